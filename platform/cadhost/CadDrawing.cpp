@@ -159,6 +159,13 @@ std::shared_ptr<TCadEntity> TCadDrawing::Add(std::unique_ptr<TCadEntity> Entity)
     return e;
 }
 
+std::shared_ptr<TCadEntity> TCadDrawing::AddRead(std::unique_ptr<TCadEntity> Entity)
+{
+    auto e = Add(std::move(Entity));
+    FIndex->Measure(e->Slot);
+    return e;
+}
+
 void TCadDrawing::Reserve(size_t Entities)
 {
     // Each growth of the handle table visits every entry, and a file's
@@ -172,6 +179,7 @@ void TCadDrawing::Erase(TCadEntity& Entity)
     if (Entity.Erased || Entity.Owner != this || Entity.Slot < 0) return;
     assert(FSlots[Entity.Slot].get() == &Entity && FLive > 0);
     Entity.Erased = true;
+    FIndex->Changed(Entity.Slot);
     FByHandle.erase(Entity.Handle);
     --FLive;
     FSlots[Entity.Slot].reset();   // may free the entity: touch nothing after this

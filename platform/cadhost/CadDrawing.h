@@ -79,6 +79,10 @@ public:
     // Adds an entity and gives it a handle. A handle it brings along (read
     // from a file) is kept when no other entity has it.
     std::shared_ptr<TCadEntity> Add(std::unique_ptr<TCadEntity> Entity);
+    // Adds an entity read whole from a file, which stays as it is until the
+    // index is built (or is told Changed): the index measures it now, while
+    // its pieces are fresh in memory, rather than all at once at the build.
+    std::shared_ptr<TCadEntity> AddRead(std::unique_ptr<TCadEntity> Entity);
     void Erase(TCadEntity& Entity);
     // To be called after an entity's geometry changed, so that fences see it.
     void Changed(TCadEntity& Entity);

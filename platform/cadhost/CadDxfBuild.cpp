@@ -139,5 +139,5 @@ void TDxfDestination::Store(std::unique_ptr<TCadEntity> E)
     if (FBlock)
         FDrawing.AddToBlock(*FBlock, std::move(E));
     else
-        FDrawing.Add(std::move(E));
+        FDrawing.AddRead(std::move(E));
 }

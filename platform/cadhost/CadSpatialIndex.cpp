@@ -99,7 +99,11 @@ void TCadSpatialIndex::Added(int Slot)
 
 void TCadSpatialIndex::Changed(int Slot)
 {
-    if (!FBuilt) return;
+    if (!FBuilt) {
+        // What was measured of it no longer holds.
+        if (static_cast<size_t>(Slot) < FMeasured) ForgetMeasures();
+        return;
+    }
     if (static_cast<size_t>(Slot) < FInGrid.size() && !FInGrid[Slot]) return;   // already loose
     Added(Slot);
 }
@@ -123,56 +127,91 @@ void TCadSpatialIndex::Prepare()
     if (!FBuilt || FLoose.size() > 256 + FSlots.size() / 16) Build();
 }
 
+void TCadSpatialIndex::Measure(int Slot)
+{
+    // Only the slots from the first on, in order, before any build: the
+    // build goes on from the last one measured.
+    const auto s = static_cast<size_t>(Slot);
+    if (FBuilt || s != FMeasured || s >= FSlots.size()) return;
+    FChunkOffsets.resize(s + 1);
+    FSlotBoxes.resize(s + 1);
+    MeasureSlot(s);
+    FMeasured = s + 1;
+}
+
+void TCadSpatialIndex::ForgetMeasures()
+{
+    FMeasured = 0;
+    FChunks.clear();
+    FStraightRuns.clear();
+    FChunkOffsets.clear();
+    FSlotBoxes.clear();
+    FAll = TCadBox();
+    FSizeSum = 0;
+    FPieces = 0;
+}
+
+// The boxes of the runs of the entity in slot S and around all of it, and
+// its part in the grid's extent and cell size.
+void TCadSpatialIndex::MeasureSlot(size_t S)
+{
+    FChunkOffsets[S] = static_cast<uint32_t>(FChunks.size());
+    FSlotBoxes[S] = TCadChunkBox();
+    const auto& e = FSlots[S];
+    if (!e) return;
+    const int n = e->PieceCount();
+    const bool chunked = n > PieceChunk;
+    const auto* polyline = dynamic_cast<const TCadPolyline*>(e.get());
+    for (int first = 0; first < n; first += PieceChunk) {
+        const int last = std::min(n, first + PieceChunk) - 1;
+        if (chunked) FChunks.emplace_back();
+        TCadBox run;
+        double sizes[PieceChunk];
+        const bool straight = polyline && BoxStraightRun(*polyline, first, last, run, sizes);
+        if (chunked) FStraightRuns.push_back(straight);
+        if (straight) {
+            // The same boxes, sums and counts as piece by piece below.
+            for (int i = first; i <= last; ++i) FSizeSum += sizes[i - first];
+            FSlotBoxes[S].Add(run);
+            if (chunked) FChunks.back().Add(run);
+            FAll.Add(run);
+            FPieces += static_cast<size_t>(last - first + 1);
+            continue;
+        }
+        for (int i = first; i <= last; ++i) {
+            const TCadBox b = polyline ? polyline->PolylinePieceBox(i) : e->PieceBox(i);
+            FSlotBoxes[S].Add(b);
+            if (chunked) FChunks.back().Add(b);
+            if (!Finite(b)) continue;
+            FAll.Add(b);
+            FSizeSum += std::max(b.maxx - b.minx, b.maxy - b.miny);
+            ++FPieces;
+        }
+    }
+}
+
 void TCadSpatialIndex::Build()
 {
     FBuilt = true;
     FLoose.clear();
     FInGrid.assign(FSlots.size(), 0);
     FEntries.clear();
-    FChunks.clear();
-    FChunkOffsets.assign(FSlots.size() + 1, 0);
-    FSlotBoxes.assign(FSlots.size(), TCadChunkBox());
-
     // The grid's extent and a cell of a few pieces' size; the run and
-    // entity boxes on the way.
-    TCadBox all;
-    std::vector<bool> straightRuns;   // per run: straight pieces between finite vertices
-    double sizeSum = 0;
-    size_t pieces = 0;
-    for (size_t s = 0; s < FSlots.size(); ++s) {
-        FChunkOffsets[s] = static_cast<uint32_t>(FChunks.size());
-        const auto& e = FSlots[s];
-        if (!e) continue;
-        const int n = e->PieceCount();
-        const bool chunked = n > PieceChunk;
-        const auto* polyline = dynamic_cast<const TCadPolyline*>(e.get());
-        for (int first = 0; first < n; first += PieceChunk) {
-            const int last = std::min(n, first + PieceChunk) - 1;
-            if (chunked) FChunks.emplace_back();
-            TCadBox run;
-            double sizes[PieceChunk];
-            const bool straight = polyline && BoxStraightRun(*polyline, first, last, run, sizes);
-            if (chunked) straightRuns.push_back(straight);
-            if (straight) {
-                // The same boxes, sums and counts as piece by piece below.
-                for (int i = first; i <= last; ++i) sizeSum += sizes[i - first];
-                FSlotBoxes[s].Add(run);
-                if (chunked) FChunks.back().Add(run);
-                all.Add(run);
-                pieces += static_cast<size_t>(last - first + 1);
-                continue;
-            }
-            for (int i = first; i <= last; ++i) {
-                const TCadBox b = polyline ? polyline->PolylinePieceBox(i) : e->PieceBox(i);
-                FSlotBoxes[s].Add(b);
-                if (chunked) FChunks.back().Add(b);
-                if (!Finite(b)) continue;
-                all.Add(b);
-                sizeSum += std::max(b.maxx - b.minx, b.maxy - b.miny);
-                ++pieces;
-            }
-        }
-    }
+    // entity boxes on the way, going on from the entities measured before.
+    const size_t measured = std::min(FMeasured, FSlots.size());
+    if (measured == 0) ForgetMeasures();
+    FChunkOffsets.resize(FSlots.size() + 1);
+    FSlotBoxes.resize(FSlots.size());
+    for (size_t s = measured; s < FSlots.size(); ++s) MeasureSlot(s);
+    const TCadBox all = FAll;
+    const double sizeSum = FSizeSum;
+    const size_t pieces = FPieces;
+    const std::vector<bool> straightRuns = std::move(FStraightRuns);
+    FMeasured = 0;
+    FAll = TCadBox();
+    FSizeSum = 0;
+    FPieces = 0;
+    FStraightRuns.clear();
     FChunkOffsets[FSlots.size()] = static_cast<uint32_t>(FChunks.size());
     if (pieces == 0) {
         FNx = FNy = 0;

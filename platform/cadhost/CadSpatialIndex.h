@@ -46,6 +46,12 @@ public:
 
     void Invalidate() { FBuilt = false; }
     void Added(int Slot);
+    // Measures the entity in Slot for the first build now rather than in
+    // it, while its pieces are fresh in memory (a drawing being read is
+    // measured entity by entity and built once read). Slots are measured in
+    // order from the first; one changed or erased after it was measured is
+    // told through Changed, and the build measures everything again.
+    void Measure(int Slot);
     void Changed(int Slot);
     // Starts a selection: an entity taken by one of its queries is not offered again.
     void Begin();
@@ -66,6 +72,8 @@ private:
     };
 
     void Build();
+    void MeasureSlot(size_t S);
+    void ForgetMeasures();
     void Offer(int Slot, int First, int Last, const TTest& Test, std::vector<int>& Found);
 
     const std::vector<std::shared_ptr<TCadEntity>>& FSlots;
@@ -77,6 +85,14 @@ private:
     std::vector<uint32_t> FChunkOffsets;   // per slot, into FChunks (CSR layout)
     std::vector<TCadChunkBox> FChunks;
     std::vector<TCadChunkBox> FSlotBoxes;   // per slot, around all its pieces
+    // Measured before building: slots [0, FMeasured), the extent of their
+    // pieces, the sum of the pieces' larger sides, how many, and per run
+    // whether its pieces are straight between finite vertices.
+    size_t FMeasured = 0;
+    TCadBox FAll;
+    double FSizeSum = 0;
+    size_t FPieces = 0;
+    std::vector<bool> FStraightRuns;
     std::vector<char> FInGrid;        // per slot: its grid entries are current
     std::vector<int> FLoose;          // slots to test directly
     std::vector<uint32_t> FStamp;     // per slot: query that already took it

@@ -310,4 +310,56 @@ TEST(CadSpatialIndex, AClosedPolylineIsFoundOnItsClosingPiece)
     }
 }
 
+// Entities measured for the index as they are read, then left alone, moved
+// and told so, erased, or with one added unmeasured among them: the index
+// built afterwards finds each where it lies at the build, and boxes its
+// runs as the index of the same entities added the plain way does.
+TEST(CadSpatialIndex, EntitiesMeasuredWhileReadAreFoundWhereTheyLieAtTheBuild)
+{
+    enum TAfter { Untouched, Moved, Erased, OneUnmeasured };
+    for (TAfter after : {Untouched, Moved, Erased, OneUnmeasured}) {
+        SCOPED_TRACE(after);
+        TCadDrawing read, plain;
+        std::vector<std::shared_ptr<TCadEntity>> rings, plainRings;
+        for (int k = 0; k < 4; ++k) {
+            auto ring = Ring(300.0 * k, 0, 100, 200, k == 2 ? 3 : 0);   // the third one bulged
+            plainRings.push_back(plain.Add(ring->Clone()));
+            rings.push_back(after == OneUnmeasured && k == 1 ? read.Add(std::move(ring)) : read.AddRead(std::move(ring)));
+        }
+        if (after == Moved)
+            for (TCadDrawing* d : {&read, &plain}) {
+                auto& ring = static_cast<TCadPolyline&>(*(d == &read ? rings : plainRings)[1]);
+                for (TCadVertex& v : ring.Vertices) v.y += 5000;
+                d->Changed(ring);
+            }
+        if (after == Erased) {
+            read.Erase(*rings[1]);
+            plain.Erase(*plainRings[1]);
+        }
+        read.BuildIndex();
+        plain.BuildIndex();
+        // Across each ring's leftmost point, (300 k - 100, y), and nothing else.
+        const auto across = [](int K, double Y) {
+            return std::vector<TCadPoint>{{300.0 * K - 105, Y + 1, 0}, {300.0 * K - 95, Y - 1, 0}};
+        };
+        for (int k = 0; k < 4; ++k) {
+            SCOPED_TRACE(k);
+            const bool gone = after == Erased && k == 1;
+            const double y = after == Moved && k == 1 ? 5000 : 0;
+            EXPECT_EQ(read.SelectFence(across(k, y)), gone ? std::vector<std::shared_ptr<TCadEntity>>{}
+                                                           : std::vector<std::shared_ptr<TCadEntity>>{rings[k]});
+            if (gone) continue;
+            const auto runs = read.PieceChunks(*rings[k]), plainRuns = plain.PieceChunks(*plainRings[k]);
+            ASSERT_EQ(runs.size(), plainRuns.size());
+            for (size_t r = 0; r < runs.size(); ++r) {
+                EXPECT_EQ(runs[r].minx, plainRuns[r].minx) << r;
+                EXPECT_EQ(runs[r].miny, plainRuns[r].miny) << r;
+                EXPECT_EQ(runs[r].maxx, plainRuns[r].maxx) << r;
+                EXPECT_EQ(runs[r].maxy, plainRuns[r].maxy) << r;
+            }
+        }
+        if (after == Moved) EXPECT_TRUE(read.SelectFence(across(1, 0)).empty());
+    }
+}
+
 }  // namespace
