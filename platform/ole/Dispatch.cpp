@@ -188,8 +188,9 @@ inline Variant RunKept(IDispatchObject& Obj, const TDispatchName& Name, TDispatc
 }
 
 // RunKept for a call whose answer the caller does not want: a member that
-// answers nothing is run straight without a Variant being made.
-inline void PerformKept(IDispatchObject& Obj, const TDispatchName& Name, TDispatchArgs& Args, const Variant& Value)
+// answers nothing is run straight without a Variant being made; any other
+// call goes to the object's PerformName.
+inline void PerformKept(IDispatchObject& Obj, const TDispatchName& Name, TDispatchArgs& Args)
 {
     if (const TDispatchTable* table = Obj.DirectMembers()) {
         if (const TDispatchTable::TRunner* run = table->DirectRunner(Name, Args)) {
@@ -201,7 +202,11 @@ inline void PerformKept(IDispatchObject& Obj, const TDispatchName& Name, TDispat
             }
         }
     }
-    RunKept(Obj, Name, TDispatchKind::Call, Args, Value);
+    try {
+        Obj.PerformName(Name, Args);
+    } catch (...) {
+        RaiseAsOle(Obj);
+    }
 }
 
 // The value of a read or a call, which assign none. Made before any code
@@ -413,14 +418,14 @@ void Variant::Perform(const TDispatchName& Name) const
 {
     const std::shared_ptr<IDispatchObject> keep = OwnerOf(*this);
     TDispatchArgs args(nullptr, 0);
-    PerformKept(*keep, Name, args, kNoValue);
+    PerformKept(*keep, Name, args);
 }
 
 void Variant::Perform(const TDispatchName& Name, const TDispatchConstArgs& Args) const
 {
     const std::shared_ptr<IDispatchObject> keep = OwnerOf(*this);
     TDispatchArgs args = TDispatchArgs::Lent(Args.Data(), static_cast<int>(Args.Count()));
-    PerformKept(*keep, Name, args, kNoValue);
+    PerformKept(*keep, Name, args);
 }
 
 Variant Variant::Call(const TDispatchName& Name, const std::vector<Variant>& Args) const
@@ -623,6 +628,11 @@ Variant IDispatchObject::InvokeName(const TDispatchName& Name, TDispatchKind Kin
 {
     if (!Args.IsLent()) return Invoke(Name.Text(), Kind, Args, Value);
     return OnOwnCopy(Args, [&](TDispatchArgs& Own) { return Invoke(Name.Text(), Kind, Own, Value); });
+}
+
+void IDispatchObject::PerformName(const TDispatchName& Name, TDispatchArgs& Args)
+{
+    RunKept(*this, Name, TDispatchKind::Call, Args, kNoValue);
 }
 
 Variant TAutoObject::Invoke(const String& Name, TDispatchKind Kind, TDispatchArgs& Args, const Variant& Value)

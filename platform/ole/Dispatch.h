@@ -202,6 +202,10 @@ public:
     // ones, as Invoke may assign to any argument.
     virtual Variant InvokeName(const TDispatchName& Name, TDispatchKind Kind, TDispatchArgs& Args,
                                const Variant& Value);
+    // A call whose answer the caller does not want (Variant::Perform). This
+    // one runs it as InvokeName would and drops the answer; an object in
+    // another program sends it without waiting for it to be done.
+    virtual void PerformName(const TDispatchName& Name, TDispatchArgs& Args);
 
     // The Source of the errors this object raises ("AutoCAD.Application",
     // "DAO.Database", ...).
