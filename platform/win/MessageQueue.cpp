@@ -50,6 +50,7 @@ struct TLocal {
     DWORD LastTime = 0;
     POINT LastPos;
     TIdleHandler Idle;
+    TBeforeWaitHandler BeforeWait;
     TEventSource* Source = nullptr;
     std::vector<TWatch> Watches;
 };
@@ -314,6 +315,7 @@ bool WaitMessage()
     TLocal& l = Local();
     for (;;) {
         if (QueueHasWork()) return true;
+        if (l.BeforeWait) l.BeforeWait();
         if (VirtualClockInstalled()) {
             // Time stands still in a test until the test moves it: a wait with
             // nothing to come would never end.
@@ -391,6 +393,8 @@ int ProcessPendingMessages()
 }
 
 void SetIdleHandler(TIdleHandler handler) { Local().Idle = std::move(handler); }
+
+void SetBeforeWaitHandler(TBeforeWaitHandler handler) { Local().BeforeWait = std::move(handler); }
 
 void WatchDescriptors(HWND hwnd, UINT msg, TDescriptorList fds)
 {

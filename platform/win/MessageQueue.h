@@ -55,6 +55,13 @@ void SetIdleHandler(TIdleHandler handler);
 
 LORVANE_DECLARE_EXCEPTION(EMessageLoopStalled, Exception)
 
+// Runs whenever a wait finds the queue empty, before the thread sleeps until
+// something comes: what the program holds back to send later (requests to
+// another program) goes then, before the thread waits on a person. Empty
+// removes it.
+using TBeforeWaitHandler = std::function<void()>;
+void SetBeforeWaitHandler(TBeforeWaitHandler handler);
+
 // ---- outside descriptors -----------------------------------------------------
 // The queue waits on outside descriptors (sockets, pipes) together with the
 // display, so that a program that serves others sleeps until something

@@ -108,6 +108,37 @@ TEST_F(Queue, AWaitWithNothingToComeFailsInsteadOfHanging)
     EXPECT_THROW(GetMessage(&m, nullptr, 0, 0), EMessageLoopStalled);
 }
 
+// What the program holds back to send later goes when the thread would
+// sleep, before the idle handler (a person, in a test) is asked for input;
+// a wait that finds a message runs nothing.
+TEST_F(Queue, AWaitThatWouldSleepFirstRunsTheBeforeWaitHandler)
+{
+    HWND h = TopLevel(RECT{0, 0, 10, 10});
+    ProcessPendingMessages();
+    std::vector<String> seen;
+    struct Reset {
+        ~Reset()
+        {
+            SetBeforeWaitHandler(nullptr);
+            SetIdleHandler(nullptr);
+        }
+    } reset;
+    SetBeforeWaitHandler([&] { seen.push_back("before"); });
+    SetIdleHandler([&] {
+        seen.push_back("idle");
+        PostMessage(h, WM_USER, 0, 0);
+        return true;
+    });
+    MSG m;
+    PostMessage(h, WM_USER + 1, 0, 0);
+    ASSERT_TRUE(GetMessage(&m, nullptr, 0, 0));
+    EXPECT_EQ(m.message, WM_USER + 1u);
+    EXPECT_TRUE(seen.empty());
+    ASSERT_TRUE(GetMessage(&m, nullptr, 0, 0));
+    EXPECT_EQ(m.message, WM_USER + 0u);
+    EXPECT_EQ(seen, (std::vector<String>{"before", "idle"}));
+}
+
 TEST_F(Queue, AnotherThreadMayPost)
 {
     HWND h = TopLevel(RECT{0, 0, 10, 10});
