@@ -12,10 +12,15 @@ void StartProgramLibrary()
     // A pick waits on the drawing program for as long as the person takes:
     // a window uncovered meanwhile must not stay empty.
     SetRemoteWaitHook(PaintWaitingWindows);
+    // Requests to the drawing program that wait for no answer are held until
+    // the next one that does: before the program waits on the person, they
+    // go, so that the drawing shows what the person is asked about.
+    SetBeforeWaitHandler(FlushRemoteCalls);
 }
 
 void StopProgramLibrary()
 {
+    SetBeforeWaitHandler(nullptr);
     SetRemoteWaitHook(nullptr);
     StopUserInterface();
     StopControls();

@@ -1,131 +1,31 @@
 #include "platform/cadhost/RemoteDispatch.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <exception>
-#include <mutex>
-#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "platform/cadhost/RemoteSocket.h"
 #include "platform/cadhost/RemoteWire.h"
 #include "platform/rtl/SysUtils.h"
 
+using namespace remotesocket;
 using namespace remotewire;
-
-namespace {
-
-// How long one side waits for the other to take an answer, and for a server
-// to answer the greeting: a peer that stops reading is dropped, not waited for.
-constexpr int kSendTimeoutMs = 10000;
-constexpr int kHelloTimeoutMs = 10000;
-// How often a waiting call runs the wait hook: often enough that an uncovered
-// window is painted before a person notices it stayed empty.
-constexpr int kWaitSliceMs = 25;
-// The most posted requests whose answers a client leaves unread: their
-// answers (15 bytes each) stay well inside a socket's buffer.
-constexpr size_t kMaxOwed = 256;
-
-TRemoteWaitHook& WaitHook()
-{
-    static TRemoteWaitHook hook;
-    return hook;
-}
-
-int64_t NowMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-sockaddr_un AddressOf(const String& Path)
-{
-    sockaddr_un a{};
-    a.sun_family = AF_UNIX;
-    if (Path.empty() || Path.size() >= sizeof a.sun_path)
-        throw EOleException("The socket path \"" + Path + "\" is empty or too long.", E_INVALIDARG);
-    std::memcpy(a.sun_path, Path.data(), Path.size());
-    return a;
-}
-
-// Writes every byte, waiting for room at most TimeoutMs in all; false when
-// the peer has gone or does not take the bytes in time.
-bool SendAll(int Fd, const String& Bytes, int TimeoutMs)
-{
-    const int64_t deadline = NowMs() + TimeoutMs;
-    size_t done = 0;
-    while (done < Bytes.size()) {
-        const ssize_t n = ::send(Fd, Bytes.data() + done, Bytes.size() - done, MSG_NOSIGNAL);
-        if (n > 0) {
-            done += static_cast<size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            const int64_t left = deadline - NowMs();
-            if (left <= 0) return false;
-            pollfd p{Fd, POLLOUT, 0};
-            ::poll(&p, 1, static_cast<int>(left));
-            continue;
-        }
-        return false;
-    }
-    return true;
-}
-
-// Reads exactly Count bytes; TimeoutMs < 0 waits as long as it takes (a call
-// may wait for the user). False on end of stream, error or time-out.
-bool ReadExact(int Fd, char* Buffer, size_t Count, int TimeoutMs)
-{
-    const int64_t deadline = TimeoutMs < 0 ? 0 : NowMs() + TimeoutMs;
-    size_t done = 0;
-    while (done < Count) {
-        if (TimeoutMs >= 0) {
-            const int64_t left = deadline - NowMs();
-            if (left <= 0) return false;
-            pollfd p{Fd, POLLIN, 0};
-            const int r = ::poll(&p, 1, static_cast<int>(left));
-            if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) return false;
-        }
-        const ssize_t n = ::read(Fd, Buffer + done, Count - done);
-        if (n > 0) {
-            done += static_cast<size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        return false;
-    }
-    return true;
-}
-
-// One whole frame's payload; false when the stream ended or lied about a length.
-bool ReadFrame(int Fd, String& Payload, int TimeoutMs)
-{
-    char header[4];
-    if (!ReadExact(Fd, header, 4, TimeoutMs)) return false;
-    const uint32_t length = FrameLength(header);
-    if (length > kMaxFrame) return false;
-    Payload.assign(length, '\0');
-    return length == 0 || ReadExact(Fd, Payload.data(), length, TimeoutMs);
-}
-
-}  // namespace
 
 // ---- the server --------------------------------------------------------------------
 
 struct TRemoteServer::TConnection {
     int Fd = -1;
-    String In;   // bytes received and not yet handled
+    String In;    // bytes received and not yet handled
+    String Out;   // answers made and not yet sent, in the order of their requests
     bool Greeted = false;
     bool Closed = false;
     std::unordered_map<uint64_t, std::shared_ptr<IDispatchObject>> Objects;
@@ -219,6 +119,7 @@ void TRemoteServer::Drop(const std::shared_ptr<TConnection>& C)
     ::close(C->Fd);
     C->Fd = -1;
     C->In.clear();
+    C->Out.clear();
     for (auto it = FConnections.begin(); it != FConnections.end(); ++it)
         if (*it == C) {
             FConnections.erase(it);
@@ -232,7 +133,15 @@ void TRemoteServer::Drop(const std::shared_ptr<TConnection>& C)
 void TRemoteServer::Send(const std::shared_ptr<TConnection>& C, const String& Frame)
 {
     if (C->Closed) return;
-    if (!SendAll(C->Fd, Frame, kSendTimeoutMs)) Drop(C);
+    C->Out += Frame;
+}
+
+void TRemoteServer::SendMade(const std::shared_ptr<TConnection>& C)
+{
+    if (C->Closed || C->Out.empty()) return;
+    String out;
+    out.swap(C->Out);
+    if (!SendAll(C->Fd, out, kSendTimeoutMs)) Drop(C);
 }
 
 void TRemoteServer::SendError(const std::shared_ptr<TConnection>& C, const String& Message, const String& Source,
@@ -265,6 +174,7 @@ void TRemoteServer::ReadFrom(const std::shared_ptr<TConnection>& C)
                 // The stream cannot be followed past a frame that is not read.
                 SendError(C, "Malformed message: a frame of " + IntToStr(length) + " bytes is over the limit.", "",
                           RPC_X_BAD_STUB_DATA);
+                SendMade(C);
                 Drop(C);
                 return;
             }
@@ -273,6 +183,12 @@ void TRemoteServer::ReadFrom(const std::shared_ptr<TConnection>& C)
             C->In.erase(0, 4 + static_cast<size_t>(length));
             Handle(C, frame);
         }
+        // The answers of every request that came in one read go in one write:
+        // a client that sent them together is woken once, not once for each.
+        SendMade(C);
+        // A read that did not fill the chunk took all there was; the next poll
+        // tells when more comes, without a read that finds nothing.
+        if (n > 0 && static_cast<size_t>(n) < sizeof chunk) break;
     }
     if (ended) Drop(C);
 }
@@ -289,6 +205,7 @@ void TRemoteServer::Handle(const std::shared_ptr<TConnection>& C, const String& 
             r.ExpectEnd();
             if (magic != kMagic || version != kVersion) {
                 SendError(C, "Unsupported protocol version.", FRoot->DispatchSource(), RPC_X_BAD_STUB_DATA);
+                SendMade(C);
                 Drop(C);
                 return;
             }
@@ -436,404 +353,4 @@ int TRemoteServer::ServeBurst(int GapMs, int BudgetMs)
         frames = FFrames;
     }
     return FCalls - before;
-}
-
-// ---- the client ----------------------------------------------------------------------
-
-namespace {
-
-class TRemoteClient;
-
-// Every client alive, so that the answers owed to each can be read when a
-// command ends; and the first error among the answers a client let go of
-// still owed, until that is raised.
-struct TLiveClients {
-    std::mutex Lock;
-    std::vector<std::pair<const TRemoteClient*, std::weak_ptr<TRemoteClient>>> Clients;
-    std::optional<EOleException> Kept;
-};
-
-TLiveClients& LiveClients()
-{
-    static TLiveClients live;
-    return live;
-}
-
-class TRemoteClient : public std::enable_shared_from_this<TRemoteClient> {
-public:
-    TRemoteClient(int Fd, String Source) : FFd(Fd), FSource(std::move(Source)) {}
-    ~TRemoteClient();
-
-    // Makes the client one of those a settle reaches.
-    void Enlist();
-    const String& Source() const { return FSource; }
-    Variant Invoke(uint64_t Id, const String& Name, TDispatchKind Kind, TDispatchArgs& Args, const Variant& Value);
-    void Release(uint64_t Id) noexcept;
-    // Reads the answers owed to posted requests and raises the first error
-    // among them; nothing to do (and nothing sent) when none is owed.
-    void Settle();
-
-private:
-    // Sends a request and answers the reply's bytes; raises when the server is
-    // gone, and raises the first error of the puts sent before it unanswered.
-    String Exchange(const String& Frame);
-    // Sends a request whose answer nobody reads next (a property put): its
-    // answer is read, and its error raised, by the next exchange.
-    void Post(const String& Frame);
-    // Reads the answers owed to posted requests (before the reply of the
-    // request sent last) and keeps the first error among them.
-    bool ReadOwed(std::exception_ptr& HookRaised, std::optional<EOleException>& Failed);
-    // Reads every owed answer now and raises what they, or the wait hook
-    // meanwhile, raised.
-    void ReadOwedNow();
-    void Die()
-    {
-        if (FFd >= 0) ::close(FFd);
-        FFd = -1;
-        FOwed = 0;
-    }
-    [[noreturn]] void Lost() const
-    {
-        throw EOleException("The RPC server is unavailable.", RPC_S_SERVER_UNAVAILABLE, FSource);
-    }
-
-    // Waits for the next answer to start, running the wait hook between
-    // slices, then reads it whole. False when the server went away. What the
-    // hook raises is kept in HookRaised, and the hook is not run again.
-    bool AwaitReply(String& Reply, std::exception_ptr& HookRaised);
-    void SendPendingReleases();
-
-    // Recursive: the wait hook may let go of a proxy of this client while a
-    // call waits, and that release must not block on the waiting call.
-    std::recursive_mutex FLock;
-    int FFd;
-    String FSource;
-    bool FWaiting = false;                  // the wait hook runs inside a call
-    std::vector<uint64_t> FPendingReleases;   // let go meanwhile, sent after the reply
-    size_t FOwed = 0;                       // answers of posted requests not read yet
-};
-
-class TRemoteObject : public IDispatchObject {
-public:
-    TRemoteObject(std::shared_ptr<TRemoteClient> Client, uint64_t Id) : FClient(std::move(Client)), FId(Id) {}
-    ~TRemoteObject() override { FClient->Release(FId); }
-
-    Variant Invoke(const String& Name, TDispatchKind Kind, TDispatchArgs& Args, const Variant& Value) override
-    {
-        return FClient->Invoke(FId, Name, Kind, Args, Value);
-    }
-    String DispatchSource() const override { return FClient->Source(); }
-
-    const TRemoteClient* Client() const { return FClient.get(); }
-    uint64_t Id() const { return FId; }
-
-private:
-    std::shared_ptr<TRemoteClient> FClient;
-    uint64_t FId;
-};
-
-// The error an answer carries, if it is one; ERemoteMalformed when it is
-// neither an error nor a result.
-std::optional<EOleException> ErrorIn(const String& Reply)
-{
-    TReader r(Reply);
-    const uint8_t op = r.U8();
-    if (op == opResult) return std::nullopt;
-    if (op != opError) throw ERemoteMalformed("Malformed message: an unknown answer");
-    const String message = r.Text();
-    const String source = r.Text();
-    const int32_t code = r.I32();
-    r.ExpectEnd();
-    return EOleException(message, code, source);
-}
-
-String TRemoteClient::Exchange(const String& Frame)
-{
-    std::lock_guard<std::recursive_mutex> guard(FLock);
-    // One request at a time travels on the connection: a call made while
-    // another waits (from the wait hook) would take the other's answer.
-    if (FWaiting) throw EOleException("Call was rejected by callee.", RPC_E_CALL_REJECTED, FSource);
-    if (FFd < 0) Lost();
-    String reply;
-    std::exception_ptr hookRaised;
-    std::optional<EOleException> failed;
-    // The request goes before the owed answers are read: the server takes
-    // requests in order, so it works on this one while they are read.
-    if (!SendAll(FFd, Frame, kSendTimeoutMs) || !ReadOwed(hookRaised, failed)) {
-        Die();
-        Lost();
-    }
-    if (FFd < 0) throw *failed;   // an owed answer could not be read
-    if (!AwaitReply(reply, hookRaised)) {
-        Die();
-        Lost();
-    }
-    SendPendingReleases();
-    if (hookRaised) std::rethrow_exception(hookRaised);
-    if (failed) throw *failed;
-    return reply;
-}
-
-TRemoteClient::~TRemoteClient()
-{
-    // The link is let go: what the puts sent last answered is read still, so
-    // that an error among them is raised by the next settle, not lost.
-    std::optional<EOleException> failed;
-    for (; FFd >= 0 && FOwed > 0; --FOwed) {
-        String reply;
-        if (!ReadFrame(FFd, reply, kSendTimeoutMs)) break;
-        try {
-            std::optional<EOleException> error = ErrorIn(reply);
-            if (error && !failed) failed = std::move(error);
-        } catch (...) {
-            break;   // an answer that cannot be read ends the reading
-        }
-    }
-    if (FFd >= 0) ::close(FFd);
-    TLiveClients& live = LiveClients();
-    std::lock_guard<std::mutex> guard(live.Lock);
-    std::erase_if(live.Clients, [this](const auto& C) { return C.first == this; });
-    if (failed && !live.Kept) live.Kept = std::move(failed);
-}
-
-void TRemoteClient::Enlist()
-{
-    TLiveClients& live = LiveClients();
-    std::lock_guard<std::mutex> guard(live.Lock);
-    live.Clients.emplace_back(this, weak_from_this());
-}
-
-void TRemoteClient::Settle()
-{
-    std::lock_guard<std::recursive_mutex> guard(FLock);
-    // Inside a waiting call (the wait hook) the call itself reads them.
-    if (FWaiting || FOwed == 0) return;
-    ReadOwedNow();
-}
-
-void TRemoteClient::ReadOwedNow()
-{
-    std::exception_ptr hookRaised;
-    std::optional<EOleException> failed;
-    if (!ReadOwed(hookRaised, failed)) {
-        Die();
-        Lost();
-    }
-    if (FFd < 0) throw *failed;
-    SendPendingReleases();
-    if (hookRaised) std::rethrow_exception(hookRaised);
-    if (failed) throw *failed;
-}
-
-void TRemoteClient::Post(const String& Frame)
-{
-    std::lock_guard<std::recursive_mutex> guard(FLock);
-    if (FWaiting) throw EOleException("Call was rejected by callee.", RPC_E_CALL_REJECTED, FSource);
-    if (FFd < 0) Lost();
-    // Answers waiting unread fill the socket's buffer, and a server that
-    // cannot hand over an answer gives up on the client: read them in time.
-    if (FOwed >= kMaxOwed) ReadOwedNow();
-    if (!SendAll(FFd, Frame, kSendTimeoutMs)) {
-        Die();
-        Lost();
-    }
-    ++FOwed;
-}
-
-bool TRemoteClient::ReadOwed(std::exception_ptr& HookRaised, std::optional<EOleException>& Failed)
-{
-    for (; FOwed > 0; --FOwed) {
-        String reply;
-        if (!AwaitReply(reply, HookRaised)) return false;
-        try {
-            std::optional<EOleException> error = ErrorIn(reply);
-            if (error && !Failed) Failed = std::move(error);
-        } catch (const ERemoteMalformed& e) {
-            // The stream cannot be followed past an answer that is not read.
-            Die();
-            Failed = EOleException(e.Message, RPC_X_BAD_STUB_DATA, FSource);
-            return true;
-        }
-    }
-    return true;
-}
-
-bool TRemoteClient::AwaitReply(String& Reply, std::exception_ptr& HookRaised)
-{
-    if (FFd < 0) return false;
-    const TRemoteWaitHook hook = WaitHook();
-    if (!hook) return ReadFrame(FFd, Reply, -1);
-    for (;;) {
-        pollfd p{FFd, POLLIN, 0};
-        const int r = ::poll(&p, 1, kWaitSliceMs);
-        if (r < 0 && errno == EINTR) continue;
-        if (r < 0) return false;
-        if (r > 0) break;
-        if (HookRaised) continue;   // the hook failed once: wait without it
-        FWaiting = true;
-        try {
-            hook();
-        } catch (...) {
-            HookRaised = std::current_exception();
-        }
-        FWaiting = false;
-    }
-    return ReadFrame(FFd, Reply, -1);
-}
-
-void TRemoteClient::SendPendingReleases()
-{
-    std::vector<uint64_t> ids;
-    ids.swap(FPendingReleases);
-    for (uint64_t id : ids) Release(id);
-}
-
-void TRemoteClient::Release(uint64_t Id) noexcept
-{
-    std::lock_guard<std::recursive_mutex> guard(FLock);
-    if (FFd < 0) return;
-    if (FWaiting) {
-        FPendingReleases.push_back(Id);
-        return;
-    }
-    TWriter w;
-    w.U8(opRelease);
-    w.U64(Id);
-    if (!SendAll(FFd, w.Frame(), kSendTimeoutMs)) Die();
-}
-
-Variant TRemoteClient::Invoke(uint64_t Id, const String& Name, TDispatchKind Kind, TDispatchArgs& Args,
-                              const Variant& Value)
-{
-    auto idOf = [this](const std::shared_ptr<IDispatchObject>& Obj) -> uint64_t {
-        auto* remote = dynamic_cast<TRemoteObject*>(Obj.get());
-        if (!remote || remote->Client() != this)
-            throw EOleException("An object of this program cannot be passed to another program.", DISP_E_TYPEMISMATCH,
-                                FSource);
-        return remote->Id();
-    };
-    TWriter w;
-    w.U8(opInvoke);
-    w.U64(Id);
-    w.U8(static_cast<uint8_t>(Kind));
-    w.Text(Name);
-    w.U32(static_cast<uint32_t>(Args.Count()));
-    for (int i = 0; i < Args.Count(); ++i) {
-        w.U8(Args.IsByRef(i) ? 1 : 0);
-        w.Value(Args[i], idOf);
-    }
-    w.Value(Value, idOf);
-    // A put answers nothing but an error: it goes without waiting, and an
-    // error it meets is raised by the next call that waits for an answer.
-    bool answered = Kind != TDispatchKind::Put;
-    for (int i = 0; i < Args.Count() && !answered; ++i) answered = Args.IsByRef(i);
-    if (!answered) {
-        Post(w.Frame());
-        return Variant();
-    }
-    const String reply = Exchange(w.Frame());
-
-    auto proxyOf = [this](uint64_t ObjId) -> std::shared_ptr<IDispatchObject> {
-        return std::make_shared<TRemoteObject>(shared_from_this(), ObjId);
-    };
-    try {
-        TReader r(reply);
-        const uint8_t op = r.U8();
-        if (op == opError) {
-            const String message = r.Text();
-            const String source = r.Text();
-            const int32_t code = r.I32();
-            throw EOleException(message, code, source);
-        }
-        if (op != opResult) throw ERemoteMalformed("Malformed message: an unknown answer");
-        Variant result = r.Value(proxyOf);
-        const uint32_t refs = r.U32();
-        for (uint32_t n = 0; n < refs; ++n) {
-            const uint32_t index = r.U32();
-            Variant v = r.Value(proxyOf);
-            if (index >= static_cast<uint32_t>(Args.Count()) || !Args.IsByRef(static_cast<int>(index)))
-                throw ERemoteMalformed("Malformed message: an answer for an argument that was not by reference");
-            Args[static_cast<int>(index)] = std::move(v);
-        }
-        r.ExpectEnd();
-        return result;
-    } catch (const ERemoteMalformed& e) {
-        // A reply that cannot be read leaves the stream out of step for good.
-        {
-            std::lock_guard<std::recursive_mutex> guard(FLock);
-            Die();
-        }
-        throw EOleException(e.Message, RPC_X_BAD_STUB_DATA, FSource);
-    }
-}
-
-}  // namespace
-
-void SetRemoteWaitHook(TRemoteWaitHook Hook)
-{
-    WaitHook() = std::move(Hook);
-}
-
-void SettleRemoteCalls()
-{
-    std::vector<std::shared_ptr<TRemoteClient>> clients;
-    std::optional<EOleException> kept;
-    {
-        TLiveClients& live = LiveClients();
-        std::lock_guard<std::mutex> guard(live.Lock);
-        for (const auto& c : live.Clients)
-            if (auto client = c.second.lock()) clients.push_back(std::move(client));
-        kept.swap(live.Kept);
-    }
-    // Every client is read, so each is in step after; the oldest error is raised.
-    std::exception_ptr first;
-    for (const auto& client : clients) {
-        try {
-            client->Settle();
-        } catch (...) {
-            if (!first) first = std::current_exception();
-        }
-    }
-    if (kept) throw *kept;
-    if (first) std::rethrow_exception(first);
-}
-
-Variant RemoteConnect(const String& SocketPath, const String& Source)
-{
-    const sockaddr_un addr = AddressOf(SocketPath);
-    struct stat st;
-    if (::lstat(SocketPath.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) return Variant();
-    // A socket in a shared folder could have been put there by anybody.
-    if (st.st_uid != ::getuid())
-        throw EOleException("The socket \"" + SocketPath + "\" belongs to another user; it is not used.", E_FAIL,
-                            Source);
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) throw EOleException(String("Cannot make a socket: ") + std::strerror(errno), E_FAIL, Source);
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
-        const int e = errno;
-        ::close(fd);
-        if (e == ECONNREFUSED || e == ENOENT) return Variant();   // left behind by a program that has ended
-        throw EOleException("Cannot connect to \"" + SocketPath + "\": " + std::strerror(e), E_FAIL, Source);
-    }
-    auto client = std::make_shared<TRemoteClient>(fd, Source);
-    client->Enlist();
-    TWriter hello;
-    hello.U8(opHello);
-    hello.U32(kMagic);
-    hello.U32(kVersion);
-    String reply;
-    const String refused = "The program listening on \"" + SocketPath + "\" does not answer as an automation server.";
-    if (!SendAll(fd, hello.Frame(), kSendTimeoutMs) || !ReadFrame(fd, reply, kHelloTimeoutMs))
-        throw EOleException(refused, RPC_S_SERVER_UNAVAILABLE, Source);
-    uint64_t rootId = 0;
-    try {
-        TReader r(reply);
-        if (r.U8() != opHello || r.U32() != kMagic || r.U32() != kVersion) throw ERemoteMalformed(refused);
-        rootId = r.U64();
-        r.Text();
-        r.ExpectEnd();
-    } catch (const ERemoteMalformed&) {
-        throw EOleException(refused, RPC_X_BAD_STUB_DATA, Source);
-    }
-    return Variant(std::make_shared<TRemoteObject>(client, rootId));
 }

@@ -10,14 +10,16 @@
 // when the last Variant holding it goes. Arguments passed by reference come
 // back filled; errors come back as EOleException with their message, source
 // and code. When the server is gone every call raises EOleException "The RPC
-// server is unavailable." (RPC_S_SERVER_UNAVAILABLE), at once and for good.
+// server is unavailable." (RPC_S_SERVER_UNAVAILABLE), at once and for good;
+// an error the server answered before it went is raised first, once.
 //
 // The server is single-threaded like the user interface it lives in: Poll
 // serves what is ready and returns, and is called from the program's message
 // loop. A member that runs a nested message loop (a pick by the user) may
 // call Poll again from inside: releases are taken then, and a call from any
 // client is answered "Call was rejected by callee." until the first one ends.
-// The wire format is in RemoteWire.h.
+// The answers to the requests that came in one read go back in one write.
+// The wire format is in RemoteWire.h; the client is RemoteClient.cpp.
 
 #include <functional>
 #include <memory>
@@ -79,7 +81,9 @@ private:
     void ReadFrom(const std::shared_ptr<TConnection>& C);
     void Handle(const std::shared_ptr<TConnection>& C, const String& Frame);
     void Invoke(const std::shared_ptr<TConnection>& C, remotewire::TReader& R);
+    // Adds an answer to those the connection is owed; SendMade sends them.
     void Send(const std::shared_ptr<TConnection>& C, const String& Frame);
+    void SendMade(const std::shared_ptr<TConnection>& C);
     void SendError(const std::shared_ptr<TConnection>& C, const String& Message, const String& Source, int32_t Code);
     void Drop(const std::shared_ptr<TConnection>& C);
     int Serve(int TimeoutMs);
@@ -105,12 +109,27 @@ private:
 using TRemoteWaitHook = std::function<void()>;
 void SetRemoteWaitHook(TRemoteWaitHook Hook);
 
-// A put goes without waiting for its answer, and an error it meets is raised
-// by the next call that waits for one. Where the caller would learn of it no
-// later (a command has ended), this reads the answers still owed on every
-// connection and raises the first error among them, or among those owed to
-// a connection let go since. Nothing is sent when no answer is owed.
+// A request whose answer the caller does not read (a put, a call made by
+// Variant::Perform, a release) does not wait for its answer: it is held and
+// goes with the next request that waits for one, in the same write, and an
+// error it meets is raised by that call, its message naming the request
+// ("Setting Color: ...", "Calling Delete: ..."). Where the caller would
+// learn of it no later (a command has ended), this sends what every
+// connection holds, reads the answers still owed and raises the first error
+// among them, or among those owed to a connection let go since. Nothing is
+// sent when nothing is held or owed.
 void SettleRemoteCalls();
+
+// Sends what every connection holds without reading any answer: called
+// before the calling thread sleeps until a person does something, so that
+// the drawing shows every change made so far. Never waits for a connection
+// busy on another thread and never raises; a failure is raised by the next
+// call on that connection.
+void FlushRemoteCalls() noexcept;
+
+// How many times the clients of this process have waited for answers: the
+// round trips their calls cost, for benchmarks.
+int64_t RemoteWaitCount();
 
 // Connects to the server on SocketPath and answers a proxy of its root
 // object. Answers an empty Variant when nothing listens there (no socket file,

@@ -58,7 +58,7 @@ TEST_F(RemoteCommands, AFailedPutThatEndsACommandIsShown)
     };
     const Case cases[] = {
         {"a colour the drawing program refuses", 300,
-         {{Application->Title, "Invalid colour number.", MB_OK | MB_ICONSTOP}}, 7},
+         {{Application->Title, "Setting Color: Invalid colour number.", MB_OK | MB_ICONSTOP}}, 7},
         {"a colour it takes", 3, {}, 3},
     };
     for (const Case& c : cases) {

@@ -55,6 +55,12 @@ public:
             A[1] = String("filled");
             return A.Count();
         });
+        // A put by a call, for the order of puts and performed calls.
+        M.Method("PutValue", [](TEcho& E, TDispatchArgs& A) {
+            E.Value = A[0];
+            std::lock_guard<std::mutex> g(PutsLock);
+            Puts.push_back(A[0].AsString());
+        });
         M.Method("Fail", [](TEcho&) -> Variant {
             throw EOleException("失败: the member refused", static_cast<int32_t>(0x80041234u), "Test.Echo");
         });
@@ -486,7 +492,7 @@ TEST_F(RemoteDispatch, AWaitingCallRunsTheWaitHookUntilTheAnswerComes)
 
 // A put answers nothing but an error, so the caller does not wait for it:
 // the server takes it in its turn, and its error is raised by the next call
-// that reads an answer.
+// that reads an answer. A call performed for its effect goes the same way.
 TEST_F(RemoteDispatch, PutsGoWithoutWaitingAndTheServerTakesThemInOrder)
 {
     Serve([] { return std::make_shared<TEcho>(); });
@@ -504,11 +510,16 @@ TEST_F(RemoteDispatch, PutsGoWithoutWaitingAndTheServerTakesThemInOrder)
     });
     held.get_future().wait();
     for (int i = 1; i <= 3; ++i) echo.Put("Value", i);
+    // A call whose answer is not read goes the same way, and so do they all
+    // when the program would wait on a person.
+    static const TDispatchName kPutValue("PutValue");
+    echo.Perform(kPutValue, {4});
+    FlushRemoteCalls();
     EXPECT_TRUE(TEcho::TakePuts().empty());
     resume.set_value();
     hold.get();
-    EXPECT_EQ(echo.Get("Value").AsInteger(), 3);
-    EXPECT_EQ(TEcho::TakePuts(), (std::vector<String>{"1", "2", "3"}));
+    EXPECT_EQ(echo.Get("Value").AsInteger(), 4);
+    EXPECT_EQ(TEcho::TakePuts(), (std::vector<String>{"1", "2", "3", "4"}));
 
     // Puts between calls keep their place among them.
     echo.Put("Value", "a");
@@ -546,7 +557,7 @@ TEST_F(RemoteDispatch, TheErrorOfAPutIsRaisedByTheNextCallThatReadsAnAnswer)
         ADD_FAILURE() << "the put's error was lost";
     } catch (const EOleException& e) {
         EXPECT_EQ(e.ErrorCode, DISP_E_UNKNOWNNAME);
-        EXPECT_EQ(e.Message, "Method 'NoSuchValue' not supported by automation object");
+        EXPECT_EQ(e.Message, "Setting NoSuchValue: Method 'NoSuchValue' not supported by automation object");
         EXPECT_EQ(e.Source, "Test.Echo");
     }
     // The requests sent after the failing put were carried out, and the
@@ -583,7 +594,7 @@ TEST_F(RemoteDispatch, AFailedPutNoCallReadsIsRaisedByTheSettle)
         bool letGo;                      // the link let go before the settle
         const char* raised;              // "" when the settle raises nothing
     };
-    const char* const unknown = "Method 'NoSuchValue' not supported by automation object";
+    const char* const unknown = "Setting NoSuchValue: Method 'NoSuchValue' not supported by automation object";
     const Case cases[] = {
         {"a failed put last", {"Value", "NoSuchValue"}, false, unknown},
         {"the first of two failures", {"NoSuchValue", "Echo", "Value"}, false, unknown},
@@ -616,6 +627,239 @@ TEST_F(RemoteDispatch, AFailedPutNoCallReadsIsRaisedByTheSettle)
         // Raised once; the link, if kept, is in step.
         EXPECT_NO_THROW(SettleRemoteCalls());
         if (!c.letGo) EXPECT_EQ(echo.Call("Echo", {7}).AsInteger(), 7);
+    }
+}
+
+// Requests whose answers the caller does not read (puts, performed calls)
+// are held and go with the next request that waits, or when the program
+// would wait on a person: the server takes every request in order, each
+// answer reaches the request it belongs to, and every error reaches the
+// caller once, naming the request it came from, whatever follows it.
+TEST_F(RemoteDispatch, AnErrorOfARequestNotWaitedForReachesTheCallerNamingIt)
+{
+    static const TDispatchName kEcho("Echo"), kFail("Fail");
+    enum TOp { Put, Perform, Call, Settle, Flush, ServerGoes };
+    struct Step {
+        TOp op;
+        const char* name = "";
+        int value = 0;                    // put, or echoed and answered by a call
+        const char* error = "";           // raised by a call or a settle ("" for none)
+        int32_t code = 0;
+    };
+    const char* const failed = "Calling Fail: 失败: the member refused";
+    const int32_t failCode = static_cast<int32_t>(0x80041234u);
+    const char* const unknown = "Setting NoSuchValue: Method 'NoSuchValue' not supported by automation object";
+    const char* const gone = "The RPC server is unavailable.";
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        std::vector<String> puts;   // what the server took, in order
+    };
+    const Case cases[] = {
+        {"all succeed",
+         {{Put, "Value", 1}, {Perform, "Echo"}, {Put, "Value", 2}, {Call, "Echo", 7}, {Settle}},
+         {"1", "2"}},
+        {"a performed call fails, then a call reads",
+         {{Perform, "Fail"}, {Put, "Value", 3}, {Call, "Echo", 8, failed, failCode}, {Call, "Echo", 9}, {Settle}},
+         {"3"}},
+        {"a put fails, then the command ends",
+         {{Put, "NoSuchValue", 4}, {Settle, "", 0, unknown, DISP_E_UNKNOWNNAME}, {Call, "Echo", 1}},
+         {}},
+        {"two fail: the first is raised, and once",
+         {{Perform, "Fail"}, {Put, "NoSuchValue", 5}, {Put, "Value", 6}, {Call, "Echo", 2, failed, failCode},
+          {Settle}, {Call, "Echo", 3}},
+         {"6"}},
+        {"a call fails, then the server goes",
+         {{Perform, "Fail"}, {Flush}, {ServerGoes}, {Call, "Echo", 4, failed, failCode},
+          {Call, "Echo", 5, gone, RPC_S_SERVER_UNAVAILABLE}, {Settle}},
+         {}},
+        {"the server goes before the held requests were sent",
+         {{Put, "Value", 7}, {ServerGoes}, {Call, "Echo", 6, gone, RPC_S_SERVER_UNAVAILABLE}, {Settle}},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Serve([] { return std::make_shared<TEcho>(); });
+        Variant echo = Connect();
+        TEcho::TakePuts();
+        int sent = server->OnServer([](TRemoteServer& s) { return s.CallCount(); });
+        std::vector<String> taken;
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE(std::string("step ") + step.name);
+            String raised;
+            int32_t code = 0;
+            try {
+                switch (step.op) {
+                case Put:
+                    echo.Put(step.name, step.value);
+                    ++sent;
+                    break;
+                case Perform:
+                    echo.Perform(String(step.name) == "Fail" ? kFail : kEcho, {step.value});
+                    ++sent;
+                    break;
+                case Call:
+                    EXPECT_EQ(echo.Call("Echo", {step.value}).AsInteger(), step.value);
+                    break;
+                case Settle:
+                    SettleRemoteCalls();
+                    break;
+                case Flush:
+                    // Sent without waiting: the server takes them in its time.
+                    FlushRemoteCalls();
+                    for (int i = 0; i < 2000 && server->OnServer([](TRemoteServer& s) { return s.CallCount(); }) < sent; ++i)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    EXPECT_EQ(server->OnServer([](TRemoteServer& s) { return s.CallCount(); }), sent);
+                    break;
+                case ServerGoes:
+                    taken = TEcho::TakePuts();
+                    server->Stop();
+                    break;
+                }
+            } catch (const EOleException& e) {
+                raised = e.Message;
+                code = e.ErrorCode;
+                if (code != RPC_S_SERVER_UNAVAILABLE) EXPECT_EQ(e.Source, "Test.Echo");
+            }
+            EXPECT_EQ(raised, step.error);
+            EXPECT_EQ(code, step.code);
+        }
+        if (server) {
+            const std::vector<String> more = TEcho::TakePuts();
+            taken.insert(taken.end(), more.begin(), more.end());
+        }
+        EXPECT_EQ(taken, c.puts);
+        echo = Variant();
+        server.reset();
+        EXPECT_NO_THROW(SettleRemoteCalls());   // nothing left behind for the next case
+    }
+}
+
+// The answers a server sends may come in pieces, or several in one piece,
+// and the server may go at any point: answers are matched to requests in
+// order, and what was answered before the server went is raised first.
+TEST_F(RemoteDispatch, AnswersMatchTheirRequestsWhenThePeerDiesMidStream)
+{
+    struct Answer {
+        enum { Result, Error, Garbage, Close } kind;
+        int value = 0;
+        const char* message = "";
+    };
+    struct Step {
+        bool waits;          // a call whose answer is read, or a performed call
+        const char* name;
+        int answer = 0;      // what a call that waits answers
+        const char* error = "";
+        int32_t code = 0;
+    };
+    const int32_t refusedCode = static_cast<int32_t>(0x80041111u);
+    const char* const gone = "The RPC server is unavailable.";
+    struct Case {
+        const char* what;
+        std::vector<Answer> answers;   // one per call, in order; none for a release
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"every answer to its request",
+         {{Answer::Result, 0}, {Answer::Result, 0}, {Answer::Result, 11}, {Answer::Result, 12}},
+         {{false, "A"}, {false, "B"}, {true, "C", 11}, {true, "D", 12}}},
+        {"an error of a performed call",
+         {{Answer::Result, 0}, {Answer::Error, 0, "refused"}, {Answer::Result, 21}, {Answer::Result, 22}},
+         {{false, "A"}, {false, "B"}, {true, "C", 0, "Calling B: refused", refusedCode}, {true, "D", 22}}},
+        {"the peer dies after an error",
+         {{Answer::Error, 0, "refused"}, {Answer::Close}},
+         {{false, "A"}, {true, "B", 0, "Calling A: refused", refusedCode},
+          {true, "C", 0, gone, RPC_S_SERVER_UNAVAILABLE}}},
+        {"the peer dies before its answers",
+         {{Answer::Result, 0}, {Answer::Close}},
+         {{false, "A"}, {false, "B"}, {true, "C", 0, gone, RPC_S_SERVER_UNAVAILABLE},
+          {true, "D", 0, gone, RPC_S_SERVER_UNAVAILABLE}}},
+        {"an answer that cannot be read",
+         {{Answer::Garbage}, {Answer::Result, 31}},
+         {{false, "A"}, {true, "B", 0, "Malformed message: an unknown answer", RPC_X_BAD_STUB_DATA},
+          {true, "C", 0, gone, RPC_S_SERVER_UNAVAILABLE}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A server of a few lines: answers the greeting, then each call as
+        // the script says, the first bytes of each answer apart from the rest.
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        std::strcpy(a.sun_path, path.c_str());
+        ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        ASSERT_EQ(::listen(listener, 1), 0);
+        std::thread peer([&] {
+            const int fd = ::accept(listener, nullptr, nullptr);
+            auto readFrame = [fd](String& Payload) {
+                char h[4];
+                if (::recv(fd, h, 4, MSG_WAITALL) != 4) return false;
+                Payload.assign(remotewire::FrameLength(h), '\0');
+                return Payload.empty() ||
+                       ::recv(fd, Payload.data(), Payload.size(), MSG_WAITALL) == ssize_t(Payload.size());
+            };
+            auto send = [fd](const String& Bytes) { ::send(fd, Bytes.data(), Bytes.size(), MSG_NOSIGNAL); };
+            String request;
+            if (readFrame(request)) {
+                remotewire::TWriter hello;
+                hello.U8(remotewire::opHello);
+                hello.U32(remotewire::kMagic);
+                hello.U32(remotewire::kVersion);
+                hello.U64(1);
+                hello.Text("Test.Echo");
+                send(hello.Frame());
+            }
+            size_t next = 0;
+            while (next < c.answers.size() && readFrame(request)) {
+                if (request[0] != char(remotewire::opInvoke)) continue;   // a release
+                const Answer& answer = c.answers[next++];
+                if (answer.kind == Answer::Close) break;
+                remotewire::TWriter w;
+                if (answer.kind == Answer::Garbage) {
+                    w.U8(77);
+                } else if (answer.kind == Answer::Error) {
+                    w.U8(remotewire::opError);
+                    w.Text(answer.message);
+                    w.Text("Test.Echo");
+                    w.I32(refusedCode);
+                } else {
+                    w.U8(remotewire::opResult);
+                    w.U16(varInteger);
+                    w.I64(answer.value);
+                    w.U32(0);
+                }
+                const String frame = w.Frame();
+                send(frame.substr(0, 3));
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                send(frame.substr(3));
+            }
+            ::close(fd);
+        });
+        {
+            Variant echo = RemoteConnect(path, "Test.Echo");
+            for (const Step& step : c.steps) {
+                SCOPED_TRACE(step.name);
+                String raised;
+                int32_t code = 0;
+                try {
+                    if (step.waits) {
+                        EXPECT_EQ(echo.Call(step.name).AsInteger(), step.answer);
+                    } else {
+                        const TDispatchName name(step.name);
+                        echo.Perform(name);
+                    }
+                } catch (const EOleException& e) {
+                    raised = e.Message;
+                    code = e.ErrorCode;
+                }
+                EXPECT_EQ(raised, step.error);
+                EXPECT_EQ(code, step.code);
+            }
+        }
+        peer.join();
+        ::close(listener);
+        ::unlink(path.c_str());
+        EXPECT_NO_THROW(SettleRemoteCalls());
     }
 }
 

@@ -1,0 +1,53 @@
+#include "platform/cadhost/RemoteSocket.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include <poll.h>
+#include <sys/socket.h>
+
+#include "platform/rtl/ResultCodes.h"
+
+namespace remotesocket {
+
+int64_t NowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+sockaddr_un AddressOf(const String& Path)
+{
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    if (Path.empty() || Path.size() >= sizeof a.sun_path)
+        throw EOleException("The socket path \"" + Path + "\" is empty or too long.", E_INVALIDARG);
+    std::memcpy(a.sun_path, Path.data(), Path.size());
+    return a;
+}
+
+bool SendAll(int Fd, const String& Bytes, int TimeoutMs)
+{
+    const int64_t deadline = NowMs() + TimeoutMs;
+    size_t done = 0;
+    while (done < Bytes.size()) {
+        const ssize_t n = ::send(Fd, Bytes.data() + done, Bytes.size() - done, MSG_NOSIGNAL);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            const int64_t left = deadline - NowMs();
+            if (left <= 0) return false;
+            pollfd p{Fd, POLLOUT, 0};
+            ::poll(&p, 1, static_cast<int>(left));
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+}  // namespace remotesocket
