@@ -113,7 +113,8 @@ std::vector<TSectionData> TfrmMain::CaptureSegment(int Index, const Variant& Mod
     if (seg.Bulge != 0) {
         // The arc is selected through its box as a crossing polygon: what
         // crosses any side of it, or lies inside it, is a candidate.
-        temp.Call("SetBulge", {0, seg.Bulge});
+        static const TDispatchName setBulge("SetBulge");
+        temp.Perform(setBulge, {0, seg.Bulge});
         Variant lo, hi;
         temp.Call("GetBoundingBox", {VarByRef(lo), VarByRef(hi)});
         const double x0 = lo[VarArrayLowBound(lo, 1)].AsDouble(), y0 = lo[VarArrayLowBound(lo, 1) + 1].AsDouble();
@@ -123,7 +124,10 @@ std::vector<TSectionData> TfrmMain::CaptureSegment(int Index, const Variant& Mod
     }
     Variant set = SelectionSets.Call("Add", {SelectionName});
     selecting = true;
-    set.Call("SelectByPolygon", {mode, area});
+    // Its answer is not read: the drawing program is not waited for until
+    // the count is asked.
+    static const TDispatchName selectByPolygon("SelectByPolygon");
+    set.Perform(selectByPolygon, {mode, area});
     const int count = set.Get("Count").AsInteger();
 
     ProgressWindow.Max = count;
@@ -235,8 +239,9 @@ void TfrmMain::mnuAutoGetClick(TObject*)
         if (!InitSectionVertices(SectionElevation)) throw Exception("初始化剖面数据失败");
 
         Variant application = CadDocument.Get("Application");
-        application.Call("ZoomWindow", {Flat({SectionBoxMin[0], SectionBoxMin[1], SectionBoxMin[2]}),
-                                        Flat({SectionBoxMax[0], SectionBoxMax[1], SectionBoxMax[2]})});
+        static const TDispatchName zoomWindow("ZoomWindow");
+        application.Perform(zoomWindow, {Flat({SectionBoxMin[0], SectionBoxMin[1], SectionBoxMin[2]}),
+                                         Flat({SectionBoxMax[0], SectionBoxMax[1], SectionBoxMax[2]})});
         auto restoreView = guard::on_exit([&] { Quietly([&] { application.Call("ZoomPrevious"); }); });
 
         ProgressWindow.Caption = "取点进程";
