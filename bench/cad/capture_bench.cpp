@@ -206,8 +206,11 @@ TSocketServer& SocketServer(int Which)
     return *servers[Which];
 }
 
-// Calls one capture of each map's whole line makes through the socket.
+// Calls one capture of each map's whole line makes through the socket, and
+// how many times it waits for answers (a call whose answer is not read goes
+// with the next one that waits).
 int CaptureCalls[kMaps] = {};
+int CaptureWaits[kMaps] = {};
 
 // The command's loop with the drawing in another thread, every call through the socket.
 void BM_CaptureThroughSocket(benchmark::State& State)
@@ -220,29 +223,35 @@ void BM_CaptureThroughSocket(benchmark::State& State)
     const Variant modelSpace = doc.Get("ModelSpace"), selectionSets = doc.Get("SelectionSets");
     size_t rows = 0;
     const int before = server.SettledCalls();
+    const int64_t waitsBefore = RemoteWaitCount();
     for (auto _ : State) {
         rows = 0;
         for (int i = 0; i < int(main->SectionSegments.size()); ++i)
             rows += main->CaptureSegment(i, modelSpace, selectionSets).size();
     }
+    CaptureWaits[which] = static_cast<int>((RemoteWaitCount() - waitsBefore) / State.iterations());
     CaptureCalls[which] = static_cast<int>((server.SettledCalls() - before) / State.iterations());
     State.counters["rows"] = double(rows);
     State.counters["calls"] = double(CaptureCalls[which]);
+    State.counters["waits"] = double(CaptureWaits[which]);
 }
 BENCHMARK(BM_CaptureThroughSocket)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// As many calls as one capture makes, each a bare round trip of the cheapest
-// property: the least the same conversation can cost when every call waits.
+// As many bare round trips of the cheapest property as one capture makes
+// calls (argument 0), and as it waits for answers (argument 1): the least
+// the same conversation can cost when every call waits, and with its waits.
 void BM_BareRoundTrips(benchmark::State& State)
 {
     const int which = static_cast<int>(State.range(0));
+    const bool waits = State.range(1) == 1;
     const Variant app = RemoteConnect(SocketServer(which).Path(), "AutoCAD.Application");
-    const int calls = CaptureCalls[which] > 0 ? CaptureCalls[which] : 2000;
+    const int* counted = waits ? CaptureWaits : CaptureCalls;
+    const int calls = counted[which] > 0 ? counted[which] : 2000;
     for (auto _ : State)
         for (int i = 0; i < calls; ++i) benchmark::DoNotOptimize(app.Get("Version"));
     State.counters["calls"] = double(calls);
 }
-BENCHMARK(BM_BareRoundTrips)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareRoundTrips)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMillisecond);
 
 // The box scan (bench/support/BoxScan.h) over each segment of the line.
 void BM_CaptureBoxScan(benchmark::State& State)
@@ -269,10 +278,16 @@ void PrintRatios(benchsupport::TTimes& Times)
         std::cout << (which == 0 ? "the large contour map (100,000 contours):\n" : "the volcano (161 contours):\n");
         const double byName = at("BM_CaptureByName"), cpp = at("BM_CaptureCpp"), scan = at("BM_CaptureBoxScan");
         if (byName > 0 && cpp > 0) std::cout << "  BM_CaptureByName: " << byName << " ms, " << byName / cpp << " x the C++ calls\n";
-        const double socket = at("BM_CaptureThroughSocket"), bare = at("BM_BareRoundTrips");
+        const double socket = at("BM_CaptureThroughSocket");
+        const double bare = benchsupport::RunTime(Times, "BM_BareRoundTrips/" + std::to_string(which) + "/0");
+        const double bareWaits = benchsupport::RunTime(Times, "BM_BareRoundTrips/" + std::to_string(which) + "/1");
         if (socket > 0 && bare > 0)
             std::cout << "  BM_CaptureThroughSocket: " << socket << " ms (goal: under " << (which == 0 ? 20 : 10) << "), "
-                      << socket / bare << " x as many bare round trips\n";
+                      << socket / bare << " x as many bare round trips as it makes calls (" << CaptureCalls[which]
+                      << ")\n";
+        if (socket > 0 && bareWaits > 0)
+            std::cout << "  BM_CaptureThroughSocket: " << socket / bareWaits
+                      << " x as many bare round trips as it waits for answers (" << CaptureWaits[which] << ")\n";
         for (const auto& [name, t] : {std::pair{"BM_CaptureByName", byName}, std::pair{"BM_CaptureCpp", cpp},
                                       std::pair{"BM_CaptureIndexed", at("BM_CaptureIndexed")}})
             if (t > 0 && scan > 0)
