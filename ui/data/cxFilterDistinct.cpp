@@ -53,27 +53,81 @@ void fdRadixSort(std::vector<T>& AItems, std::vector<T>& ASpare, TKeyOf AKeyOf)
 
 }  // namespace
 
-void cxFirstOfEachText(const std::vector<String>& ATexts, bool ACaseless, TcxFilterValueRoom& ARoom)
+namespace {
+
+// The leads of ASCII texts packed beside their positions in one word each,
+// with the order of the leads kept: each of a lead's eight bytes becomes
+// its rank among the bytes met at its place, in as few bits as those take
+// (a column's texts mostly hold few of them: digits, or letters of one
+// case), and the places that do not fit beside the positions are left to
+// the comparison of equal packed leads. Into ARoom.Packed, ascending by
+// position; the lead's bits above APositionBits.
+void fdPackLeads(const std::vector<TcxFilterValueRoom::TTextEntry>& AEntries, unsigned APositionBits,
+                 TcxFilterValueRoom& ARoom)
 {
-    assert(ATexts.size() < UINT32_MAX);
-    // Upper-case forms compared as AnsiCompareStr compares: made only for
-    // a caseless list.
-    if (ACaseless) {
-        ARoom.Upper.resize(ATexts.size());
-        for (size_t i = 0; i < ATexts.size(); ++i) ARoom.Upper[i] = cxAnsiUpperCaseOf(ATexts[i]);
+    // Marked by stores alone: a set of bits kept in memory would wait on
+    // its own last change at every text.
+    std::array<std::array<uint8_t, 256>, 8> met{};
+    for (const auto& e : AEntries)
+        for (unsigned place = 0; place < 8; ++place) met[place][(e.Lead >> (56 - 8 * place)) & 0xffu] = 1;
+    // Ranks of the bytes met at each place, and the bits each place takes;
+    // places from the first on, while they fit.
+    std::array<std::array<uint8_t, 256>, 8> rank{};
+    std::array<unsigned, 8> width{};
+    unsigned places = 0, used = 0;
+    for (; places < 8; ++places) {
+        unsigned count = 0;
+        for (unsigned byte = 0; byte < 256; ++byte) {
+            rank[places][byte] = static_cast<uint8_t>(count);
+            count += met[places][byte];
+        }
+        width[places] = static_cast<unsigned>(std::bit_width(count - 1));
+        if (used + width[places] + APositionBits > 64) break;
+        used += width[places];
     }
-    const std::vector<String>& texts = ACaseless ? ARoom.Upper : ATexts;
+    ARoom.Packed.resize(AEntries.size());
+    for (size_t i = 0; i < AEntries.size(); ++i) {
+        uint64_t key = 0;
+        for (unsigned place = 0; place < places; ++place)
+            key = key << width[place] | rank[place][(AEntries[i].Lead >> (56 - 8 * place)) & 0xffu];
+        ARoom.Packed[i] = key << APositionBits | AEntries[i].Position;
+    }
+}
+
+}  // namespace
+
+void cxFirstOfEachText(const String* const* ATexts, size_t ACount, bool ACaseless, TcxFilterValueRoom& ARoom)
+{
+    ARoom.Entries.resize(ACount);
+    for (size_t i = 0; i < ACount; ++i) {
+        const TcxTextOrderKey key = cxTextOrderKeyOf(*ATexts[i]);
+        ARoom.Entries[i] = {key.Lead, static_cast<uint32_t>(i), key.Ascii};
+    }
+    cxFirstOfEachKeyedText(ATexts, ACount, ACaseless, ARoom);
+}
+
+void cxFirstOfEachKeyedText(const String* const* ATexts, size_t ACount, bool ACaseless, TcxFilterValueRoom& ARoom)
+{
+    assert(ACount < UINT32_MAX && ARoom.Entries.size() == ACount);
+    // Upper-case forms compared as AnsiCompareStr compares: made only for
+    // a caseless list. A text of plain ASCII has the key of its upper-case
+    // form.
+    std::vector<const String*>& upper = ARoom.UpperOf;
+    if (ACaseless) {
+        ARoom.Upper.resize(ACount);
+        upper.resize(ACount);
+        for (size_t i = 0; i < ACount; ++i) {
+            ARoom.Upper[i] = cxAnsiUpperCaseOf(*ATexts[i]);
+            upper[i] = &ARoom.Upper[i];
+        }
+    }
+    const String* const* texts = ACaseless ? upper.data() : ATexts;
     using TEntry = TcxFilterValueRoom::TTextEntry;
     std::vector<TEntry>& entries = ARoom.Entries;
-    entries.resize(texts.size());
     bool ascii = true;
-    for (size_t i = 0; i < texts.size(); ++i) {
-        const TcxTextOrderKey key = cxTextOrderKeyOf(texts[i]);
-        entries[i] = {key.Lead, static_cast<uint32_t>(i), key.Ascii};
-        ascii = ascii && key.Ascii;
-    }
+    for (const TEntry& e : entries) ascii = ascii && e.Ascii;
     auto compare = [&](const TEntry& a, const TEntry& b) {
-        return cxCompareTextsByKey(texts[a.Position], {a.Lead, a.Ascii}, texts[b.Position], {b.Lead, b.Ascii}, false);
+        return cxCompareTextsByKey(*texts[a.Position], {a.Lead, a.Ascii}, *texts[b.Position], {b.Lead, b.Ascii}, false);
     };
     // Equal texts in the order they were met: the first of each run is the
     // one that adding in turn keeps.
@@ -81,23 +135,50 @@ void cxFirstOfEachText(const std::vector<String>& ATexts, bool ACaseless, TcxFil
         const int c = compare(a, b);
         return c != 0 ? c < 0 : a.Position < b.Position;
     };
-    if (ascii) {
-        // Leads decide most pairs: sorted by lead first (keeping the order
-        // met), then each run of one lead by the whole texts.
-        fdRadixSort(entries, ARoom.SpareEntries, [](const TEntry& e) { return e.Lead; });
-        for (size_t k = 0; k < entries.size();) {
+    ARoom.Firsts.clear();
+    const auto positionBits = static_cast<unsigned>(std::bit_width(uint64_t{ACount}));
+    if (ascii && ACount > 1) {
+        // Leads decide most pairs: the packed leads are sorted with their
+        // positions (keeping the order met), then each run of one packed
+        // lead by the whole texts.
+        fdPackLeads(entries, positionBits, ARoom);
+        std::vector<uint64_t>& packed = ARoom.Packed;
+        const uint64_t positionMask = (uint64_t(1) << positionBits) - 1;
+        auto leadOf = [positionBits](uint64_t AWord) { return AWord >> positionBits; };
+        fdRadixSort(packed, ARoom.SparePacked, leadOf);
+        for (size_t k = 0; k < packed.size();) {
             size_t end = k + 1;
-            while (end < entries.size() && entries[end].Lead == entries[k].Lead) ++end;
-            if (end - k > 1) std::sort(entries.begin() + static_cast<std::ptrdiff_t>(k),
-                                       entries.begin() + static_cast<std::ptrdiff_t>(end), less);
+            while (end < packed.size() && leadOf(packed[end]) == leadOf(packed[k])) ++end;
+            if (end - k == 1) {
+                ARoom.Firsts.push_back(packed[k] & positionMask);
+                k = end;
+                continue;
+            }
+            // Texts of one packed lead: the entries of their positions,
+            // sorted and made distinct by the whole texts.
+            const size_t from = ARoom.Firsts.size();
+            for (size_t j = k; j < end; ++j) ARoom.Firsts.push_back(packed[j] & positionMask);
+            auto run = ARoom.Firsts.begin() + static_cast<std::ptrdiff_t>(from);
+            std::sort(run, ARoom.Firsts.end(),
+                      [&](size_t a, size_t b) { return less(entries[a], entries[b]); });
+            auto last = std::unique(run, ARoom.Firsts.end(),
+                                    [&](size_t a, size_t b) { return compare(entries[a], entries[b]) == 0; });
+            ARoom.Firsts.erase(last, ARoom.Firsts.end());
             k = end;
         }
-    } else {
-        std::sort(entries.begin(), entries.end(), less);
+        return;
     }
-    ARoom.Firsts.clear();
+    std::sort(entries.begin(), entries.end(), less);
     for (size_t k = 0; k < entries.size(); ++k)
         if (k == 0 || compare(entries[k - 1], entries[k]) != 0) ARoom.Firsts.push_back(entries[k].Position);
+}
+
+void cxFirstOfEachText(const std::vector<String>& ATexts, bool ACaseless, TcxFilterValueRoom& ARoom)
+{
+    std::vector<const String*>& texts = ARoom.TextOf;
+    texts.resize(ATexts.size());
+    for (size_t i = 0; i < ATexts.size(); ++i) texts[i] = &ATexts[i];
+    cxFirstOfEachText(texts.data(), texts.size(), ACaseless, ARoom);
 }
 
 void cxKeepFirstMet(std::vector<size_t>& AFirsts, size_t ARoom)

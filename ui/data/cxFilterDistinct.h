@@ -28,11 +28,12 @@ struct TcxFilterValueRoom {
     };
     std::vector<TKeyRow> Rows, SpareRows;
     std::vector<uint64_t> Packed, SparePacked;
-    std::vector<TTextEntry> Entries, SpareEntries;
+    std::vector<TTextEntry> Entries;
     std::vector<uint8_t> Marks;
     std::vector<uint32_t> Ranks;
     std::vector<size_t> Firsts, Kept;
     std::vector<String> Texts, Upper;
+    std::vector<const String*> TextOf, UpperOf;
 };
 
 // Of texts met in turn, the position of the first met of each distinct one
@@ -40,6 +41,11 @@ struct TcxFilterValueRoom {
 // as adding each in turn to a list kept in that order would keep them; into
 // ARoom.Firsts.
 void cxFirstOfEachText(const std::vector<String>& ATexts, bool ACaseless, TcxFilterValueRoom& ARoom);
+// The same of the ACount texts at ATexts[0] .. ATexts[ACount - 1].
+void cxFirstOfEachText(const String* const* ATexts, size_t ACount, bool ACaseless, TcxFilterValueRoom& ARoom);
+// The same, ARoom.Entries[i] holding the key of text i as cxTextOrderKeyOf
+// makes it of the text as given (also for ACaseless), with position i.
+void cxFirstOfEachKeyedText(const String* const* ATexts, size_t ACount, bool ACaseless, TcxFilterValueRoom& ARoom);
 
 // Keeps of AFirsts (positions of the first met of distinct values, in the
 // order shown) those a list with room for ARoom values keeps when the values
