@@ -223,16 +223,44 @@ bool dfLoadNumbers(TcxDataFilterValueList& AList, int AItemIndex, TcxCustomDataF
         });
         return true;
     }
-    // The texts of the numbers in the order their records were met.
+    // The records of the distinct numbers in the order they were met.
     room.Marks.assign(count, 0);
     for (size_t record : room.Firsts) room.Marks[record] = 1;
     room.Kept.clear();
     for (size_t record = 0; record < count; ++record)
         if (room.Marks[record]) room.Kept.push_back(record);
-    room.Texts.resize(room.Kept.size());
-    for (size_t i = 0; i < room.Kept.size(); ++i)
-        room.Texts[i] = controller->GetFilterDisplayText(static_cast<int>(room.Kept[i]), AItemIndex);
-    cxAddFirstOfEachText(AList, room.Texts, [&](size_t i) { return valueOf(room.Kept[i]); });
+    if (AList.MaxCount() != 0) {
+        // A bounded list shows the texts met first: their values are made
+        // for those listed only.
+        room.Texts.resize(room.Kept.size());
+        for (size_t i = 0; i < room.Kept.size(); ++i)
+            room.Texts[i] = controller->GetFilterDisplayText(static_cast<int>(room.Kept[i]), AItemIndex);
+        cxAddFirstOfEachText(AList, room.Texts, [&](size_t i) { return valueOf(room.Kept[i]); });
+        return true;
+    }
+    // Each distinct number's entry is made with its value and text in one
+    // visit of its record, the records in the order they lie; the entries
+    // are then shown in the order of their texts, the first met of equal
+    // texts only.
+    const int base = AList.GetCount();
+    AList.AppendValueSlots(room.Kept.size());
+    auto drop = guard::on_failure([&] { AList.DropValueSlots(base); });
+    // Each text's key is made while the text is at hand.
+    room.TextOf.resize(room.Kept.size());
+    room.Entries.resize(room.Kept.size());
+    for (size_t i = 0; i < room.Kept.size(); ++i) {
+        const int record = static_cast<int>(room.Kept[i]);
+        Variant value = valueOf(room.Kept[i]);
+        String text = controller->GetFilterDisplayText(record, AItemIndex);
+        const TcxTextOrderKey key = cxTextOrderKeyOf(text);
+        room.Entries[i] = {key.Lead, static_cast<uint32_t>(i), key.Ascii};
+        const int slot = base + static_cast<int>(i);
+        AList.MakeValueAt(slot, std::move(value), std::move(text));
+        room.TextOf[i] = &AList.GetItem(slot).DisplayText;
+    }
+    cxFirstOfEachKeyedText(room.TextOf.data(), room.TextOf.size(),
+                           criteria->GetOptions().Contains(fcoCaseInsensitive), room);
+    AList.ShowValueSlots(base, room.Firsts);
     return true;
 }
 

@@ -30,7 +30,7 @@ struct TcxFilterValueRoom {
     std::vector<uint64_t> Packed, SparePacked;
     std::vector<TTextEntry> Entries;
     std::vector<uint8_t> Marks;
-    std::vector<uint32_t> Ranks;
+    std::vector<uint32_t> Ranks, Places;
     std::vector<size_t> Firsts, Kept;
     std::vector<String> Texts, Upper;
     std::vector<const String*> TextOf, UpperOf;

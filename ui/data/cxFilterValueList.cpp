@@ -47,6 +47,31 @@ void TcxFilterValueList::DropValueSlots(int AIndex)
     FItems.erase(FItems.begin() + static_cast<std::ptrdiff_t>(made), FItems.end());
 }
 
+void TcxFilterValueList::ShowValueSlots(int AIndex, const std::vector<size_t>& AShown)
+{
+    const auto base = static_cast<size_t>(AIndex);
+    std::vector<uint32_t>& places = GetRoom().Places;
+    places.assign(FOrder.begin() + static_cast<std::ptrdiff_t>(base), FOrder.end());
+    if (AShown.size() < places.size()) {
+        // The slots' entries were made after every other entry: the ones
+        // shown move up over the others, in the order they were made.
+        const uint32_t first = *std::min_element(places.begin(), places.end());
+        assert(FItems.size() - first == places.size());
+        std::vector<uint32_t> moved(FItems.size() - first, UINT32_MAX);
+        for (size_t slot : AShown) moved[places[slot] - first] = 0;
+        uint32_t to = first;
+        for (size_t i = first; i < FItems.size(); ++i) {
+            if (moved[i - first] == UINT32_MAX) continue;
+            if (to != i) FItems[to] = std::move(FItems[i]);
+            moved[i - first] = to++;
+        }
+        FItems.erase(FItems.begin() + to, FItems.end());
+        for (uint32_t& place : places) place = moved[place - first];
+    }
+    FOrder.resize(base + AShown.size());
+    for (size_t k = 0; k < AShown.size(); ++k) FOrder[base + k] = places[AShown[k]];
+}
+
 int TcxFilterValueList::IndexOfKind(TcxFilterValueEntryKind AKind) const
 {
     for (int i = 0; i < GetCount(); ++i)

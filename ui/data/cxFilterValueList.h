@@ -52,6 +52,10 @@ public:
     // The entries from AIndex on go; they are value entries appended by
     // AppendValueSlots, made or not.
     void DropValueSlots(int AIndex);
+    // The entries from AIndex on, value entries appended by AppendValueSlots
+    // and all made, become those at AIndex + AShown[k] in the order of k;
+    // the others go.
+    void ShowValueSlots(int AIndex, const std::vector<size_t>& AShown);
     // Room for the work of filling the list, kept from one filling to the next.
     TcxFilterValueRoom& GetRoom();
     // An equal entry, or where the value belongs among the values.
