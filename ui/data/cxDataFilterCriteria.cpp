@@ -271,6 +271,8 @@ void TcxDataFilterValueList::Load(int AItemIndex)
     auto* criteria = static_cast<TcxDataFilterCriteria*>(GetCriteria());
     TcxCustomDataController* controller = criteria->GetController();
     controller->CheckItemIndex(AItemIndex);
+    BeginRefill();
+    auto refilled = guard::on_exit([&] { EndRefill(); });
     Clear();
     SortByDisplayText = controller->NeedsTextComparison(AItemIndex);
     String text;

@@ -14,6 +14,34 @@ TcxFilterValueList::TcxFilterValueList(TcxFilterCriteria* ACriteria) : FCriteria
 
 TcxFilterValueList::~TcxFilterValueList() = default;
 
+void TcxFilterValueList::Clear()
+{
+    FOrder.clear();
+    if (!FRefilling) FItems.clear();
+    FMade = 0;
+}
+
+void TcxFilterValueList::EndRefill()
+{
+    FRefilling = false;
+    FItems.erase(FItems.begin() + static_cast<std::ptrdiff_t>(FMade), FItems.end());
+}
+
+template <typename TValue, typename TText>
+uint32_t TcxFilterValueList::NewEntry(TcxFilterValueEntryKind AKind, TValue&& AValue, TText&& ADisplayText)
+{
+    assert(FMade < UINT32_MAX);
+    if (FMade < FItems.size()) {
+        TcxFilterValueItem& item = FItems[FMade];
+        item.Kind = AKind;
+        item.Value = std::forward<TValue>(AValue);
+        item.DisplayText = std::forward<TText>(ADisplayText);
+    } else {
+        FItems.push_back(TcxFilterValueItem{AKind, std::forward<TValue>(AValue), std::forward<TText>(ADisplayText)});
+    }
+    return static_cast<uint32_t>(FMade++);
+}
+
 TcxFilterValueRoom& TcxFilterValueList::GetRoom()
 {
     if (!FRoom) FRoom = std::make_unique<TcxFilterValueRoom>();
@@ -23,28 +51,28 @@ TcxFilterValueRoom& TcxFilterValueList::GetRoom()
 // Slots not made yet are marked by a place no entry has.
 void TcxFilterValueList::AppendValueSlots(size_t ACount)
 {
-    assert(FItems.size() + ACount < UINT32_MAX);
+    assert(FMade + ACount < UINT32_MAX);
     FOrder.resize(FOrder.size() + ACount, UINT32_MAX);
-    FItems.reserve(FItems.size() + ACount);
+    FItems.reserve(FMade + ACount);
 }
 
 void TcxFilterValueList::MakeValueAt(int AIndex, Variant&& AValue, String&& ADisplayText)
 {
     uint32_t& place = FOrder.at(static_cast<size_t>(AIndex));
     assert(place == UINT32_MAX);
-    FItems.emplace_back(vekValue, std::move(AValue), std::move(ADisplayText));
-    place = static_cast<uint32_t>(FItems.size() - 1);
+    place = NewEntry(vekValue, std::move(AValue), std::move(ADisplayText));
 }
 
 void TcxFilterValueList::DropValueSlots(int AIndex)
 {
     // The slots' entries were made after every other entry: they are the
     // last ones made.
-    size_t made = FItems.size();
+    size_t made = FMade;
     for (size_t i = static_cast<size_t>(AIndex); i < FOrder.size(); ++i)
         if (FOrder[i] != UINT32_MAX) made = std::min(made, static_cast<size_t>(FOrder[i]));
     FOrder.resize(static_cast<size_t>(AIndex));
     FItems.erase(FItems.begin() + static_cast<std::ptrdiff_t>(made), FItems.end());
+    FMade = made;
 }
 
 void TcxFilterValueList::ShowValueSlots(int AIndex, const std::vector<size_t>& AShown)
@@ -56,16 +84,17 @@ void TcxFilterValueList::ShowValueSlots(int AIndex, const std::vector<size_t>& A
         // The slots' entries were made after every other entry: the ones
         // shown move up over the others, in the order they were made.
         const uint32_t first = *std::min_element(places.begin(), places.end());
-        assert(FItems.size() - first == places.size());
-        std::vector<uint32_t> moved(FItems.size() - first, UINT32_MAX);
+        assert(FMade - first == places.size());
+        std::vector<uint32_t> moved(FMade - first, UINT32_MAX);
         for (size_t slot : AShown) moved[places[slot] - first] = 0;
         uint32_t to = first;
-        for (size_t i = first; i < FItems.size(); ++i) {
+        for (size_t i = first; i < FMade; ++i) {
             if (moved[i - first] == UINT32_MAX) continue;
             if (to != i) FItems[to] = std::move(FItems[i]);
             moved[i - first] = to++;
         }
         FItems.erase(FItems.begin() + to, FItems.end());
+        FMade = to;
         for (uint32_t& place : places) place = moved[place - first];
     }
     FOrder.resize(base + AShown.size());
@@ -101,10 +130,12 @@ int TcxFilterValueList::MaxCount() const { return FCriteria->MaxValueListCount; 
 void TcxFilterValueList::InsertAt(int AIndex, TcxFilterValueEntryKind AKind, const Variant& AValue,
                                   const String& ADisplayText)
 {
-    assert(FItems.size() < UINT32_MAX);
-    FItems.push_back(TcxFilterValueItem{AKind, AValue, ADisplayText});
-    auto undo = guard::on_failure([&] { FItems.pop_back(); });
-    FOrder.insert(FOrder.begin() + AIndex, static_cast<uint32_t>(FItems.size() - 1));
+    const uint32_t place = NewEntry(AKind, AValue, ADisplayText);
+    auto undo = guard::on_failure([&] {
+        --FMade;
+        if (!FRefilling) FItems.erase(FItems.begin() + static_cast<std::ptrdiff_t>(FMade), FItems.end());
+    });
+    FOrder.insert(FOrder.begin() + AIndex, place);
 }
 
 int TcxFilterValueList::CompareItem(int AIndex, const Variant& AValue, const String& ADisplayText)

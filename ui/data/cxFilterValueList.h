@@ -38,11 +38,9 @@ public:
     // made only for a value that is listed, unless the texts are what is
     // compared.
     void AddValues(const std::vector<Variant>& AValues, const std::function<String(size_t)>& ATextOf);
-    virtual void Clear()
-    {
-        FItems.clear();
-        FOrder.clear();
-    }
+    // Within a refill (BeginRefill) the entries' room is kept for the
+    // filling that follows.
+    virtual void Clear();
     // ACount value entries more, at the end, not made yet: a list filled
     // out of order makes each by MakeValueAt before any is read, or drops
     // them by DropValueSlots.
@@ -73,7 +71,21 @@ public:
 
     bool SortByDisplayText = false;
 
+protected:
+    // Brackets a filling that starts with Clear: the entries cleared are
+    // dropped one by one as new ones take their room, in the pass that
+    // writes the new ones, and those left over at EndRefill. A list of a
+    // large column is filled again each time its drop-down opens, and
+    // dropping its old entries in a pass of their own reads them all once
+    // more. Outside a refill Clear drops every entry at once.
+    void BeginRefill() { FRefilling = true; }
+    void EndRefill();
+
 private:
+    // A new entry, in the room of one left from before a refill or after
+    // the others; its place in FItems.
+    template <typename TValue, typename TText>
+    uint32_t NewEntry(TcxFilterValueEntryKind AKind, TValue&& AValue, TText&& ADisplayText);
     int CompareEntry(const TcxFilterValueItem& AItem, const Variant& AValue, const String& ADisplayText);
     void InsertAt(int AIndex, TcxFilterValueEntryKind AKind, const Variant& AValue, const String& ADisplayText);
 
@@ -84,5 +96,9 @@ private:
     // entries themselves are large, and are never moved about.
     std::vector<TcxFilterValueItem> FItems;
     std::vector<uint32_t> FOrder;
+    // The entries made: FItems from FMade on are the ones left from before
+    // a refill, none outside one.
+    size_t FMade = 0;
+    bool FRefilling = false;
     std::unique_ptr<TcxFilterValueRoom> FRoom;
 };

@@ -5,8 +5,10 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <vector>
 
+#include "platform/ole/Dispatch.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/ui/data/cxDataControllerTestSupport.h"
 #include "ui/data/cxFilterValueList.h"
@@ -293,6 +295,84 @@ TEST(FilterValueListLoadTexts, AreMadeForDistinctNumbersOnly)
         EXPECT_EQ(f.DC.TextsMade, 7);
         EXPECT_EQ(ListTexts(EntriesOf(*list)), "(全部显示)|(定制过滤...)|0|1|2|3|4|5|6");
     }
+}
+
+// A list filled again shows what a new list shows: after a filling of more
+// entries and of fewer, of the fixed ones alone, after entries added to it
+// and after a filling that failed halfway.
+TEST(FilterValueListLoadRefill, ShowsWhatANewListShows)
+{
+    const std::vector<std::vector<Variant>> columns = {
+        Scattered(3000, 701), {Variant(3), Null(), Variant(3), Variant(1)}, {}, Scattered(500, 97),
+        {Variant(7), Variant(2), Variant(7)}};
+    for (bool byText : {false, true}) {
+        SCOPED_TRACE(byText ? "by text" : "by value");
+        TFixtureOf<TListController> f({kInt});
+        f.DC.ByText = byText;
+        std::unique_ptr<TcxFilterValueList> list(f.DC.GetFilter()->CreateValueList());
+        auto* dataList = static_cast<TcxDataFilterValueList*>(list.get());
+        auto expectAsNew = [&](const char* AStep) {
+            std::unique_ptr<TcxFilterValueList> fresh(f.DC.GetFilter()->CreateValueList());
+            static_cast<TcxDataFilterValueList*>(fresh.get())->Load(0);
+            const std::vector<TListEntry> shown = EntriesOf(*list), expected = EntriesOf(*fresh);
+            ASSERT_EQ(ListTexts(shown), ListTexts(expected)) << AStep;
+            for (size_t i = 0; i < shown.size(); ++i) {
+                EXPECT_EQ(shown[i].Kind, expected[i].Kind) << AStep << " " << i;
+                EXPECT_TRUE(VariantsEqual(shown[i].Value, expected[i].Value)) << AStep << " " << i;
+            }
+        };
+        for (size_t k = 0; k < columns.size(); ++k) {
+            std::vector<std::vector<Variant>> rows;
+            for (const Variant& v : columns[k]) rows.push_back({v});
+            f.Fill(rows);
+            if (k == 2) list->Add(vekMRU, Variant(5), "5", true);
+            dataList->Load(0);
+            expectAsNew(("column " + std::to_string(k)).c_str());
+        }
+        f.DC.Shown = [](const Variant& V) -> String {
+            if (V.AsInteger() == 2) throw EConvertError("2 cannot be shown");
+            return IntToStr(V.AsInteger());
+        };
+        EXPECT_THROW(dataList->Load(0), EConvertError);
+        EXPECT_EQ(ListTexts(EntriesOf(*list)), "(全部显示)|(定制过滤...)");
+        f.DC.Shown = nullptr;
+        dataList->Load(0);
+        expectAsNew("after a failed filling");
+    }
+}
+
+// An object held only by a value of an entry.
+class TListedObject : public IDispatchObject {
+public:
+    Variant Invoke(const String&, TDispatchKind, TDispatchArgs&, const Variant&) override { return Variant(); }
+};
+
+// The entries a filling replaces are dropped by the time it ends, with what
+// they hold, however many entries the new filling makes; a list cleared
+// outside a filling drops its entries at once.
+TEST(FilterValueListLoadRefill, DropsWhatTheEntriesItReplacesHold)
+{
+    TFixtureOf<TListController> f({kInt});
+    f.Fill({{Variant(4)}, {Variant(8)}, {Variant(1)}, {Variant(9)}, {Variant(6)}});
+    std::unique_ptr<TcxFilterValueList> list(f.DC.GetFilter()->CreateValueList());
+    auto* dataList = static_cast<TcxDataFilterValueList*>(list.get());
+    dataList->Load(0);
+    auto held = [&] {
+        auto object = std::make_shared<TListedObject>();
+        list->Add(vekMRU, Variant(object), "object", true);
+        return std::weak_ptr<IDispatchObject>(object);
+    };
+    // Made after every other entry: the last one a smaller filling reaches.
+    std::weak_ptr<IDispatchObject> watch = held();
+    ASSERT_FALSE(watch.expired());
+    f.Fill({});
+    dataList->Load(0);
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(ListTexts(EntriesOf(*list)), "(全部显示)|(定制过滤...)");
+    watch = held();
+    list->Clear();
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(list->GetCount(), 0);
 }
 
 }  // namespace
