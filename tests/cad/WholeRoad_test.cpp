@@ -10,9 +10,7 @@
 // summarised, and both workbooks exported. The sqlite3 shell reads the
 // stored rows, ezdxf the drawing saved as DXF and openpyxl the workbooks,
 // each against values worked out here from the hill and the typed input.
-#include <cmath>
 #include <map>
-#include <sstream>
 #include <utility>
 
 #include "app/SetPlot.h"
@@ -23,7 +21,6 @@
 #include "boreholes/UnitHistogramData.h"
 #include "boreholes/UnitSelectZK.h"
 #include "boreholes/UnitTJDT.h"
-#include "platform/db/ClientDataSet.h"
 #include "platform/excel/ExcelApplication.h"
 #include "tests/app/SqliteShell.h"
 #include "tests/app/WindowsFixture.h"
@@ -32,7 +29,6 @@
 #include "tests/cad/CadFixture.h"
 #include "tests/cad/PlotFixture.h"
 #include "tests/cad/RoadChecks.h"
-#include "tests/platform/cadhost/DxfPython.h"
 #include "ui/data/cxCustomData.h"
 #include "ui/editors/text/cxTextEdit.h"
 #include "ui/editors/value/cxCheckListBox.h"
@@ -48,49 +44,8 @@ namespace apptest {
 namespace {
 
 using namespace hilltest;
+using namespace cadtest;
 using Typing = boretest::EditWindowInput;
-
-// A row of GetPoint as the shell prints it: Dist|H|X|Y|Handle|PointType.
-struct ShellPoint {
-    double Dist, H, X, Y;
-    String Handle, Type;
-};
-
-std::vector<ShellPoint> ParsePoints(const std::string& Text)
-{
-    std::vector<ShellPoint> out;
-    std::istringstream in(Text);
-    for (std::string line; std::getline(in, line);) {
-        std::vector<std::string> f;
-        std::istringstream fields(line);
-        for (std::string part; std::getline(fields, part, '|');) f.push_back(part);
-        f.resize(6);
-        out.push_back({std::stod(f[0]), std::stod(f[1]), std::stod(f[2]), std::stod(f[3]), f[4], f[5]});
-    }
-    return out;
-}
-
-// The fields of a line the shell printed, split at '|'.
-std::vector<std::string> ShellFields(std::string Line)
-{
-    if (!Line.empty() && Line.back() == '\n') Line.pop_back();
-    std::vector<std::string> f;
-    std::istringstream fields(Line);
-    for (std::string part; std::getline(fields, part, '|');) f.push_back(part);
-    return f;
-}
-
-// The elevation a point without one at chainage Dist is given: on the line
-// through the two points of known elevation around it, or through the two
-// nearest where it lies beyond either end.
-double FilledElevation(const std::vector<Crossing>& Known, double Dist)
-{
-    size_t k = 0;
-    while (k + 2 < Known.size() && Known[k + 1].Dist < Dist) ++k;
-    const Crossing& a = Known[k];
-    const Crossing& b = Known[k + 1];
-    return a.H + (Dist - a.Dist) * (b.H - a.H) / (b.Dist - a.Dist);
-}
 
 class WholeRoad : public WindowsFixture {
 protected:
@@ -122,44 +77,6 @@ protected:
         WindowsFixture::TearDown();
     }
 
-    // GetPoint as the shell reads it, by chainage.
-    std::vector<ShellPoint> StoredPoints(const String& Where = "") const
-    {
-        return ParsePoints(Shell(WorkDir + "/LorvaneData.mdb",
-                                 "SELECT Dist, H, X, Y, Handle, PointType FROM GetPoint " + Where + " ORDER BY Dist, ID"));
-    }
-
-    // The crossings stored equal the hill's, with the typed elevation in place.
-    void ExpectCrossings(const std::vector<Crossing>& Want)
-    {
-        const std::vector<ShellPoint> got = StoredPoints("WHERE PointType = '地形点'");
-        ASSERT_EQ(got.size(), Want.size());
-        for (size_t i = 0; i < Want.size(); ++i) {
-            SCOPED_TRACE(testing::Message() << "crossing " << i << " at " << Want[i].Dist);
-            EXPECT_EQ(got[i].Handle, Want[i].Handle);
-            EXPECT_NEAR(got[i].X, Want[i].X, 0.0005 + 1e-9);
-            EXPECT_NEAR(got[i].Y, Want[i].Y, 0.0005 + 1e-9);
-            EXPECT_NEAR(got[i].Dist, Want[i].Dist, 0.001);
-            EXPECT_EQ(got[i].H, Want[i].H);
-        }
-    }
-
-    // The cells of Range in the workbook titled Title that the spreadsheet
-    // program saved, row by row as openpyxl reads them: numbers in their
-    // shortest form, empty cells empty, joined by '|'.
-    std::vector<std::string> WorkbookRows(const String& Title, const String& Range)
-    {
-        const std::string script = R"(
-import sys, glob, openpyxl
-for f in sorted(glob.glob(sys.argv[1] + '/*.xlsx')):
-    ws = openpyxl.load_workbook(f).active
-    if str(ws['A1'].value) != sys.argv[2]: continue
-    for row in ws[sys.argv[3]]:
-        print('|'.join('' if c.value is None else (f'{c.value:g}' if isinstance(c.value, float) else str(c.value)) for c in row))
-)";
-        return dxftest::RunPython(dir, script, dir.File("books") + "' '" + Title + "' '" + Range);
-    }
-
     std::map<String, std::function<void(const TModalLoopInfo&)>> inWindow;
     std::shared_ptr<TAcadApplication> cad;
     HWND viewer = nullptr;
@@ -167,8 +84,7 @@ for f in sorted(glob.glob(sys.argv[1] + '/*.xlsx')):
 
 TEST_F(WholeRoad, FromANewProjectToTheDrawnSectionWithBoreholesAndBothWorkbooks)
 {
-    const String project = "山丘 一号";
-    const String name = "山丘 \"北坡\"", number = "A-1'";
+    const String& project = RoadProject;
 
     // The drawing program runs the hill's map; its viewer shows;
     // the person comes back to the main window by a click on its header.
@@ -265,97 +181,46 @@ TEST_F(WholeRoad, FromANewProjectToTheDrawnSectionWithBoreholesAndBothWorkbooks)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].Text, "自动获取剖面数据将清空所有已有数据，确定要继续吗？");
     std::vector<Crossing> want = HillCrossings(hill.Contours);
-    ExpectCrossings(want);
-    const std::vector<ShellPoint> captured = StoredPoints();
-    ASSERT_EQ(captured.size(), want.size() + 4);
-    EXPECT_EQ(captured.front().Type, "起点");
-    EXPECT_EQ(captured.back().Type, "终点");
-    EXPECT_NEAR(captured.back().Dist, SectionLength(), 1e-3);
-    EXPECT_EQ(Shell(database, "SELECT PointType, H FROM GetPoint WHERE PointType <> '地形点' ORDER BY Dist"),
-              "起点|0.0\n转点|0.0\n转点|0.0\n终点|0.0\n");
+    ExpectCaptured(database, want);
 
     // The first crossing is the grid's second row: a click on it, Right to
     // H高程 past 点类型, X坐标 and Y坐标, a new elevation typed and posted.
     TcxGridDBTableView* view = frmMain->cxGrid1DBTableView1;
     Input::Click(TInputButton::Left, GridRowPoint(view, 1));
     Press(VK_RIGHT, 4);
-    Input::Type("4.5");
+    Input::Type(RoadTypedElevation.c_str());
     Key(VK_RETURN);
     Key(VK_DOWN);
     EXPECT_EQ(view->GetTableController()->GetFocusedItem(), frmMain->PointGridColumn("H"));
     ASSERT_NE(want[0].H, 4.5);
     want[0].H = 4.5;
-    ExpectCrossings(want);
+    ExpectCrossings(database, want);
     EXPECT_TRUE(SectionModified);
 
     // 数据 → 按累距排序: the rows numbered by chainage, the edit kept.
     Choose('D', 'B');
-    ExpectCrossings(want);
-    EXPECT_EQ(Shell(database, "SELECT COUNT(*) FROM GetPoint WHERE ID <> (SELECT COUNT(*) FROM GetPoint AS p "
-                              "WHERE p.Dist < GetPoint.Dist OR (p.Dist = GetPoint.Dist AND p.ID <= GetPoint.ID))"),
-              "0\n");
+    ExpectCrossings(database, want);
+    ExpectNumberedByChainage(database);
 
-    // 数据 → 自动计算无标高线的高程 (U): each point at 0 takes, to the
-    // centimetre, the elevation on the line through the crossings around it;
-    // the start (before the first crossing) and the end (past the last) on
-    // the line through the two nearest. The typed 4.5 is one of those the
-    // start's line goes through.
+    // 数据 → 自动计算无标高线的高程 (U): the points at 0 filled from the
+    // crossings around them; the typed 4.5 is one of those the start's
+    // line goes through.
     Choose('D', 'U');
-    ExpectCrossings(want);
-    for (size_t k = 0; k + 1 < want.size(); ++k) ASSERT_GT(want[k + 1].Dist - want[k].Dist, 0.01) << k;
-    const double arcEnd = 60 * DistCorrection + ArcR * 4 * std::atan(2) * DistCorrection;
-    const std::pair<const char*, double> vertices[] = {
-        {"起点", 0}, {"转点", 60 * DistCorrection}, {"转点", arcEnd}, {"终点", SectionLength()}};
-    std::vector<std::string> filled;
-    {
-        std::istringstream in(Shell(database, "SELECT PointType, Dist, H, Memo FROM GetPoint "
-                                              "WHERE PointType <> '地形点' ORDER BY Dist"));
-        for (std::string line; std::getline(in, line);) filled.push_back(line);
-    }
-    ASSERT_EQ(filled.size(), std::size(vertices));
-    double lowest = want[0].H, highest = want[0].H;
-    for (const Crossing& c : want) lowest = std::min(lowest, c.H), highest = std::max(highest, c.H);
-    for (size_t i = 0; i < std::size(vertices); ++i) {
-        SCOPED_TRACE(filled[i]);
-        const std::vector<std::string> f = ShellFields(filled[i]);
-        ASSERT_EQ(f.size(), 4u);
-        EXPECT_EQ(f[0], vertices[i].first);
-        EXPECT_NEAR(std::stod(f[1]), vertices[i].second, 0.001);
-        const double h = FilledElevation(want, vertices[i].second);
-        EXPECT_GT(h, 0);
-        // Rounded to the centimetre from chainages stored to the millimetre.
-        EXPECT_NEAR(std::stod(f[2]), h, 0.005 + 0.002);
-        EXPECT_EQ(f[3], "高程系自动计算");
-        lowest = std::min(lowest, std::stod(f[2]));
-        highest = std::max(highest, std::stod(f[2]));
-    }
+    const std::pair<double, double> lowestHighest = ExpectFilled(database, want);
     EXPECT_TRUE(SectionModified);
 
     // Ctrl+S asks name and number: quotes and blanks kept as typed; the
     // highest and lowest points as worked out above.
     inWindow["输入剖面名称及编号"] = [&](const TModalLoopInfo&) {
-        TypeOver(name.c_str());
+        TypeOver(RoadSectionName.c_str());
         Input::KeyPress(VK_TAB);
-        TypeOver(number.c_str());
+        TypeOver(RoadSectionNumber.c_str());
         Input::KeyPress(VK_RETURN);
     };
     CtrlKey('S');
     EXPECT_FALSE(SectionModified);
-    {
-        const std::vector<std::string> row = ShellFields(
-            Shell(database, "SELECT ID, SectionName, SectionNumber, round(Length, 3), maxElevation, minElevation, "
-                            "length(SectionData) > 0, COUNT(*) FROM SectionLine"));
-        ASSERT_EQ(row.size(), 8u);
-        EXPECT_EQ(row[0], "1");
-        EXPECT_EQ(row[1], name);
-        EXPECT_EQ(row[2], number);
-        EXPECT_EQ(row[3], FormatFloat("0.000", SectionLength()));
-        EXPECT_EQ(std::stod(row[4]), highest);
-        EXPECT_EQ(std::stod(row[5]), lowest);
-        EXPECT_EQ(row[6], "1");
-        EXPECT_EQ(row[7], "1");
-    }
-    const std::vector<ShellPoint> saved = StoredPoints();
+    ExpectSavedSection(database, lowestHighest);
+    const std::vector<ShellPoint> saved = StoredPoints(database);
 
     // Ctrl+N: a saved section is left without a question.
     boxes.clear();
@@ -373,15 +238,9 @@ TEST_F(WholeRoad, FromANewProjectToTheDrawnSectionWithBoreholesAndBothWorkbooks)
         AltKey('O');
     };
     Choose('S', 'M');
-    EXPECT_EQ(frmMain->labSectionName, name);
-    EXPECT_EQ(frmMain->labSectionNumber, number);
-    ExpectCrossings(want);
-    const std::vector<ShellPoint> reopened = StoredPoints();
-    ASSERT_EQ(reopened.size(), saved.size());
-    for (size_t i = 0; i < saved.size(); ++i) {
-        EXPECT_EQ(reopened[i].Type, saved[i].Type) << i;
-        EXPECT_EQ(reopened[i].H, saved[i].H) << i;
-    }
+    EXPECT_EQ(frmMain->labSectionName, RoadSectionName);
+    EXPECT_EQ(frmMain->labSectionNumber, RoadSectionNumber);
+    ExpectReopened(database, want, saved);
     EXPECT_FALSE(SectionModified);
 
     // ---- the boreholes and the test hole ------------------------------------------------------
@@ -394,18 +253,18 @@ TEST_F(WholeRoad, FromANewProjectToTheDrawnSectionWithBoreholesAndBothWorkbooks)
     inWindow["编辑钻孔数据"] = [&](const TModalLoopInfo& info) {
         auto* w = Window<TfrmHistogramData>(info);
         if (!w) return;
-        const cadtest::TypedBorehole& b = cadtest::RoadBoreholes[next++];
+        const TypedBorehole& b = RoadBoreholes[next++];
         ProcessPendingMessages();
         for (const auto& [row, text] : b.HeaderRows()) Typing::TypeRow(w->cxVerticalGrid1, row, text);
         w->cxPageControl1->SetActivePageIndex(1);
         ProcessPendingMessages();
         Typing::FocusNewItemRow(w->cxGridBedInfoView);
         for (const auto& [bottom, name] : b.Strata) Typing::TypeGridRow(w->cxGridBedInfoView, {"", bottom, name});
-        if (b.Number == "ZK1") {
+        for (const std::vector<String>& test : b.Hydrology) {
             w->cxPageControl1->SetActivePageIndex(5);
             ProcessPendingMessages();
             Typing::FocusNewItemRow(w->cxGridHydrologyView);
-            Typing::TypeGridRow(w->cxGridHydrologyView, {"4", "6", "0.05", "压水试验"});
+            Typing::TypeGridRow(w->cxGridHydrologyView, test);
         }
         Typing::ClickButton(w->tbutSave);
         Typing::ClickButton(w->tbutCancel);
@@ -415,13 +274,7 @@ TEST_F(WholeRoad, FromANewProjectToTheDrawnSectionWithBoreholesAndBothWorkbooks)
     ClickLink(2, 0);
     for (auto& b : boxes) ADD_FAILURE() << "box " << b.Text;
     ASSERT_EQ(next, 2u);
-    // Strata in depth order, each with its thickness.
-    EXPECT_EQ(Shell(database, "SELECT ZKNumber, Altitude, Depth, Structure, Groundwater FROM Histogram ORDER BY ZKNumber;"
-                              "SELECT ZKNumber, FCdepth, FCName, DepthSpace FROM dbBedInfo ORDER BY ZKNumber, FCdepth;"
-                              "SELECT * FROM dbHydrology"),
-              "ZK1|12.5|8.0|110 8|3.5\nZK2|20.0|6.5|110 6.5|干孔\n"
-              "ZK1|3.0|粘土|3.0\nZK1|8.0|砂岩|5.0\nZK2|2.5|粉土|2.5\nZK2|6.5|砂岩|4.0\n"
-              "ZK1|4.0|6.0|0.05|压水试验\n");
+    EXPECT_EQ(StoredBoreholes(database), RoadBoreholesStored);
 
     // 动探数据视图, 增加探孔: a super-heavy hole typed with three readings,
     // saved and closed.
@@ -433,15 +286,13 @@ TEST_F(WholeRoad, FromANewProjectToTheDrawnSectionWithBoreholesAndBothWorkbooks)
         if (!w) return;
         ++holeWindows;
         ProcessPendingMessages();
-        Typing::TypeRow(w->cxVerticalGrid1, "gridZKNumber", "DT1");
-        Typing::TypeRow(w->cxVerticalGrid1, "gridDepth", "0.9");
-        Typing::TypeRow(w->cxVerticalGrid1, "gridFcInfo", "0.3 0.9");
+        for (const auto& [row, text] : RoadTestHole.HeaderRows) Typing::TypeRow(w->cxVerticalGrid1, row, text);
         // Insert starts the first reading, Down the next; the 2 m rod typed
         // once is kept, the depth steps by 0.3 m.
         Typing::ClickAt(w->cxGridTest, TPoint{w->cxGridTest->GetWidth() / 2, w->cxGridTest->GetHeight() / 2});
         Typing::Key(VK_INSERT);
-        const std::pair<String, String> readings[] = {{"2", "12"}, {"", "8"}, {"", "10"}};
-        for (size_t i = 0; i < std::size(readings); ++i) {
+        const auto& readings = RoadTestHole.Readings;
+        for (size_t i = 0; i < readings.size(); ++i) {
             if (i) Typing::Key(VK_DOWN);
             for (int column : {0, 2}) {
                 const String& text = column == 0 ? readings[i].first : readings[i].second;
@@ -460,9 +311,7 @@ TEST_F(WholeRoad, FromANewProjectToTheDrawnSectionWithBoreholesAndBothWorkbooks)
     ClickLink(3, 0);
     ASSERT_EQ(holeWindows, 1);
     for (auto& b : boxes) ADD_FAILURE() << "box " << b.Text;
-    EXPECT_EQ(Shell(database, "SELECT DTNumber, Depth, TestType, FcInfo FROM Dongtan;"
-                              "SELECT L, Depth, N FROM dbDongtanData ORDER BY Depth"),
-              "DT1|0.9|超重型重力触探（N120）|0.3 0.9\n2.0|0.3|12\n2.0|0.6|8\n2.0|0.9|10\n");
+    EXPECT_EQ(StoredTestHole(database, false), RoadTestHoleStored);
 
     // ---- the section drawn with the boreholes -------------------------------------------------
 
@@ -473,7 +322,7 @@ TEST_F(WholeRoad, FromANewProjectToTheDrawnSectionWithBoreholesAndBothWorkbooks)
     // elevation.
     ClickLink(0, 2);
     ASSERT_EQ(frmMain->PageControl1->GetActivePageIndex(), 0);
-    const std::vector<int> crossings = cadtest::CrossingRows(*frmMain);
+    const std::vector<int> crossings = CrossingRows(*frmMain);
     ASSERT_GE(crossings.size(), 6u);
     int pickRow = 0;
     inWindow["选择一个钻孔"] = [&](const TModalLoopInfo& info) {
@@ -503,8 +352,7 @@ TEST_F(WholeRoad, FromANewProjectToTheDrawnSectionWithBoreholesAndBothWorkbooks)
         CtrlKey(VK_RETURN);
         ASSERT_EQ(shown.size(), before + 1) << "no borehole list for row " << crossings[i * 4];
     }
-    EXPECT_EQ(Shell(database, "SELECT Memo, H FROM GetPoint WHERE PointType = '钻孔位置' ORDER BY Dist"),
-              "ZK1|12.5\nZK2|20.0\n");
+    EXPECT_EQ(StoredBoreholePositions(database), RoadPositionsStored);
     EXPECT_TRUE(SectionModified);
 
     // 绘制剖面图 on the bar: the named section is drawn without a question;
@@ -516,7 +364,7 @@ TEST_F(WholeRoad, FromANewProjectToTheDrawnSectionWithBoreholesAndBothWorkbooks)
         if (!w) return;
         w->PageControl1->SetActivePageIndex(3);
         w->edtStratum->SetFocus();
-        TypeOver("178/20");
+        TypeOver(RoadAttitude.c_str());
         Input::KeyPress(VK_RETURN);
     };
     boxes.clear();
@@ -536,26 +384,8 @@ TEST_F(WholeRoad, FromANewProjectToTheDrawnSectionWithBoreholesAndBothWorkbooks)
     // beside it.
     const String file = dir.File("section.dxf");
     section->SaveAs(file);
-    std::vector<std::string> expected;
-    for (const auto& [layer, count] : plottest::CountByLayer(section->Drawing()))
-        expected.push_back("layer " + layer + " " + IntToStr(count));
-    expected.push_back("terrain " + IntToStr(int(saved.size())));
-    expected.push_back("titled True");
-    expected.push_back("errors 0");
-    const std::string script = R"(
-import sys, collections, ezdxf
-doc = ezdxf.readfile(sys.argv[1])
-n = collections.Counter(e.dxf.layer for e in doc.modelspace())
-for layer in sorted(n): print("layer", layer, n[layer])
-for e in doc.modelspace().query("LWPOLYLINE POLYLINE[layer=='剖面']"):
-    if e.dxf.layer == "剖面": print("terrain", len(e) if e.dxftype() == "LWPOLYLINE" else len(list(e.vertices)))
-print("titled", any(e.dxf.text.startswith("山丘") for e in doc.modelspace().query("TEXT")))
-print("errors", len(doc.audit().errors))
-)";
-    EXPECT_EQ(dxftest::RunPython(dir, script, file), expected);
-    EXPECT_EQ(cadtest::BoreholeColumnTexts(dir, file),
-              (std::vector<std::string>{"12.50m", "2.50", "20.00m", "3.00", "6.50", "6.50m", "8.00", "8.00m", "ZK1", "ZK2",
-                                        "errors 0"}));
+    EXPECT_EQ(SectionDrawingRead(dir, file), SectionDrawingWanted(section->Drawing(), saved.size()));
+    EXPECT_EQ(BoreholeColumnTexts(dir, file), RoadBoreholeColumns);
 
     // ---- the log, the test hole's results and the workbooks -----------------------------------
 
@@ -584,12 +414,7 @@ print("errors", len(doc.audit().errors))
     inWindow["动探数据统计分析"] = [&](const TModalLoopInfo& info) {
         auto* t = Window<TfrmTJDT>(info);
         if (!t) return;
-        TClientDataSet& d = *t->clientDs;
-        for (d.First(); !d.GetEOF(); d.Next()) {
-            String row;
-            for (int i = 0; i < d.GetFieldCount(); ++i) row += (i ? "|" : "") + d.Fields(i)->GetDisplayText();
-            statistics.push_back(row);
-        }
+        statistics = StatisticsRows(*t);
         AltKey(VK_F4);
     };
     inWindow["动力触探孔数据"] = [&](const TModalLoopInfo& info) {
@@ -605,35 +430,18 @@ print("errors", len(doc.audit().errors))
     ASSERT_EQ(holeWindows, 2);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].Text, "操作完成！所有数据均已导出");
-    // At a 2 m rod every blow count of the super-heavy table's row is
-    // corrected by 0.90: 12, 8 and 10 become 10.8, 7.2 and 9.
-    EXPECT_EQ(Shell(database, "SELECT DTNumber, Depth, TestType, FcInfo FROM Dongtan;"
-                              "SELECT L, Depth, N, A, caclN FROM dbDongtanData ORDER BY Depth"),
-              "DT1|0.9|超重型重力触探（N120）|0.3 0.9\n2.0|0.3|12|0.9|10.8\n2.0|0.6|8|0.9|7.2\n2.0|0.9|10|0.9|9.0\n");
-    // Layer 1 the 0.3 m reading alone; layer 2 7.2 and 9: mean 8.1,
-    // deviation 1.8 / √2 = 1.273, D = 1.273 / 8.1 = 0.157,
-    // R = 1 − (1.704 / √2 + 4.678 / 4) × 0.1571 = 0.627.
-    EXPECT_EQ(statistics, (std::vector<String>{"1|0.00|0.30|12.00|10.80|12.00|10.80||10.80|0.000|0.000|1.000",
-                                               "2|0.30|0.90|8.00|7.20|10.00|9.00||8.10|1.273|0.157|0.627"}));
-    // Rod length, depths, N, A, corrected N and the layers' formulas (rows
-    // 4 to 4 and 5 to 6): C to I, then K and L.
-    const String book = "DT1超重型重力触探（N120）试验成果表";
-    EXPECT_EQ(WorkbookRows(book, "C4:I6"), (std::vector<std::string>{"2|0.2|0.3|12|0.9|10.8|=ROUND(AVERAGE(H4:H4),2)",
-                                                                     "|0.5|0.6|8|0.9|7.2|=ROUND(AVERAGE(H5:H6),2)",
-                                                                     "|0.8|0.9|10|0.9|9|"}));
-    EXPECT_EQ(WorkbookRows(book, "K4:L6"),
-              (std::vector<std::string>{"=ROUND(STDEV(H4:H4),3)|=ROUND(K4/I4,3)", "=ROUND(STDEV(H5:H6),3)|=ROUND(K5/I5,3)", "|"}));
+    EXPECT_EQ(StoredTestHole(database, true), RoadTestHoleCorrected);
+    EXPECT_EQ(statistics, RoadStatistics);
+    ExpectTestHoleWorkbook(dir, dir.File("books"));
 
-    // 钻孔数据视图, 钻孔 → 导出水文试验成果 (Alt+H, H): the packer test's
-    // interval as depths and elevations 12.5 − 4 and 12.5 − 6 below the title.
+    // 钻孔数据视图, 钻孔 → 导出水文试验成果 (Alt+H, H).
     ClickLink(0, 3);
     ASSERT_EQ(frmMain->PageControl1->GetActivePageIndex(), 1);
     boxes.clear();
     Choose('H', 'H');
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].Text, "操作完成！所有数据均已导出");
-    EXPECT_EQ(WorkbookRows("压水试验成果汇总表", "A1:H2"),
-              (std::vector<std::string>{"压水试验成果汇总表|||||||", "ZK1|12.5|4|6|8.5|6.5|0.05|压水试验"}));
+    ExpectHydrologyWorkbook(dir, dir.File("books"));
 }
 
 }  // namespace
