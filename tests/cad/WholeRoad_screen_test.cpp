@@ -1,21 +1,34 @@
-// The whole road on a desktop, as one person walks it: the program beside a
-// real lorvane-cad showing the hill's map, under a window manager, every
-// step typed on the X server's keyboard or clicked with its pointer. A new
-// project named in the chooser, F2 links and a road layer is ticked, the
-// section line is clicked in lorvane-cad's window, the section captured, an
-// elevation typed into the point grid and the section saved; two boreholes
-// and a test hole typed into their windows, two points made the boreholes'
-// positions, the section drawn into lorvane-cad and saved from its own File
-// menu through its save dialog. The sqlite3 shell reads the project's rows
-// and ezdxf the saved drawing, its borehole columns there.
+// The whole road on a desktop, as one person walks it, the same road as the
+// headless one and in its order: the program beside a real lorvane-cad
+// showing the hill's map, under a window manager, every step typed on the
+// X server's keyboard or clicked with its pointer. A new project named in
+// the chooser; F2 links, the corrections are typed and a road layer ticked;
+// the capture's own filtering and elevations turned off in 选项; the
+// section line clicked in lorvane-cad's window, the section captured, an
+// elevation typed into the point grid, the rows sorted and the missing
+// elevations filled; the section saved, left and reopened through the
+// section manager; two boreholes (one with a packer test) and a test hole
+// typed into their windows, two points made the boreholes' positions, the
+// section drawn into lorvane-cad through the wizard and saved from
+// lorvane-cad's own File menu through its save dialog; a borehole log
+// written through the log standard chooser, the test hole corrected and
+// summarised (the statistics window read), both workbooks exported. The
+// sqlite3 shell reads the project's rows, ezdxf the saved drawing and
+// openpyxl the workbooks, by the checks the headless road makes.
 #include <map>
 #include <set>
 
+#include "app/SetPlot.h"
+#include "app/SetPlotWindow.h"
 #include "app/SettingsWindows.h"
+#include "app/Shared.h"
 #include "boreholes/UnitDongTan.h"
 #include "boreholes/UnitHistogramData.h"
 #include "boreholes/UnitSelectZK.h"
+#include "boreholes/UnitTJDT.h"
 #include "platform/cadhost/CadDxf.h"
+#include "platform/excel/ExcelApplication.h"
+#include "platform/shell/ShellOpen.h"
 #include "platform/win/Paint.h"
 #include "tests/app/SqliteShell.h"
 #include "tests/boreholes/EditWindowInput.h"
@@ -24,6 +37,7 @@
 #include "tests/cad/PlotFixture.h"
 #include "ui/editors/text/cxDropDownEdit.h"
 #include "ui/editors/value/cxCheckListBox.h"
+#include "ui/editors/value/cxSpinEdit.h"
 #include "ui/grid/cxGridDBDataBinding.h"
 #include "ui/grid/cxGridRecords.h"
 #include "ui/grid/cxGridTableController.h"
@@ -48,7 +62,8 @@ constexpr int kMainWidth = 900, kMainHeight = 700;
 std::vector<std::string> KeysOf(const String& Text)
 {
     static const std::map<char32_t, std::string> named{{'.', "period"}, {' ', "space"}, {'-', "minus"},
-                                                       {'/', "slash"},  {':', "colon"}, {'_', "underscore"}};
+                                                       {'/', "slash"},  {':', "colon"}, {'_', "underscore"},
+                                                       {'"', "quotedbl"}, {'\'', "apostrophe"}};
     std::vector<std::string> keys;
     for (char32_t c : ToCodePoints(Text)) {
         if (auto it = named.find(c); it != named.end()) keys.push_back(it->second);
@@ -73,8 +88,17 @@ protected:
         ForceDirectories(program + "dwt");
         CopyFile(plottest::SectionTemplate(), program + "dwt/Lorvane.dwt", false);
         ForceDirectories(program + "Support");
-        for (const char* f : {"Support/CZX.xml", "Support/ZX.xml"})
+        for (const char* f : {"Support/CZX.xml", "Support/ZX.xml", "DongTan.xlt"})
             CopyFile(testsupport::ProgramDir() + "/" + f, program + f, false);
+        // The spreadsheet program saves the workbooks it is shown into the
+        // test's folder, and hands each to the desktop, which opens it.
+        RegisterExcelApplication();
+        ForceDirectories(dir.File("books"));
+        SetExcelOutputFolder(dir.File("books"));
+        SetShellOpener([this](const String& Target) {
+            opened.push_back(Target);
+            return true;
+        });
         // Each window the road opens is driven by what the person does in it.
         onWindow = [this](const TModalLoopInfo& info) {
             auto it = inWindow.find(info.Caption);
@@ -85,6 +109,8 @@ protected:
     }
     void TearDown() override
     {
+        SetExcelOutputFolder("");
+        UnregisterExcelApplication();
         TearDownDrawingProgram();
         ScreenWindowsFixture::TearDown();
     }
@@ -112,6 +138,20 @@ protected:
         ASSERT_TRUE(screen.Until([&] { return Pages->GetActivePageIndex() == Index; })) << "page " << Index;
     }
     void Type(const String& Text) { screen.Keys(KeysOf(Text)); }
+    static bool HoldsFocus(TWinControl* Control)
+    {
+        const HWND focus = GetFocus();
+        return focus == Control->GetHandle() || IsChild(Control->GetHandle(), focus);
+    }
+    // The text of the edit Control, once it has the focus, replaced by
+    // typing; waits until the edit shows it.
+    void TypeOverEdit(TcxCustomTextEdit* Control, const String& Text)
+    {
+        ASSERT_TRUE(screen.Until([&] { return HoldsFocus(Control); })) << "no focus in " << Control->GetName();
+        screen.Keys({"Home", "shift+End"});
+        Type(Text);
+        ASSERT_TRUE(screen.Until([&] { return Control->GetText() == Text; })) << Control->GetText() << " for " << Text;
+    }
 
     // The value of the vertical grid's row Name typed over and stored by Enter.
     void TypeRow(TcxVerticalGrid* G, const String& Name, const String& Text)
@@ -202,17 +242,14 @@ protected:
     }
 
     std::map<String, std::function<void(const TModalLoopInfo&)>> inWindow;
+    std::vector<String> opened;   // what the desktop was asked to open
 };
 
 TEST_F(WholeRoadOnScreen, FromANewProjectToTheSectionSavedInTheDrawingProgram)
 {
     using namespace hilltest;
-    // Keys of their own for the Chinese the person types, as a Chinese
-    // keyboard map would give them: 山丘, 粘土, 砂岩, 粉土, 干孔.
-    std::set<unsigned long> syms;
-    for (const char* text : {"山丘", "粘土砂岩粉土", "干孔"})
-        for (char32_t c : ToCodePoints(text)) syms.insert(0x1000000 + c);
-    screen.Server().BindKeySyms(std::vector<unsigned long>(syms.begin(), syms.end()));
+    using namespace cadtest;
+    screen.Server().BindKeySyms(RoadKeySyms());
 
     // The hill's map, its section line red and a road layer beside the
     // contours, opened by the person in lorvane-cad.
@@ -234,8 +271,17 @@ TEST_F(WholeRoadOnScreen, FromANewProjectToTheSectionSavedInTheDrawingProgram)
     ASSERT_TRUE(screen.Placed(mainId, main));
     Activate(mainId, main);
     if (HasFatalFailure()) return;
+    const auto mainActive = [&] { return ActiveWindow() == mainId && GetActiveWindow() == main; };
+    const auto whoIsActive = [&] {
+        return "active " + ActiveWindow() + " (main " + mainId + "), program's " +
+               std::to_string(reinterpret_cast<uintptr_t>(GetActiveWindow())) + " (main " +
+               std::to_string(reinterpret_cast<uintptr_t>(main)) + ")";
+    };
 
-    // 工程 → 工程目录 (Alt+F, C): the chooser's New (Alt+N), the name typed.
+    // ---- the project and the section ----------------------------------------------------------
+
+    // 工程 → 工程目录 (Alt+F, C): the chooser's New (Alt+N), a Chinese name
+    // with a blank typed.
     inWindow["请先选择工程项目"] = [&](const TModalLoopInfo& info) {
         ASSERT_FALSE(ShownAndActive("^请先选择工程项目$", info.Window).empty());
         screen.Keys({"alt+n"});
@@ -243,17 +289,19 @@ TEST_F(WholeRoadOnScreen, FromANewProjectToTheSectionSavedInTheDrawingProgram)
     inWindow["确定工程信息"] = [&](const TModalLoopInfo& info) {
         ASSERT_FALSE(ShownAndActive("^确定工程信息$", info.Window).empty());
         screen.Keys({"Home", "shift+End"});
-        Type("山丘");
+        Type(RoadProject);
         screen.Keys({"Return"});
     };
     screen.Keys({"alt+f", "c"});
-    ASSERT_TRUE(screen.Until([&] { return WorkDir == data + "Data/山丘"; })) << WorkDir;
+    ASSERT_TRUE(screen.Until([&] { return WorkDir == data + "Data/" + RoadProject; })) << WorkDir;
     if (HasFatalFailure()) return;
     const String database = WorkDir + "/LorvaneData.mdb";
-    ASSERT_TRUE(screen.Until([&] { return ActiveWindow() == mainId; }));
+    ASSERT_TRUE(screen.Until(mainActive)) << whoIsActive();
+    EXPECT_EQ(frmMain->GetCaption(), AppTitle + " - " + RoadProject);
 
-    // F2 links to lorvane-cad and shows the map-layer window: the road
-    // layer ticked on its page, and Alt+F4 closes it taking the tick.
+    // F2 links to lorvane-cad and shows the map-layer window: the
+    // corrections typed over on its first page, the road layer ticked on
+    // its page, and Alt+F4 closes it taking them.
     std::vector<String> roadLayers;
     inWindow["指定图层"] = [&](const TModalLoopInfo& info) {
         auto* w = Window<TfrmSetplotLayer>(info);
@@ -261,13 +309,15 @@ TEST_F(WholeRoadOnScreen, FromANewProjectToTheSectionSavedInTheDrawingProgram)
         ASSERT_FALSE(ShownAndActive("^指定图层$", info.Window).empty());
         TcxCheckListBoxItems* items = w->chklstRoad->GetItems();
         for (int i = 0; i < items->GetCount(); ++i) roadLayers.push_back(items->GetItem(i)->GetText());
+        TypeOverEdit(w->spinDistRevise, "0.5");
+        if (HasFatalFailure()) return;
+        Click(w->spinHightRevise, TPoint{20, w->spinHightRevise->GetHeight() / 2});
+        TypeOverEdit(w->spinHightRevise, "3");
+        if (HasFatalFailure()) return;
         ClickTab(w->PageControl1, 3);
         // A click below the list's items gives it the focus and ticks nothing.
         Click(w->chklstRoad, TPoint{w->chklstRoad->GetWidth() / 2, w->chklstRoad->GetHeight() - 8});
-        ASSERT_TRUE(screen.Until([&] {
-            const HWND focus = GetFocus();
-            return focus == w->chklstRoad->GetHandle() || IsChild(w->chklstRoad->GetHandle(), focus);
-        }));
+        ASSERT_TRUE(screen.Until([&] { return HoldsFocus(w->chklstRoad); }));
         screen.Keys({"Home", "Down", "Down", "space"});
         ASSERT_TRUE(screen.Until([&] { return items->GetItem(2)->GetChecked(); }));
         screen.Keys({"alt+F4"});
@@ -278,27 +328,46 @@ TEST_F(WholeRoadOnScreen, FromANewProjectToTheSectionSavedInTheDrawingProgram)
     if (HasFatalFailure()) return;
     EXPECT_EQ(frmMain->StatusText[0], "已链接至AutoCAD lorvane-cad 1.0");
     EXPECT_EQ(roadLayers, (std::vector<String>{"0", "等高线", "道路"}));
+    EXPECT_EQ(frmMain->frmSetplotLayer.spinDistRevise, DistCorrection);
+    EXPECT_EQ(frmMain->frmSetplotLayer.spinHightRevise, HeightCorrection);
     std::vector<String> ticked;
     for (const TLayerTick& t : frmMain->frmSetplotLayer.chklstRoad)
         if (t.Checked) ticked.push_back(t.Name);
     EXPECT_EQ(ticked, std::vector<String>{"道路"});
-    ASSERT_TRUE(screen.Until([&] { return ActiveWindow() == mainId; }));
+    ASSERT_TRUE(screen.Until(mainActive));
+
+    // 选项: equal neighbours kept and no elevation computed by the capture,
+    // so that the fill below is the person's own step: 允许自动过滤相同地形点
+    // by its letter, the unlettered 允许自动计算无标高线的高程 by the arrows
+    // (the fifth item).
+    screen.Keys({"alt+o", "f"});
+    ASSERT_TRUE(screen.Until([&] { return !frmMain->mnuOptionAutoFilter.GetChecked() && mainActive(); }));
+    screen.Keys({"alt+o", "Down", "Down", "Down", "Down", "Return"});
+    ASSERT_TRUE(screen.Until([&] { return !frmMain->mnuOptionAutoCalcH.GetChecked(); }))
+        << whoIsActive() << "; shown: " << screen.Server().Run({"xdotool", "search", "--onlyvisible", "--name", "."});
+    ASSERT_TRUE(screen.Until(mainActive)) << whoIsActive();
+    EXPECT_FALSE(frmMain->mnuOptionAutoFilter.GetChecked());
 
     // 选择剖面线 on the bar; the line clicked in lorvane-cad's window.
     PickSeen seen;
     ASSERT_TRUE(PickSectionLine(viewerId, main, kMainWidth + 40, seen));
     ASSERT_EQ(frmMain->SectionSegments.size(), 3u);
-    ASSERT_TRUE(screen.Until([&] { return ActiveWindow() == mainId && GetActiveWindow() == main; }));
+    ASSERT_TRUE(screen.Until(mainActive));
+    EXPECT_TRUE(frmMain->mnuAutoGet.GetEnabled());
 
-    // 自动切取剖面 on the bar, Yes to its question: the hill's crossings.
+    // 自动切取剖面 on the bar, Yes to its question: the hill's crossings,
+    // and the start, the two turns and the end without an elevation.
     answers = {IDYES};
     boxes.clear();
     screen.ClickAt(LinkOnScreen(1, 2));
-    ASSERT_TRUE(screen.Until([&] { return !boxes.empty(); }));
-    EXPECT_EQ(boxes[0].Text, "自动获取剖面数据将清空所有已有数据，确定要继续吗？");
     std::vector<Crossing> want = HillCrossings(hill.Contours);
-    const String crossingCount = "SELECT COUNT(*) FROM GetPoint WHERE PointType = '地形点'";
-    ASSERT_TRUE(screen.Until([&] { return apptest::Shell(database, crossingCount) == IntToStr(int(want.size())) + "\n"; }));
+    const String pointCount = "SELECT COUNT(*) FROM GetPoint";
+    ASSERT_TRUE(screen.Until([&] { return apptest::Shell(database, pointCount) == IntToStr(int(want.size() + 4)) + "\n"; }))
+        << apptest::Shell(database, pointCount);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, "自动获取剖面数据将清空所有已有数据，确定要继续吗？");
+    ExpectCaptured(database, want);
+    if (HasFatalFailure()) return;
 
     // The first crossing, the grid's second row: clicked, Right past 点类型,
     // X坐标 and Y坐标 to H高程, a new elevation typed, Enter and Down store it.
@@ -306,30 +375,75 @@ TEST_F(WholeRoadOnScreen, FromANewProjectToTheSectionSavedInTheDrawingProgram)
     screen.ClickAt(apptest::WindowsFixture::GridRowPoint(view, 1));
     ASSERT_TRUE(screen.Until([&] { return view->GetDataController()->GetFocusedRowIndex() == 1; }));
     KeysTo(view, {"Right", "Right", "Right", "Right"}, 1, "H");
-    Type("150.5");
+    Type(RoadTypedElevation);
     KeysTo(view, {"Return", "Down"}, 2, "H");
+    ASSERT_NE(want[0].H, 4.5);
+    want[0].H = 4.5;
     const String firstCrossing = "SELECT H FROM GetPoint WHERE PointType = '地形点' ORDER BY Dist LIMIT 1";
-    EXPECT_TRUE(screen.Until([&] { return apptest::Shell(database, firstCrossing) == "150.5\n"; }))
+    ASSERT_TRUE(screen.Until([&] { return apptest::Shell(database, firstCrossing) == "4.5\n"; }))
         << apptest::Shell(database, firstCrossing);
+    ExpectCrossings(database, want);
+    EXPECT_TRUE(SectionModified);
 
-    // Ctrl+S asks the section's name and number, typed.
+    // 数据 → 按累距排序 (Alt+D, B): the rows numbered by chainage, the edit
+    // kept. 数据 → 自动计算无标高线的高程 (Alt+D, U): the points at 0 filled
+    // from the crossings around them.
+    screen.Keys({"alt+d", "b"});
+    const String numbered = "SELECT COUNT(*) FROM GetPoint WHERE ID <> (SELECT COUNT(*) FROM GetPoint AS p "
+                            "WHERE p.Dist < GetPoint.Dist OR (p.Dist = GetPoint.Dist AND p.ID <= GetPoint.ID))";
+    ASSERT_TRUE(screen.Until([&] { return apptest::Shell(database, numbered) == "0\n" && mainActive(); }));
+    ExpectCrossings(database, want);
+    screen.Keys({"alt+d", "u"});
+    const String unfilled = "SELECT COUNT(*) FROM GetPoint WHERE H = 0";
+    ASSERT_TRUE(screen.Until([&] { return apptest::Shell(database, unfilled) == "0\n" && mainActive(); }))
+        << apptest::Shell(database, unfilled);
+    const std::pair<double, double> lowestHighest = ExpectFilled(database, want);
+    ExpectNumberedByChainage(database);
+    EXPECT_TRUE(SectionModified);
+
+    // Ctrl+S asks the section's name and number: quotes and blanks typed.
     inWindow["输入剖面名称及编号"] = [&](const TModalLoopInfo& info) {
         ASSERT_FALSE(ShownAndActive("^输入剖面名称及编号$", info.Window).empty());
         screen.Keys({"Home", "shift+End"});
-        Type("山丘");
+        Type(RoadSectionName);
         screen.Keys({"Tab", "Home", "shift+End"});
-        Type("A-1");
+        Type(RoadSectionNumber);
         screen.Keys({"Return"});
     };
     screen.Keys({"ctrl+s"});
-    ASSERT_TRUE(screen.Until([&] { return !SectionModified; }));
+    ASSERT_TRUE(screen.Until([&] { return !SectionModified && mainActive(); }));
     if (HasFatalFailure()) return;
-    EXPECT_EQ(apptest::Shell(database, "SELECT SectionName, SectionNumber, maxElevation FROM SectionLine"),
-              "山丘|A-1|150.5\n");
-    ASSERT_TRUE(screen.Until([&] { return ActiveWindow() == mainId; }));
+    ExpectSavedSection(database, lowestHighest);
+    const std::vector<ShellPoint> saved = StoredPoints(database);
+
+    // Ctrl+N: a saved section is left without a question.
+    boxes.clear();
+    screen.Keys({"ctrl+n"});
+    ASSERT_TRUE(screen.Until([&] { return apptest::Shell(database, pointCount) == "0\n"; }));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(frmMain->labSectionName, "未知");
+
+    // 剖面 → 剖面数据管理 (Alt+S, M): the only section, opened by Alt+O;
+    // every point comes back as saved, the filled ones too.
+    inWindow["剖面数据管理"] = [&](const TModalLoopInfo& info) {
+        auto* w = Window<TCustomForm>(info);
+        ASSERT_NE(w, nullptr);
+        ASSERT_FALSE(ShownAndActive("^剖面数据管理$", info.Window).empty());
+        screen.Keys({"ctrl+Home", "alt+o"});
+        ASSERT_TRUE(screen.Until([&] { return w->ModalResult != mrNone; }));
+    };
+    screen.Keys({"alt+s", "m"});
+    ASSERT_TRUE(screen.Until([&] { return frmMain->labSectionName == RoadSectionName && mainActive(); }))
+        << frmMain->labSectionName;
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(frmMain->labSectionNumber, RoadSectionNumber);
+    ExpectReopened(database, want, saved);
+    EXPECT_FALSE(SectionModified);
+
+    // ---- the boreholes and the test hole ------------------------------------------------------
 
     // 钻孔数据视图, then 增加钻孔 twice: each borehole typed, saved and
-    // closed in its window.
+    // closed in its window; the first with a packer test.
     screen.ClickAt(LinkOnScreen(0, 3));
     ASSERT_TRUE(screen.Until([&] { return frmMain->PageControl1->GetActivePageIndex() == 1; }));
     size_t next = 0;
@@ -337,7 +451,7 @@ TEST_F(WholeRoadOnScreen, FromANewProjectToTheSectionSavedInTheDrawingProgram)
         auto* w = Window<TfrmHistogramData>(info);
         ASSERT_NE(w, nullptr);
         ASSERT_FALSE(ShownAndActive("^编辑钻孔数据$", info.Window).empty());
-        const cadtest::TypedBorehole& b = cadtest::RoadBoreholes[next++];
+        const TypedBorehole& b = RoadBoreholes[next++];
         for (const auto& [row, text] : b.HeaderRows()) {
             TypeRow(w->cxVerticalGrid1, row, text);
             if (HasFatalFailure()) return;
@@ -348,6 +462,12 @@ TEST_F(WholeRoadOnScreen, FromANewProjectToTheSectionSavedInTheDrawingProgram)
             TypeGridRow(w->cxGridBedInfoView, {"", bottom, name});
             if (HasFatalFailure()) return;
         }
+        for (const std::vector<String>& test : b.Hydrology) {
+            ClickTab(w->cxPageControl1, 5);
+            FocusNewItemRow(w->cxGridHydrologyView);
+            TypeGridRow(w->cxGridHydrologyView, test);
+            if (HasFatalFailure()) return;
+        }
         ClickButton(w->tbutSave);
         ASSERT_TRUE(screen.Until([&] { return !w->tbutSave->GetEnabled(); })) << "not saved";
         ClickButton(w->tbutCancel);
@@ -355,26 +475,23 @@ TEST_F(WholeRoadOnScreen, FromANewProjectToTheSectionSavedInTheDrawingProgram)
     };
     boxes.clear();
     for (size_t n = 1; n <= 2; ++n) {
-        ASSERT_TRUE(screen.Until([&] { return ActiveWindow() == mainId; }));
+        ASSERT_TRUE(screen.Until(mainActive));
         screen.ClickAt(LinkOnScreen(2, 0));
-        ASSERT_TRUE(screen.Until([&] { return next == n && ActiveWindow() == mainId; })) << "borehole " << n;
+        ASSERT_TRUE(screen.Until([&] { return next == n && mainActive(); })) << "borehole " << n;
         if (HasFatalFailure()) return;
     }
     for (auto& b : boxes) ADD_FAILURE() << "box " << b.Text;
-    EXPECT_EQ(apptest::Shell(database, "SELECT ZKNumber, Altitude, Depth, Structure, Groundwater FROM Histogram "
-                                       "ORDER BY ZKNumber; SELECT ZKNumber, FCdepth, FCName, DepthSpace FROM dbBedInfo "
-                                       "ORDER BY ZKNumber, FCdepth"),
-              "ZK1|12.5|8.0|110 8|3.5\nZK2|20.0|6.5|110 6.5|干孔\n"
-              "ZK1|3.0|粘土|3.0\nZK1|8.0|砂岩|5.0\nZK2|2.5|粉土|2.5\nZK2|6.5|砂岩|4.0\n");
+    EXPECT_EQ(StoredBoreholes(database), RoadBoreholesStored);
 
     // 动探数据视图, 增加探孔: a test hole with three readings, the 2 m rod
     // typed once and kept, the depth stepping by 0.3 m; saved and closed.
+    int holeWindows = 0;
     inWindow["动力触探孔数据"] = [&](const TModalLoopInfo& info) {
         auto* w = Window<TfrmDongTan>(info);
         ASSERT_NE(w, nullptr);
         ASSERT_FALSE(ShownAndActive("^动力触探孔数据$", info.Window).empty());
-        for (const auto& [row, text] : {std::pair<const char*, String>{"gridZKNumber", "DT1"}, {"gridDepth", "0.9"},
-                                        {"gridFcInfo", "0.3 0.9"}}) {
+        ++holeWindows;
+        for (const auto& [row, text] : RoadTestHole.HeaderRows) {
             TypeRow(w->cxVerticalGrid1, row, text);
             if (HasFatalFailure()) return;
         }
@@ -382,13 +499,13 @@ TEST_F(WholeRoadOnScreen, FromANewProjectToTheSectionSavedInTheDrawingProgram)
         Click(w->cxGridTest, TPoint{w->cxGridTest->GetWidth() / 2, w->cxGridTest->GetHeight() / 2});
         ASSERT_TRUE(screen.Until([&] { return w->cxGridTest->HasFocusWithin(); }));
         screen.Keys({"Insert"});
-        const std::pair<String, String> typedReadings[] = {{"2", "12"}, {"", "8"}, {"", "10"}};
-        for (int i = 0; i < int(std::size(typedReadings)); ++i) {
+        const auto& typed = RoadTestHole.Readings;
+        for (int i = 0; i < int(typed.size()); ++i) {
             if (i) screen.Keys({"Down"});
             ASSERT_TRUE(screen.Until([&] { return readings->GetDataController()->GetFocusedRowIndex() == i; }))
                 << "reading " << i;
             for (int column : {0, 2}) {
-                const String& text = column == 0 ? typedReadings[i].first : typedReadings[i].second;
+                const String& text = column == 0 ? typed[i].first : typed[i].second;
                 if (text.empty()) continue;
                 screen.ClickAt(CellOnScreen(readings, i, readings->GetColumn(column)));
                 ASSERT_TRUE(screen.Until([&] { return readings->GetTableController()->GetFocusedItem() == readings->GetColumn(column); }));
@@ -399,7 +516,7 @@ TEST_F(WholeRoadOnScreen, FromANewProjectToTheSectionSavedInTheDrawingProgram)
         }
         // The last reading posted.
         screen.Keys({"Down", "Escape"});
-        ASSERT_TRUE(screen.Until([&] { return readings->GetDataController()->GetRecordCount() == 3; }));
+        ASSERT_TRUE(screen.Until([&] { return readings->GetDataController()->GetRecordCount() == int(typed.size()); }));
         ClickButton(w->tbutSave);
         ASSERT_TRUE(screen.Until([&] { return !w->tbutSave->GetEnabled(); })) << "not saved";
         ClickButton(w->ToolButton3);
@@ -409,22 +526,37 @@ TEST_F(WholeRoadOnScreen, FromANewProjectToTheSectionSavedInTheDrawingProgram)
     ASSERT_TRUE(screen.Until([&] { return frmMain->PageControl1->GetActivePageIndex() == 2; }));
     boxes.clear();
     screen.ClickAt(LinkOnScreen(3, 0));
+    ASSERT_TRUE(screen.Until([&] { return holeWindows == 1 && mainActive(); }));
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(screen.Until([&] { return apptest::Shell(database, "SELECT COUNT(*) FROM dbDongtanData") == "3\n"; }));
-    ASSERT_TRUE(screen.Until([&] { return ActiveWindow() == mainId; }));
     for (auto& b : boxes) ADD_FAILURE() << "box " << b.Text;
-    EXPECT_EQ(apptest::Shell(database, "SELECT DTNumber, Depth, FcInfo FROM Dongtan;"
-                                       "SELECT L, Depth, N FROM dbDongtanData ORDER BY Depth"),
-              "DT1|0.9|0.3 0.9\n2.0|0.3|12\n2.0|0.6|8\n2.0|0.9|10\n");
+    EXPECT_EQ(StoredTestHole(database, false), RoadTestHoleStored);
+
+    // ---- the section drawn with the boreholes -------------------------------------------------
 
     // Back on the section view: two crossings become the boreholes'
     // positions, 钻孔位置 taken from the type's list (seven below 地形点)
-    // and each borehole double-clicked in the list the remark's Ctrl+Enter opens.
+    // and each borehole double-clicked in the list the remark's Ctrl+Enter
+    // opens, which gives the point its collar's elevation.
     screen.ClickAt(LinkOnScreen(0, 2));
     ASSERT_TRUE(screen.Until([&] { return frmMain->PageControl1->GetActivePageIndex() == 0; }));
     TcxCustomDataController* points = view->GetDataController();
-    const std::vector<int> crossings = cadtest::CrossingRows(*frmMain);
+    const std::vector<int> crossings = CrossingRows(*frmMain);
     ASSERT_GE(crossings.size(), 6u);
+    // The reopened section may show its last rows: a click into the grid
+    // and Ctrl+Home bring its first row back to the top.
+    ASSERT_TRUE(screen.Until(mainActive));
+    screen.ClickAt(apptest::WindowsFixture::GridRowPoint(view, 0));
+    ASSERT_TRUE(screen.Until([&] {
+        return points->GetFocusedRowIndex() == view->GetTableController()->GetTopRecordIndex();
+    }));
+    if (view->GetController()->IsEditing()) {
+        screen.Keys({"Escape"});
+        ASSERT_TRUE(screen.Until([&] { return !view->GetController()->IsEditing(); }));
+    }
+    screen.Keys({"ctrl+Home"});
+    ASSERT_TRUE(screen.Until([&] {
+        return points->GetFocusedRowIndex() == 0 && view->GetTableController()->GetTopRecordIndex() == 0;
+    })) << "focused row " << points->GetFocusedRowIndex();
     int pickRow = 0;
     inWindow["选择一个钻孔"] = [&](const TModalLoopInfo& info) {
         auto* picker = Window<TfrmSelectZK>(info);
@@ -438,7 +570,7 @@ TEST_F(WholeRoadOnScreen, FromANewProjectToTheSectionSavedInTheDrawingProgram)
     for (int i = 0; i < 2; ++i) {
         const int row = crossings[i * 4];
         SCOPED_TRACE(testing::Message() << "borehole " << i + 1 << " at row " << row);
-        ASSERT_TRUE(screen.Until([&] { return ActiveWindow() == mainId; }));
+        ASSERT_TRUE(screen.Until(mainActive));
         // The grid may have scrolled its first columns away for the remark:
         // the row's elevation is clicked (its editor, if the click opened
         // one, left by Esc), and Home, Right go to its type.
@@ -467,29 +599,36 @@ TEST_F(WholeRoadOnScreen, FromANewProjectToTheSectionSavedInTheDrawingProgram)
         ASSERT_TRUE(screen.Until([&] { return shown.size() == before + 1; })) << "no borehole list";
         if (HasFatalFailure()) return;
     }
-    EXPECT_TRUE(screen.Until([&] {
-        return apptest::Shell(database, "SELECT Memo, H FROM GetPoint WHERE PointType = '钻孔位置' ORDER BY Dist") ==
-               "ZK1|12.5\nZK2|20.0\n";
-    })) << apptest::Shell(database, "SELECT Memo, H FROM GetPoint WHERE PointType = '钻孔位置' ORDER BY Dist");
+    EXPECT_TRUE(screen.Until([&] { return StoredBoreholePositions(database) == RoadPositionsStored; }))
+        << StoredBoreholePositions(database);
+    EXPECT_TRUE(SectionModified);
 
-    // 绘制剖面图 on the bar: the changed section saved first under its
-    // name, the wizard taken with Enter, the section drawn into lorvane-cad.
+    // 绘制剖面图 on the bar: the named section is drawn without a question;
+    // the wizard, its last page's tab clicked and an attitude typed, Enter.
+    // Every point lies above the base, the lowest being the filled start
+    // and ZK1's bottom at 12.5 − 8: no box. The plot has run its course
+    // once the click that started it is handled.
     bool wizard = false;
     inWindow["剖面绘图向导"] = [&](const TModalLoopInfo& info) {
+        auto* w = Window<TfrmSetPlot>(info);
+        ASSERT_NE(w, nullptr);
         ASSERT_FALSE(ShownAndActive("^剖面绘图向导$", info.Window).empty());
-        wizard = true;
+        ClickTab(w->PageControl1, 3);
+        Click(w->edtStratum, TPoint{20, w->edtStratum->GetHeight() / 2});
+        TypeOverEdit(w->edtStratum, RoadAttitude);
+        if (HasFatalFailure()) return;
         screen.Keys({"Return"});
+        ASSERT_TRUE(screen.Until([&] { return w->ModalResult != mrNone; }));
+        wizard = true;
     };
     boxes.clear();
-    ASSERT_TRUE(screen.Until([&] { return ActiveWindow() == mainId; }));
+    ASSERT_TRUE(screen.Until(mainActive));
     screen.ClickAt(LinkOnScreen(1, 5));
     ASSERT_TRUE(screen.Until([&] { return wizard; }, 60000));
     if (HasFatalFailure()) return;
-    // The start point's elevation, computed from the contours beyond the
-    // first, lies below the drawing's base: the plot says so and goes on.
-    ASSERT_TRUE(screen.Until([&] { return !boxes.empty(); }, 60000));
-    EXPECT_EQ(boxes[0].Text, "Error");
-    EXPECT_EQ(boxes.size(), 1u);
+    for (auto& b : boxes) ADD_FAILURE() << "box " << b.Text;
+    EXPECT_EQ(SetPlotInfo.DipDirection, 178);
+    EXPECT_EQ(SetPlotInfo.DipAngle, 20);
 
     // In lorvane-cad, the new drawing: 文件 → 另存为 (Alt+F, A), a name
     // typed into its save dialog, Enter.
@@ -512,14 +651,102 @@ TEST_F(WholeRoadOnScreen, FromANewProjectToTheSectionSavedInTheDrawingProgram)
         return FileExists(file) && screen.Server().Run({"xdotool", "getwindowname", viewerId}).find('*') == std::string::npos;
     })) << screen.Server().Run({"xdotool", "getwindowname", viewerId});
 
-    // ezdxf reads each borehole's column on layer 钻孔: its number, collar
-    // elevation and depth at its head, each stratum's bottom beside it.
-    EXPECT_EQ(cadtest::BoreholeColumnTexts(dir, file),
-              (std::vector<std::string>{"12.50m", "2.50", "20.00m", "3.00", "6.50", "6.50m", "8.00", "8.00m", "ZK1", "ZK2",
-                                        "errors 0"}));
+    // ezdxf reads the drawing lorvane-cad saved as this program's own
+    // reader does, the terrain line through every point and the title
+    // naming the section; on layer 钻孔 each borehole's column.
+    const std::unique_ptr<TCadDrawing> section = LoadDxf(file);
+    ASSERT_NE(section, nullptr);
+    EXPECT_EQ(SectionDrawingRead(dir, file), SectionDrawingWanted(*section, saved.size()));
+    EXPECT_EQ(BoreholeColumnTexts(dir, file), RoadBoreholeColumns);
+
+    // ---- the log, the test hole's results and the workbooks -----------------------------------
+
+    // Back to the main window by a click on its header; 钻孔数据视图,
+    // 绘制钻孔柱状图 on the bar for the current borehole: the first standard
+    // taken with Enter in the chooser; the script written.
+    screen.ClickAt(OnScreen(frmMain->suiPanel1, TPoint{300, 10}));
+    ASSERT_TRUE(screen.Until(mainActive)) << "the main window did not come back to the front";
+    screen.ClickAt(LinkOnScreen(0, 3));
+    ASSERT_TRUE(screen.Until([&] { return frmMain->PageControl1->GetActivePageIndex() == 1; }));
+    bool chosen = false;
+    inWindow["选择绘图格式"] = [&](const TModalLoopInfo& info) {
+        auto* w = Window<TCustomForm>(info);
+        ASSERT_NE(w, nullptr);
+        ASSERT_FALSE(ShownAndActive("^选择绘图格式$", info.Window).empty());
+        screen.Keys({"Return"});
+        ASSERT_TRUE(screen.Until([&] { return w->ModalResult != mrNone; }));
+        chosen = true;
+    };
+    boxes.clear();
+    screen.ClickAt(LinkOnScreen(2, 4));
+    ASSERT_TRUE(screen.Until([&] { return chosen && !boxes.empty(); }));
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(boxes.size(), 1u);
+    const String written = "成功生成SL73.2-95标准的柱状图脚本！";
+    EXPECT_EQ(boxes[0].Text.substr(0, written.size()), written);
+    EXPECT_TRUE(FileExists(ScriptFolder() + "钻孔柱状图脚本文件（Histogram）.scr"));
+
+    // 动探数据视图, 修改当前动探孔数据: the saved hole reopened, corrected,
+    // summarised (the statistics window read cell by cell, its screen
+    // what its surface holds, closed by Alt+F4), its workbook exported,
+    // saved again and closed; each button clicked once the window is at
+    // the front again and the last one's work is done.
+    ASSERT_TRUE(screen.Until(mainActive));
+    screen.ClickAt(LinkOnScreen(0, 4));
+    ASSERT_TRUE(screen.Until([&] { return frmMain->PageControl1->GetActivePageIndex() == 2; }));
+    std::vector<String> statistics;
+    inWindow["动探数据统计分析"] = [&](const TModalLoopInfo& info) {
+        auto* t = Window<TfrmTJDT>(info);
+        ASSERT_NE(t, nullptr);
+        ASSERT_FALSE(ShownAndActive("^动探数据统计分析$", info.Window).empty());
+        statistics = StatisticsRows(*t);
+        UpdateWindow(info.Window);
+        EXPECT_EQ(screen.PixelsDifferingFromSurface(info.Window), 0);
+        screen.Keys({"alt+F4"});
+        ASSERT_TRUE(screen.Until([&] { return t->ModalResult != mrNone; }));
+    };
+    inWindow["动力触探孔数据"] = [&](const TModalLoopInfo& info) {
+        auto* w = Window<TfrmDongTan>(info);
+        ASSERT_NE(w, nullptr);
+        ASSERT_FALSE(ShownAndActive("^动力触探孔数据$", info.Window).empty());
+        ++holeWindows;
+        const auto active = [&] { return GetActiveWindow() == info.Window; };
+        ClickButton(w->tbutCacl);
+        ASSERT_TRUE(screen.Until([&] { return w->GetSaveEnabled() && active(); })) << "not corrected";
+        ClickButton(w->tbutStat);
+        ASSERT_TRUE(screen.Until([&] { return !statistics.empty() && active(); })) << "no statistics";
+        if (HasFatalFailure()) return;
+        ClickButton(w->butToExcel);
+        ASSERT_TRUE(screen.Until([&] { return !boxes.empty() && active(); })) << "not exported";
+        ClickButton(w->tbutSave);
+        ASSERT_TRUE(screen.Until([&] { return !w->tbutSave->GetEnabled(); })) << "not saved";
+        ClickButton(w->ToolButton3);
+        ASSERT_TRUE(screen.Until([&] { return w->ModalResult != mrNone; }));
+    };
+    boxes.clear();
+    screen.ClickAt(LinkOnScreen(3, 2));
+    ASSERT_TRUE(screen.Until([&] { return holeWindows == 2 && mainActive(); }));
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, "操作完成！所有数据均已导出");
+    EXPECT_EQ(StoredTestHole(database, true), RoadTestHoleCorrected);
+    EXPECT_EQ(statistics, RoadStatistics);
+    ExpectTestHoleWorkbook(dir, dir.File("books"));
+
+    // 钻孔数据视图, 钻孔 → 导出水文试验成果 (Alt+H, H).
+    screen.ClickAt(LinkOnScreen(0, 3));
+    ASSERT_TRUE(screen.Until([&] { return frmMain->PageControl1->GetActivePageIndex() == 1 && mainActive(); }));
+    boxes.clear();
+    screen.Keys({"alt+h", "h"});
+    ASSERT_TRUE(screen.Until([&] { return !boxes.empty(); }));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, "操作完成！所有数据均已导出");
+    ExpectHydrologyWorkbook(dir, dir.File("books"));
+    // Each workbook was handed to the desktop to be opened.
+    ASSERT_EQ(opened.size(), 2u);
+    for (const String& book : opened) EXPECT_EQ(ExtractFilePath(book), dir.File("books") + "/") << book;
 
     // The main window, uncovered, shows what its surface holds.
-    Activate(mainId, main);
     UpdateWindow(main);
     EXPECT_EQ(screen.PixelsDifferingFromSurface(main), 0);
 }
