@@ -366,6 +366,12 @@ int TCustomForm::ShowModal()
         ownerChanged = true;
     }
     auto restore = guard::on_exit([&] {
+        // Closed while it had the keyboard, the window hands it back to the
+        // one it answered on the desktop too. Left to itself the window
+        // manager picks whom to focus, and when nested dialogs close faster
+        // than it follows, it may pick another program's window or none,
+        // while this program takes its own window for the active one.
+        const bool hadKeyboard = HandleAllocated() && GetActiveWindow() == GetHandle();
         for (HWND h : disabled)
             if (IsWindow(h)) EnableWindow(h, true);
         if (HandleAllocated()) Hide();
@@ -373,7 +379,10 @@ int TCustomForm::ShowModal()
             SetWindowLongPtr(GetHandle(), GWL_HWNDPARENT,
                              reinterpret_cast<LONG_PTR>(IsWindow(ownerBefore) ? ownerBefore : nullptr));
         FormState -= fsModal;
-        if (previous && IsWindow(previous)) SetActiveWindow(previous);
+        if (previous && IsWindow(previous)) {
+            if (hadKeyboard) SetForegroundWindow(previous);
+            else SetActiveWindow(previous);
+        }
     });
     Show();
     TModalLoopInfo info;

@@ -51,6 +51,8 @@ void Terminate(int pid)
 {
     if (pid <= 0) return;
     kill(pid, SIGTERM);
+    // A helper the test holds stopped ends too.
+    kill(pid, SIGCONT);
     int status = 0;
     waitpid(pid, &status, 0);
 }
@@ -149,7 +151,8 @@ XServer::XServer(const Options& options)
         throw std::runtime_error("cannot open the display of Xvfb " + name_);
     }
     if (options.WindowManager) {
-        helpers_.push_back(Spawn({"/usr/bin/openbox", "--sm-disable"}, -1, -1));
+        windowManagerPid_ = Spawn({"/usr/bin/openbox", "--sm-disable"}, -1, -1);
+        helpers_.push_back(windowManagerPid_);
         bool ready = WaitUntil([&] { return HasWindowManager(d); }) && TakesWindowsOn(d);
         if (!ready) {
             XCloseDisplay(d);
@@ -159,6 +162,12 @@ XServer::XServer(const Options& options)
         }
     }
     XCloseDisplay(d);
+}
+
+void XServer::HoldWindowManager(bool hold)
+{
+    if (windowManagerPid_ <= 0) throw std::runtime_error("no window manager runs on " + name_);
+    kill(windowManagerPid_, hold ? SIGSTOP : SIGCONT);
 }
 
 XServer::~XServer()

@@ -66,11 +66,17 @@ public:
     // a client reading its events late would miss). Throws std::runtime_error
     // when the keyboard has too few free keys.
     void BindKeySyms(const std::vector<unsigned long>& syms);
+    // Stops the window manager (true) or lets it go on (false): what the
+    // program asks of it meanwhile waits until then, as on a loaded machine
+    // where the manager follows late. Throws std::runtime_error when the
+    // server runs none.
+    void HoldWindowManager(bool hold);
 
 private:
     int Spawn(const std::vector<std::string>& argv, int in, int out);
     std::string name_;
     int serverPid_ = 0;
+    int windowManagerPid_ = 0;
     std::vector<int> helpers_;
 };
 
