@@ -9,6 +9,7 @@
 #include "platform/db/ClientDataSet.h"
 #include "tests/boreholes/BoreholeProject.h"
 #include "tests/boreholes/EditWindowInput.h"
+#include "tests/boreholes/StatisticsRows.h"
 #include "ui/extra/skin/suiPanel.h"
 
 using testsupport::ProgramDir;
@@ -33,7 +34,7 @@ protected:
                 // Input the test queued is for the window's own loop.
                 if (runLoop) return 0;
             }
-            if (auto* t = dynamic_cast<TfrmTJDT*>(c)) results.push_back(ResultRows(*t));
+            if (auto* t = dynamic_cast<TfrmTJDT*>(c)) results.push_back(boretest::StatisticsRows(*t));
             return int(mrCancel);
         };
     }
@@ -61,18 +62,6 @@ protected:
         Key(VK_ESCAPE);
     }
     static String Column(TfrmDongTan& w, const char* Field) { return ColumnText(w.cxGridDBTableViewTest, Field); }
-    // The statistics window's rows as their cells show.
-    static std::vector<String> ResultRows(TfrmTJDT& t)
-    {
-        std::vector<String> rows;
-        TClientDataSet& d = *t.clientDs;
-        for (d.First(); !d.GetEOF(); d.Next()) {
-            String row;
-            for (int i = 0; i < d.GetFieldCount(); ++i) row += (i ? "|" : "") + d.Fields(i)->GetDisplayText();
-            rows.push_back(row);
-        }
-        return rows;
-    }
     String Points(TLineSeries* S)
     {
         String all;

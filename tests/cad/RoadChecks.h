@@ -17,11 +17,9 @@
 #include <vector>
 
 #include "app/UnitMain.h"
-#include "boreholes/UnitTJDT.h"
 #include "platform/cadhost/CadDrawing.h"
-#include "platform/db/ClientDataSet.h"
-#include "platform/db/Fields.h"
 #include "tests/app/SqliteShell.h"
+#include "tests/boreholes/StatisticsRows.h"
 #include "tests/cad/AnalyticHill.h"
 #include "tests/platform/cadhost/DxfPython.h"
 #include "ui/data/cxCustomData.h"
@@ -294,21 +292,9 @@ inline const std::string RoadTestHoleStored = "DT1|0.9|超重型重力触探（N
 inline const std::string RoadTestHoleCorrected =
     "DT1|0.9|超重型重力触探（N120）|0.3 0.9\n2.0|0.3|12|0.9|10.8\n2.0|0.6|8|0.9|7.2\n2.0|0.9|10|0.9|9.0\n";
 
-// The statistics window's rows as it shows them, cells joined by '|'.
-inline std::vector<String> StatisticsRows(TfrmTJDT& Window)
-{
-    std::vector<String> rows;
-    TClientDataSet& d = *Window.clientDs;
-    for (d.First(); !d.GetEOF(); d.Next()) {
-        String row;
-        for (int i = 0; i < d.GetFieldCount(); ++i) row += (i ? "|" : "") + d.Fields(i)->GetDisplayText();
-        rows.push_back(row);
-    }
-    return rows;
-}
-// Layer 1 the 0.3 m reading alone; layer 2 7.2 and 9: mean 8.1,
-// deviation 1.8 / √2 = 1.273, D = 1.273 / 8.1 = 0.157,
-// R = 1 − (1.704 / √2 + 4.678 / 4) × 0.1571 = 0.627.
+// The statistics window for the test hole: layer 1 the 0.3 m reading
+// alone; layer 2 7.2 and 9: mean 8.1, deviation 1.8 / √2 = 1.273,
+// D = 1.273 / 8.1 = 0.157, R = 1 − (1.704 / √2 + 4.678 / 4) × 0.1571 = 0.627.
 inline const std::vector<String> RoadStatistics = {"1|0.00|0.30|12.00|10.80|12.00|10.80||10.80|0.000|0.000|1.000",
                                                    "2|0.30|0.90|8.00|7.20|10.00|9.00||8.10|1.273|0.157|0.627"};
 

@@ -699,7 +699,7 @@ TEST_F(WholeRoadOnScreen, FromANewProjectToTheSectionSavedInTheDrawingProgram)
         auto* t = Window<TfrmTJDT>(info);
         ASSERT_NE(t, nullptr);
         ASSERT_FALSE(ShownAndActive("^动探数据统计分析$", info.Window).empty());
-        statistics = StatisticsRows(*t);
+        statistics = boretest::StatisticsRows(*t);
         UpdateWindow(info.Window);
         EXPECT_EQ(screen.PixelsDifferingFromSurface(info.Window), 0);
         screen.Keys({"alt+F4"});

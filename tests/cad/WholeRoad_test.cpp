@@ -414,7 +414,7 @@ TEST_F(WholeRoad, FromANewProjectToTheDrawnSectionWithBoreholesAndBothWorkbooks)
     inWindow["动探数据统计分析"] = [&](const TModalLoopInfo& info) {
         auto* t = Window<TfrmTJDT>(info);
         if (!t) return;
-        statistics = StatisticsRows(*t);
+        statistics = boretest::StatisticsRows(*t);
         AltKey(VK_F4);
     };
     inWindow["动力触探孔数据"] = [&](const TModalLoopInfo& info) {
