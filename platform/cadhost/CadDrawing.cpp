@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cinttypes>
 #include <cmath>
 #include <cstdio>
 
@@ -35,6 +36,31 @@ T* FindByName(std::vector<T>& Items, const String& Name)
 }
 
 }  // namespace
+
+namespace {
+
+// The value of a handle written as a hexadecimal number of at most 16
+// digits, as handles are; false for any other text.
+bool HexValue(const String& Handle, uint64_t& Value)
+{
+    if (Handle.empty() || Handle.size() > 16) return false;
+    uint64_t v = 0;
+    for (char c : Handle) {
+        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0) return false;
+        v = v << 4 | static_cast<uint64_t>(digit);
+    }
+    Value = v;
+    return true;
+}
+
+}  // namespace
+
+size_t TCadHandleHash::operator()(const String& Handle) const noexcept
+{
+    uint64_t v;
+    return HexValue(Handle, v) ? static_cast<size_t>(v) : std::hash<String>()(Handle);
+}
 
 TCadDrawing::TCadDrawing() : FIndex(std::make_unique<TCadSpatialIndex>(FSlots))
 {
@@ -138,8 +164,9 @@ void TCadDrawing::ClaimHandle(const std::shared_ptr<TCadEntity>& E)
     E->Handle = UpperHandle(E->Handle);
     if (!E->Handle.empty() && FByHandle.try_emplace(E->Handle, E).second) {
         // Handles are hexadecimal numbers; new ones continue above any kept.
-        unsigned long long v = 0;
-        if (std::sscanf(E->Handle.c_str(), "%llx", &v) == 1 && v >= FNextHandle) FNextHandle = v + 1;
+        uint64_t v = 0;
+        if ((HexValue(E->Handle, v) || std::sscanf(E->Handle.c_str(), "%" SCNx64, &v) == 1) && v >= FNextHandle)
+            FNextHandle = v + 1;
         return;
     }
     E->Handle = NewHandle();

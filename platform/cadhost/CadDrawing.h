@@ -41,6 +41,14 @@ struct TCadBlock {
     std::vector<std::shared_ptr<TCadEntity>> Entities;
 };
 
+// Handles are hexadecimal numbers, given mostly in sequence: hashed by
+// their value, the handles of a file read in order fall into buckets in
+// order, and the handle table is filled where it was filled last instead
+// of at random places across a table too large for the caches.
+struct TCadHandleHash {
+    size_t operator()(const String& Handle) const noexcept;
+};
+
 class TCadDrawing {
 public:
     TCadDrawing();
@@ -125,7 +133,7 @@ private:
     std::vector<String> FDimStyles;
 
     std::vector<std::shared_ptr<TCadEntity>> FSlots;   // null where erased
-    std::unordered_map<String, std::shared_ptr<TCadEntity>> FByHandle;
+    std::unordered_map<String, std::shared_ptr<TCadEntity>, TCadHandleHash> FByHandle;
     int FLive = 0;
     uint64_t FNextHandle = 0x100;
     std::unique_ptr<TCadSpatialIndex> FIndex;

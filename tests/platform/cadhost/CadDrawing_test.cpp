@@ -32,6 +32,8 @@ TEST(CadDrawing, HandlesAreKeptWhileFreeAndNewOnesContinueAboveThem)
         {"301", true, "302"},     // taken, in a block too
         {"5000", true, "5000"},   // kept in a block: new ones go on above it
         {"", false, "5001"},
+        {"zk1", false, "ZK1"},    // no number: kept all the same
+        {"", false, "5002"},
     };
     std::vector<std::shared_ptr<TCadEntity>> model;
     for (const auto& s : steps) {
@@ -40,12 +42,13 @@ TEST(CadDrawing, HandlesAreKeptWhileFreeAndNewOnesContinueAboveThem)
         EXPECT_EQ(e.Handle, s.Given);
         EXPECT_EQ(d.HandleToObject(String(s.Given)).get(), &e);
     }
-    EXPECT_EQ(d.HandleSeed(), 0x5002u);
+    EXPECT_EQ(d.HandleSeed(), 0x5003u);
     // An erased entity's handle is free again.
     d.Erase(*model[0]);
     EXPECT_EQ(d.HandleToObject("2FF"), nullptr);
     EXPECT_EQ(d.Add(LineWithHandle("2FF"))->Handle, "2FF");
     EXPECT_EQ(d.HandleToObject("300"), model[1]);
+    EXPECT_EQ(d.HandleToObject("Zk1"), model[5]);
 }
 
 }  // namespace
