@@ -863,21 +863,15 @@ TcxGridColumn* TcxGridTableView::CreateColumn() { return static_cast<TcxGridColu
 void TcxGridTableView::GetGroupedColumns(std::vector<TcxGridColumn*>& AList) const
 {
     AList.clear();
-    TcxDataControllerGroups* groups = GetDataController()->GetGroups();
-    for (int level = 0; level < groups->GetLevelCount(); ++level) {
-        const int index = groups->GetGroupingItemIndex(level);
-        if (index >= 0 && index < GetColumnCount()) AList.push_back(GetColumn(index));
-    }
+    for (int level = 0; level < GetGroupedColumnCount(); ++level)
+        if (TcxGridColumn* column = GetGroupedColumn(level)) AList.push_back(column);
 }
 
-int TcxGridTableView::GetGroupedColumnCount() const { return GetDataController()->GetGroups()->GetLevelCount(); }
+int TcxGridTableView::GetGroupedColumnCount() const { return GetGroupedItemCount(); }
 
 TcxGridColumn* TcxGridTableView::GetGroupedColumn(int ALevel) const
 {
-    TcxDataControllerGroups* groups = GetDataController()->GetGroups();
-    if (ALevel < 0 || ALevel >= groups->GetLevelCount()) return nullptr;
-    const int index = groups->GetGroupingItemIndex(ALevel);
-    return index >= 0 && index < GetColumnCount() ? GetColumn(index) : nullptr;
+    return static_cast<TcxGridColumn*>(GetGroupedItem(ALevel));
 }
 
 bool TcxGridTableView::IsMaster() const { return GetLevel() && GetLevel()->IsMaster(); }

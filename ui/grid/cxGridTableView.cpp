@@ -195,6 +195,24 @@ TcxCustomGridTableItem* TcxCustomGridTableView::FindItemByName(const String& ANa
     return nullptr;
 }
 
+int TcxCustomGridTableView::GetGroupedItemCount() const { return GetDataController()->GetGroups()->GetLevelCount(); }
+
+TcxCustomGridTableItem* TcxCustomGridTableView::GetGroupedItem(int Index) const
+{
+    if (Index < 0 || Index >= GetGroupedItemCount()) return nullptr;
+    const int item = GetDataController()->GetGroups()->GetGroupingItemIndex(Index);
+    return item >= 0 && item < GetItemCount() ? GetItem(item) : nullptr;
+}
+
+int TcxCustomGridTableView::GetSortedItemCount() const { return GetDataController()->GetSortingItemCount(); }
+
+TcxCustomGridTableItem* TcxCustomGridTableView::GetSortedItem(int Index) const
+{
+    if (Index < 0 || Index >= GetSortedItemCount()) return nullptr;
+    const int item = GetDataController()->GetSortingItemIndex(Index);
+    return item >= 0 && item < GetItemCount() ? GetItem(item) : nullptr;
+}
+
 TcxCustomGridTableItem* TcxCustomGridTableView::CreateItem()
 {
     auto* item = CreateAs<TcxCustomGridTableItem>(GetItemClass(), GetOwner());

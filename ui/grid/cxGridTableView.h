@@ -199,6 +199,13 @@ public:
     int IndexOfItem(TcxCustomGridTableItem* AItem) const;
     TcxCustomGridTableItem* FindItemByID(int AID) const;
     TcxCustomGridTableItem* FindItemByName(const String& AName) const;
+    // The item of each grouping level, and of each sorted field in sorting
+    // order (an item grouped but not sorted apart is not among them); nil
+    // for an index outside them.
+    int GetGroupedItemCount() const;
+    TcxCustomGridTableItem* GetGroupedItem(int Index) const;
+    int GetSortedItemCount() const;
+    TcxCustomGridTableItem* GetSortedItem(int Index) const;
     // An item of GetItemClass, owned by the view's owner, added to the view.
     TcxCustomGridTableItem* CreateItem();
     int GetNextID() const { return FNextID; }

@@ -496,10 +496,9 @@ void TcxGridTableController::SortByHeaderClick(TcxGridColumn* AColumn, TShiftSta
     });
     TcxCustomDataController* data = GetDataController();
     auto firstSortedThatGroups = [&]() -> TcxGridColumn* {
-        for (int i = 0; i < data->GetSortingItemCount(); ++i) {
-            auto* column = dynamic_cast<TcxGridColumn*>(data->GetItem(data->GetSortingItemIndex(i)));
-            if (column && column->CanGroup()) return column;
-        }
+        for (int i = 0; i < view->GetSortedItemCount(); ++i)
+            if (auto* column = static_cast<TcxGridColumn*>(view->GetSortedItem(i)); column && column->CanGroup())
+                return column;
         return nullptr;
     };
     if (AShift.Contains(ssCtrl)) {

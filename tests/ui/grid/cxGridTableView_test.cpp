@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "platform/classes/Streams.h"
@@ -149,6 +150,60 @@ TEST_F(GridCustomTableViewTest, ASelectedCellKeepsItsColumnsFontInTheSelectionCo
     EXPECT_EQ(params.TextColor, View->GetLookAndFeelPainter()->DefaultSelectionTextColor());
     ASSERT_NE(params.Font, nullptr);
     EXPECT_TRUE(params.Font->GetStyle().Contains(fsBold));
+}
+
+// ---- grouped and sorted items --------------------------------------------------------------
+
+// The grouped items come by grouping level, the sorted ones in sorting
+// order; an item grouped but never sorted apart is only grouped.
+TEST_F(GridCustomTableViewTest, GroupedAndSortedItemsComeInTheirLevelAndSortingOrder)
+{
+    TTestItem* a = View->AddTestItem("A");
+    TTestItem* b = View->AddTestItem("B");
+    TTestItem* c = View->AddTestItem("C");
+    using TItems = std::vector<TcxCustomGridTableItem*>;
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        TItems grouped, sorted;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, {}, {}},
+        {"two sorted",
+         [&] {
+             c->SetSortOrder(soDescending);
+             a->SetSortOrder(soAscending);
+         },
+         {}, {c, a}},
+        {"two grouped, neither sorted apart",
+         [&] {
+             b->SetGroupIndex(0);
+             a->SetGroupIndex(1);
+         },
+         {b, a}, {}},
+        {"a sorted item, then a grouped one sorted after it",
+         [&] {
+             a->SetSortOrder(soAscending);
+             b->SetGroupIndex(0);
+             b->SetSortOrder(soDescending);
+         },
+         {b}, {a, b}},
+    };
+    auto items = [](int ACount, const std::function<TcxCustomGridTableItem*(int)>& AItem) {
+        TItems result;
+        for (int i = 0; i < ACount; ++i) result.push_back(AItem(i));
+        return result;
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Data()->GetGroups()->ClearGrouping();
+        Data()->ClearSorting(false);
+        k.arrange();
+        EXPECT_EQ(items(View->GetGroupedItemCount(), [&](int i) { return View->GetGroupedItem(i); }), k.grouped);
+        EXPECT_EQ(items(View->GetSortedItemCount(), [&](int i) { return View->GetSortedItem(i); }), k.sorted);
+        for (int outside : {-1, static_cast<int>(k.grouped.size())}) EXPECT_EQ(View->GetGroupedItem(outside), nullptr);
+        for (int outside : {-1, static_cast<int>(k.sorted.size())}) EXPECT_EQ(View->GetSortedItem(outside), nullptr);
+    }
 }
 
 // ---- options -------------------------------------------------------------------------------
