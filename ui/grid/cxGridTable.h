@@ -163,6 +163,8 @@ public:
     void SetColumnSorting(bool Value) { SetItemSorting(Value); }
     bool GetColumnsQuickCustomization() const { return GetItemsQuickCustomization(); }
     void SetColumnsQuickCustomization(bool Value) { SetItemsQuickCustomization(Value); }
+    int GetColumnsQuickCustomizationMaxDropDownCount() const { return GetItemsQuickCustomizationMaxDropDownCount(); }
+    void SetColumnsQuickCustomizationMaxDropDownCount(int Value) { SetItemsQuickCustomizationMaxDropDownCount(Value); }
 
     bool GetColumnHidingOnGrouping() const { return FColumnHidingOnGrouping; }
     void SetColumnHidingOnGrouping(bool Value) { ChangeGridOption(this, FColumnHidingOnGrouping, Value, vcProperty); }

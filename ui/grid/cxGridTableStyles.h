@@ -53,6 +53,20 @@ public:
     TcxCustomGridTableView* GetTableView() const;
     TcxCustomStyle* GetStyle(int Index) const { return GetStyleByIndex(Index); }
     void SetStyle(int Index, TcxCustomStyle* Value) { SetStyleByIndex(Index, Value); }
+    TcxCustomStyle* GetContent() const { return GetStyleByIndex(vsContent); }
+    void SetContent(TcxCustomStyle* Value) { SetStyleByIndex(vsContent, Value); }
+    TcxCustomStyle* GetContentEven() const { return GetStyleByIndex(vsContentEven); }
+    void SetContentEven(TcxCustomStyle* Value) { SetStyleByIndex(vsContentEven, Value); }
+    TcxCustomStyle* GetContentOdd() const { return GetStyleByIndex(vsContentOdd); }
+    void SetContentOdd(TcxCustomStyle* Value) { SetStyleByIndex(vsContentOdd, Value); }
+    TcxCustomStyle* GetFilterBox() const { return GetStyleByIndex(vsFilterBox); }
+    void SetFilterBox(TcxCustomStyle* Value) { SetStyleByIndex(vsFilterBox, Value); }
+    TcxCustomStyle* GetInactive() const { return GetStyleByIndex(vsInactive); }
+    void SetInactive(TcxCustomStyle* Value) { SetStyleByIndex(vsInactive, Value); }
+    TcxCustomStyle* GetIncSearch() const { return GetStyleByIndex(vsIncSearch); }
+    void SetIncSearch(TcxCustomStyle* Value) { SetStyleByIndex(vsIncSearch, Value); }
+    TcxCustomStyle* GetSelection() const { return GetStyleByIndex(vsSelection); }
+    void SetSelection(TcxCustomStyle* Value) { SetStyleByIndex(vsSelection, Value); }
     const TcxGridGetViewCellStyleEvent& GetOnGetContentStyle() const { return FOnGetContentStyle; }
     void SetOnGetContentStyle(TcxGridGetViewCellStyleEvent Value);
 
