@@ -1,12 +1,13 @@
 // Opening topographic maps of about 10 and 100 MB (contour polylines of 250
-// vertices, each with a text), written once by the stand-in. LoadDxf against
+// vertices, each with a text) and a survey map of short entities (a marker
+// line and a number a point), written once by the stand-in. LoadDxf against
 // the floors of the same run: the bytes of the file read from the page
 // cache as `cat` reads them, and python3-ezdxf reading the file where it is
 // installed (its time includes the interpreter's start, about a tenth of a
 // second). The reader that went through dxflib runs on the smaller map, so
 // that what it cost shows too. After the runs: each ratio, the growth from
 // the small map to the large one, and the load's peak memory against the
-// file's size.
+// file's size for the large map and the survey map.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -34,16 +35,45 @@
 
 namespace {
 
-// Contours of the two maps: about 10 and 100 MB.
-constexpr int kSmall = 1100, kLarge = 11000;
+// Contours of the two maps: about 10 and 100 MB. kSurvey stands for a map
+// of as many bytes made of short entities instead (survey points: a
+// marker line and a number each), where what each entity costs shows
+// rather than what each vertex costs.
+constexpr int kSmall = 1100, kLarge = 11000, kSurvey = 1;
+constexpr int kSurveyPoints = 250000;
+
+void WriteSurveyMap(const std::string& Path)
+{
+    TCadDrawing d;
+    d.AddLayer("测点");
+    for (int i = 0; i < kSurveyPoints; ++i) {
+        // Points along survey lines 10 apart, in the order they were taken.
+        const double x = 5000 + 2.5 * (i % 2000), y = 5000 + 10.0 * (i / 2000);
+        auto l = std::make_unique<TCadLine>();
+        l->Layer = "测点";
+        l->Start = {x - 0.5, y, 100 + 0.001 * i};
+        l->End = {x + 0.5, y, 100 + 0.001 * i};
+        d.Add(std::move(l));
+        auto t = std::make_unique<TCadText>();
+        t->Layer = "测点";
+        t->Text = std::to_string(i + 1);
+        t->InsertionPoint = {x, y + 0.5, 0};
+        t->Height = 0.8;
+        d.Add(std::move(t));
+    }
+    SaveDxf(d, Path);
+}
 
 const std::string& MapFile(int Contours)
 {
-    static std::string small, large;
-    std::string& file = Contours == kSmall ? small : large;
+    static std::string small, large, survey;
+    std::string& file = Contours == kSmall ? small : Contours == kLarge ? large : survey;
     if (file.empty()) {
         file = "/tmp/lorvane-map-" + std::to_string(Contours) + "-" + std::to_string(getpid()) + ".dxf";
-        benchsupport::WriteTopographicMap(Contours, file);
+        if (Contours == kSurvey)
+            WriteSurveyMap(file);
+        else
+            benchsupport::WriteTopographicMap(Contours, file);
     }
     return file;
 }
@@ -165,11 +195,12 @@ void BM_ThroughDxflib(benchmark::State& State)
 // often, so that its time is as steady as the large one's.
 BENCHMARK(BM_LoadDxf)->Arg(kSmall)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_LoadDxf)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadDxf)->Arg(kSurvey)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Cat)
-    ->ArgsProduct({{kSmall, kLarge}, {1 << 16, 1 << 17, 1 << 20, 1 << 24}})
+    ->ArgsProduct({{kSmall, kLarge, kSurvey}, {1 << 16, 1 << 17, 1 << 20, 1 << 24}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadWhole)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SplitGroups)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SplitGroups)->Arg(kSmall)->Arg(kLarge)->Arg(kSurvey)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ezdxf)->Arg(kSmall)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ThroughDxflib)->Arg(kSmall)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -266,10 +297,11 @@ void PrintRatios(benchsupport::TTimes& Times)
     const auto at = [&](const char* Name, int Contours) {
         return benchsupport::RunTime(Times, std::string(Name) + "/" + std::to_string(Contours));
     };
-    for (int contours : {kSmall, kLarge}) {
+    for (int contours : {kSmall, kLarge, kSurvey}) {
         const double mb = FileMegabytes(MapFile(contours)), load = at("BM_LoadDxf", contours);
         if (load <= 0) continue;
-        std::cout << "map of " << mb << " MB: LoadDxf " << load << " ms, " << mb / load * 1000 << " MB/s";
+        std::cout << (contours == kSurvey ? "survey map of " : "map of ") << mb << " MB: LoadDxf " << load << " ms, "
+                  << mb / load * 1000 << " MB/s";
         if (const double ez = at("BM_Ezdxf", contours); ez > 0) std::cout << ", " << ez / load << " x faster than ezdxf";
         if (const double old = at("BM_ThroughDxflib", contours); old > 0)
             std::cout << ", " << old / load << " x faster than through dxflib";
@@ -309,8 +341,11 @@ void PrintRatios(benchsupport::TTimes& Times)
     if (const double scan = benchsupport::RunTime(Times, "BM_CaptureBoxScan"); scan > 0 && later > 0)
         std::cout << "capture on the " << FileMegabytes(benchsupport::TopographicMapFile()) << " MB map: " << later
                   << " us, " << scan / later << " x faster than the box scan (goal: 1 or more)\n";
-    const double peak = LoadPeakMegabytes(MapFile(kLarge)), mb = FileMegabytes(MapFile(kLarge));
-    std::cout << "peak memory loading " << mb << " MB: " << peak << " MB, " << peak / mb << " x the file\n";
+    for (int contours : {kLarge, kSurvey}) {
+        const double peak = LoadPeakMegabytes(MapFile(contours)), mb = FileMegabytes(MapFile(contours));
+        std::cout << "peak memory loading " << (contours == kSurvey ? "the survey map of " : "") << mb << " MB: " << peak
+                  << " MB, " << peak / mb << " x the file (goal: 1.5 or less)\n";
+    }
 }
 
 }  // namespace
@@ -320,7 +355,7 @@ int main(int argc, char** argv)
     if (argc == 3 && std::string(argv[1]) == "--peak") return PeakMain(argv[2]);
     benchsupport::TRatioReporter reporter(benchsupport::TRatioReporter::RealTime, PrintRatios);
     benchsupport::RunBenchmarks(argc, argv, reporter);
-    for (int contours : {kSmall, kLarge}) std::remove(MapFile(contours).c_str());
+    for (int contours : {kSmall, kLarge, kSurvey}) std::remove(MapFile(contours).c_str());
     std::remove(benchsupport::TopographicMapFile().c_str());
     return 0;
 }
