@@ -67,11 +67,13 @@ int RsDirectKind(int FieldType)
 // Takes the rows a run reads: field i of the row is column i + 1 of the
 // statement. A null, and a value of its field's direct kind, are put as the
 // column holds them; every other value goes through the stored value, as a
-// row read would take it.
+// row read would take it. With Bookmarks, the row's bookmark (its key, column
+// 0) follows its fields.
 template <typename TOut>
 class TRsRunSink final : public jet::RowSink {
 public:
-    TRsRunSink(TOut& Out, const std::vector<int>& Types) : FOut(Out), FTypes(Types)
+    TRsRunSink(TOut& Out, const std::vector<int>& Types, bool Bookmarks)
+        : FOut(Out), FTypes(Types), FBookmarks(Bookmarks)
     {
         FKinds.reserve(Types.size());
         for (int type : Types) FKinds.push_back(RsDirectKind(type));
@@ -108,11 +110,13 @@ public:
             St.ColumnInto(column, FScratch);
             RsPutValue(FOut, FScratch, FTypes[i]);
         }
+        if (FBookmarks) FOut.Integer(static_cast<int32_t>(sqlite3_column_int64(st, 0)));
     }
 
 private:
     TOut& FOut;
     const std::vector<int>& FTypes;
+    const bool FBookmarks;
     std::vector<int> FKinds;
     jet::Value FScratch;
 };
@@ -158,7 +162,13 @@ public:
         // This engine's own: GetRows' answer packed into one byte array, for
         // a caller that reads each value once and keeps none (an export of a
         // whole table): thousands of values then cost no variant each.
-        M.Method("GetRowsPacked", [](R& r, const TDispatchArgs& A) { r.Open(); return r.GetRowsPacked(IntArg(A, 0, 1)); });
+        // Asked with True after the count, each row ends with one cell more:
+        // its bookmark as a whole number, which a walk would otherwise ask
+        // for row by row.
+        M.Method("GetRowsPacked", [](R& r, const TDispatchArgs& A) {
+            r.Open();
+            return r.GetRowsPacked(IntArg(A, 0, 1), A.Has(1) && A[1].AsBoolean());
+        });
         M.Method("Close", [](R& r) { r.Open(); r.Rs->Close(); });
         M.Property("Updatable", [](R& r) { r.Open(); return r.Rs->Updatable(); });
         M.Property("Type", [](R& r) { r.Open(); return static_cast<short>(r.Rs->Type()); });
@@ -245,19 +255,20 @@ public:
         return VarArrayOfColumns(std::move(values), Rs->FieldCount());
     }
     // The same rows and values as GetRows, packed (platform/ole/VariantPack.h).
-    Variant GetRowsPacked(int Count)
+    Variant GetRowsPacked(int Count, bool Bookmarks)
     {
+        if (Bookmarks && !Rs->Bookmarkable()) Fail(jet::errNotSupported);
         TRsPackedOut out{Packer};
         try {
-            ReadRows(Count, out);
+            ReadRows(Count, out, Bookmarks);
         } catch (...) {
             Packer.Truncate(0);
             throw;
         }
-        return Packer.Finish(static_cast<size_t>(Rs->FieldCount()));
+        return Packer.Finish(static_cast<size_t>(Rs->FieldCount()) + (Bookmarks ? 1 : 0));
     }
     template <typename TOut>
-    void ReadRows(int Count, TOut& Out)
+    void ReadRows(int Count, TOut& Out, bool Bookmarks = false)
     {
         if (Rs->BOF() || Rs->EOF_()) Fail(jet::errNoCurrentRecord);
         const int fields = Rs->FieldCount();
@@ -268,7 +279,7 @@ public:
         // edit's row, rows kept in memory, another order, row by row.
         int rows = 0;
         if (GReadRuns) {
-            TRsRunSink<TOut> sink(Out, Types);
+            TRsRunSink<TOut> sink(Out, Types, Bookmarks);
             rows = static_cast<int>(Rs->ReadRuns(Count, sink));
         }
         for (; rows < Count && !Rs->EOF_(); Rs->MoveNext()) {
@@ -280,6 +291,7 @@ public:
                 } else {
                     for (int i = 0; i < fields; ++i) RsPutValue(Out, Rs->ValueRef(i), Types[static_cast<size_t>(i)]);
                 }
+                if (Bookmarks) Out.Integer(Rs->Bookmark());
                 ++rows;
             } catch (const jet::EngineError& e) {
                 if (e.Number() != jet::errRecordDeleted) throw;

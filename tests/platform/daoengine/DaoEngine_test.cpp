@@ -469,10 +469,12 @@ TEST_F(DaoEngineTest, GetRowsReadingRunsAnswersAsRowByRow)
          }},
     };
     // Ways: GetRows reading runs, GetRows row by row, and GetRowsPacked both
-    // ways, its cells read back as the variants they were packed from.
+    // ways, its cells read back as the variants they were packed from, then
+    // with each row's bookmark after its fields: the bookmark must lead a
+    // clone to the row's ID (ID is the first field of every query here).
     for (const TCase& c : cases) {
-        String seen[4];
-        for (int way = 0; way < 4; ++way) {
+        String seen[6];
+        for (int way = 0; way < 6; ++way) {
             // Each way starts from the same fresh database.
             if (!VarIsEmpty(db)) db.Call("Close");
             std::filesystem::remove(path);
@@ -487,7 +489,8 @@ TEST_F(DaoEngineTest, GetRowsReadingRunsAnswersAsRowByRow)
                 if (read == 1 && c.During) c.During(db, rs);
                 Variant rows;
                 try {
-                    rows = rs.Call(way < 2 ? "GetRows" : "GetRowsPacked", {c.Ask});
+                    rows = way < 2 ? rs.Call("GetRows", {c.Ask})
+                                   : rs.Call("GetRowsPacked", {c.Ask, Variant(way >= 4)});
                 } catch (const EOleException& e) {
                     out += "error " + e.Message + "\n";
                     rs.Call("MoveNext");
@@ -501,9 +504,16 @@ TEST_F(DaoEngineTest, GetRowsReadingRunsAnswersAsRowByRow)
                     }
                 } else {
                     const TVarPackReader cells(rows);
+                    const size_t fields = cells.Columns() - (way >= 4 ? 1 : 0);
                     for (size_t r = 0; r < cells.Rows(); ++r) {
-                        for (size_t f = 0; f < cells.Columns(); ++f)
-                            out += show(cells.Value(r * cells.Columns() + f)) + ";";
+                        const size_t first = r * cells.Columns();
+                        for (size_t f = 0; f < fields; ++f) out += show(cells.Value(first + f)) + ";";
+                        if (way >= 4) {
+                            Variant clone = rs.Call("Clone");
+                            clone.Put("Bookmark", cells.Value(first + fields));
+                            if (show(Value(clone, "ID")) != show(cells.Value(first)))
+                                out += " bookmark of " + show(Value(clone, "ID"));
+                        }
                         out += "\n";
                     }
                 }
@@ -517,6 +527,8 @@ TEST_F(DaoEngineTest, GetRowsReadingRunsAnswersAsRowByRow)
         EXPECT_EQ(seen[1], seen[0]) << c.Name;
         EXPECT_EQ(seen[1], seen[2]) << c.Name;
         EXPECT_EQ(seen[1], seen[3]) << c.Name;
+        EXPECT_EQ(seen[1], seen[4]) << c.Name;
+        EXPECT_EQ(seen[1], seen[5]) << c.Name;
         EXPECT_NE(String(), seen[0]) << c.Name;
     }
 }
