@@ -557,12 +557,14 @@ bool TDaoTable::NextFromReadAhead(TDaoRecord* Rec)
         return false;
     }
     // The rows were read from here on with no hole between them, so the
-    // next one is the row MoveNext reaches.
+    // next one is the row MoveNext reaches. Nothing is fetched from the
+    // engine for it (the engine idled before the run was read), and its
+    // bookmark came with the run.
     FRecordset.Perform(kMoveNext);
     ++FPosition;
     if (FHighestPosition < FPosition) FHighestPosition = FPosition;
-    FDatabase->EngineIdle();
-    Rec->Bookmark = CurrentBookmark();
+    const size_t bookmarkCell = a.Next * a.Rows.Columns() + FFieldTypes.size();
+    Rec->Bookmark = static_cast<int32_t>(a.Rows.Int(bookmarkCell));
     Rec->Position = FPosition;
     Rec->Flag = bfCurrent;
     CacheRow(a.Rows, a.Next++, Rec);
@@ -598,20 +600,24 @@ bool TDaoTable::FetchNextRecord(TDaoRecord* Rec)
     FDatabase->EngineIdle();
     const int32_t bookmark = CurrentBookmark();
     // The engine's packed answer: the same values GetRows answers, in one
-    // byte array rather than a variant each.
+    // byte array rather than a variant each, each row followed by its
+    // bookmark.
     static const TDispatchName getRows("GetRowsPacked");
     const int from = FRecordset.Get(kAbsolutePosition).AsInteger();
     TVarPackReader rows;
     int reached = -1;
     try {
-        rows = TVarPackReader(FRecordset.Call(getRows, {Variant(a.RunSize)}));
+        rows = TVarPackReader(FRecordset.Call(getRows, {Variant(a.RunSize), Variant(true)}));
         reached = FRecordset.Get(kEOF).AsBoolean() ? FRecordset.Get(kRecordCount).AsInteger()
                                                    : FRecordset.Get(kAbsolutePosition).AsInteger();
     } catch (const Exception&) {
         // The run could not be read: the cursor goes back to the record and
         // the record is fetched field by field, which reports what is wrong.
     }
-    const size_t count = rows.Columns() == FFieldTypes.size() ? rows.Rows() : 0;
+    size_t count = rows.Columns() == FFieldTypes.size() + 1 ? rows.Rows() : 0;
+    // A bookmark that is not a whole number is not one the engine gave.
+    for (size_t r = 0; r < count; ++r)
+        if (rows.Code(r * rows.Columns() + FFieldTypes.size()) != varInteger) count = 0;
     // GetRows steps over rows deleted meanwhile; a run that stepped over any
     // no longer lines up with the cursor's steps, and is not used.
     const bool whole = count > 0 && reached - from == static_cast<int>(count);

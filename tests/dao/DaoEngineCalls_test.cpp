@@ -152,7 +152,7 @@ TEST_F(DaoEngineCallsTest, AWalkIdlesBeforeEveryFetch)
     TDaoTable* t = NewTable("tableA", "Borehole");
     t->Open();
     const String fetch = "Idle(1) Idle(8) Bookmark Value Value";
-    const String run = "Idle(1) Idle(8) Bookmark AbsolutePosition GetRowsPacked(16) EOF RecordCount Move(-1)";
+    const String run = "Idle(1) Idle(8) Bookmark AbsolutePosition GetRowsPacked(16,True) EOF RecordCount Move(-1)";
     EXPECT_EQ("BOF MoveFirst MovePrevious EOF MoveNext EOF " + fetch +
                   " EOF MoveNext EOF " + fetch + " EOF MoveNext EOF " + run + " EOF MoveNext EOF",
               CallsOf([&] {
@@ -163,6 +163,35 @@ TEST_F(DaoEngineCallsTest, AWalkIdlesBeforeEveryFetch)
                       t->Next();
                   }
               }));
+}
+
+// The rows of a run are served from it: the engine is only moved on, since
+// the run brought each row's values and bookmark and was read after an idle.
+TEST_F(DaoEngineCallsTest, RowsReadAheadAreNotFetchedAgain)
+{
+    for (int i = 4; i <= 5; ++i)
+        Exec("INSERT INTO Borehole (ZKNumber, Depth) VALUES (\"ZK" + IntToStr(i) + "\", " + IntToStr(i) + ".5)");
+    TDaoTable* t = NewTable("tableA", "Borehole");
+    t->Open();
+    const String fetch = "Idle(1) Idle(8) Bookmark Value Value";
+    const String run = "Idle(1) Idle(8) Bookmark AbsolutePosition GetRowsPacked(16,True) EOF RecordCount Move(-3)";
+    std::vector<String> seen;
+    std::vector<TBookmark> marks;
+    EXPECT_EQ("BOF MoveFirst MovePrevious EOF MoveNext EOF " + fetch + " EOF MoveNext EOF " + fetch +
+                  " EOF MoveNext EOF " + run + " MoveNext MoveNext EOF MoveNext EOF",
+              CallsOf([&] {
+                  for (t->First(); !t->GetEOF(); t->Next()) {
+                      seen.push_back(t->FieldByName("ZKNumber")->GetAsString());
+                      marks.push_back(t->GetBookmark());
+                  }
+              }));
+    EXPECT_EQ(seen, (std::vector<String>{"ZK1", "ZK2", "ZK3", "ZK4", "ZK5"}));
+    // The bookmarks the run brought lead back to their rows.
+    for (size_t i = marks.size(); i-- > 0;) {
+        t->GotoBookmark(marks[i]);
+        EXPECT_EQ(t->FieldByName("ZKNumber")->GetAsString(), seen[i]);
+    }
+    for (TBookmark& m : marks) t->FreeBookmark(m);
 }
 
 // The engine calls of editing, appending and the table stream, in order: an
@@ -202,7 +231,7 @@ TEST_F(DaoEngineCallsTest, EditsAppendsAndTableStreamsCallTheEngineInOrder)
     // go straight to the stream), and idles after each as well.
     const String restore = " BOF Bookmark= BOF EOF " + fetch;
     t->AfterScroll = [](TDataSet*) {};
-    const String run = idle + " Bookmark AbsolutePosition GetRowsPacked(16) EOF RecordCount Move(-1)";
+    const String run = idle + " Bookmark AbsolutePosition GetRowsPacked(16,True) EOF RecordCount Move(-1)";
     EXPECT_EQ("BOF MoveFirst MoveLast RecordCount Bookmark= BOF MoveFirst MovePrevious EOF MoveNext EOF " +
                   fetch + " EOF MoveNext EOF " + fetch + " " + idle + " EOF MoveNext EOF " + run + " " + idle +
                   " EOF MoveNext EOF " + idle + restore,
