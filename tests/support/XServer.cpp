@@ -150,6 +150,11 @@ XServer::XServer(const Options& options)
         Terminate(serverPid_);
         throw std::runtime_error("cannot open the display of Xvfb " + name_);
     }
+    // A key a test presses is one key, however long a loaded machine takes
+    // between its press and its release: held past the repeat delay, the
+    // server would type it again (a Down more in a menu chooses the next item).
+    XAutoRepeatOff(d);
+    XSync(d, False);
     if (options.WindowManager) {
         windowManagerPid_ = Spawn({"/usr/bin/openbox", "--sm-disable"}, -1, -1);
         helpers_.push_back(windowManagerPid_);
