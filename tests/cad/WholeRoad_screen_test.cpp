@@ -344,7 +344,8 @@ TEST_F(WholeRoadOnScreen, FromANewProjectToTheSectionSavedInTheDrawingProgram)
     ASSERT_TRUE(screen.Until([&] { return !frmMain->mnuOptionAutoFilter.GetChecked() && mainActive(); }));
     screen.Keys({"alt+o", "Down", "Down", "Down", "Down", "Return"});
     ASSERT_TRUE(screen.Until([&] { return !frmMain->mnuOptionAutoCalcH.GetChecked(); }))
-        << whoIsActive() << "; shown: " << screen.Server().Run({"xdotool", "search", "--onlyvisible", "--name", "."});
+        << whoIsActive() << "; shown: " << screen.Server().Run({"xdotool", "search", "--onlyvisible", "--name", "."})
+        << "; ticked below it: " << frmMain->mnuOptionAutoInsert.GetChecked() << frmMain->mnuOptionAutoAddText.GetChecked();
     ASSERT_TRUE(screen.Until(mainActive)) << whoIsActive();
     EXPECT_FALSE(frmMain->mnuOptionAutoFilter.GetChecked());
 
@@ -477,7 +478,8 @@ TEST_F(WholeRoadOnScreen, FromANewProjectToTheSectionSavedInTheDrawingProgram)
     for (size_t n = 1; n <= 2; ++n) {
         ASSERT_TRUE(screen.Until(mainActive));
         screen.ClickAt(LinkOnScreen(2, 0));
-        ASSERT_TRUE(screen.Until([&] { return next == n && mainActive(); })) << "borehole " << n;
+        ASSERT_TRUE(screen.Until([&] { return next == n && mainActive(); }))
+            << "borehole " << n << ", windows opened " << next << ", " << whoIsActive();
         if (HasFatalFailure()) return;
     }
     for (auto& b : boxes) ADD_FAILURE() << "box " << b.Text;
