@@ -196,10 +196,10 @@ public:
     {
         if (FError) std::rethrow_exception(FError);
         CommitPending();
-        if (TCadLayer* l = FDrawing.FindLayer(Decode(FActiveLayer, FActiveLayerLine, "the current layer ($CLAYER)")))
+        if (TCadLayer* l = FDrawing.FindLayer(Decode(FActiveLayer, FActiveLayerLine, [] { return String("the current layer ($CLAYER)"); })))
             FDrawing.ActiveLayer = l->Name;
         if (TCadTextStyle* s =
-                FDrawing.FindTextStyle(Decode(FActiveStyle, FActiveStyleLine, "the current text style ($TEXTSTYLE)")))
+                FDrawing.FindTextStyle(Decode(FActiveStyle, FActiveStyleLine, [] { return String("the current text style ($TEXTSTYLE)"); })))
             FDrawing.ActiveTextStyle = s->Name;
     }
 
@@ -337,24 +337,36 @@ private:
     }
 
     // ---- text ----------------------------------------------------------------
-    String Decode(std::string_view Raw, int Line, const String& What) const
+    // The text Raw stands for; What names it in the refusal of a text its
+    // code page cannot hold, and is made only then.
+    template <typename TWhat>
+    String Decode(std::string_view Raw, int Line, const TWhat& What) const
     {
         const TDxfCodePage page = FUtf8 ? TDxfCodePage::Utf8 : FCodePage;
         try {
             return DecodeDxfText(std::string(TextValue(Raw)), page);
         } catch (const EConvertError&) {
-            throw EReadError(DxfPlace(FFile, Line) + What + " is not text of the code page " + DxfCodePageName(page) +
-                             ".");
+            throw EReadError(DxfPlace(FFile, Line) + What() + " is not text of the code page " +
+                             DxfCodePageName(page) + ".");
         }
     }
 
-    // A text of the record being read from a group of Code on Line.
+    // A text of the record being read from a group of Code on Line. The
+    // layer, linetype and style of most entities repeat the entity's
+    // before: a text the same as the last one of its code is not decoded again.
     String DecodeAt(std::string_view Raw, int Line, int Code) const
     {
-        const std::vector<TDxfGroup>& r = *FRecord;
-        String what = "the text of group " + IntToStr(Code) + " of " + String(FType) + " at line " + IntToStr(r[0].Line);
-        if (!FTable.empty() && FType != "TABLE" && FTable == FType) what += " in the table " + String(FTable);
-        return Decode(Raw, Line, what);
+        TDecoded* last = Code == 8 ? &FLastLayer : Code == 6 ? &FLastLinetype : Code == 7 ? &FLastStyle : nullptr;
+        const bool utf8 = FUtf8;
+        if (last && last->Valid && last->Raw == Raw && last->Utf8 == utf8 && last->Page == FCodePage) return last->Text;
+        String text = Decode(Raw, Line, [&] {
+            const std::vector<TDxfGroup>& r = *FRecord;
+            String what = "the text of group " + IntToStr(Code) + " of " + String(FType) + " at line " + IntToStr(r[0].Line);
+            if (!FTable.empty() && FType != "TABLE" && FTable == FType) what += " in the table " + String(FTable);
+            return what;
+        });
+        if (last) *last = {true, utf8, FCodePage, std::string(Raw), text};
+        return text;
     }
 
     // The text of the record's last group of Code ("" when it has none).
@@ -488,7 +500,7 @@ private:
         if (last) raw += TextValue(last->Value);
         CommitPending();
         TDxfMText m;
-        m.Text = Decode(raw, last ? last->Line + 1 : R[0].Line, "the text of group 1 of MTEXT at line " + IntToStr(R[0].Line));
+        m.Text = Decode(raw, last ? last->Line + 1 : R[0].Line, [&] { return "the text of group 1 of MTEXT at line " + IntToStr(R[0].Line); });
         m.Insertion = PointOf(R, 10);
         m.Height = RealOf(R, 40, 2.5);
         m.LineSpacing = RealOf(R, 44, 1);
@@ -698,6 +710,15 @@ private:
     int FActiveLayerLine = 0, FActiveStyleLine = 0;
     TDxfDestination FTo{FDrawing};
     std::unique_ptr<TCadEntity> FPending;   // an old-style polyline, until its SEQEND
+    // The last text decoded of the layer (8), linetype (6) and style (7) groups.
+    struct TDecoded {
+        bool Valid = false;
+        bool Utf8 = false;
+        TDxfCodePage Page = TDxfCodePage::Latin1;
+        std::string Raw;
+        String Text;
+    };
+    mutable TDecoded FLastLayer, FLastLinetype, FLastStyle;
 };
 
 std::unique_ptr<TCadDrawing> ReadMapped(const String& FileName, std::vector<String>* Notes, const TDxfProgress& Progress)
