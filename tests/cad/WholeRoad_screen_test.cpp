@@ -15,8 +15,10 @@
 // summarised (the statistics window read), both workbooks exported. The
 // sqlite3 shell reads the project's rows, ezdxf the saved drawing and
 // openpyxl the workbooks, by the checks the headless road makes.
+#include <functional>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "app/SetPlot.h"
 #include "app/SetPlotWindow.h"
@@ -98,6 +100,13 @@ protected:
         SetShellOpener([this](const String& Target) {
             opened.push_back(Target);
             return true;
+        });
+        // A drop-down of the menu bar, once it shows, takes the keys the
+        // person presses in it.
+        const TModalHook windowsHook = SetModalHook(nullptr);
+        SetModalHook([this, windowsHook](const TModalLoopInfo& info) {
+            if (info.Kind == "menubar" && inMenu) std::exchange(inMenu, nullptr)();
+            return windowsHook(info);
         });
         // Each window the road opens is driven by what the person does in it.
         onWindow = [this](const TModalLoopInfo& info) {
@@ -243,6 +252,7 @@ protected:
 
     std::map<String, std::function<void(const TModalLoopInfo&)>> inWindow;
     std::vector<String> opened;   // what the desktop was asked to open
+    std::function<void()> inMenu;  // the keys for the next drop-down of the bar
 };
 
 TEST_F(WholeRoadOnScreen, FromANewProjectToTheSectionSavedInTheDrawingProgram)
@@ -339,11 +349,13 @@ TEST_F(WholeRoadOnScreen, FromANewProjectToTheSectionSavedInTheDrawingProgram)
     // 选项: equal neighbours kept and no elevation computed by the capture,
     // so that the fill below is the person's own step: 允许自动过滤相同地形点
     // by its letter, the unlettered 允许自动计算无标高线的高程 by the arrows
-    // (the fifth item).
+    // (the fifth item), pressed once the menu shows.
     screen.Keys({"alt+o", "f"});
     ASSERT_TRUE(screen.Until([&] { return !frmMain->mnuOptionAutoFilter.GetChecked() && mainActive(); }));
-    screen.Keys({"alt+o", "Down", "Down", "Down", "Down", "Return"});
+    inMenu = [&] { screen.Keys({"Down", "Down", "Down", "Down", "Return"}); };
+    screen.Keys({"alt+o"});
     ASSERT_TRUE(screen.Until([&] { return !frmMain->mnuOptionAutoCalcH.GetChecked(); }))
+        << (inMenu ? "the menu never opened; " : "")
         << whoIsActive() << "; shown: " << screen.Server().Run({"xdotool", "search", "--onlyvisible", "--name", "."})
         << "; ticked below it: " << frmMain->mnuOptionAutoInsert.GetChecked() << frmMain->mnuOptionAutoAddText.GetChecked();
     ASSERT_TRUE(screen.Until(mainActive)) << whoIsActive();
