@@ -1,6 +1,8 @@
 // The program's grids over its tables.
 #include "app/DataGrids.h"
 
+#include "app/Shared.h"
+#include "app/dbMd.h"
 #include "platform/controls/Controls.h"
 #include "platform/db/DataSource.h"
 #include "ui/editors/text/cxTextEdit.h"
@@ -20,6 +22,8 @@ TcxGridDBTableView* AddDBTableView(TComponent* Owner, TWinControl* Parent, const
     auto* view = static_cast<TcxGridDBTableView*>(grid->CreateView(ClassOf<TcxGridDBTableView>()));
     view->SetName(ViewName);
     level->SetGridView(view);
+    // Every grid of the program shares the data module's sheet.
+    if (dbMd) view->GetStyles()->SetStyleSheet(dbMd->GridTableViewStyleSheetQuarnel);
     view->GetDataController()->SetDataSource(Source);
     if (Grid) *Grid = grid;
     return view;

@@ -7,6 +7,9 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "ui/foundation/cxStyles.h"
+#include "ui/grid/cxGridTable.h"
+#include "ui/vgrid/cxVGridStyleSheet.h"
 
 namespace {
 
@@ -63,6 +66,11 @@ TdbMd::TdbMd(TComponent* AOwner) : TComponent(AOwner)
     QueryBedInfo = NewTable(this, DB, "QueryBedInfo", "");
     QueryBedInfo->SetSQLText("Select * from dbBedinfo");
     dbQuery = NewTable(this, DB, "dbQuery", "");
+
+    cxStyleRepository1 = new TcxStyleRepository(this);
+    cxStyleRepository1->SetName("cxStyleRepository1");
+    GridTableViewStyleSheetQuarnel = NewGridTableViewStyleSheetQuarnel(cxStyleRepository1);
+    cxVerticalGridStyleSheetQuarnel = NewVerticalGridStyleSheetQuarnel(cxStyleRepository1);
 }
 
 void TdbMd::dbBasicBeforeDelete(TDataSet* DataSet)

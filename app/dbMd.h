@@ -9,6 +9,9 @@ class TDaoDatabase;
 class TDaoTable;
 class TDataSet;
 class TDataSource;
+class TcxGridTableViewStyleSheet;
+class TcxStyleRepository;
+class TcxVerticalGridStyleSheet;
 
 class TdbMd : public TComponent {
 public:
@@ -24,6 +27,11 @@ public:
     TDaoTable* dbHydrology = nullptr;
     TDaoTable* QueryBedInfo = nullptr;   // every stratum of every borehole
     TDaoTable* dbQuery = nullptr;        // scratch query for statements
+
+    // The built-in "Quarnel" sheets every grid of the program shares.
+    TcxStyleRepository* cxStyleRepository1 = nullptr;
+    TcxGridTableViewStyleSheet* GridTableViewStyleSheetQuarnel = nullptr;
+    TcxVerticalGridStyleSheet* cxVerticalGridStyleSheetQuarnel = nullptr;
 
     // A borehole's header row is deleted together with its detail rows, in
     // one transaction: the detail rows of no other borehole are touched, and

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "app/DataGrids.h"
+#include "app/Shared.h"
+#include "app/dbMd.h"
+#include "ui/vgrid/cxVGridStyleSheet.h"
 #include "boreholes/BoreholeFields.h"
 #include "boreholes/BoreholeGrids.h"
 #include "boreholes/EditWindowParts.h"
@@ -65,6 +68,7 @@ void TfrmDongTan::BuildControls()
     cxVerticalGrid1->SetParent(suiPanel1);
     cxVerticalGrid1->SetAlign(alClient);
     cxVerticalGrid1->GetOptionsView()->SetRowHeaderWidth(110);
+    if (dbMd) cxVerticalGrid1->GetVgStyles()->SetStyleSheet(dbMd->cxVerticalGridStyleSheetQuarnel);
     BuildRows();
 
     cxGridDBTableViewTest =

@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "app/DataGrids.h"
+#include "app/Shared.h"
+#include "app/dbMd.h"
+#include "ui/vgrid/cxVGridStyleSheet.h"
 #include "boreholes/BoreholeFields.h"
 #include "boreholes/BoreholeGrids.h"
 #include "boreholes/EditWindowParts.h"
@@ -72,6 +75,7 @@ void TfrmHistogramData::BuildControls()
     cxVerticalGrid1->SetParent(header);
     cxVerticalGrid1->SetAlign(alClient);
     cxVerticalGrid1->GetOptionsView()->SetRowHeaderWidth(180);
+    if (dbMd) cxVerticalGrid1->GetVgStyles()->SetStyleSheet(dbMd->cxVerticalGridStyleSheetQuarnel);
     BuildRows();
 
     cxGridBedInfoView = AddDetailGrid(AddPage(this, cxPageControl1, "分层信息"), "cxGridBedInfo", dbBedInfoEdit, "dbBedInfo",

@@ -4,8 +4,12 @@
 #include "app/HandKeyInput.h"
 #include "app/HandKeyInputWindow.h"
 #include "app/SetPlotWindow.h"
+#include "app/UnitMain.h"
+#include "app/dbMd.h"
 #include "tests/app/WindowsFixture.h"
+#include "ui/foundation/cxStyles.h"
 #include "ui/grid/cxGridDBDataBinding.h"
+#include "ui/grid/cxGridTable.h"
 #include "ui/pages/cxPC.h"
 
 namespace apptest {
@@ -89,6 +93,50 @@ TEST_F(ProgramGrids, APostedRowIsReadAgainAlone)
         EXPECT_EQ(Rows(c.query), c.rows);
         EXPECT_EQ(kept, "mark");
     }
+}
+
+// Every grid of the program shares the data module's built-in sheet: the
+// main window's and those of the windows its commands open. What the sheet
+// sets is what a view shows where the view sets nothing of its own, and a
+// change to the sheet reaches every view.
+TEST_F(ProgramGrids, EveryGridSharesTheDataModulesSheet)
+{
+    OpenProject("甲");
+    ASSERT_NE(dbMd, nullptr);
+    TcxGridTableViewStyleSheet* sheet = dbMd->GridTableViewStyleSheetQuarnel;
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->GetCaption(), "Quarnel");
+    for (TcxGridDBTableView* view : {frmMain->cxGrid1DBTableView1, frmMain->cxGrid2DBTableView1,
+                                     frmMain->cxGrid3DBTableView1})
+        EXPECT_EQ(view->GetStyles()->GetStyleSheet(), sheet) << view->GetName();
+    TcxCustomStyleSheet* seen = nullptr;
+    onWindow = [&](const TModalLoopInfo& info) {
+        seen = Window<TfrmSetPlot>(info)->cxGrid1DBTableView1->GetStyles()->GetStyleSheet();
+        AltKey(VK_F4);
+    };
+    Choose('O', 'S');
+    ProcessPendingMessages();
+    onWindow = nullptr;
+    EXPECT_EQ(seen, sheet);
+
+    auto* styles = static_cast<TcxGridTableViewStyles*>(frmMain->cxGrid1DBTableView1->GetStyles());
+    auto* content = static_cast<TcxStyle*>(sheet->GetStyles()->GetStyleByIndex(TcxGridTableViewStyles::vsContent));
+    ASSERT_NE(content, nullptr);
+    TcxViewParams params;
+    styles->GetContentParams(nullptr, nullptr, params);
+    EXPECT_EQ(params.Color, content->GetColor());
+    const TColor before = content->GetColor();
+    content->SetColor(clYellow);
+    styles->GetContentParams(nullptr, nullptr, params);
+    EXPECT_EQ(params.Color, clYellow);
+    content->SetColor(before);
+    // The view's own style wins over the sheet's.
+    auto* own = new TcxStyle(frmMain);
+    own->SetColor(clAqua);
+    styles->SetStyleByIndex(TcxGridTableViewStyles::vsContent, own);
+    styles->GetContentParams(nullptr, nullptr, params);
+    EXPECT_EQ(params.Color, clAqua);
+    styles->SetStyleByIndex(TcxGridTableViewStyles::vsContent, nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The borehole window as a person uses it: opened through the main
 // window's commands, its header rows and detail grids typed, its tool bar
 // clicked, read back by the sqlite3 shell.
+#include "app/Shared.h"
+#include "app/dbMd.h"
 #include "boreholes/BoreholeData.h"
 #include "boreholes/UnitHistogramData.h"
 #include "boreholes/UnitHistogramSelectPlotStyle.h"
@@ -10,6 +12,8 @@
 #include "ui/editors/text/cxNavigator.h"
 #include "ui/grid/cxGridTableController.h"
 #include "ui/grid/cxGridEditing.h"
+#include "ui/vgrid/cxVGrid.h"
+#include "ui/vgrid/cxVGridStyleSheet.h"
 #include "ui/pages/cxPC.h"
 
 namespace {
@@ -105,6 +109,10 @@ TEST_F(BoreholeWindowTest, TheWindowsControls)
                   "钻头类型=硬质合金钻头|钻孔角度=垂直地面|地下水位=|观测日期=2023-03-15|有无基岩=True|基岩埋深=0|"
                   "强风化带下限=0|中（弱）风化带下限=0|弱（微）风化带下限=0|");
         EXPECT_EQ(Captions(w.cxGridBedInfoView), "地层代号|层底深度|岩土名称|工程地质说明|");
+        // Its grids share the data module's built-in sheets with the program's others.
+        ASSERT_NE(dbMd, nullptr);
+        EXPECT_EQ(w.cxVerticalGrid1->GetVgStyles()->GetStyleSheet(), dbMd->cxVerticalGridStyleSheetQuarnel);
+        EXPECT_EQ(w.cxGridBedInfoView->GetStyles()->GetStyleSheet(), dbMd->GridTableViewStyleSheetQuarnel);
         EXPECT_FALSE(w.cxGridBedInfoView->GetColumn(3)->GetVisible());
         EXPECT_EQ(Captions(w.cxGridRQDView), "回次深度|岩芯长度|RQD岩芯长|");
         EXPECT_EQ(Captions(w.cxGridSPTView), "试验深度|锤击数|");

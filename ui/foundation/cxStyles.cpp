@@ -518,3 +518,18 @@ void StopStyles()
 {
     UnRegisterClass(ClassOf<TcxStyle>());
 }
+
+TcxCustomStyleSheet* NewBuiltInStyleSheet(TcxStyleRepository* ARepository, TClass ASheetClass, const String& ACaption,
+                                          const TcxBuiltInStyle* AStyles, size_t ACount)
+{
+    TcxCustomStyleSheet* Sheet = ARepository->NewStyleSheet(ASheetClass);
+    Sheet->SetCaption(ACaption);
+    Sheet->BuiltIn = true;
+    for (size_t i = 0; i < ACount; ++i) {
+        auto* Style = static_cast<TcxStyle*>(ARepository->NewStyle(ClassOf<TcxStyle>()));
+        Style->SetColor(AStyles[i].Color);
+        Style->SetTextColor(AStyles[i].TextColor);
+        Sheet->GetStyles()->SetStyleByIndex(AStyles[i].Index, Style);
+    }
+    return Sheet;
+}

@@ -228,6 +228,19 @@ private:
 // font, text colour, bitmap; answers the values taken now.
 TcxStyleValues ApplyStyleValues(TcxStyle* AStyle, TcxStyleValues ATaken, TcxViewParams& AParams);
 
+// One style of a built-in sheet: the slot it fills and its colours.
+struct TcxBuiltInStyle {
+    int Index;
+    TColor Color;
+    TColor TextColor;
+};
+
+// A new built-in sheet of ASheetClass captioned ACaption in ARepository,
+// which owns it and its styles: each of AStyles a new style of ARepository
+// in its slot.
+TcxCustomStyleSheet* NewBuiltInStyleSheet(TcxStyleRepository* ARepository, TClass ASheetClass, const String& ACaption,
+                                          const TcxBuiltInStyle* AStyles, size_t ACount);
+
 // Makes the style class known by its name to readers of stored layouts.
 void StartStyles();
 void StopStyles();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <iterator>
 
 #include "platform/classes/ClassRefs.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -372,6 +373,13 @@ TcxGridTableViewStyleSheet::TcxGridTableViewStyleSheet(TComponent* AOwner) : Tcx
 }
 
 TClass TcxGridTableViewStyleSheet::StylesClassOf() const { return ClassOf<TcxGridTableViewStyles>(); }
+
+TcxGridTableViewStyleSheet* NewGridTableViewStyleSheetQuarnel(TcxStyleRepository* ARepository)
+{
+    return static_cast<TcxGridTableViewStyleSheet*>(
+        NewBuiltInStyleSheet(ARepository, ClassOf<TcxGridTableViewStyleSheet>(), "Quarnel", cxGridTableViewQuarnelStyles,
+                             std::size(cxGridTableViewQuarnelStyles)));
+}
 
 // ---- column options and styles ---------------------------------------------------------
 

@@ -342,6 +342,27 @@ public:
     TClass StylesClassOf() const override;
 };
 
+// The colours of the built-in "Quarnel" sheet the program's grids share:
+// background and text of each style it sets. They are the vertical grid's
+// "Quarnel" colours, so that both kinds of grid in one window look alike.
+inline constexpr TcxBuiltInStyle cxGridTableViewQuarnelStyles[] = {
+    {TcxGridTableViewStyles::vsBackground, static_cast<TColor>(0x00E6DCD2), static_cast<TColor>(0x00000000)},
+    {TcxGridTableViewStyles::vsContent, static_cast<TColor>(0x00F7F3EF), static_cast<TColor>(0x00000000)},
+    {TcxGridTableViewStyles::vsFilterBox, static_cast<TColor>(0x00E6DCD2), static_cast<TColor>(0x00000000)},
+    {TcxGridTableViewStyles::vsInactive, static_cast<TColor>(0x00C8B4A0), static_cast<TColor>(0x00000000)},
+    {TcxGridTableViewStyles::vsIncSearch, static_cast<TColor>(0x0080FFFF), static_cast<TColor>(0x00000000)},
+    {TcxGridTableViewStyles::vsSelection, static_cast<TColor>(0x00805A3C), static_cast<TColor>(0x00FFFFFF)},
+    {TcxGridTableViewStyles::vsFooter, static_cast<TColor>(0x00EBE1D7), static_cast<TColor>(0x00000000)},
+    {TcxGridTableViewStyles::vsGroup, static_cast<TColor>(0x00D2BEAA), static_cast<TColor>(0x00502D14)},
+    {TcxGridTableViewStyles::vsGroupByBox, static_cast<TColor>(0x00E6DCD2), static_cast<TColor>(0x00000000)},
+    {TcxGridTableViewStyles::vsHeader, static_cast<TColor>(0x00EBE1D7), static_cast<TColor>(0x00000000)},
+    {TcxGridTableViewStyles::vsIndicator, static_cast<TColor>(0x00EBE1D7), static_cast<TColor>(0x00000000)},
+};
+
+// A new "Quarnel" sheet of ARepository (which owns it and its styles), built
+// in, each of the styles above a style of ARepository.
+TcxGridTableViewStyleSheet* NewGridTableViewStyleSheetQuarnel(TcxStyleRepository* ARepository);
+
 // ---- columns ---------------------------------------------------------------------------
 
 class TcxGridColumnOptions : public TcxCustomGridTableItemOptions {

@@ -2,6 +2,8 @@
 
 #include "ui/vgrid/cxVGridStyleSheet.h"
 
+#include <iterator>
+
 #include "ui/vgrid/cxVGrid.h"
 
 TcxVerticalGridStyleSheet::TcxVerticalGridStyleSheet(TComponent* AOwner) : TcxCustomStyleSheet(AOwner)
@@ -19,15 +21,7 @@ TcxVerticalGridStyles* TcxVerticalGridStyleSheet::GetVgStyles() const
 
 TcxVerticalGridStyleSheet* NewVerticalGridStyleSheetQuarnel(TcxStyleRepository* ARepository)
 {
-    auto* Sheet = static_cast<TcxVerticalGridStyleSheet*>(
-        ARepository->NewStyleSheet(ClassOf<TcxVerticalGridStyleSheet>()));
-    Sheet->SetCaption("Quarnel");
-    Sheet->BuiltIn = true;
-    for (const TcxVerticalGridQuarnelStyle& S : cxVerticalGridQuarnelStyles) {
-        auto* Style = static_cast<TcxStyle*>(ARepository->NewStyle(ClassOf<TcxStyle>()));
-        Style->SetColor(S.Color);
-        Style->SetTextColor(S.TextColor);
-        Sheet->GetStyles()->SetStyleByIndex(S.Index, Style);
-    }
-    return Sheet;
+    return static_cast<TcxVerticalGridStyleSheet*>(
+        NewBuiltInStyleSheet(ARepository, ClassOf<TcxVerticalGridStyleSheet>(), "Quarnel", cxVerticalGridQuarnelStyles,
+                             std::size(cxVerticalGridQuarnelStyles)));
 }

@@ -16,12 +16,7 @@ public:
 };
 
 // The colours of the "Quarnel" sheet: background and text of each style.
-struct TcxVerticalGridQuarnelStyle {
-    int Index;   // the grid's style index
-    TColor Color;
-    TColor TextColor;
-};
-inline constexpr TcxVerticalGridQuarnelStyle cxVerticalGridQuarnelStyles[] = {
+inline constexpr TcxBuiltInStyle cxVerticalGridQuarnelStyles[] = {
     {0, static_cast<TColor>(0x00F7F3EF), static_cast<TColor>(0x00000000)},   // Content
     {1, static_cast<TColor>(0x00E6DCD2), static_cast<TColor>(0x00000000)},   // Background
     {2, static_cast<TColor>(0x00C8B4A0), static_cast<TColor>(0x00000000)},   // Inactive
