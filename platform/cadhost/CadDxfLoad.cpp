@@ -172,10 +172,13 @@ public:
     // A record that cannot be read stops the building, but not the scan: a
     // damaged or cut file is told as such even where a record before the
     // damage could not be read either.
-    void Record(const std::vector<TDxfGroup>& R) override
+    bool TakesVertexRuns() const override { return true; }
+
+    void Record(const std::vector<TDxfGroup>& R, std::span<const TDxfVertex> Vertices) override
     {
         if (!FError) try {
                 FRecord = &R;
+                FVertices = Vertices;
                 IndexGroups(R);
                 FType = RecordType(R);
                 Dispatch(R, FType);
@@ -560,19 +563,28 @@ private:
 
     // A lightweight polyline holds its vertices in its own record: each
     // group 10 starts one, the groups after it (20, 30, 42, 40, 41) complete
-    // it; a width given by group 43 holds for the vertices after it.
+    // it; a width given by group 43 holds for the vertices after it. A
+    // vertex run stands for vertices of groups 10, 20 and 42 alone.
     void LwPolyline(const std::vector<TDxfGroup>& R)
     {
         CommitPending();
         const int flags = IntOf(R, 70);
         const size_t count = static_cast<size_t>(std::max(0, IntOf(R, 90)));   // the scan checked it against the record
+        size_t run = 0;   // the first vertex of the next vertex run
+        const auto nextRun = [&](const TDxfGroup& G) {
+            const std::span<const TDxfVertex> vertices = FVertices.subspan(run, static_cast<size_t>(G.Number));
+            run += vertices.size();
+            return vertices;
+        };
         if (flags & 8) {
             auto p = std::make_unique<TCadPolyline3d>();
             p->Closed = flags & 1;
             p->Vertices.reserve(count);
             for (size_t i = 1; i < R.size(); ++i) {
                 const TDxfGroup& g = R[i];
-                if (g.Code == 10) p->Vertices.push_back({g.Number, 0, 0});
+                if (g.Code == kDxfVertexRun)
+                    for (const TDxfVertex& v : nextRun(g)) p->Vertices.push_back({v.x, v.y, 0});
+                else if (g.Code == 10) p->Vertices.push_back({g.Number, 0, 0});
                 else if (p->Vertices.empty()) continue;
                 else if (g.Code == 20) p->Vertices.back().y = g.Number;
                 else if (g.Code == 30) p->Vertices.back().z = g.Number;
@@ -587,7 +599,9 @@ private:
         double width = 0;
         for (size_t i = 1; i < R.size(); ++i) {
             const TDxfGroup& g = R[i];
-            if (g.Code == 10) p->Vertices.push_back({g.Number, 0, 0, width, width});
+            if (g.Code == kDxfVertexRun)
+                for (const TDxfVertex& v : nextRun(g)) p->Vertices.push_back({v.x, v.y, v.Bulge, width, width});
+            else if (g.Code == 10) p->Vertices.push_back({g.Number, 0, 0, width, width});
             else if (g.Code == 43) width = g.Number;
             else if (p->Vertices.empty()) continue;
             else if (g.Code == 20) p->Vertices.back().y = g.Number;
@@ -699,6 +713,7 @@ private:
     size_t FReported = 0;   // bytes read when the progress was told last
     std::exception_ptr FError;
     const std::vector<TDxfGroup>* FRecord = nullptr;   // the record being read
+    std::span<const TDxfVertex> FVertices;             // of its vertex runs
     uint32_t FGeneration = 0;                          // of the record being read, for FLastAt
     uint32_t FLastAt[kIndexed] = {};                   // per code: the generation that has one
     uint32_t FLastIndex[kIndexed] = {};                // per code: where the record's last one is

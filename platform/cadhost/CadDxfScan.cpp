@@ -152,12 +152,80 @@ public:
         return true;
     }
 
+    // Reads the lines of as many vertices of a lightweight polyline as
+    // follow written plainly: "10", x, "20", y and maybe "42", bulge, one
+    // line each, the codes as NextPlainCode reads them and the values as
+    // NextPlainNumber does. Appends them to Out and returns how many, with
+    // Last the end of the last value read. A vertex written any other way
+    // (another group among its own, a number in another form, a file that
+    // ends in it) is not read at all: it is read group by group, as the rest.
+    size_t NextPlainVertices(std::vector<TDxfVertex>& Out, const char*& Last)
+    {
+        const char* p = FBytes.data() + FPos;
+        const char* const end = FBytes.data() + FBytes.size();
+        const size_t before = Out.size();
+        int lines = 0;
+        for (;;) {
+            TDxfVertex v;
+            const char* valueEnd = nullptr;
+            const char* q = PlainCode(p, end, '1', '0');
+            if (q) q = PlainReal(q, end, v.x, valueEnd);
+            if (q) q = PlainCode(q, end, '2', '0');
+            if (q) q = PlainReal(q, end, v.y, valueEnd);
+            if (!q) break;
+            lines += 4;
+            double bulge;
+            const char* bulgeEnd = nullptr;
+            if (const char* b = PlainCode(q, end, '4', '2'); b && (b = PlainReal(b, end, bulge, bulgeEnd))) {
+                v.Bulge = bulge;
+                valueEnd = bulgeEnd;
+                q = b;
+                lines += 2;
+            }
+            Out.push_back(v);
+            Last = valueEnd;
+            p = q;
+        }
+        if (Out.size() == before) return 0;
+        FPos = static_cast<size_t>(p - FBytes.data());
+        FLine += lines;
+        FEnded = true;
+        return Out.size() - before;
+    }
+
     int Line() const { return FLine; }
+    // The bytes not read yet.
+    std::string_view Rest() const { return FBytes.substr(FPos); }
     // Whether the line read last had its line end: every line of a whole
     // drawing has, so a last line without one is where the file was cut.
     bool Ended() const { return FEnded; }
 
 private:
+    // Where the line after the line end at P ("\n" or "\r\n") starts, or null.
+    static const char* AfterLineEnd(const char* P, const char* End)
+    {
+        if (P < End && *P == '\r') ++P;
+        return P < End && *P == '\n' ? P + 1 : nullptr;
+    }
+
+    // The line after a plain code line at P of the two digits D1 D2, or null.
+    static const char* PlainCode(const char* P, const char* End, char D1, char D2)
+    {
+        for (int blanks = 0; P < End && *P == ' ' && blanks < 8; ++blanks) ++P;
+        if (End - P < 3 || P[0] != D1 || P[1] != D2) return nullptr;
+        return AfterLineEnd(P + 2, End);
+    }
+
+    // The line after a plain real at P, read into Value (its end into
+    // ValueEnd), or null with Value left as it may be.
+    static const char* PlainReal(const char* P, const char* End, double& Value, const char*& ValueEnd)
+    {
+        const char* e = dxfnumber::ReadPlainReal(P, End, Value);
+        if (!e) return nullptr;
+        ValueEnd = e;
+        return AfterLineEnd(e, End);
+    }
+
     // When the line ends at P ("\n" or "\r\n"), takes it as read up to there.
     bool Ends(const char* P, const char* End)
     {
@@ -186,8 +254,10 @@ public:
         // Each group is read into its place in the record: a copy of one just
         // written would wait on the stores that wrote it, group after group.
         std::vector<TGroup> record;
-        bool started = false;
+        bool started = false, lwPolyline = false;
+        const bool runs = FSink.TakesVertexRuns();
         for (;;) {
+            if (lwPolyline) VertexRun(record);
             if (!NextGroup(record.emplace_back(), started)) {
                 record.pop_back();
                 break;
@@ -199,8 +269,11 @@ public:
                     record.pop_back();
                     Record(record);
                     record.assign(1, type);
+                    FVertices.clear();
                 }
-                if (TrimBlanks(record[0].Value) == "EOF") {
+                const std::string_view type = TrimBlanks(record[0].Value);
+                lwPolyline = runs && type == "LWPOLYLINE";
+                if (type == "EOF") {
                     Record(record);
                     break;   // what follows the end (padding, a ^Z) is not read
                 }
@@ -255,6 +328,23 @@ private:
         return true;
     }
 
+    // Reads the plainly written vertices that follow, if any, as one group
+    // of the record: a contour's thousands of groups need no place each.
+    void VertexRun(std::vector<TGroup>& R)
+    {
+        const int line = FLines.Line() + 1;
+        const std::string_view rest = FLines.Rest();
+        const char* last = nullptr;
+        const size_t n = FLines.NextPlainVertices(FVertices, last);
+        if (n == 0) return;
+        TGroup& g = R.emplace_back();
+        g.Code = kDxfVertexRun;
+        g.Line = line;
+        g.Value = rest.substr(0, static_cast<size_t>(last - rest.data()));
+        g.Number = static_cast<double>(n);
+        g.NumberRead = true;
+    }
+
     static String TypeOf(const std::vector<TGroup>& R) { return String(TrimBlanks(R[0].Value)); }
 
     static String ValueOf(const std::vector<TGroup>& R, int Code)
@@ -279,6 +369,8 @@ private:
         const TGroup* claim = nullptr;
         for (size_t i = 1; i < R.size(); ++i) {
             held += R[i].Code == Held;
+            // A vertex run holds a group 10 and a group 20 for each vertex.
+            if (R[i].Code == kDxfVertexRun && (Held == 10 || Held == 20)) held += static_cast<long>(R[i].Number);
             if (R[i].Code == Claim) claim = &R[i];
         }
         long n = 0;
@@ -320,7 +412,7 @@ private:
     {
         assert(!R.empty() && R[0].Code == 0);   // a record starts with its type
         CheckValues(R);
-        FSink.Record(R);
+        FSink.Record(R, FVertices);
     }
 
     void NotRead(const String& Kind, int Line)
@@ -478,6 +570,7 @@ private:
     String FSection, FTable, FSequence;
     int FSectionLine = 0, FTableLine = 0, FBlockLine = 0, FSequenceLine = 0;
     std::map<String, std::pair<int, int>> FNotRead;   // kind: how many, first line
+    std::vector<TDxfVertex> FVertices;                // of the vertex runs of the record being read
 };
 
 }  // namespace
@@ -506,7 +599,7 @@ class TFeedText : public TDxfRecords {
 public:
     explicit TFeedText(TDxfFeed& Feed) : FFeed(Feed) {}
 
-    void Record(const std::vector<TDxfGroup>& R) override
+    void Record(const std::vector<TDxfGroup>& R, std::span<const TDxfVertex>) override
     {
         const bool hatch = TrimBlanks(R[0].Value) == "HATCH";
         for (const TGroup& g : R) {

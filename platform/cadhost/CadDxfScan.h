@@ -17,6 +17,7 @@
 // Records of kinds the drawing holds are handed on whole, checked, each
 // group with its line so that later errors can name it too.
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,13 +39,29 @@ struct TDxfGroup {
     bool NumberRead = false;   // the scan read Number as it split the lines
 };
 
+// A vertex of a lightweight polyline written as nearly every writer writes
+// one: its x (10), its y (20) and maybe its bulge (42), plain numbers each.
+struct TDxfVertex {
+    double x = 0, y = 0, Bulge = 0;
+};
+
+// The code of the group that stands in a lightweight polyline's record for
+// a run of such vertices, read in one go rather than group by group (no
+// file has a negative code). Its Number is how many vertices, its Line the
+// line of the first one's code 10, and its Value the text of the run.
+constexpr int kDxfVertexRun = -1;
+
 // Receives the checked records of kinds the drawing holds, in file order.
 // The groups' values point into the scanned bytes.
 class TDxfRecords {
 public:
     virtual ~TDxfRecords() = default;
-    // R[0] is the record's code 0 group (its type).
-    virtual void Record(const std::vector<TDxfGroup>& R) = 0;
+    // Whether records of lightweight polylines may come with vertex runs
+    // (kDxfVertexRun); else every vertex comes as its groups.
+    virtual bool TakesVertexRuns() const { return false; }
+    // R[0] is the record's code 0 group (its type). Vertices are those of
+    // R's vertex runs, one run after the other in the order of R.
+    virtual void Record(const std::vector<TDxfGroup>& R, std::span<const TDxfVertex> Vertices) = 0;
 };
 
 // Scans Bytes whole, handing each record the drawing holds to Sink; returns

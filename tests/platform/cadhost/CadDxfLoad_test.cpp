@@ -503,6 +503,59 @@ TEST(CadDxfLoad, MutatedFilesReadOrAreRefusedAsDxflibDoes)
     }
 }
 
+// A lightweight polyline's vertices are read in one go where they are
+// written plainly (10, 20 and maybe 42, plain numbers each) and group by
+// group where they are not. Both ways, and any mix of them in one record,
+// make what dxflib makes of the same groups; a record cut anywhere among
+// its vertices is refused as dxflib refuses it.
+TEST(CadDxfLoad, LightweightPolylineVerticesReadAsDxflibReadsThemHoweverWritten)
+{
+    const auto lw = [](const std::string& Count, const std::string& Vertices, const std::string& Flags = "0") {
+        return Entities(G(0, "LWPOLYLINE") + G(5, "2A") + G(8, "等高线") + G(90, Count) + G(70, Flags) + G(38, "12.5") +
+                        Vertices);
+    };
+    const auto xy = [](const std::string& X, const std::string& Y) { return G(10, X) + G(20, Y); };
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+    } const cases[] = {
+        {"plain, some bulged", lw("3", xy("1.5", "-2.25") + G(42, "0.5") + xy("5009.996841892833", "5000.25108935176") +
+                                           xy("-10", "1234567890123.456789") + G(42, "-1"))},
+        {"widths among them", lw("4", G(43, "0.5") + xy("1", "1") + xy("2", "2") + G(40, "3") + G(41, "4") + G(42, "1") +
+                                          xy("3", "3") + G(43, "2") + xy("4", "4"))},
+        {"widths after a bulge", lw("2", xy("1", "1") + G(42, "0.25") + G(40, "1") + xy("2", "2") + G(41, "5"))},
+        {"codes as writers pad them", lw("4", "  10\n1\n 20\n2\n 42\n0.5\n10\n3\n20\n4\n        10\n5\n        20\n6\n" +
+                                                  std::string("         10\n7\n         20\n8\n"))},
+        {"codes written otherwise", lw("3", "010\n1\n20\n2\n10 \n3\n20\n4\n10\n5\n020\n6\n42\n1\n042\n2\n")},
+        {"numbers not plain", lw("7", xy("1e2", "+3") + xy(" 4", "5.") + xy(".5", "-0") + xy("-0.0", "7") +
+                                          xy("12345678901234567890.5", "0.1234567890123456789") +
+                                          xy("9007199254740993", "1.00000000000000011102230246251565404") +
+                                          xy("3", "4") + G(42, "1E-1"))},
+        {"carriage returns", lw("2", "10\r\n1.25\r\n20\r\n-3\r\n42\r\n0.5\r\n10\r\n2\r\n20\r\n3\r\n")},
+        {"a vertex without its y", lw("3", G(10, "1") + xy("2", "3") + G(10, "4") + G(42, "0.5"))},
+        {"y and bulge given twice", lw("2", xy("1", "2") + G(20, "3") + G(42, "0.5") + G(42, "0.25") + xy("4", "5"))},
+        {"groups before the first vertex", lw("1", G(42, "0.5") + G(20, "9") + G(40, "1") + xy("1", "2"))},
+        {"flagged 3D", lw("3", xy("1", "2") + G(30, "3") + xy("4", "5") + G(42, "0.5") + xy("6", "7") + G(30, "8"), "9")},
+        {"a count above the vertices", lw("4", xy("1", "2") + xy("3", "4") + xy("5", "6"))},
+        {"a count below the vertices", lw("2", xy("1", "2") + xy("3", "4") + G(42, "1") + xy("5", "6"))},
+        {"a value no number", lw("2", xy("1", "2") + xy("3", "x"))},
+        {"a value too large", lw("2", xy("1", "2") + xy("3", "1e400"))},
+    };
+    testsupport::TempDir dir;
+    const std::string file = dir.File("lw.dxf");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        testsupport::WriteFileBytes(file, c.Bytes);
+        ExpectSame(file);
+    }
+    const std::string bytes = lw("3", xy("1.5", "-2.25") + G(42, "0.5") + xy("2", "3") + xy("4", "5") + G(42, "1"));
+    for (size_t n = bytes.find("10\n"); n < bytes.size(); ++n) {
+        SCOPED_TRACE("cut at " + std::to_string(n));
+        testsupport::WriteFileBytes(file, bytes.substr(0, n));
+        ExpectSame(file);
+    }
+}
+
 }  // namespace
 
 namespace {
