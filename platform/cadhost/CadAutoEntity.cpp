@@ -49,19 +49,19 @@ private:
 
 void TAcadEntity::DefineMembers(TDispatchMembers<TAcadEntity> M)
 {
-    M.Property("Handle", [](TAcadEntity& W) { return W.E().Handle; });
+    M.Property("Handle", [](TAcadEntity& W) { return W.E().Handle.str(); });
     M.Property("ObjectName", [](TAcadEntity& W) { return String(W.E().ObjectName()); });
-    M.Property("Layer", [](TAcadEntity& W) { return W.E().Layer; },
+    M.Property("Layer", [](TAcadEntity& W) { return W.E().Layer.str(); },
                [](TAcadEntity& W, const Variant& V) {
                    const TCadLayer* l = W.Drawing().FindLayer(V.AsString());
                    if (!l) RaiseKeyNotFound(V.AsString());
-                   W.E().Layer = l->Name;
+                   W.E().Layer = W.Drawing().Name(l->Name);
                });
-    M.Property("Linetype", [](TAcadEntity& W) { return W.E().Linetype; },
+    M.Property("Linetype", [](TAcadEntity& W) { return W.E().Linetype.str(); },
                [](TAcadEntity& W, const Variant& V) {
                    const TCadLinetype* lt = W.Drawing().FindLinetype(V.AsString());
                    if (!lt) RaiseKeyNotFound(V.AsString());
-                   W.E().Linetype = lt->Name;
+                   W.E().Linetype = W.Drawing().Name(lt->Name);
                });
     M.Property("LinetypeScale", [](TAcadEntity& W) { return W.E().LinetypeScale; },
                [](TAcadEntity& W, const Variant& V) {
@@ -263,11 +263,11 @@ public:
                            t.SetAnchorPoint(PointFromVariant(V));
                        W.Moved();
                    });
-        M.Property("StyleName", [](TAcadTextObj& W) { return W.As<TCadText>().StyleName; },
+        M.Property("StyleName", [](TAcadTextObj& W) { return W.As<TCadText>().StyleName.str(); },
                    [](TAcadTextObj& W, const Variant& V) {
                        const TCadTextStyle* s = W.Drawing().FindTextStyle(V.AsString());
                        if (!s) RaiseKeyNotFound(V.AsString());
-                       W.As<TCadText>().StyleName = s->Name;
+                       W.As<TCadText>().StyleName = W.Drawing().Name(s->Name);
                    });
     }
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cinttypes>
 #include <cmath>
 #include <cstdio>
 
@@ -11,20 +10,12 @@
 
 namespace {
 
-// Table names and handles compare without regard to ASCII letter case.
+// Table names compare without regard to ASCII letter case.
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool SameName(const String& A, const String& B)
 {
     return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
-}
-
-String UpperHandle(const String& S)
-{
-    String r;
-    for (char c : S)
-        if (c != ' ' && c != '\t') r += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    return r;
 }
 
 template <typename T>
@@ -39,28 +30,15 @@ T* FindByName(std::vector<T>& Items, const String& Name)
 
 namespace {
 
-// The value of a handle written as a hexadecimal number of at most 16
-// digits, as handles are; false for any other text.
-bool HexValue(const String& Handle, uint64_t& Value)
+// Names of one drawing are shared by all its entities that name the same.
+void ShareNames(TCadNamePool& Names, TCadEntity& E)
 {
-    if (Handle.empty() || Handle.size() > 16) return false;
-    uint64_t v = 0;
-    for (char c : Handle) {
-        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-        if (digit < 0) return false;
-        v = v << 4 | static_cast<uint64_t>(digit);
-    }
-    Value = v;
-    return true;
+    Names.Share(E.Layer);
+    Names.Share(E.Linetype);
+    if (E.Kind() == TCadEntityKind::Text) Names.Share(static_cast<TCadText&>(E).StyleName);
 }
 
 }  // namespace
-
-size_t TCadHandleHash::operator()(const String& Handle) const noexcept
-{
-    uint64_t v;
-    return HexValue(Handle, v) ? static_cast<size_t>(v) : std::hash<String>()(Handle);
-}
 
 TCadDrawing::TCadDrawing() : FIndex(std::make_unique<TCadSpatialIndex>(FSlots))
 {
@@ -132,7 +110,7 @@ TCadBlock& TCadDrawing::AddBlock(const String& Name, const TCadPoint& Base)
         FBlocks.push_back(std::make_unique<TCadBlock>());
         b = FBlocks.back().get();
     }
-    for (const auto& e : b->Entities) FByHandle.erase(e->Handle);
+    for (const auto& e : b->Entities) ForgetHandle(*e);
     b->Entities.clear();
     b->Name = Name;
     b->Base = Base;
@@ -141,48 +119,97 @@ TCadBlock& TCadDrawing::AddBlock(const String& Name, const TCadPoint& Base)
 
 TCadEntity& TCadDrawing::AddToBlock(TCadBlock& Block, std::unique_ptr<TCadEntity> Entity)
 {
-    std::shared_ptr<TCadEntity> e(std::move(Entity));
+    std::shared_ptr<TCadEntity> e = Entity->MoveToShared();
+    Entity.reset();
     e->Owner = this;
-    ClaimHandle(e);
+    ShareNames(FNames, *e);
     Block.Entities.push_back(e);
+    try {
+        ClaimHandle(e, -1);
+    } catch (...) {
+        Block.Entities.pop_back();
+        throw;
+    }
     return *e;
 }
 
-String TCadDrawing::NewHandle()
+const std::shared_ptr<TCadEntity>* TCadDrawing::Find(const TCadHandle& Handle) const
 {
-    for (;;) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%llX", static_cast<unsigned long long>(FNextHandle++));
-        if (!FByHandle.count(buf)) return buf;
+    if (const String* text = Handle.Text()) {
+        const auto it = FTextHandles.find(*text);
+        return it == FTextHandles.end() ? nullptr : &it->second;
+    }
+    const uint64_t h = Handle.Number();
+    if (h == 0) return nullptr;
+    // The first slot of a number is the one that has it, unless erased.
+    const auto at = std::lower_bound(FSlotHandles.begin(), FSlotHandles.end(), h);
+    if (at != FSlotHandles.end() && *at == h) {
+        const auto& e = FSlots[static_cast<size_t>(at - FSlotHandles.begin())];
+        if (e && e->Handle.Number() == h) return &e;
+    }
+    if (FOtherNumbers.empty()) return nullptr;
+    const auto it = FOtherNumbers.find(h);
+    return it == FOtherNumbers.end() ? nullptr : &it->second;
+}
+
+void TCadDrawing::ClaimHandle(const std::shared_ptr<TCadEntity>& E, int Slot)
+{
+    TCadHandle& handle = E->Handle;
+    if (!handle.empty() && !Find(handle)) {
+        // Handles are hexadecimal numbers; new ones continue above any kept.
+        const uint64_t v = handle.Value();
+        if (v >= FNextHandle && v < UINT64_MAX) FNextHandle = v + 1;
+    } else {
+        do handle = TCadHandle::OfNumber(FNextHandle++);
+        while (Find(handle));
+    }
+    const uint64_t number = handle.Number(), last = FSlotHandles.empty() ? 0 : FSlotHandles.back();
+    if (Slot >= 0) {
+        assert(static_cast<size_t>(Slot) == FSlotHandles.size());
+        FSlotHandles.push_back(number > last ? number : last);
+        if (number > last) return;
+    }
+    try {
+        if (const String* text = handle.Text())
+            FTextHandles.emplace(*text, E);
+        else
+            FOtherNumbers.emplace(number, E);
+    } catch (...) {
+        if (Slot >= 0) FSlotHandles.pop_back();
+        throw;
     }
 }
 
-void TCadDrawing::ClaimHandle(const std::shared_ptr<TCadEntity>& E)
+void TCadDrawing::ForgetHandle(const TCadEntity& E)
 {
-    // One look into the table: a file read fills it with thousands of
-    // entries lying far apart in memory, and each look costs a miss or two.
-    E->Handle = UpperHandle(E->Handle);
-    if (!E->Handle.empty() && FByHandle.try_emplace(E->Handle, E).second) {
-        // Handles are hexadecimal numbers; new ones continue above any kept.
-        uint64_t v = 0;
-        if ((HexValue(E->Handle, v) || std::sscanf(E->Handle.c_str(), "%" SCNx64, &v) == 1) && v >= FNextHandle)
-            FNextHandle = v + 1;
-        return;
+    // A slot in order is free again once its entity is gone from it.
+    if (const String* text = E.Handle.Text()) {
+        const auto it = FTextHandles.find(*text);
+        if (it != FTextHandles.end() && it->second.get() == &E) FTextHandles.erase(it);
+    } else if (!FOtherNumbers.empty()) {
+        const auto it = FOtherNumbers.find(E.Handle.Number());
+        if (it != FOtherNumbers.end() && it->second.get() == &E) FOtherNumbers.erase(it);
     }
-    E->Handle = NewHandle();
-    FByHandle.emplace(E->Handle, E);
 }
 
 std::shared_ptr<TCadEntity> TCadDrawing::Add(std::unique_ptr<TCadEntity> Entity)
 {
-    std::shared_ptr<TCadEntity> e(std::move(Entity));
+    std::shared_ptr<TCadEntity> e = Entity->MoveToShared();
+    Entity.reset();
     e->Owner = this;
     e->Erased = false;
-    ClaimHandle(e);
-    e->Slot = static_cast<int>(FSlots.size());
+    ShareNames(FNames, *e);
+    const int slot = static_cast<int>(FSlots.size());
     FSlots.push_back(e);
+    try {
+        ClaimHandle(e, slot);
+    } catch (...) {
+        FSlots.pop_back();
+        throw;
+    }
+    e->Slot = slot;
     ++FLive;
-    FIndex->Added(e->Slot);
+    FIndex->Added(slot);
     return e;
 }
 
@@ -195,10 +222,10 @@ std::shared_ptr<TCadEntity> TCadDrawing::AddRead(std::unique_ptr<TCadEntity> Ent
 
 void TCadDrawing::Reserve(size_t Entities)
 {
-    // Each growth of the handle table visits every entry, and a file's
-    // entries lie scattered among the vertices read between them.
-    FByHandle.reserve(Entities);
+    // Each growth copies every slot, while the entities read lie scattered
+    // in memory between them.
     FSlots.reserve(Entities);
+    FSlotHandles.reserve(Entities);
 }
 
 void TCadDrawing::Erase(TCadEntity& Entity)
@@ -207,7 +234,7 @@ void TCadDrawing::Erase(TCadEntity& Entity)
     assert(FSlots[Entity.Slot].get() == &Entity && FLive > 0);
     Entity.Erased = true;
     FIndex->Changed(Entity.Slot);
-    FByHandle.erase(Entity.Handle);
+    ForgetHandle(Entity);
     --FLive;
     FSlots[Entity.Slot].reset();   // may free the entity: touch nothing after this
 }
@@ -219,8 +246,8 @@ void TCadDrawing::Changed(TCadEntity& Entity)
 
 std::shared_ptr<TCadEntity> TCadDrawing::HandleToObject(const String& Handle) const
 {
-    auto it = FByHandle.find(UpperHandle(Handle));
-    return it == FByHandle.end() ? nullptr : it->second;
+    const auto* e = Find(TCadHandle(Handle));
+    return e ? *e : nullptr;
 }
 
 std::vector<std::shared_ptr<TCadEntity>> TCadDrawing::ModelSpace() const

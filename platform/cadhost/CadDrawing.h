@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/cadhost/CadEntity.h"
+#include "platform/cadhost/CadName.h"
 #include "platform/cadhost/CadSpatialIndex.h"
 #include "platform/rtl/System.h"
 
@@ -39,14 +40,6 @@ struct TCadBlock {
     String Name;
     TCadPoint Base;
     std::vector<std::shared_ptr<TCadEntity>> Entities;
-};
-
-// Handles are hexadecimal numbers, given mostly in sequence: hashed by
-// their value, the handles of a file read in order fall into buckets in
-// order, and the handle table is filled where it was filled last instead
-// of at random places across a table too large for the caches.
-struct TCadHandleHash {
-    size_t operator()(const String& Handle) const noexcept;
 };
 
 class TCadDrawing {
@@ -82,6 +75,9 @@ public:
 
     String ActiveLayer = "0";
     String ActiveTextStyle = "Standard";
+    // The drawing's own text of a layer, linetype or style name, which its
+    // entities share (an entity added with a name of its own is given it).
+    TCadName Name(std::string_view Text) { return FNames.Name(Text); }
 
     // ---- model space ----------------------------------------------------------
     // Adds an entity and gives it a handle. A handle it brings along (read
@@ -122,9 +118,13 @@ public:
 private:
     // The entities meeting the open path through Points or, Closed, the polygon.
     std::vector<std::shared_ptr<TCadEntity>> Select(const std::vector<TCadPoint>& Points, bool Closed);
-    String NewHandle();
-    // Gives E a handle no other entity has (its own when free) and enters it in the handle table.
-    void ClaimHandle(const std::shared_ptr<TCadEntity>& E);
+    // The entity of that handle, or null.
+    const std::shared_ptr<TCadEntity>* Find(const TCadHandle& Handle) const;
+    // Gives E a handle no other entity has (its own when free) and enters
+    // it in the handle table; Slot is E's place in model space, or -1.
+    void ClaimHandle(const std::shared_ptr<TCadEntity>& E, int Slot);
+    // Takes E's handle out of the handle table.
+    void ForgetHandle(const TCadEntity& E);
 
     std::vector<TCadLayer> FLayers;
     std::vector<TCadLinetype> FLinetypes;
@@ -132,8 +132,17 @@ private:
     std::vector<std::unique_ptr<TCadBlock>> FBlocks;
     std::vector<String> FDimStyles;
 
+    TCadNamePool FNames;
     std::vector<std::shared_ptr<TCadEntity>> FSlots;   // null where erased
-    std::unordered_map<String, std::shared_ptr<TCadEntity>, TCadHandleHash> FByHandle;
+    // The handle table. A file lists its entities in the order of their
+    // handles, and new handles go on above every one given: the handle
+    // numbers of model space, slot by slot, ascend, and a handle is found
+    // there by halving. A slot whose number does not fit the order (or
+    // whose handle is no number) repeats the number before it there and is
+    // found in the tables beside, with the entities of blocks.
+    std::vector<uint64_t> FSlotHandles;
+    std::unordered_map<uint64_t, std::shared_ptr<TCadEntity>> FOtherNumbers;
+    std::unordered_map<String, std::shared_ptr<TCadEntity>> FTextHandles;
     int FLive = 0;
     uint64_t FNextHandle = 0x100;
     std::unique_ptr<TCadSpatialIndex> FIndex;

@@ -61,7 +61,7 @@ std::unique_ptr<TCadHatch> DxfHatch(const std::vector<TDxfGroup>& R, const TDxfT
     for (size_t i = 1; i < R.size(); ++i) {
         const int code = R[i].Code;
         const double v = R[i].Number;
-        if (code == 5) h->Handle = String(R[i].Value);
+        if (code == 5) h->Handle = R[i].Value;
         else if (code == 8) h->Layer = Text(R[i].Value, 8);
         else if (code == 6) h->Linetype = Text(R[i].Value, 6);
         else if (code == 62) h->Color = static_cast<int>(v);

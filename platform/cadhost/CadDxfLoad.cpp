@@ -147,7 +147,7 @@ public:
     // Everything before Upto has been read for the last time.
     void Done(const char* Upto)
     {
-        constexpr size_t kStep = 16u << 20;
+        constexpr size_t kStep = 1u << 20;
         if (!FBytes || Upto < FBytes + FReleased + kStep) return;
         const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
         const size_t upto = static_cast<size_t>(Upto - FBytes) / page * page;
@@ -379,6 +379,16 @@ private:
         return g ? DecodeAt(g->Value, g->Line + 1, Code) : String();
     }
 
+    // A layer (8), linetype (6) or style (7) name of the record, as the
+    // drawing's shared text: entity after entity names the same.
+    TCadName NameOf(int Code)
+    {
+        const String text = TextOf(Code);
+        TCadName& last = Code == 8 ? FLastLayerName : Code == 6 ? FLastLinetypeName : FLastStyleName;
+        if (last.str() != text) last = FDrawing.Name(text);
+        return last;
+    }
+
     // ---- the header and the tables --------------------------------------------
     // The HEADER section's variables are the groups of its SECTION record:
     // a code 9 names one, and its value is its group of the lowest code.
@@ -455,16 +465,19 @@ private:
     {
         const std::vector<TDxfGroup>& r = *FRecord;
         const TDxfGroup* layer = LastGroup(r, 8);
-        E.Layer = layer && !TextValue(layer->Value).empty() ? TextOf(8) : String("0");
+        E.Layer = layer && !TextValue(layer->Value).empty() ? NameOf(8) : TCadEntity::LayerZero();
         const TDxfGroup* lt = LastGroup(r, 6);
-        E.Linetype = lt && !TextValue(lt->Value).empty() ? TextOf(6) : String("ByLayer");
-        if (SameText(E.Linetype, "BYLAYER")) E.Linetype = "ByLayer";
-        if (SameText(E.Linetype, "BYBLOCK")) E.Linetype = "ByBlock";
+        E.Linetype = lt && !TextValue(lt->Value).empty() ? NameOf(6) : TCadEntity::ByLayer();
+        if (SameText(E.Linetype, "BYLAYER")) E.Linetype = TCadEntity::ByLayer();
+        if (SameText(E.Linetype, "BYBLOCK")) E.Linetype = FDrawing.Name("ByBlock");
         const double scale = RealOf(r, 48, 1);
         E.LinetypeScale = scale > 0 ? scale : 1;
         E.Color = IntOf(r, 62, 256);
         const TDxfGroup* handle = LastGroup(r, 5);
-        E.Handle = handle ? String(TextValue(handle->Value)) : String();
+        if (handle)
+            E.Handle = TextValue(handle->Value);
+        else
+            E.Handle.clear();
     }
 
     void Put(std::unique_ptr<TCadEntity> E)
@@ -488,7 +501,7 @@ private:
         t->WidthFactor = width > 0 ? width : 1;
         t->Rotation = NormalizeAngle(RealOf(R, 50) * 2 * M_PI / 360);
         const TDxfGroup* style = LastGroup(R, 7);
-        t->StyleName = style && !TextValue(style->Value).empty() ? TextOf(7) : String("Standard");
+        t->StyleName = style && !TextValue(style->Value).empty() ? NameOf(7) : TCadEntity::StandardStyle();
         t->Alignment = DxfTextAlignment(IntOf(R, 72), IntOf(R, 73));
         Put(std::move(t));
     }
@@ -734,6 +747,7 @@ private:
         String Text;
     };
     mutable TDecoded FLastLayer, FLastLinetype, FLastStyle;
+    TCadName FLastLayerName, FLastLinetypeName, FLastStyleName;
 };
 
 std::unique_ptr<TCadDrawing> ReadMapped(const String& FileName, std::vector<String>* Notes, const TDxfProgress& Progress)

@@ -88,6 +88,26 @@ double TCadTransform::ApplyAngle(double Angle) const
 
 // ---- the base ------------------------------------------------------------------
 
+static_assert(sizeof(TCadEntity) <= 64, "the common part of an entity outgrew its room");
+
+const TCadName& TCadEntity::LayerZero()
+{
+    static const TCadName name = TCadName::Lasting("0");
+    return name;
+}
+
+const TCadName& TCadEntity::ByLayer()
+{
+    static const TCadName name = TCadName::Lasting("ByLayer");
+    return name;
+}
+
+const TCadName& TCadEntity::StandardStyle()
+{
+    static const TCadName name = TCadName::Lasting("Standard");
+    return name;
+}
+
 const char* TCadEntity::ObjectName() const
 {
     switch (Kind()) {

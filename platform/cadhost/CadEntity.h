@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/cadhost/CadGeometry.h"
+#include "platform/cadhost/CadHandle.h"
+#include "platform/cadhost/CadName.h"
 #include "platform/cadhost/CadSpline.h"
 #include "platform/rtl/System.h"
 
@@ -45,6 +47,11 @@ enum class TCadEntityKind {
 
 class TCadEntity {
 public:
+    TCadEntity() = default;
+    TCadEntity(const TCadEntity&) = default;
+    TCadEntity(TCadEntity&&) = default;
+    TCadEntity& operator=(const TCadEntity&) = default;
+    TCadEntity& operator=(TCadEntity&&) = default;
     virtual ~TCadEntity() = default;
 
     virtual TCadEntityKind Kind() const = 0;
@@ -65,19 +72,34 @@ public:
     virtual TCadBox Bounds() const;
     virtual void Transform(const TCadTransform& T) = 0;
     virtual std::unique_ptr<TCadEntity> Clone() const = 0;
+    // The entity moved into a new one that shares one allocation with its
+    // count of owners (this one is left empty), as a drawing keeps it.
+    virtual std::shared_ptr<TCadEntity> MoveToShared() = 0;
 
-    String Handle;
-    String Layer = "0";
-    String Linetype = "ByLayer";
+    // The names every entity starts with.
+    static const TCadName& LayerZero();
+    static const TCadName& ByLayer();
+    static const TCadName& StandardStyle();
+
+    // A map holds hundreds of thousands of entities: the fields are laid
+    // out so that the common part takes 64 bytes.
+    TCadHandle Handle;
+    TCadName Layer = LayerZero();
+    TCadName Linetype = ByLayer();
     double LinetypeScale = 1;
-    int Color = 256;   // by layer
-    bool Highlighted = false;
     TCadDrawing* Owner = nullptr;
+    int Color = 256;   // by layer
+    int Slot = -1;     // place in the owner's entity table
+    bool Highlighted = false;
     bool Erased = false;
-    int Slot = -1;   // place in the owner's entity table
 
 protected:
     static std::unique_ptr<TCadEntity> Detach(std::unique_ptr<TCadEntity> Copy);
+    template <typename TSelf>
+    static std::shared_ptr<TCadEntity> MoveToSharedAs(TCadEntity& Self)
+    {
+        return std::make_shared<TSelf>(std::move(static_cast<TSelf&>(Self)));
+    }
 };
 
 template <typename TSelf, TCadEntityKind K>
@@ -88,6 +110,7 @@ public:
     {
         return Detach(std::make_unique<TSelf>(static_cast<const TSelf&>(*this)));
     }
+    std::shared_ptr<TCadEntity> MoveToShared() override { return MoveToSharedAs<TSelf>(*this); }
 };
 
 class TCadLine : public TCadEntityOf<TCadLine, TCadEntityKind::Line> {
@@ -114,6 +137,7 @@ public:
     explicit TCadPolyline(bool Heavy = false) : FHeavy(Heavy) {}
     TCadEntityKind Kind() const override { return FHeavy ? TCadEntityKind::Polyline2d : TCadEntityKind::Polyline; }
     std::unique_ptr<TCadEntity> Clone() const override;
+    std::shared_ptr<TCadEntity> MoveToShared() override { return MoveToSharedAs<TCadPolyline>(*this); }
 
     std::vector<TCadVertex> Vertices;
     double Elevation = 0;
@@ -220,6 +244,7 @@ class TCadText : public TCadOutlined {
 public:
     TCadEntityKind Kind() const override { return TCadEntityKind::Text; }
     std::unique_ptr<TCadEntity> Clone() const override;
+    std::shared_ptr<TCadEntity> MoveToShared() override { return MoveToSharedAs<TCadText>(*this); }
 
     String Text;
     TCadPoint InsertionPoint;
@@ -227,7 +252,7 @@ public:
     double Height = 2.5;
     double Rotation = 0;        // radians
     double WidthFactor = 1;
-    String StyleName = "Standard";
+    TCadName StyleName = StandardStyle();
     int Alignment = cadtext::taLeft;
 
     // Setting an alignment keeps the text where it stands: the reference
@@ -256,6 +281,7 @@ class TCadBlockReference : public TCadOutlined {
 public:
     TCadEntityKind Kind() const override { return TCadEntityKind::BlockReference; }
     std::unique_ptr<TCadEntity> Clone() const override;
+    std::shared_ptr<TCadEntity> MoveToShared() override { return MoveToSharedAs<TCadBlockReference>(*this); }
 
     String Name;
     TCadPoint InsertionPoint;
@@ -271,6 +297,7 @@ class TCadAlignedDimension : public TCadOutlined {
 public:
     TCadEntityKind Kind() const override { return TCadEntityKind::AlignedDimension; }
     std::unique_ptr<TCadEntity> Clone() const override;
+    std::shared_ptr<TCadEntity> MoveToShared() override { return MoveToSharedAs<TCadAlignedDimension>(*this); }
 
     TCadPoint ExtLine1Point, ExtLine2Point, TextPosition;
     String TextOverride;

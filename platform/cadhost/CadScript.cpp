@@ -678,7 +678,7 @@ private:
     void Outline(const TCadEntity& E, const TAffine& A, const String& InheritedLayer, int Depth,
                  std::vector<TCadSegment>& Out) const
     {
-        const String& layer = (E.Layer == "0" && !InheritedLayer.empty()) ? InheritedLayer : E.Layer;
+        const String& layer = (E.Layer == "0" && !InheritedLayer.empty()) ? InheritedLayer : E.Layer.str();
         if (!Visible(layer) || Out.size() > kMaxBoundaryPieces) return;
         const auto add = [&](double x0, double y0, double x1, double y1) {
             TCadSegment s;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "platform/cadhost/CadDrawing.h"
 
 namespace {
@@ -49,6 +51,113 @@ TEST(CadDrawing, HandlesAreKeptWhileFreeAndNewOnesContinueAboveThem)
     EXPECT_EQ(d.Add(LineWithHandle("2FF"))->Handle, "2FF");
     EXPECT_EQ(d.HandleToObject("300"), model[1]);
     EXPECT_EQ(d.HandleToObject("Zk1"), model[5]);
+}
+
+}  // namespace
+
+namespace {
+
+std::unique_ptr<TCadEntity> TextOnLayer(const String& Layer, const String& Style)
+{
+    auto t = std::make_unique<TCadText>();
+    t->Layer = Layer;
+    t->StyleName = Style;
+    t->Text = "1";
+    return t;
+}
+
+// Handles given out of order, kept as text, erased and given again are
+// found as the entity that has each one now, whether in model space or in
+// a block, and never as one that gave it up.
+TEST(CadDrawing, EveryHandleFindsTheEntityThatHasItNow)
+{
+    TCadDrawing d;
+    std::map<String, std::shared_ptr<TCadEntity>> byHandle;
+    for (const char* h : {"300", "100", "0200", "zk1", "150", "8000000000000000", "301"}) {
+        auto e = d.Add(LineWithHandle(h));
+        byHandle[e->Handle] = e;
+    }
+    // Kept as given (a text where it is no plain number); new ones go on
+    // above every number, also one a text starts with.
+    for (const char* h : {"300", "100", "0200", "ZK1", "150", "8000000000000000", "301"}) {
+        SCOPED_TRACE(h);
+        ASSERT_TRUE(byHandle.count(h));
+        EXPECT_EQ(d.HandleToObject(h), byHandle[h]);
+    }
+    EXPECT_EQ(d.HandleToObject("200"), nullptr);   // "0200" is another handle
+    EXPECT_EQ(d.HandleToObject("7FFFFFFFFFFFFFFF"), nullptr);
+
+    TCadDrawing fresh;
+    for (const char* h : {"12F", "130", "11A", "131"}) fresh.Add(LineWithHandle(h));
+    EXPECT_EQ(fresh.Add(LineWithHandle(""))->Handle, "132");
+    EXPECT_EQ(fresh.Add(LineWithHandle("11A"))->Handle, "133");   // taken out of order too
+    for (const char* h : {"12F", "130", "11A", "131", "132", "133"}) EXPECT_NE(fresh.HandleToObject(h), nullptr) << h;
+
+    // Erased: gone, and free for the next entity that brings it, in
+    // order or not.
+    for (const char* h : {"300", "100", "ZK1", "301"}) {
+        SCOPED_TRACE(h);
+        d.Erase(*byHandle[h]);
+        EXPECT_EQ(d.HandleToObject(h), nullptr);
+        auto again = d.Add(LineWithHandle(h));
+        EXPECT_EQ(again->Handle, h);
+        EXPECT_EQ(d.HandleToObject(h), again);
+        d.Erase(*again);
+        EXPECT_EQ(d.HandleToObject(h), nullptr);
+    }
+    EXPECT_EQ(d.HandleToObject("150"), byHandle["150"]);
+
+    // A block's entities have handles of the drawing too, until the block is made anew.
+    TCadBlock& block = d.AddBlock("ZK", {0, 0, 0});
+    TCadEntity& inBlock = d.AddToBlock(block, LineWithHandle("100"));
+    EXPECT_EQ(inBlock.Handle, "100");
+    EXPECT_EQ(d.HandleToObject("100").get(), &inBlock);
+    EXPECT_NE(d.Add(LineWithHandle("100"))->Handle, "100");
+    d.AddBlock("ZK", {0, 0, 0});
+    EXPECT_EQ(d.HandleToObject("100"), nullptr);
+    EXPECT_EQ(d.Add(LineWithHandle("100"))->Handle, "100");
+}
+
+// Entities on the same layer share its name; names differing only in case
+// stay each as written; giving one entity another name leaves the others
+// as they were; an entity outliving its drawing keeps its names.
+TEST(CadDrawing, EntitiesKeepTheirOwnNamesWhileSharingThem)
+{
+    std::shared_ptr<TCadEntity> survivor, copied;
+    {
+        TCadDrawing d;
+        auto a = d.Add(TextOnLayer("测点", "仿宋"));
+        auto b = d.Add(TextOnLayer("测点", "仿宋"));
+        auto upper = d.Add(TextOnLayer("LAYER1", "STANDARD"));
+        auto lower = d.Add(TextOnLayer("Layer1", "Standard"));
+        EXPECT_TRUE(a->Layer.SameText(b->Layer));
+        EXPECT_TRUE(static_cast<TCadText&>(*a).StyleName.SameText(static_cast<TCadText&>(*b).StyleName));
+        EXPECT_EQ(upper->Layer, "LAYER1");
+        EXPECT_EQ(lower->Layer, "Layer1");
+        EXPECT_EQ(static_cast<TCadText&>(*upper).StyleName, "STANDARD");
+        EXPECT_EQ(static_cast<TCadText&>(*lower).StyleName, "Standard");
+
+        d.AddLayer("新层");
+        a->Layer = d.Name("新层");
+        b->Linetype = "DASHED";
+        EXPECT_EQ(a->Layer, "新层");
+        EXPECT_EQ(b->Layer, "测点");
+        EXPECT_EQ(a->Linetype, "ByLayer");
+        EXPECT_EQ(b->Linetype, "DASHED");
+
+        // A copy names the same; it is added to another drawing as it is.
+        auto copy = a->Clone();
+        EXPECT_EQ(copy->Layer, "新层");
+        TCadDrawing other;
+        copied = other.Add(std::move(copy));
+        EXPECT_EQ(copied->Layer, "新层");
+        d.Erase(*b);
+        survivor = b;
+    }
+    EXPECT_EQ(copied->Layer, "新层");
+    EXPECT_EQ(survivor->Layer, "测点");
+    EXPECT_EQ(survivor->Linetype, "DASHED");
+    EXPECT_EQ(static_cast<TCadText&>(*survivor).StyleName, "仿宋");
 }
 
 }  // namespace

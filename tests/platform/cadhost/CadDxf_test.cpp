@@ -17,6 +17,7 @@
 #include "platform/cadhost/CadDrawing.h"
 #include "platform/cadhost/CadDxf.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/platform/cadhost/DxfGroups.h"
 #include "tests/platform/cadhost/DxfPython.h"
 #include "tests/support/TestSupport.h"
 
@@ -451,6 +452,57 @@ TEST(CadDxf, TextsBeyondTheCodePageAndLiteralEscapesSurviveASave)
     const auto ms0 = d.ModelSpace();
     EXPECT_THAT(out, Contains("TEXT " + ms0[0]->Handle + " U+20000   中"));
     EXPECT_THAT(out, Contains("TEXT " + ms0[1]->Handle + " \\ U + 4 E 2 D"));
+}
+
+}  // namespace
+
+namespace {
+
+// Handles as files write them (capitals, small letters, leading zeros,
+// texts that are no number) and layer and style names differing only in
+// case: each entity reads with its own, is found by it, and is written
+// back with it.
+TEST(CadDxf, HandlesAndNamesAreReadAndWrittenBackAsTheFileHadThem)
+{
+    using dxftest::G;
+    struct {
+        const char* InFile;
+        const char* Read;   // as the entity reads it and is written again
+        const char* Layer;
+        const char* Style;
+    } cases[] = {
+        {"1A", "1A", "Layer1", "Standard"},
+        {"ff", "FF", "LAYER1", "STANDARD"},
+        {"01B", "01B", "layer1", "standard"},
+        {"ZK1", "ZK1", "测点", "仿宋"},
+        {"100000000000000", "100000000000000", "测点", "仿宋"},
+        {"8000000000000000", "8000000000000000", "Layer1", "Standard"},
+    };
+    std::string body;
+    for (const auto& c : cases)
+        body += G(0, "TEXT") + G(5, c.InFile) + G(8, c.Layer) + G(10, "1") + G(20, "2") + G(40, "2.5") + G(1, "x") +
+                G(7, c.Style);
+    testsupport::TempDir dir;
+    const std::string file = dir.File("handles.dxf"), again = dir.File("again.dxf");
+    testsupport::WriteFileBytes(file, G(0, "SECTION") + G(2, "HEADER") + G(9, "$ACADVER") + G(1, "AC1015") +
+                                          G(0, "ENDSEC") + G(0, "SECTION") + G(2, "ENTITIES") + body + G(0, "ENDSEC") +
+                                          G(0, "EOF"));
+    auto read = LoadDxf(file);
+    SaveDxf(*read, again);
+    auto back = LoadDxf(again);
+    for (const TCadDrawing* d : {read.get(), back.get()}) {
+        const auto ms = d->ModelSpace();
+        ASSERT_EQ(ms.size(), std::size(cases));
+        for (size_t i = 0; i < ms.size(); ++i) {
+            SCOPED_TRACE(cases[i].InFile);
+            const auto& t = static_cast<const TCadText&>(*ms[i]);
+            EXPECT_EQ(t.Handle, cases[i].Read);
+            EXPECT_EQ(t.Layer, cases[i].Layer);
+            EXPECT_EQ(t.StyleName, cases[i].Style);
+            EXPECT_EQ(d->HandleToObject(cases[i].InFile), ms[i]);
+        }
+        EXPECT_EQ(d->HandleToObject("1B"), nullptr);
+    }
 }
 
 }  // namespace
