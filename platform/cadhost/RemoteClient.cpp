@@ -13,6 +13,7 @@
 
 #include "platform/cadhost/RemoteDispatch.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -162,6 +163,9 @@ private:
     // for the user). False on end of stream, error, time-out, or a length
     // over the limit.
     bool NextFrame(String& Payload, int TimeoutMs);
+    // Takes what the server sends within a short spin: as
+    // remotesocket::ReadSoon answers, 1 for any bytes.
+    ssize_t ReadSoon();
     // Waits for the next answer to start, running the wait hook between
     // slices, then reads it whole. False when the server went away. What the
     // hook raises is kept in HookRaised, and the hook is not run again.
@@ -233,29 +237,36 @@ bool TRemoteClient::NextFrame(String& Payload, int TimeoutMs)
             }
         }
         if (FFd < 0) return false;
-        if (TimeoutMs >= 0) {
-            const int64_t left = deadline - NowMs();
-            if (left <= 0) return false;
-            pollfd p{FFd, POLLIN, 0};
-            const int r = ::poll(&p, 1, static_cast<int>(left));
-            if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) return false;
+        if (TimeoutMs < 0) {
+            const ssize_t got = ReadSoon();
+            if (got > 0) continue;
+            if (got != kNothingYet) return false;
+        } else if (deadline - NowMs() <= 0) {
+            return false;
         }
-        if (FInAt > 0) {
-            FIn.erase(0, FInAt);
-            FInAt = 0;
-        }
-        // One read takes whatever has come: the answers of requests sent
-        // together arrive together.
-        char chunk[65536];
-        const ssize_t n = ::read(FFd, chunk, sizeof chunk);
-        if (n > 0) {
-            FIn.append(chunk, static_cast<size_t>(n));
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        return false;
+        // Nothing came while the server was given its turn: sleep until it
+        // writes. A poll, not a read that blocks: a reader asleep in read()
+        // is woken by the server taking the request too, for nothing.
+        pollfd p{FFd, POLLIN, 0};
+        const int r = ::poll(&p, 1, TimeoutMs < 0 ? -1 : static_cast<int>(std::max<int64_t>(deadline - NowMs(), 0)));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        if (TimeoutMs >= 0 && ReadSoon() <= 0) return false;
     }
+}
+
+ssize_t TRemoteClient::ReadSoon()
+{
+    if (FInAt > 0) {
+        FIn.erase(0, FInAt);
+        FInAt = 0;
+    }
+    // One read takes whatever has come: the answers of requests sent
+    // together arrive together.
+    char chunk[65536];
+    const ssize_t n = remotesocket::ReadSoon(FFd, chunk, sizeof chunk);
+    if (n > 0) FIn.append(chunk, static_cast<size_t>(n));
+    return std::min<ssize_t>(n, 1);
 }
 
 bool TRemoteClient::Greet(String& Reply)
@@ -446,6 +457,10 @@ bool TRemoteClient::AwaitReply(String& Reply, std::exception_ptr& HookRaised)
     if (FFd < 0) return false;
     const TRemoteWaitHook hook = WaitHook();
     if (!hook || HasFrame()) return NextFrame(Reply, -1);
+    // An answer that comes at once needs no wait and no hook.
+    const ssize_t got = ReadSoon();
+    if (got > 0) return NextFrame(Reply, -1);
+    if (got != kNothingYet) return false;
     for (;;) {
         pollfd p{FFd, POLLIN, 0};
         const int r = ::poll(&p, 1, kWaitSliceMs);

@@ -20,6 +20,11 @@
 using namespace remotesocket;
 using namespace remotewire;
 
+namespace {
+// The longest one connection is served without a turn for the others.
+constexpr int64_t kConversationMs = 5;
+}
+
 // ---- the server --------------------------------------------------------------------
 
 struct TRemoteServer::TConnection {
@@ -158,11 +163,22 @@ void TRemoteServer::SendError(const std::shared_ptr<TConnection>& C, const Strin
 void TRemoteServer::ReadFrom(const std::shared_ptr<TConnection>& C)
 {
     bool ended = false;
+    bool answered = false;
+    const int64_t until = NowMs() + kConversationMs;
     while (!C->Closed && !ended) {
         char chunk[65536];
-        const ssize_t n = ::read(C->Fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        // A client that was just answered asks again within microseconds
+        // while it works through a command: its next request is waited for
+        // a moment here rather than after a sleep in the caller's poll.
+        ssize_t n;
+        if (answered) {
+            n = ReadSoon(C->Fd, chunk, sizeof chunk);
+            if (n == kNothingYet) break;
+        } else {
+            n = ::read(C->Fd, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        }
         if (n <= 0) {
             ended = true;
         } else {
@@ -185,10 +201,14 @@ void TRemoteServer::ReadFrom(const std::shared_ptr<TConnection>& C)
         }
         // The answers of every request that came in one read go in one write:
         // a client that sent them together is woken once, not once for each.
+        answered = !C->Out.empty();
         SendMade(C);
-        // A read that did not fill the chunk took all there was; the next poll
-        // tells when more comes, without a read that finds nothing.
-        if (n > 0 && static_cast<size_t>(n) < sizeof chunk) break;
+        // A read that did not fill the chunk took all there was; unless a
+        // client waits for what was just sent, the next poll tells when more
+        // comes. However much a client sends, the other connections and the
+        // program's own work get their turn after a while.
+        if (n > 0 && static_cast<size_t>(n) < sizeof chunk && !answered) break;
+        if (NowMs() >= until) break;
     }
     if (ended) Drop(C);
 }

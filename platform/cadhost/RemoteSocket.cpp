@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <poll.h>
+#include <sched.h>
 #include <sys/socket.h>
 
 #include "platform/rtl/ResultCodes.h"
@@ -48,6 +49,20 @@ bool SendAll(int Fd, const String& Bytes, int TimeoutMs)
         return false;
     }
     return true;
+}
+
+ssize_t ReadSoon(int Fd, char* Buffer, size_t Size)
+{
+    using clock = std::chrono::steady_clock;
+    const clock::time_point end = clock::now() + std::chrono::nanoseconds(kSpinNs);
+    for (;;) {
+        const ssize_t n = ::recv(Fd, Buffer, Size, MSG_DONTWAIT);
+        if (n >= 0) return n;
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) return kReadFailed;
+        if (clock::now() >= end) return kNothingYet;
+        ::sched_yield();
+    }
 }
 
 }  // namespace remotesocket

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include <sys/types.h>
 #include <sys/un.h>
 
 #include "platform/rtl/Exceptions.h"
@@ -24,5 +25,21 @@ sockaddr_un AddressOf(const String& Path);
 // Writes every byte, waiting for room at most TimeoutMs in all; false when
 // the peer has gone or does not take the bytes in time.
 bool SendAll(int Fd, const String& Bytes, int TimeoutMs);
+
+// How long one side keeps trying to read before it sleeps until the peer
+// writes: a peer in a conversation answers, or asks again, within a few
+// microseconds, and finding its bytes costs one read where a sleep costs a
+// poll and two switches of thread.
+constexpr int64_t kSpinNs = 30000;
+
+// What ReadSoon answers when no byte came within the spin, and on an error.
+constexpr ssize_t kNothingYet = -1;
+constexpr ssize_t kReadFailed = -2;
+
+// Reads what has come, or comes within kSpinNs, into Buffer without sleeping
+// until the peer writes; between tries the processor is given to any other
+// thread that is ready (on one core, the peer itself). Answers the bytes
+// read, 0 at the end of the stream, kNothingYet or kReadFailed.
+ssize_t ReadSoon(int Fd, char* Buffer, size_t Size);
 
 }  // namespace remotesocket

@@ -863,6 +863,56 @@ TEST_F(RemoteDispatch, AnswersMatchTheirRequestsWhenThePeerDiesMidStream)
     }
 }
 
+// The server waits a moment for the next request of a client it has just
+// answered, but never for long: a client that keeps calling does not hold
+// its loop (the program's own work and other clients get their turn), and a
+// client that goes quiet leaves it to sleep.
+TEST_F(RemoteDispatch, TheServerReturnsToItsLoopWhetherAClientKeepsCallingOrGoesQuiet)
+{
+    TRemoteServer server(std::make_shared<TEcho>(), path);
+    std::atomic<bool> stop{false}, quiet{false}, done{false};
+    std::atomic<int> answered{0};
+    std::thread client([&] {
+        RawClient raw(path);
+        remotewire::TWriter call;
+        call.U8(remotewire::opInvoke);
+        call.U64(raw.Hello());
+        call.U8(static_cast<uint8_t>(TDispatchKind::Call));
+        call.Text("Echo");
+        call.U32(1);
+        call.U8(0);
+        // Long to answer and quick to send: the server always finds the next
+        // request waiting once it has answered one.
+        call.Value(VarArrayOf(std::vector<Variant>(2000, Variant(0.5)), varDouble), {});
+        call.U16(varEmpty);
+        const String frame = call.Frame();
+        // The answers are read apart, so that requests keep coming whatever
+        // the server does.
+        std::thread reader([&] {
+            for (String answer; !(answer = raw.Receive()).empty();) ++answered;
+        });
+        // Bounded, so that a server that never returns fails the test rather than hangs it.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!stop && std::chrono::steady_clock::now() < end) raw.SendRaw(frame);
+        quiet = true;
+        while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(1));   // connected, and silent
+        ::shutdown(raw.fd, SHUT_RDWR);
+        reader.join();
+    });
+    using ms = std::chrono::milliseconds;
+    auto timed = [&](int TimeoutMs) {
+        const auto start = std::chrono::steady_clock::now();
+        server.Poll(TimeoutMs);
+        return std::chrono::duration_cast<ms>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (int turns = 0; turns < 20 || answered < 100; ++turns) EXPECT_LT(timed(100), 2000) << "while it calls";
+    stop = true;
+    while (!quiet) server.Poll(10);
+    for (int i = 0; i < 5; ++i) EXPECT_LT(timed(0), 2000) << "once it is quiet";
+    done = true;
+    client.join();
+}
+
 TEST_F(RemoteDispatch, AClientThatGoesAwayFreesItsObjects)
 {
     TEcho::Live = 0;
