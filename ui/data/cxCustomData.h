@@ -708,7 +708,9 @@ public:
     void MarkSummaryChanged(bool ALayoutOnly);
     void MarkExpanding();
     void MarkFocusedRecordChanged(bool APrevChanged);
-    void ResetRecordList();
+    // AWrite false leaves the list sized but unwritten, for FilterRecords
+    // to fill.
+    void ResetRecordList(bool AWrite = true);
     // Records are about to move in the storage: the expansion and selection
     // of groups are saved by value while the values can still be read.
     void SaveStatesBeforeRecordsMove();
@@ -789,7 +791,13 @@ private:
     bool AdjustFooterForRecord(int ARecord, bool AHadRow, bool AHasRow, std::vector<Variant>& AValues);
     void SettleRecordChange(bool ALoaded, bool AMoved, bool ARowsMade, bool AFooterSummed);
     void UnsettleRecordChange();
-    void FilterRecords();
+    // AEveryRecord: the list is about to hold every record in order, as
+    // ResetRecordList leaves it, but holds nothing yet (ResetRecordList
+    // with AWrite false); the records are then tested by number.
+    void FilterRecords(bool AEveryRecord = false);
+    // No filter handler or incremental search takes part: the records go
+    // to the criteria in runs.
+    bool FiltersByCriteriaAlone() const;
     void SortRecords();
     bool SortByKeys();
     int CompareGroupingKey(int A, int B, int ALevel);

@@ -2,9 +2,11 @@
 // selection, and the staged update that recalculates them once per bracket.
 
 #include <algorithm>
+#include <cassert>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 
 #include "platform/rtl/ScopeGuard.h"
 #include "ui/data/cxCustomData.h"
@@ -400,7 +402,7 @@ void TcxCustomDataControllerInfo::MarkFocusedRecordChanged(bool APrevChanged)
     if (APrevChanged) PrevFocus.ForceReport = true;
 }
 
-void TcxCustomDataControllerInfo::ResetRecordList()
+void TcxCustomDataControllerInfo::ResetRecordList(bool AWrite)
 {
     // Groups name positions of the old list: they go too, after their
     // expansion was noted, and come back with the next grouping pass.
@@ -412,7 +414,7 @@ void TcxCustomDataControllerInfo::ResetRecordList()
     FRecordChange.Settled = false;
     const int count = FController->GetRecordCount();
     VisibleRecords.resize(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) VisibleRecords[static_cast<size_t>(i)] = i;
+    if (AWrite) std::iota(VisibleRecords.begin(), VisibleRecords.end(), 0);
     VisibleRecordsChanged();
 }
 
@@ -852,12 +854,20 @@ int TcxCustomDataControllerInfo::CompareForGrouping(int A, int B, int ALevel)
 
 // ---- the passes ---------------------------------------------------------------------
 
-void TcxCustomDataControllerInfo::FilterRecords()
+bool TcxCustomDataControllerInfo::FiltersByCriteriaAlone() const
+{
+    const TcxCustomDataController* c = FController;
+    return c->GetFilter()->IsFiltering() && !c->IsIncrementalFilterActive() &&
+           (c->IsGridMode() || !c->HasFilterRecordHandler());
+}
+
+void TcxCustomDataControllerInfo::FilterRecords(bool AEveryRecord)
 {
     TcxCustomDataController* c = FController;
     const bool incremental = c->IsIncrementalFilterActive();
     const bool criteria = c->GetFilter()->IsFiltering();
     const bool handler = !c->IsGridMode() && c->HasFilterRecordHandler();
+    assert(!AEveryRecord || FiltersByCriteriaAlone());
     if (!incremental && !criteria && !handler) return;
     const int edited = c->GetProvider()->EditedRecord;
     const size_t before = VisibleRecords.size();
@@ -866,12 +876,16 @@ void TcxCustomDataControllerInfo::FilterRecords()
     size_t from = 0, to = 0;
     auto compact = guard::on_failure([&] {
         // When a test raised: the records not yet tested stay, none twice.
-        if (to != from) std::copy(VisibleRecords.begin() + static_cast<long>(from), VisibleRecords.end(),
-                                  VisibleRecords.begin() + static_cast<long>(to));
+        if (AEveryRecord)
+            std::iota(VisibleRecords.begin() + static_cast<long>(to),
+                      VisibleRecords.begin() + static_cast<long>(to + (before - from)), static_cast<int>(from));
+        else if (to != from)
+            std::copy(VisibleRecords.begin() + static_cast<long>(from), VisibleRecords.end(),
+                      VisibleRecords.begin() + static_cast<long>(to));
         VisibleRecords.resize(to + (before - from));
         VisibleRecordsChanged();
     });
-    if (criteria && !handler && !incremental) {
+    if (FiltersByCriteriaAlone()) {
         // Runs of records without the edited one (which stays untested) go
         // to the criteria together.
         constexpr size_t chunk = 256;
@@ -888,12 +902,21 @@ void TcxCustomDataControllerInfo::FilterRecords()
         // as much as keeping the records that pass.
         const bool anyEdited = edited != cxNullEditingRecordIndex;
         while (from < before) {
-            const int* run = VisibleRecords.data() + from;
             const size_t most = std::min(chunk, before - from);
-            const size_t n = anyEdited ? static_cast<size_t>(std::find(run, run + most, edited) - run) : most;
-            std::copy(run, run + n, records);
+            size_t n = most;
+            if (AEveryRecord) {
+                // Record i is at i: the edited one, if any, is found by its number.
+                if (anyEdited && static_cast<size_t>(edited) >= from && static_cast<size_t>(edited) < from + most)
+                    n = static_cast<size_t>(edited) - from;
+                std::iota(records, records + n, static_cast<intptr_t>(from));
+            } else {
+                const int* run = VisibleRecords.data() + from;
+                if (anyEdited) n = static_cast<size_t>(std::find(run, run + most, edited) - run);
+                std::copy(run, run + n, records);
+            }
             if (n == 0) {
-                VisibleRecords[to++] = VisibleRecords[from++];
+                VisibleRecords[to++] = AEveryRecord ? static_cast<int>(from) : VisibleRecords[from];
+                ++from;
                 continue;
             }
             size_t done = 0;
@@ -1179,8 +1202,12 @@ void TcxCustomDataControllerInfo::Update()
     const bool moved = PendingChanges.Contains(icLoad) && MoveChangedRecord(summaryArmed, selectedOnly);
     const bool loaded = PendingChanges.Contains(icLoad) && !moved;
     if (loaded) {
-        ResetRecordList();
-        FilterRecords();
+        // The criteria alone take the records by number: the list of them
+        // all, larger than the caches for a large table, is not written out
+        // only to be read back.
+        const bool every = FiltersByCriteriaAlone();
+        ResetRecordList(!every);
+        FilterRecords(every);
     }
     const bool footerSummed = summaryArmed && !selectedOnly && !moved;
     if (footerSummed) c->GetSummary()->StartCalculation();
