@@ -32,6 +32,14 @@ uint32_t TcxFilterValueList::NewEntry(TcxFilterValueEntryKind AKind, TValue&& AV
 {
     assert(FMade < UINT32_MAX);
     if (FMade < FItems.size()) {
+        // The entries left are written over in turn; a large list's are out
+        // of the caches by then, and fetching those a few places ahead
+        // overlaps the wait for them with the making of the entries between.
+        constexpr size_t ahead = 6;
+        if (FMade + ahead < FItems.size()) {
+            const char* next = reinterpret_cast<const char*>(&FItems[FMade + ahead]);
+            for (size_t line = 0; line < sizeof(TcxFilterValueItem); line += 64) __builtin_prefetch(next + line, 1);
+        }
         TcxFilterValueItem& item = FItems[FMade];
         item.Kind = AKind;
         item.Value = std::forward<TValue>(AValue);
