@@ -227,28 +227,42 @@ void TCadSpatialIndex::Build()
     const size_t cells = static_cast<size_t>(FNx) * FNy;
 
     // Entries as (cell, run) pairs, consecutive pieces of one entity in one
-    // cell merged into one run.
+    // cell merged into one run. Each cell keeps its last entry and where
+    // that run ends, so that the merge reads no entry back: the last one of
+    // a cell was mostly made many entities before and is long out of the
+    // processor's caches. An entry is of the entity being entered when it
+    // was made since the entity's first.
     std::vector<uint32_t> cellOf;
-    std::vector<int64_t> lastEntry(cells, -1);
-    auto enter = [&](size_t Cell, uint32_t Slot, uint32_t First, uint32_t Last) {
-        const int64_t last = lastEntry[Cell];
-        if (last >= 0 && FEntries[last].Slot == Slot && FEntries[last].Last + 1 == First) {
-            FEntries[last].Last = Last;
+    struct TLastEntry {
+        uint32_t Entry, Last;
+    };
+    constexpr uint32_t kNone = UINT32_MAX;
+    std::vector<TLastEntry> lastEntry(cells, {kNone, 0});
+    uint32_t entering = 0;    // the slot of the entity being entered
+    size_t slotEntries = 0;   // and its first entry
+    auto enter = [&](size_t Cell, uint32_t First, uint32_t Last) {
+        TLastEntry& last = lastEntry[Cell];
+        if (last.Entry != kNone && last.Entry >= slotEntries && last.Last + 1 == First) {
+            FEntries[last.Entry].Last = last.Last = Last;
             return;
         }
-        lastEntry[Cell] = static_cast<int64_t>(FEntries.size());
-        FEntries.push_back({Slot, First, Last});
+        last = {static_cast<uint32_t>(FEntries.size()), Last};
+        FEntries.push_back({entering, First, Last});
         cellOf.push_back(static_cast<uint32_t>(Cell));
     };
     // Straight pieces between finite vertices: each vertex's cell is found
     // once, and a piece covers the cells between its ends' (the cell of a
     // coordinate grows with it, so the cell of the least is the least cell).
-    auto enterStraight = [&](const TCadPolyline& P, uint32_t Slot, int First, int Last) {
+    // Along an axis on which the whole run lies in one cell, so does every
+    // vertex of it: most runs are less than a cell high or wide.
+    // Cells X0 .. X1 and Y0 .. Y1 are those of the run's box.
+    auto enterStraight = [&](const TCadPolyline& P, int First, int Last, int X0, int X1, int Y0, int Y1) {
         int cx[PieceChunk + 1], cy[PieceChunk + 1];
+        const bool oneColumn = X0 == X1, oneRow = Y0 == Y1;
         for (int i = First; i <= Last + 1; ++i) {
             const TCadVertex& v = P.Vertices[i <= Last ? static_cast<size_t>(i) : EndVertex(P, Last)];
-            cx[i - First] = CellOf(v.x, FOx, FCell, FNx);
-            cy[i - First] = CellOf(v.y, FOy, FCell, FNy);
+            cx[i - First] = oneColumn ? X0 : CellOf(v.x, FOx, FCell, FNx);
+            cy[i - First] = oneRow ? Y0 : CellOf(v.y, FOy, FCell, FNy);
         }
         for (int i = First; i <= Last; ++i) {
             const int k = i - First;
@@ -256,14 +270,15 @@ void TCadSpatialIndex::Build()
             const int y0 = std::min(cy[k], cy[k + 1]), y1 = std::max(cy[k], cy[k + 1]);
             for (int y = y0; y <= y1; ++y)
                 for (int x = x0; x <= x1; ++x)
-                    enter(static_cast<size_t>(y) * FNx + x, Slot, static_cast<uint32_t>(i), static_cast<uint32_t>(i));
+                    enter(static_cast<size_t>(y) * FNx + x, static_cast<uint32_t>(i), static_cast<uint32_t>(i));
         }
     };
     for (size_t s = 0; s < FSlots.size(); ++s) {
         const auto& e = FSlots[s];
         if (!e) continue;
         FInGrid[s] = 1;
-        const auto slot = static_cast<uint32_t>(s);
+        entering = static_cast<uint32_t>(s);
+        slotEntries = FEntries.size();
         const auto* polyline = dynamic_cast<const TCadPolyline*>(e.get());
         const int n = e->PieceCount();
         const size_t chunk0 = FChunkOffsets[s];
@@ -272,16 +287,17 @@ void TCadSpatialIndex::Build()
                 // A run lying in one cell is entered whole: most do, as a
                 // cell is several pieces wide.
                 const TCadChunkBox& run = FChunks[chunk0 + i / PieceChunk];
-                const int x0 = CellOf(run.minx, FOx, FCell, FNx), y0 = CellOf(run.miny, FOy, FCell, FNy);
-                if (run.AllFinite && x0 == CellOf(run.maxx, FOx, FCell, FNx) && y0 == CellOf(run.maxy, FOy, FCell, FNy)) {
+                const int x0 = CellOf(run.minx, FOx, FCell, FNx), x1 = CellOf(run.maxx, FOx, FCell, FNx);
+                const int y0 = CellOf(run.miny, FOy, FCell, FNy), y1 = CellOf(run.maxy, FOy, FCell, FNy);
+                if (run.AllFinite && x0 == x1 && y0 == y1) {
                     const int last = std::min(n, i + PieceChunk) - 1;
-                    enter(static_cast<size_t>(y0) * FNx + x0, slot, static_cast<uint32_t>(i), static_cast<uint32_t>(last));
+                    enter(static_cast<size_t>(y0) * FNx + x0, static_cast<uint32_t>(i), static_cast<uint32_t>(last));
                     i = last;
                     continue;
                 }
                 if (straightRuns[chunk0 + i / PieceChunk]) {
                     const int last = std::min(n, i + PieceChunk) - 1;
-                    enterStraight(*polyline, slot, i, last);
+                    enterStraight(*polyline, i, last, x0, x1, y0, y1);
                     i = last;
                     continue;
                 }
@@ -292,7 +308,7 @@ void TCadSpatialIndex::Build()
             const int y0 = CellOf(b.miny, FOy, FCell, FNy), y1 = CellOf(b.maxy, FOy, FCell, FNy);
             for (int y = y0; y <= y1; ++y)
                 for (int x = x0; x <= x1; ++x)
-                    enter(static_cast<size_t>(y) * FNx + x, slot, static_cast<uint32_t>(i), static_cast<uint32_t>(i));
+                    enter(static_cast<size_t>(y) * FNx + x, static_cast<uint32_t>(i), static_cast<uint32_t>(i));
         }
     }
     assert(FEntries.size() == cellOf.size());

@@ -285,6 +285,57 @@ TEST(CadSpatialIndex, CrossingsThroughTheIndexAreTheBruteForcesOnATableOfLines)
     }
 }
 
+// A map's contours: rings around one top, each passing through the cells
+// the rings inside it passed through, their runs of pieces many cells wide
+// but mostly one cell high (or the other way round), and paths along one
+// row and one column of cells. A short fence across any piece finds the
+// entities that brute force finds it crossing, no more and no fewer.
+TEST(CadSpatialIndex, FencesAcrossAnyPieceOfAContourMapFindWhatBruteForceFinds)
+{
+    TCadDrawing d;
+    std::vector<std::shared_ptr<TCadEntity>> curves;
+    for (int k = 0; k < 30; ++k) {
+        auto ring = std::make_unique<TCadPolyline>();
+        ring->Closed = true;
+        const double r = 20 + 7.0 * k;
+        for (int i = 0; i < 120; ++i) {
+            const double a = 2 * M_PI * i / 120;
+            ring->Vertices.push_back({r * std::cos(a), r * std::sin(3 * a) / 3, 0, 0, 0});
+        }
+        curves.push_back(d.Add(std::move(ring)));
+    }
+    std::vector<TCadPoint> row, column;
+    for (int i = 0; i <= 300; ++i) {
+        row.push_back({-240 + 1.6 * i, 3 + 0.05 * (i % 2), 0});
+        column.push_back({-5 - 0.05 * (i % 2), -90 + 0.6 * i, 0});
+    }
+    curves.push_back(d.Add(Path(row)));
+    curves.push_back(d.Add(Path(column)));
+    d.BuildIndex();
+    const auto sorted = [](std::vector<std::shared_ptr<TCadEntity>> V) {
+        std::sort(V.begin(), V.end());
+        return V;
+    };
+    int fences = 0;
+    for (const auto& c : curves) {
+        const auto& p = static_cast<const TCadPolyline&>(*c);
+        for (int i = 0; i < p.SegmentCount(); i += 7) {
+            const TCadPiece piece = p.Piece(i);
+            // Across the piece's middle, a tenth of its length each way.
+            const double mx = (piece.x0 + piece.x1) / 2, my = (piece.y0 + piece.y1) / 2;
+            const double nx = -(piece.y1 - piece.y0) / 10, ny = (piece.x1 - piece.x0) / 10;
+            const std::vector<TCadPoint> fence = {{mx - nx, my - ny, 0}, {mx + nx, my + ny, 0}};
+            std::vector<std::shared_ptr<TCadEntity>> crossed;
+            for (const auto& other : curves)
+                if (!BruteCrossings(*Path(fence), *other, 1e-9).empty()) crossed.push_back(other);
+            ASSERT_FALSE(crossed.empty());
+            EXPECT_EQ(sorted(d.SelectFence(fence)), sorted(crossed)) << "piece " << i;
+            ++fences;
+        }
+    }
+    EXPECT_GT(fences, 500);
+}
+
 // The closing piece of a closed polyline runs from its last vertex back to
 // its first, across many cells: a fence meeting that piece alone finds the
 // polyline wherever along it the fence stands, and one beside it does not.
