@@ -8,6 +8,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/cadhost/CadDxfNumber.h"
 
@@ -114,6 +115,41 @@ TEST(CadDxfNumber, RandomCoordinatesReadToTheSameBits)
         ASSERT_EQ(Bits(value), Bits(Reference(text)));
     }
     EXPECT_LT(declined, 200000 / 500);
+}
+
+// Where the file goes on after a number, its digits are found eight at a
+// time: every number is read as it is read at the very end of the bytes,
+// to the same bits and the same length, or declined alike.
+TEST(CadDxfNumber, NumbersReadTheSameWhereTheFileGoesOnAfterThem)
+{
+    std::vector<std::string> texts = {
+        "0", "-0", "-0.0", "7", "5009.996841892833", "0.1", "0.1234567890123456", "9007199254740992",
+        "5008.9940525156635", "1234567890123456789", "9999999999999999999", "00000000000000000001",
+        "9007199254740993", "866079038.1702980399", "964790090636.1337280", "12110908656.35142231", "1.5e3", "12 ",
+        "5.", ".5", "-", "", "+1", " 1", "-x", "1234567.5", "12345678.5", "123.12345678", "1.123456789012345",
+        "1.1234567890123456", "123.1234567890123456", "1234567.123456789012", "1234567.1234567890123",
+        "-0.00000000000000001", "5\xC3\xA9", "5.\xB0", "3.25\x80", "3.25\xBA", "3.25\x2F",
+    };
+    std::mt19937_64 random(4343);
+    for (int n = 0; n < 100000; ++n) {
+        std::string text = random() % 4 == 0 ? "-" : "";
+        const int whole = 1 + static_cast<int>(random() % 10), fraction = static_cast<int>(random() % 19);
+        for (int i = 0; i < whole; ++i) text += static_cast<char>('0' + random() % 10);
+        if (fraction > 0) text += '.';
+        for (int i = 0; i < fraction; ++i) text += static_cast<char>('0' + random() % 10);
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        const auto alone = Plain(text);
+        for (const std::string& tail : {std::string("\n 20\n5000.25108935176\n 10\n5009.996841892833\n"),
+                                        "\r\n 42\r\n-1\r\n" + std::string(32, '\n'), "\n" + std::string(40, '\0')}) {
+            SCOPED_TRACE(text + " then " + std::to_string(tail.size()) + " bytes");
+            const auto [taken, value] = Plain(text + tail);
+            ASSERT_EQ(taken, alone.first);
+            ASSERT_EQ(Bits(value), Bits(alone.second));
+            if (taken >= 0) ASSERT_EQ(Bits(value), Bits(Reference(text.substr(0, static_cast<size_t>(taken)))));
+        }
+    }
 }
 
 TEST(CadDxfNumber, PlainWholeNumbersAreReadOrDeclined)
