@@ -10,12 +10,15 @@
 // file's size for the large map and the survey map.
 
 #include <benchmark/benchmark.h>
+#include <emmintrin.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -136,7 +139,9 @@ void BM_ReadWhole(benchmark::State& State)
 }
 
 // A parsing floor: the file mapped, split into its group-code and value
-// lines with memchr, each code read as a number; nothing checked or made.
+// lines, each code read as a number; nothing checked or made. The line
+// ends are found as a competent splitter finds them, 64 bytes at a time
+// (a memchr call a line costs several times more than the splitting).
 void BM_SplitGroups(benchmark::State& State)
 {
     const std::string& file = MapFile(static_cast<int>(State.range(0)));
@@ -148,23 +153,37 @@ void BM_SplitGroups(benchmark::State& State)
         const size_t size = static_cast<size_t>(st.st_size);
         void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
         ::close(fd);
-        const char* p = static_cast<const char*>(map);
-        const char* end = p + size;
+        const char* const begin = static_cast<const char*>(map);
+        const char* const end = begin + size;
         groups = 0;
         long codes = 0;
-        while (p < end) {
-            const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-            if (!nl) break;
-            int code = 0;
-            const char* c = p;
-            while (c < nl && *c == ' ') ++c;
-            std::from_chars(c, nl, code);
-            codes += code;
-            p = nl + 1;
-            const char* value = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-            p = value ? value + 1 : end;
-            ++groups;
+        const char* line = begin;   // the line that starts next
+        bool isCode = true;         // and whether it is a group's code
+        const auto ended = [&](const char* Nl) {
+            if (isCode) {
+                int code = 0;
+                const char* c = line;
+                while (c < Nl && *c == ' ') ++c;
+                std::from_chars(c, Nl, code);
+                codes += code;
+            } else {
+                ++groups;
+            }
+            isCode = !isCode;
+            line = Nl + 1;
+        };
+        const char* block = begin;
+        for (; end - block >= 64; block += 64) {
+            uint64_t mask = 0;
+            for (int i = 0; i < 4; ++i) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
+                mask |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))))) << (16 * i);
+            }
+            for (; mask; mask &= mask - 1) ended(block + std::countr_zero(mask));
         }
+        for (const char* nl; (nl = static_cast<const char*>(std::memchr(block, '\n', static_cast<size_t>(end - block))));
+             block = nl + 1)
+            ended(nl);
         ::munmap(map, size);
         benchmark::DoNotOptimize(codes);
     }
@@ -317,7 +336,7 @@ void PrintRatios(benchsupport::TTimes& Times)
             std::cout << "  read() whole into one buffer: " << whole << " ms, " << mb / whole * 1000 << " MB/s; LoadDxf "
                       << load / whole << " x it\n";
         if (const double split = at("BM_SplitGroups", contours); split > 0)
-            std::cout << "  mapped and split into groups with memchr: " << split << " ms, " << mb / split * 1000
+            std::cout << "  mapped and split into groups: " << split << " ms, " << mb / split * 1000
                       << " MB/s; LoadDxf " << load / split << " x it\n";
     }
     // The floors grow too: the small map's bytes stay in the processor's
