@@ -22,12 +22,17 @@ namespace {
 const char* const SelectionName = "Tarnwick_AutoSelect";
 const char* const CaptureFailed = "错误：无法进行自动取点操作\r\r描述：";
 
+// The members a capture asks of every entity it selected, kept: a long
+// section asks them of thousands.
+const TDispatchName kItem("Item"), kHandle("Handle"), kObjectName("ObjectName"), kElevation("Elevation"),
+    kIntersectWith("IntersectWith"), kLayer("Layer");
+
 // The elevation of an accepted crossing entity, by upper-cased object name;
 // false for an entity that is no contour.
 bool ContourElevation(const Variant& Entity, const String& UpperName, double& Z)
 {
     if (UpperName == "ACDBPOLYLINE" || UpperName == "ACDB2DPOLYLINE" || UpperName == "ACDB3DPOLYLINE") {
-        Z = Entity.Get("Elevation").AsDouble();
+        Z = Entity.Get(kElevation).AsDouble();
         return true;
     }
     if (UpperName == "ACDBSPLINE") {
@@ -139,28 +144,30 @@ std::vector<TSectionData> TfrmMain::CaptureSegment(int Index, const Variant& Mod
 
     const String tempHandle = temp.Get("Handle").AsString();
     for (int j = 0; j < count; ++j) {
-        Variant item = set.Call("Item", {j});
-        const String handle = item.Get("Handle").AsString();
+        Variant item = set.Call(kItem, {j});
+        const String handle = item.Get(kHandle).AsString();
         if (handle == labHandle) continue;
-        const String objectName = item.Get("ObjectName").AsString();
+        const String objectName = item.Get(kObjectName).AsString();
+        const String upperName = UpperCase(objectName);
         double z = 0;
-        if (!ContourElevation(item, UpperCase(objectName), z)) continue;
-        temp.Put("Elevation", z);
+        if (!ContourElevation(item, upperName, z)) continue;
+        temp.Put(kElevation, z);
         if (handle == tempHandle) continue;
-        const Variant points = temp.Call("IntersectWith", {item, 0});
+        const Variant points = temp.Call(kIntersectWith, {item, 0});
         const int high = VarArrayHighBound(points, 1);
         if (high < 1) continue;
         const int low = VarArrayLowBound(points, 1);
         TSectionData d;
-        d.Handle = item.Get("handle").AsString();
-        d.Layer = item.Get("Layer").AsString();
+        static const TDispatchName handleName("handle");
+        d.Handle = item.Get(handleName).AsString();
+        d.Layer = item.Get(kLayer).AsString();
         d.ObjectType = objectName.substr(std::min<size_t>(4, objectName.size()));
         d.PointType = "地形点";
         d.SectionAngle = seg.SectionAngle;
         d.Angle = seg.Angle;
         d.H = RoundTo(z + HightRevise, -3);
         // A feature line that climbs (a road, a ridge line) has its height where it is crossed.
-        const std::vector<TVertex3> sloped = SlopedVertices(item, UpperCase(objectName));
+        const std::vector<TVertex3> sloped = SlopedVertices(item, upperName);
         for (int k = 0; k < (high - low + 1) / 3; ++k) {
             const double x = points[low + 3 * k].AsDouble(), y = points[low + 3 * k + 1].AsDouble();
             if (!sloped.empty()) d.H = RoundTo(SlopedZ(sloped, x, y) + HightRevise, -3);

@@ -235,13 +235,13 @@ public:
             S.Check();
             return static_cast<int>(S.FItems.size());
         });
-        M.Method("Item", [](TAcadSelectionSetImpl& S, TDispatchArgs& A) {
+        M.Method("Item", [](TAcadSelectionSetImpl& S, const TDispatchArgs& A) {
             S.Check();
             return S.Doc()->Wrap(S.FItems[IndexArg(A[0], S.FItems.size())]);
         });
         // Mode 2 selects what an open fence through the points crosses; the
         // entities found are added to those already in the set.
-        M.Method("SelectByPolygon", [](TAcadSelectionSetImpl& S, TDispatchArgs& A) {
+        M.Method("SelectByPolygon", [](TAcadSelectionSetImpl& S, const TDispatchArgs& A) {
             S.Check();
             const int mode = A[0].AsInteger();
             if (mode != 2 && mode != 7)

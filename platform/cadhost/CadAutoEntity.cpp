@@ -5,6 +5,7 @@
 #include "platform/cadhost/CadAutoInternal.h"
 #include "platform/cadhost/CadDrawing.h"
 #include "platform/cadhost/CadIntersect.h"
+#include "platform/ole/VariantPeek.h"
 
 namespace {
 
@@ -16,13 +17,15 @@ public:
     std::shared_ptr<TAcadDocument> Doc() const
     {
         auto d = FDoc.lock();
-        if (!d) throw EOleException("The drawing has been closed.", E_FAIL);
+        if (!d) RaiseClosed();
         return d;
     }
-    // The entity, which must still be in its drawing.
+    [[noreturn]] static void RaiseClosed() { throw EOleException("The drawing has been closed.", E_FAIL); }
+    // The entity, which must still be in its drawing. Every member asks:
+    // whether the drawing is still open is read, not locked.
     TCadEntity& E() const
     {
-        Doc();
+        if (FDoc.expired()) RaiseClosed();
         if (FEntity->Erased) throw EOleException("The object has been erased.", E_FAIL);
         return *FEntity;
     }
@@ -41,6 +44,17 @@ public:
     void Moved() const { Drawing().Changed(E()); }
 
     static void DefineMembers(TDispatchMembers<TAcadEntity> M);
+
+    // The wrapper V holds; raises when V holds anything else. Valid while V holds it.
+    static const TAcadEntity& From(const Variant& V)
+    {
+        const Variant& v = V.Target();
+        IDispatchObject* object = VarPeekDispatch(v);
+        if (!object) v.AsDispatch();   // what is no object at all is refused as a conversion
+        const auto* w = dynamic_cast<const TAcadEntity*>(object);
+        if (!w) throw EOleException("Invalid argument: an entity was expected.", E_INVALIDARG);
+        return *w;
+    }
 
 private:
     std::shared_ptr<TCadEntity> FEntity;
@@ -95,12 +109,14 @@ void TAcadEntity::DefineMembers(TDispatchMembers<TAcadEntity> M)
         copy->Transform(TCadTransform::Mirror(p1.x, p1.y, p2.x, p2.y));
         return W.Doc()->Wrap(W.Drawing().Add(std::move(copy)));
     });
-    M.Method("IntersectWith", [](TAcadEntity& W, TDispatchArgs& A) {
-        const std::shared_ptr<TCadEntity> other = EntityFromVariant(A[0]);
+    M.Method("IntersectWith", [](TAcadEntity& W, const TDispatchArgs& A) {
+        const TCadEntity& other = From(A[0]).E();
         if (A.Get(1, 0).AsInteger() != 0)
             throw EOleException("Only crossings without extension (option 0) are supported.", E_INVALIDARG);
+        const std::vector<TCadPoint> crossings = IntersectEntities(W.E(), other);
         std::vector<double> flat;
-        for (const TCadPoint& p : IntersectEntities(W.E(), *other)) flat.insert(flat.end(), {p.x, p.y, p.z});
+        flat.reserve(3 * crossings.size());
+        for (const TCadPoint& p : crossings) flat.insert(flat.end(), {p.x, p.y, p.z});
         return VariantFromDoubles(flat);
     });
 }
@@ -355,7 +371,5 @@ Variant WrapCadEntity(const std::shared_ptr<TCadEntity>& Entity, const std::shar
 
 std::shared_ptr<TCadEntity> EntityFromVariant(const Variant& V)
 {
-    auto* w = dynamic_cast<TAcadEntity*>(V.Target().AsDispatch().get());
-    if (!w) throw EOleException("Invalid argument: an entity was expected.", E_INVALIDARG);
-    return w->Shared();
+    return TAcadEntity::From(V).Shared();
 }

@@ -9,23 +9,27 @@ TCadPoint PointFromVariant(const Variant& V)
     return {d[0], d[1], d.size() == 3 ? d[2] : 0.0};
 }
 
-Variant VariantFromPoint(const TCadPoint& P) { return VariantFromDoubles({P.x, P.y, P.z}); }
+Variant VariantFromPoint(const TCadPoint& P)
+{
+    const double xyz[3] = {P.x, P.y, P.z};
+    return VarArrayOfDoubles(xyz, 3);
+}
 
 std::vector<double> DoublesFromVariant(const Variant& V)
 {
     const Variant& a = V.Target();
     if (!VarIsArray(a) || VarArrayDimCount(a) != 1)
         throw EOleException("Invalid argument: an array of numbers was expected.", E_INVALIDARG);
+    const int low = VarArrayLowBound(a, 1), high = VarArrayHighBound(a, 1);
     std::vector<double> out;
-    for (int i = VarArrayLowBound(a, 1), hi = VarArrayHighBound(a, 1); i <= hi; ++i) out.push_back(a[i].AsDouble());
+    out.reserve(static_cast<size_t>(high - low + 1));
+    // Elements are read where they lie; only a byte array's are made one by one.
+    const bool bytes = (a.VarType() & varTypeMask) == varByte;
+    for (int i = low; i <= high; ++i)
+        out.push_back(bytes ? a[i].AsDouble() : VarArrayElementRef(a, static_cast<size_t>(i - low)).AsDouble());
     return out;
 }
 
-Variant VariantFromDoubles(const std::vector<double>& Values)
-{
-    Variant a = VarArrayCreate({0, static_cast<int>(Values.size()) - 1}, varDouble);
-    for (size_t i = 0; i < Values.size(); ++i) a.PutElement(static_cast<int>(i), Values[i]);
-    return a;
-}
+Variant VariantFromDoubles(const std::vector<double>& Values) { return VarArrayOfDoubles(Values.data(), Values.size()); }
 
 void RaiseKeyNotFound(const String& Name) { throw EOleException("Key not found: " + Name, E_INVALIDARG); }

@@ -333,6 +333,20 @@ Variant VarArrayOf(const std::vector<Variant>& Values, TVarType ElementType)
     return a;
 }
 
+Variant VarArrayOfDoubles(const double* Values, size_t Count)
+{
+    if (Count > static_cast<size_t>(std::numeric_limits<int>::max())) RaiseBounds();
+    auto data = std::make_shared<TVarArrayData>();
+    data->ElementType = varDouble;
+    data->Low.push_back(0);
+    data->High.push_back(static_cast<int>(Count) - 1);
+    data->Elements.reserve(Count);
+    for (size_t i = 0; i < Count; ++i) data->Elements.emplace_back(Values[i]);
+    Variant a = VA::Make(varArray);
+    VA::Array(a) = std::move(data);
+    return a;
+}
+
 Variant VarArrayOfColumns(std::vector<Variant>&& Elements, int Columns)
 {
     // No columns hold no rows.

@@ -347,6 +347,9 @@ Variant VarArrayCreate(const std::vector<int>& Bounds, TVarType ElementType);
 // A one-dimensional array [0..n-1] of the values, of element type varVariant
 // unless another is given.
 Variant VarArrayOf(const std::vector<Variant>& Values, TVarType ElementType = varVariant);
+// A one-dimensional array [0..Count-1] of Doubles, as points and coordinate
+// lists travel: made in one piece, not element by element.
+Variant VarArrayOfDoubles(const double* Values, size_t Count);
 // A two-dimensional array of variants [0..Columns-1, 0..Rows-1] holding
 // Elements (a whole number of rows, the first dimension varying fastest), as
 // a recordset's GetRows answers it; the elements are taken, not copied.

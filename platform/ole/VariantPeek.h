@@ -60,3 +60,11 @@ inline const String* VarPeekString(const Variant& V)
 {
     return TVariantAccess::Type(V) == varString ? &TVariantAccess::Str(V) : nullptr;
 }
+
+// The object a varDispatch value holds where the variant keeps it, valid
+// while V lives unchanged; nullptr for every other value, a reference
+// argument included.
+inline IDispatchObject* VarPeekDispatch(const Variant& V)
+{
+    return TVariantAccess::Type(V) == varDispatch ? TVariantAccess::Dispatch(V).get() : nullptr;
+}

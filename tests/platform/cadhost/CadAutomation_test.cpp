@@ -217,6 +217,60 @@ TEST_F(CadHost, CaptureThroughFenceAndCrossings)
     ExpectOleError([&] { temp.Get("Handle"); }, "using a deleted entity");
 }
 
+// What IntersectWith refuses, by the plain name and by a kept one (whose
+// arguments the member reads where the caller keeps them) alike: the code,
+// and the words that tell the refusal apart.
+TEST_F(CadHost, IntersectWithRefusesWhatIsNoCurveToCross)
+{
+    Variant ms = doc.Get("ModelSpace");
+    Variant fence = ms.Call("AddPolyline", {Flat({-20, 1, 0, 20, 1, 0})});
+    Variant line = ms.Call("AddLine", {Pt(0, -5), Pt(0, 5)});
+    Variant erased = ms.Call("AddLine", {Pt(1, -5), Pt(1, 5)});
+    erased.Call("Delete");
+    const Variant layer = doc.Get("Layers").Call("Item", {0});
+
+    auto other = TAcadApplication::Create();
+    Variant closedLine = Variant(other->NewDrawing()).Get("ModelSpace").Call("AddLine", {Pt(0, -5), Pt(0, 5)});
+    other->CloseAll();
+
+    const TDispatchName intersectWith("IntersectWith");
+    struct TCase {
+        const char* What;
+        Variant Self, Other, Option;
+        int32_t Code;
+        const char* Words;
+    };
+    const TCase cases[] = {
+        {"a number", fence, 5, 0, DISP_E_TYPEMISMATCH, ""},
+        {"a text", fence, "2A", 0, DISP_E_TYPEMISMATCH, ""},
+        {"a layer", fence, layer, 0, E_INVALIDARG, "an entity was expected"},
+        {"an erased entity", fence, erased, 0, E_FAIL, "erased"},
+        {"an entity of a closed drawing", fence, closedLine, 0, E_FAIL, "closed"},
+        {"crossing from an erased entity", erased, line, 0, E_FAIL, "erased"},
+        {"crossings with extension", fence, line, 1, E_INVALIDARG, "option 0"},
+    };
+    for (const TCase& c : cases)
+        for (bool kept : {false, true}) {
+            try {
+                if (kept)
+                    c.Self.Call(intersectWith, {c.Other, c.Option});
+                else
+                    c.Self.Call("IntersectWith", {c.Other, c.Option});
+                ADD_FAILURE() << c.What << " was crossed";
+            } catch (const EOleException& e) {
+                EXPECT_EQ(e.ErrorCode, c.Code) << c.What << (kept ? " (kept name)" : "");
+                EXPECT_NE(e.Message.find(c.Words), String::npos) << c.What << ": " << e.Message;
+            }
+        }
+
+    // What it crosses, it crosses alike by either name; the arguments stay the caller's.
+    const Variant option = 0;
+    const std::vector<double> plain = Doubles(fence.Call("IntersectWith", {line, option}));
+    EXPECT_EQ(plain, (std::vector<double>{0, 1, 0}));
+    EXPECT_EQ(Doubles(fence.Call(intersectWith, {line, option})), plain);
+    EXPECT_EQ(line.Get("ObjectName").AsString(), "AcDbLine");
+}
+
 TEST_F(CadHost, EntityMembersByName)
 {
     Variant ms = doc.Get("ModelSpace");

@@ -277,6 +277,33 @@ TEST(VariantArrayTest, ArrayOfDoublesWithItsBounds)
     EXPECT_EQ(VarArrayDimCount(Variant(1.0)), 0);
 }
 
+// An array of Doubles made in one piece is the array made element by
+// element: its bounds, its type, its values, and a copy that is its own.
+TEST(VariantArrayTest, ArrayOfDoublesMadeWholeIsTheArrayMadeElementByElement)
+{
+    for (const std::vector<double>& values :
+         {std::vector<double>{}, {2.5}, {1, -2, 3.75, 1e300, -0.0, 6, 7, 8, 9, 10}}) {
+        Variant byElement = VarArrayCreate({0, int(values.size()) - 1}, varDouble);
+        for (size_t i = 0; i < values.size(); ++i) byElement.PutElement(int(i), values[i]);
+        Variant whole = VarArrayOfDoubles(values.data(), values.size());
+        EXPECT_EQ(VarType(whole), varArray | varDouble);
+        EXPECT_EQ(VarArrayDimCount(whole), 1);
+        EXPECT_EQ(VarArrayLowBound(whole, 1), 0);
+        EXPECT_EQ(VarArrayHighBound(whole, 1), VarArrayHighBound(byElement, 1));
+        for (int i = 0; i < int(values.size()); ++i) {
+            EXPECT_EQ(VarType(whole[i]), varDouble);
+            EXPECT_EQ(whole[i].AsDouble(), byElement[i].AsDouble());
+        }
+        EXPECT_THROW(whole[int(values.size())], EVariantError);
+        if (values.empty()) continue;
+        Variant copy = whole;
+        copy.PutElement(0, "4");   // converted to the element type, in the copy only
+        EXPECT_EQ(VarType(copy[0]), varDouble);
+        EXPECT_EQ(copy[0].AsDouble(), 4.0);
+        EXPECT_EQ(whole[0].AsDouble(), values[0]);
+    }
+}
+
 TEST(VariantArrayTest, EmptyArrayHasHighBoundMinusOne)
 {
     Variant none = VarArrayCreate({0, -1}, varDouble);
