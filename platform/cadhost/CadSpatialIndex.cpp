@@ -273,9 +273,22 @@ void TCadSpatialIndex::Build()
                     enter(static_cast<size_t>(y) * FNx + x, static_cast<uint32_t>(i), static_cast<uint32_t>(i));
         }
     };
+    size_t asked = 0;   // the slots before this one were looked at to ask for vertices
     for (size_t s = 0; s < FSlots.size(); ++s) {
         const auto& e = FSlots[s];
         if (!e) continue;
+        // The vertices of a drawing just read are long out of the processor's
+        // caches: those of the next polyline (a map has a text or a few
+        // between two contours) are asked for while this entity's pieces
+        // are entered, rather than line by line as they are read.
+        for (; asked < std::min(FSlots.size(), s + 8); ++asked)
+            if (const auto* next = dynamic_cast<const TCadPolyline*>(FSlots[asked].get()); next && asked > s) {
+                const char* v = reinterpret_cast<const char*>(next->Vertices.data());
+                const size_t bytes = next->Vertices.size() * sizeof(TCadVertex);
+                for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(v + at);
+                ++asked;
+                break;
+            }
         FInGrid[s] = 1;
         entering = static_cast<uint32_t>(s);
         slotEntries = FEntries.size();
