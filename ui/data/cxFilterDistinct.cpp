@@ -13,39 +13,52 @@
 namespace {
 
 // Sorts AItems ascending by AKeyOf(item), stably, one pass per digit of at
-// most eleven bits over the bits in which the keys differ; ASpare is room.
+// most eleven bits over ADiffer, the bits in which the keys may differ
+// (found here when not given); ASpare is room. The digits of every pass
+// are counted in one read of the items: a large column's items are out of
+// the nearer caches, and each read of them costs about what a pass does.
 template <typename T, typename TKeyOf>
-void fdRadixSort(std::vector<T>& AItems, std::vector<T>& ASpare, TKeyOf AKeyOf)
+void fdRadixSort(std::vector<T>& AItems, std::vector<T>& ASpare, TKeyOf AKeyOf, uint64_t ADiffer = 0)
 {
     const size_t count = AItems.size();
     if (count < 2) return;
-    uint64_t any = 0, all = ~uint64_t(0);
-    for (const T& item : AItems) {
-        any |= AKeyOf(item);
-        all &= AKeyOf(item);
+    uint64_t differ = ADiffer;
+    if (differ == 0) {
+        uint64_t any = 0, all = ~uint64_t(0);
+        for (const T& item : AItems) {
+            any |= AKeyOf(item);
+            all &= AKeyOf(item);
+        }
+        differ = any ^ all;
     }
-    const uint64_t differ = any ^ all;
     if (differ == 0) return;
     const auto low = static_cast<unsigned>(std::countr_zero(differ));
     const unsigned bits = 64 - static_cast<unsigned>(std::countl_zero(differ)) - low;
+    constexpr unsigned mostPasses = 6;   // of 64 bits
     const unsigned passes = (bits + 10) / 11;
     const unsigned width = (bits + passes - 1) / passes;
     const uint64_t mask = (uint64_t(1) << width) - 1;
+    const size_t digits = size_t(1) << width;
     ASpare.resize(count);
-    std::array<size_t, 2048> offsets;
+    assert(count < UINT32_MAX);   // records and positions are of 32 bits
+    std::array<std::array<uint32_t, 2048>, mostPasses> offsets;
+    for (unsigned p = 0; p < passes; ++p) std::fill_n(offsets[p].begin(), digits, 0);
+    for (const T& item : AItems) {
+        const uint64_t key = AKeyOf(item) >> low;
+        for (unsigned p = 0; p < passes; ++p) ++offsets[p][(key >> (p * width)) & mask];
+    }
     T* from = AItems.data();
     T* to = ASpare.data();
     for (unsigned p = 0; p < passes; ++p) {
         const unsigned shift = low + p * width;
-        std::fill_n(offsets.begin(), size_t(1) << width, 0);
-        for (size_t i = 0; i < count; ++i) ++offsets[(AKeyOf(from[i]) >> shift) & mask];
-        size_t sum = 0;
-        for (size_t d = 0; d < (size_t(1) << width); ++d) {
-            const size_t c = offsets[d];
-            offsets[d] = sum;
+        std::array<uint32_t, 2048>& offset = offsets[p];
+        uint32_t sum = 0;
+        for (size_t d = 0; d < digits; ++d) {
+            const uint32_t c = offset[d];
+            offset[d] = sum;
             sum += c;
         }
-        for (size_t i = 0; i < count; ++i) to[offsets[(AKeyOf(from[i]) >> shift) & mask]++] = from[i];
+        for (size_t i = 0; i < count; ++i) to[offset[(AKeyOf(from[i]) >> shift) & mask]++] = from[i];
         std::swap(from, to);
     }
     if (from != AItems.data()) AItems.swap(ASpare);
@@ -61,9 +74,9 @@ namespace {
 // (a column's texts mostly hold few of them: digits, or letters of one
 // case), and the places that do not fit beside the positions are left to
 // the comparison of equal packed leads. Into ARoom.Packed, ascending by
-// position; the lead's bits above APositionBits.
-void fdPackLeads(const std::vector<TcxFilterValueRoom::TTextEntry>& AEntries, unsigned APositionBits,
-                 TcxFilterValueRoom& ARoom)
+// position; the lead's bits above APositionBits, as many as it returns.
+unsigned fdPackLeads(const std::vector<TcxFilterValueRoom::TTextEntry>& AEntries, unsigned APositionBits,
+                     TcxFilterValueRoom& ARoom)
 {
     // Marked by stores alone: a set of bits kept in memory would wait on
     // its own last change at every text.
@@ -92,6 +105,7 @@ void fdPackLeads(const std::vector<TcxFilterValueRoom::TTextEntry>& AEntries, un
             key = key << width[place] | rank[place][(AEntries[i].Lead >> (56 - 8 * place)) & 0xffu];
         ARoom.Packed[i] = key << APositionBits | AEntries[i].Position;
     }
+    return used;
 }
 
 }  // namespace
@@ -141,11 +155,11 @@ void cxFirstOfEachKeyedText(const String* const* ATexts, size_t ACount, bool ACa
         // Leads decide most pairs: the packed leads are sorted with their
         // positions (keeping the order met), then each run of one packed
         // lead by the whole texts.
-        fdPackLeads(entries, positionBits, ARoom);
+        const unsigned leadBits = fdPackLeads(entries, positionBits, ARoom);
         std::vector<uint64_t>& packed = ARoom.Packed;
         const uint64_t positionMask = (uint64_t(1) << positionBits) - 1;
         auto leadOf = [positionBits](uint64_t AWord) { return AWord >> positionBits; };
-        fdRadixSort(packed, ARoom.SparePacked, leadOf);
+        fdRadixSort(packed, ARoom.SparePacked, leadOf, leadBits == 0 ? 0 : ~uint64_t(0) >> (64 - leadBits));
         for (size_t k = 0; k < packed.size();) {
             size_t end = k + 1;
             while (end < packed.size() && leadOf(packed[end]) == leadOf(packed[k])) ++end;
@@ -250,7 +264,7 @@ void cxFirstOfEachKey(TcxFilterValueRoom& ARoom)
         for (size_t i = 0; i < rows.size(); ++i)
             packed[i] = ((rows[i].Key >> low) & keyMask) << recordBits | rows[i].Record;
         auto keyOf = [recordBits](uint64_t AWord) { return AWord >> recordBits; };
-        fdRadixSort(packed, ARoom.SparePacked, keyOf);
+        fdRadixSort(packed, ARoom.SparePacked, keyOf, keyMask);
         for (size_t k = 0; k < packed.size(); ++k)
             if (k == 0 || keyOf(packed[k - 1]) != keyOf(packed[k])) firsts.push_back(packed[k] & recordMask);
         return;
