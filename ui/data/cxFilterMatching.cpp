@@ -10,6 +10,10 @@
 #include <string_view>
 #include <typeinfo>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/ole/VariantPeek.h"
 #include "platform/rtl/Utf8.h"
 #include "ui/data/cxFilter.h"
@@ -77,11 +81,42 @@ bool fmOrderAccepted(unsigned AOrders, double APrepared, double ANumber)
 // from ANegated. The orders accepted pick one loop of one plain comparison:
 // a loop that works out the order of every number first takes about twice
 // as long, and a filter over a data source tests a million numbers so.
-template <typename TAccepts>
-void fmOrderRun(TAccepts AAccepts, bool ANegated, const double* ANumbers, size_t ACount, bool* AResults)
+// Eight numbers are compared at a time where the processor compares two in
+// one step: the compiler leaves a loop that turns doubles into bools one by
+// one, and that loop alone costs a sixth of such a filter.
+template <typename TAccepts, typename TAcceptsTwo>
+void fmOrderRun(TAccepts AAccepts, [[maybe_unused]] TAcceptsTwo AAcceptsTwo, bool ANegated, const double* ANumbers,
+                size_t ACount, bool* AResults)
 {
-    for (size_t i = 0; i < ACount; ++i) AResults[i] = AAccepts(ANumbers[i]) != ANegated;
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Each comparison gives a lane of all ones or none; the low halves of
+    // the lanes are narrowed to one byte each, and the bit of 1 kept.
+    const __m128i flip = _mm_set1_epi8(static_cast<char>(ANegated ? 1 : 0));
+    const __m128i one = _mm_set1_epi8(1);
+    auto twoLows = [&](size_t AAt) {
+        const __m128i lanes = _mm_castpd_si128(AAcceptsTwo(_mm_loadu_pd(ANumbers + AAt)));
+        return _mm_shuffle_epi32(lanes, _MM_SHUFFLE(2, 0, 2, 0));
+    };
+    for (; i + 8 <= ACount; i += 8) {
+        const __m128i low = _mm_unpacklo_epi64(twoLows(i), twoLows(i + 2));
+        const __m128i high = _mm_unpacklo_epi64(twoLows(i + 4), twoLows(i + 6));
+        const __m128i words = _mm_packs_epi32(low, high);
+        const __m128i bytes = _mm_xor_si128(_mm_and_si128(_mm_packs_epi16(words, words), one), flip);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(AResults + i), bytes);
+    }
+#endif
+    for (; i < ACount; ++i) AResults[i] = AAccepts(ANumbers[i]) != ANegated;
 }
+
+#if defined(__SSE2__)
+#define FM_ORDER_RUN(OP, INTRINSIC)                                                                           \
+    fmOrderRun([p](double x) { return x OP p; }, [pp = _mm_set1_pd(p)](__m128d x) { return INTRINSIC(x, pp); }, \
+               ANegated, ANumbers, ACount, AResults)
+#else
+#define FM_ORDER_RUN(OP, INTRINSIC) \
+    fmOrderRun([p](double x) { return x OP p; }, nullptr, ANegated, ANumbers, ACount, AResults)
+#endif
 
 void fmOrderAcceptedRun(unsigned AOrders, double APrepared, bool ANegated, const double* ANumbers, size_t ACount,
                         bool* AResults)
@@ -89,15 +124,17 @@ void fmOrderAcceptedRun(unsigned AOrders, double APrepared, bool ANegated, const
     const double p = APrepared;
     switch (AOrders & 7u) {
     case 0: std::fill_n(AResults, ACount, ANegated); break;
-    case 1: fmOrderRun([p](double x) { return x < p; }, ANegated, ANumbers, ACount, AResults); break;
-    case 2: fmOrderRun([p](double x) { return x == p; }, ANegated, ANumbers, ACount, AResults); break;
-    case 3: fmOrderRun([p](double x) { return x <= p; }, ANegated, ANumbers, ACount, AResults); break;
-    case 4: fmOrderRun([p](double x) { return x > p; }, ANegated, ANumbers, ACount, AResults); break;
-    case 5: fmOrderRun([p](double x) { return x != p; }, ANegated, ANumbers, ACount, AResults); break;
-    case 6: fmOrderRun([p](double x) { return x >= p; }, ANegated, ANumbers, ACount, AResults); break;
+    case 1: FM_ORDER_RUN(<, _mm_cmplt_pd); break;
+    case 2: FM_ORDER_RUN(==, _mm_cmpeq_pd); break;
+    case 3: FM_ORDER_RUN(<=, _mm_cmple_pd); break;
+    case 4: FM_ORDER_RUN(>, _mm_cmpgt_pd); break;
+    case 5: FM_ORDER_RUN(!=, _mm_cmpneq_pd); break;
+    case 6: FM_ORDER_RUN(>=, _mm_cmpge_pd); break;
     default: std::fill_n(AResults, ACount, !ANegated); break;
     }
 }
+
+#undef FM_ORDER_RUN
 
 // IN (kind 1) or NOT IN (kind 2) the prepared list of numbers.
 bool fmInNumberSet(int AKind, const std::vector<double>& ASet, const std::vector<uint64_t>& ABits, int64_t ALow,

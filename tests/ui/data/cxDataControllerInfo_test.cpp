@@ -795,6 +795,61 @@ TEST(DataFilterNumbers, ProviderNumberRunsAcrossTheirEndsFilterAsValuesDo)
                     ExpectRaisingSourceFiltersAsValues(rows, types, 0, c.Kind, c.Value, raiseAt, other, o);
 }
 
+// One data source behind a controller that reads its values in runs and
+// one that tests them value by value.
+struct TSourcePair {
+    TSourcePair(const std::vector<std::vector<Variant>>& ARows, const std::vector<TcxValueTypeClass>& ATypes)
+        : Source(ARows), Fast(ATypes), General(ATypes)
+    {
+        Fast.DC.SetCustomDataSource(&Source);
+        General.DC.SetCustomDataSource(&Source);
+    }
+    ~TSourcePair()
+    {
+        Fast.DC.SetCustomDataSource(nullptr);
+        General.DC.SetCustomDataSource(nullptr);
+    }
+    cxdctest::TTableSource Source;
+    cxdctest::TFixture Fast;
+    cxdctest::TFixtureOf<TValuesOnlyController> General;
+};
+
+// A source's plain numbers are ordered several at a time: every order,
+// plain and under NOT, over a run in which each number comes at every place
+// of such a group (and a tail shorter than one), keeps the rows that the
+// general comparison keeps.
+TEST(DataFilterNumbers, ProviderNumberOrdersFilterAsValuesDo)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    // Eleven numbers, a count prime to the group: each meets every place.
+    const std::vector<Variant> numbers = {Variant(499),  Variant(499.5), Variant(500), Variant(-0.0),
+                                          Variant(0),    Variant(inf),   Variant(-inf), Variant(1e300),
+                                          Variant(-5),   Variant(501),   Variant(500.0)};
+    std::vector<std::vector<Variant>> rows;
+    for (size_t i = 0; i < numbers.size() * 8 + 5; ++i) rows.push_back({numbers[i % numbers.size()]});
+    TSourcePair p(rows, {cxValueTypeClass<TcxIntegerValueType>()});
+    auto filter = [](auto& AFixture, TcxFilterConditionKind AKind, const Variant& AValue, TcxFilterJoinKind AJoin) {
+        TcxDataFilterCriteria* f = AFixture.DC.GetFilter();
+        f->BeginUpdate();
+        f->Clear();
+        f->GetRoot()->SetBoolOperatorKind(AJoin);
+        f->AddItem(f->GetRoot(), AFixture.Columns[0].get(), AKind, AValue, "");
+        f->SetActive(true);
+        f->EndUpdate();
+        return AFixture.Rows();
+    };
+    for (TcxFilterConditionKind kind : {ckEqual, ckNotEqual, ckLess, ckLessEqual, ckGreater, ckGreaterEqual})
+        for (const Variant& value : {Variant(499), Variant(500.0), Variant(0), Variant(-0.0), Variant(-1e308)})
+            for (TcxFilterJoinKind join : {jkAnd, jkNotAnd})
+                EXPECT_EQ(filter(p.Fast, kind, value, join), filter(p.General, kind, value, join))
+                    << "kind " << kind << " value " << VarToStr(value) << " join " << join;
+    // By hand: the first two groups and what NOT leaves of them.
+    const std::string greater = filter(p.Fast, ckGreater, Variant(499), jkAnd);
+    EXPECT_EQ(greater.substr(0, greater.find(" 12 ")), "1 2 5 7 9 10");
+    const std::string notGreater = filter(p.Fast, ckGreater, Variant(499), jkNotAnd);
+    EXPECT_EQ(notGreater.substr(0, notGreater.find(" 15 ")), "0 3 4 6 8 11 14");
+}
+
 // A data source whose records are handles it keeps (not their places): a
 // deleted record leaves a gap and an appended one takes a new handle.
 class TKeptHandlesSource : public cxdctest::TTableSource {
