@@ -252,8 +252,8 @@ public:
                 throw EOleException("Invalid argument: the fence is x, y, z of its points.", E_INVALIDARG);
             std::vector<TCadPoint> fence;
             for (size_t i = 0; i < xyz.size(); i += 3) fence.push_back({xyz[i], xyz[i + 1], xyz[i + 2]});
-            for (const auto& e : mode == 2 ? S.Drawing().SelectFence(fence) : S.Drawing().SelectCrossingPolygon(fence))
-                if (std::find(S.FItems.begin(), S.FItems.end(), e) == S.FItems.end()) S.FItems.push_back(e);
+            for (auto& e : mode == 2 ? S.Drawing().SelectFence(fence) : S.Drawing().SelectCrossingPolygon(fence))
+                if (std::find(S.FItems.begin(), S.FItems.end(), e) == S.FItems.end()) S.FItems.push_back(std::move(e));
         });
         M.Method("Clear", [](TAcadSelectionSetImpl& S) {
             S.Check();

@@ -11,6 +11,16 @@
 
 namespace {
 
+// The entity as a polyline, or null: told by its kind, which every crossing
+// test asks anyway, rather than by a cast that searches the class tree.
+const TCadPolyline* AsPolyline(const TCadEntity& E)
+{
+    const TCadEntityKind kind = E.Kind();
+    return kind == TCadEntityKind::Polyline || kind == TCadEntityKind::Polyline2d
+               ? static_cast<const TCadPolyline*>(&E)
+               : nullptr;
+}
+
 struct TFound {
     double along;   // piece index + parameter on it (or spline parameter)
     TCadPoint p;
@@ -69,7 +79,7 @@ void NearRuns(const TCadEntity& E, const TCadBox& Box, double Eps, TNearRuns& Ou
     }
     // Entities of few pieces are not chunked by the index: one run.
     const int step = n > run ? run : std::max(n, 1);
-    const auto* polyline = dynamic_cast<const TCadPolyline*>(&E);
+    const TCadPolyline* polyline = AsPolyline(E);
     for (int first = 0; first < n; first += step) {
         const int last = std::min(n, first + step);
         TCadChunkBox box;
@@ -120,12 +130,13 @@ struct TSideTest {
         const double high = ux * ((ux >= 0 ? Box.maxy : Box.miny) - p.y0) - uy * ((uy >= 0 ? Box.minx : Box.maxx) - p.x0);
         return high < -Eps;
     }
-    // The same for a straight segment, told by its two ends.
-    bool Beside(double X0, double Y0, double X1, double Y1, double Eps) const
+    // The signed distance of (X, Y) from the piece's line; 0 when the test
+    // is not usable, which puts nothing beside it.
+    double Distance(double X, double Y) const { return ux * (Y - p.y0) - uy * (X - p.x0); }
+    // Whether a straight segment whose ends lie at distances D0 and D1 is beside.
+    static bool Beside(double D0, double D1, double Eps)
     {
-        if (!usable) return false;
-        const double d0 = ux * (Y0 - p.y0) - uy * (X0 - p.x0), d1 = ux * (Y1 - p.y0) - uy * (X1 - p.x0);
-        return (d0 > Eps && d1 > Eps) || (d0 < -Eps && d1 < -Eps);
+        return (D0 > Eps && D1 > Eps) || (D0 < -Eps && D1 < -Eps);
     }
     const TCadPiece& p;
     bool usable;
@@ -245,8 +256,8 @@ std::vector<TCadPoint> IntersectEntities(const TCadEntity& A, const TCadEntity& 
         std::vector<TCadHit>& hits = room.Hits;
         // A contour's straight segments are read from its vertices as they
         // lie: no piece or box is made for one that is far or beside.
-        const auto* polylineA = dynamic_cast<const TCadPolyline*>(&A);
-        const auto* polylineB = dynamic_cast<const TCadPolyline*>(&B);
+        const TCadPolyline* polylineA = AsPolyline(A);
+        const TCadPolyline* polylineB = AsPolyline(B);
         for (const TNearRuns::TRun& ra : nearA.Runs)
             for (int i = ra.First; i < ra.Last; ++i) {
                 const TCadBox ba = polylineA ? polylineA->PolylinePieceBox(i) : A.PieceBox(i);
@@ -254,33 +265,47 @@ std::vector<TCadPoint> IntersectEntities(const TCadEntity& A, const TCadEntity& 
                 const TCadPiece pa = A.Piece(i);
                 const TSideTest side(pa);
                 hits.clear();
+                // A piece of B other than a contour's straight segment: boxed
+                // and built once, when first needed.
+                auto crossPiece = [&](const TNearRuns::TRun& r, int j) {
+                    const size_t at = r.Slot + static_cast<size_t>(j - r.First);
+                    uint8_t& made = room.Made[at];
+                    if (!(made & TCrossRoom::Boxed)) {
+                        room.BoxesB[at] = B.PieceBox(j);
+                        made |= TCrossRoom::Boxed;
+                    }
+                    if (!ba.OverlapsXY(room.BoxesB[at], eps) || side.Beside(room.BoxesB[at], eps)) return;
+                    if (!(made & TCrossRoom::Built)) {
+                        room.PiecesB[at] = B.Piece(j);
+                        made |= TCrossRoom::Built;
+                    }
+                    IntersectPieces(pa, room.PiecesB[at], eps, hits);
+                };
                 // What misses a run's box or lies beside the piece with it
                 // misses each of the run's pieces: their boxes lie within.
                 for (const TNearRuns::TRun& r : nearB.Runs) {
                     if (!ba.OverlapsXY(r.Box, eps) || side.Beside(r.Box, eps)) continue;
+                    if (!polylineB) {
+                        for (int j = r.First; j < r.Last; ++j) crossPiece(r, j);
+                        continue;
+                    }
+                    // Each vertex's side of the piece's line is worked out
+                    // once, for both segments that it ends.
+                    const std::vector<TCadVertex>& v = polylineB->Vertices;
+                    double d0 = side.Distance(v[static_cast<size_t>(r.First)].x, v[static_cast<size_t>(r.First)].y);
                     for (int j = r.First; j < r.Last; ++j) {
                         const size_t k = static_cast<size_t>(j);
-                        if (polylineB && polylineB->Vertices[k].Bulge == 0) {
-                            const std::vector<TCadVertex>& v = polylineB->Vertices;
-                            const TCadVertex& a = v[k];
-                            const TCadVertex& b = v[k + 1 < v.size() ? k + 1 : 0];
-                            const TCadBox box = polylineB->PolylinePieceBox(j);
-                            if (!ba.OverlapsXY(box, eps) || side.Beside(a.x, a.y, b.x, b.y, eps)) continue;
-                            IntersectPieces(pa, TCadPiece::Segment(a.x, a.y, b.x, b.y), eps, hits);
+                        const TCadVertex& a = v[k];
+                        const TCadVertex& b = v[k + 1 < v.size() ? k + 1 : 0];
+                        const double d1 = side.Distance(b.x, b.y);
+                        const bool beside = TSideTest::Beside(d0, d1, eps);
+                        d0 = d1;
+                        if (a.Bulge != 0) {
+                            crossPiece(r, j);
                             continue;
                         }
-                        const size_t at = r.Slot + static_cast<size_t>(j - r.First);
-                        uint8_t& made = room.Made[at];
-                        if (!(made & TCrossRoom::Boxed)) {
-                            room.BoxesB[at] = B.PieceBox(j);
-                            made |= TCrossRoom::Boxed;
-                        }
-                        if (!ba.OverlapsXY(room.BoxesB[at], eps) || side.Beside(room.BoxesB[at], eps)) continue;
-                        if (!(made & TCrossRoom::Built)) {
-                            room.PiecesB[at] = B.Piece(j);
-                            made |= TCrossRoom::Built;
-                        }
-                        IntersectPieces(pa, room.PiecesB[at], eps, hits);
+                        if (beside || !ba.OverlapsXY(polylineB->PolylinePieceBox(j), eps)) continue;
+                        IntersectPieces(pa, TCadPiece::Segment(a.x, a.y, b.x, b.y), eps, hits);
                     }
                 }
                 for (const TCadHit& h : hits) found.push_back({i + h.t, {h.x, h.y, A.ZAt(i, h.t)}});
@@ -318,8 +343,10 @@ bool EntityMeetsSegment(const TCadEntity& E, int FirstPiece, int LastPiece, cons
     };
     const TCadBox box = Segment.Box();
     // A text's or a block's outline is worked out once, not once a side:
-    // its extent is what costs.
-    if (const auto* outlined = dynamic_cast<const TCadOutlined*>(&E)) {
+    // its extent is what costs. Curves have none: most entities offered are
+    // contours, which are not searched for one.
+    const auto* outlined = E.IsCurve() ? nullptr : dynamic_cast<const TCadOutlined*>(&E);
+    if (outlined) {
         const TCadBox bounds = outlined->Bounds();
         for (int i = FirstPiece; i <= LastPiece; ++i) {
             const TCadPiece side = TCadOutlined::Side(bounds, i);
@@ -337,6 +364,7 @@ bool EntityMeetsSegment(const TCadEntity& E, int FirstPiece, int LastPiece, cons
     // entities offered have no piece near: the test is made for the first.
     // A run whose box lies beside the line is passed over as one.
     std::optional<TSideTest> side;
+    const TCadPolyline* polyline = AsPolyline(E);
     for (int i = FirstPiece; i <= LastPiece; ++i) {
         if (byRuns && (i == FirstPiece || i % run == 0)) {
             const TCadChunkBox& chunk = chunks[static_cast<size_t>(i / run)];
@@ -350,7 +378,7 @@ bool EntityMeetsSegment(const TCadEntity& E, int FirstPiece, int LastPiece, cons
                 continue;
             }
         }
-        const TCadBox pieceBox = E.PieceBox(i);
+        const TCadBox pieceBox = polyline ? polyline->PolylinePieceBox(i) : E.PieceBox(i);
         if (!pieceBox.OverlapsXY(box, Eps)) continue;
         if (!side) side.emplace(Segment);
         if (!side->Beside(pieceBox, Eps) && meets(E.Piece(i))) return true;

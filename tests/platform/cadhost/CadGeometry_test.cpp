@@ -201,6 +201,38 @@ TEST(CadIntersect, PairsOfCurveKinds)
     EXPECT_TRUE(IntersectEntities(*text, *arc).empty());
 }
 
+// A zigzag contour of straight and bulged segments, long enough that the
+// index keeps its pieces in runs, crossed by a straight line through all of
+// them: every segment is crossed once, in order along the first entity, by
+// itself and as a drawing's entity alike, whichever entity comes first.
+TEST(CadIntersect, ZigzagOfStraightAndBulgedSegmentsIsCrossedOnceASegment)
+{
+    std::vector<TCadVertex> v;
+    for (int i = 0; i <= 40; ++i) v.push_back({double(i), i % 2 ? 1.0 : -1.0, i % 3 == 1 ? 0.2 : 0.0});
+    // The line ends between segments 4 and 5 and between 35 and 36.
+    const std::unique_ptr<TCadLine> line = Line(5.25, 0, 35.75, 0);
+    TCadDrawing drawing;
+    const std::shared_ptr<TCadEntity> indexed = drawing.Add(Poly(v, 7));
+    drawing.SelectFence({{5.25, 0, 0}, {35.75, 0, 0}});   // builds the index
+    const std::unique_ptr<TCadPolyline> alone = Poly(v, 7);
+    const TCadEntity* const zigzags[] = {alone.get(), indexed.get()};
+    for (const TCadEntity* zigzag : zigzags)
+        for (bool lineFirst : {true, false}) {
+            SCOPED_TRACE(std::string(zigzag == alone.get() ? "alone" : "in a drawing") +
+                         (lineFirst ? ", line first" : ", zigzag first"));
+            const std::vector<TCadPoint> got =
+                lineFirst ? IntersectEntities(*line, *zigzag) : IntersectEntities(*zigzag, *line);
+            ASSERT_EQ(got.size(), 31u);
+            for (size_t k = 0; k < got.size(); ++k) {
+                const double segment = 5 + double(k);
+                EXPECT_NEAR(got[k].y, 0, 1e-9);
+                EXPECT_GT(got[k].x, segment) << "crossing " << k;
+                EXPECT_LT(got[k].x, segment + 1) << "crossing " << k;
+                EXPECT_EQ(got[k].z, lineFirst ? 0 : 7);
+            }
+        }
+}
+
 TEST(CadIntersect, SplineAgainstArcAndSpline)
 {
     // A cubic through four spans that is a straight line y = x: collinear,
