@@ -29,6 +29,7 @@
 #include "bench/support/VolcanoMap.h"
 #include "platform/cadhost/CadAutomation.h"
 #include "platform/cadhost/CadIntersect.h"
+#include "platform/cadhost/RemoteCadHost.h"
 #include "platform/cadhost/RemoteDispatch.h"
 #include "platform/controls/Forms.h"
 #include "platform/rtl/SysUtils.h"
@@ -166,7 +167,7 @@ public:
     explicit TSocketServer(int Which)
         : FPath("/tmp/lorvane-capture-bench-" + std::to_string(getpid()) + "-" + std::to_string(Which) + ".sock"),
           FThread([this, Which] {
-              TRemoteServer server(Map(Which).app, FPath);
+              TRemoteServer server(Map(Which).app, FPath, CadHostObjectMembers());
               FReady = true;
               while (!FStop) {
                   server.Poll(5);

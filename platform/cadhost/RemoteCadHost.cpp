@@ -19,6 +19,8 @@ String CadHostSocketPath()
     return "/tmp/lorvane-cad-" + IntToStr(static_cast<int64_t>(::getuid())) + ".sock";
 }
 
+std::vector<String> CadHostObjectMembers() { return {"Item"}; }
+
 Variant ConnectRunningCadHost() { return RemoteConnect(CadHostSocketPath(), kProgID); }
 
 void InstallCadHostResolver() { RegisterActiveObjectResolver(kProgID, ConnectRunningCadHost); }

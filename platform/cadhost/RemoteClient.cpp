@@ -10,6 +10,15 @@
 // the request it belongs to. Held requests go no later than the next wait for
 // an answer, a settle, or the moment the thread would sleep until a person
 // does something (FlushRemoteCalls).
+//
+// A call to a member whose answer the server says is always an object (or an
+// error) is held the same way: the client names the object it will answer
+// with an id of its own, and the caller gets a proxy of that id at once. What
+// the caller then asks of the object follows the call in the same stream, so
+// the server has made the object by the time it reads those requests. Should
+// the call fail, its error is raised by the next call that reads an answer,
+// naming it, and every use of the id fails with it: nothing meant for that
+// object can reach another one.
 
 #include "platform/cadhost/RemoteDispatch.h"
 
@@ -98,6 +107,8 @@ public:
     // not answer in time.
     bool Greet(String& Reply);
     const String& Source() const { return FSource; }
+    // The members the server says always answer an object or fail.
+    void SetObjectMembers(std::vector<String> Names) { FObjectMembers = std::move(Names); }
     // Unread: the caller does not read the answer (a call performed for its
     // effect); a put is never read either. Such a request is held back
     // unless an argument by reference has to come back.
@@ -163,9 +174,9 @@ private:
     // for the user). False on end of stream, error, time-out, or a length
     // over the limit.
     bool NextFrame(String& Payload, int TimeoutMs);
-    // Takes what the server sends within a short spin: as
-    // remotesocket::ReadSoon answers, 1 for any bytes.
-    ssize_t ReadSoon();
+    // Takes what the server has sent, or, when Soon, sends within a short
+    // spin: as remotesocket::ReadSoon answers, 1 for any bytes.
+    ssize_t ReadIn(bool Soon);
     // Waits for the next answer to start, running the wait hook between
     // slices, then reads it whole. False when the server went away. What the
     // hook raises is kept in HookRaised, and the hook is not run again.
@@ -187,6 +198,8 @@ private:
     String FIn;                               // bytes received and not taken yet
     size_t FInAt = 0;                         // where the first of them is in FIn
     std::optional<EOleException> FKept;       // read as the connection was lost
+    std::vector<String> FObjectMembers;       // answered by an object or an error
+    std::atomic<uint64_t> FLastId{0};         // the last id this client chose
 };
 
 class TRemoteObject : public IDispatchObject {
@@ -238,7 +251,7 @@ bool TRemoteClient::NextFrame(String& Payload, int TimeoutMs)
         }
         if (FFd < 0) return false;
         if (TimeoutMs < 0) {
-            const ssize_t got = ReadSoon();
+            const ssize_t got = ReadIn(true);
             if (got > 0) continue;
             if (got != kNothingYet) return false;
         } else if (deadline - NowMs() <= 0) {
@@ -251,11 +264,12 @@ bool TRemoteClient::NextFrame(String& Payload, int TimeoutMs)
         const int r = ::poll(&p, 1, TimeoutMs < 0 ? -1 : static_cast<int>(std::max<int64_t>(deadline - NowMs(), 0)));
         if (r < 0 && errno == EINTR) continue;
         if (r <= 0) return false;
-        if (TimeoutMs >= 0 && ReadSoon() <= 0) return false;
+        const ssize_t got = ReadIn(false);
+        if (got <= 0 && got != kNothingYet) return false;
     }
 }
 
-ssize_t TRemoteClient::ReadSoon()
+ssize_t TRemoteClient::ReadIn(bool Soon)
 {
     if (FInAt > 0) {
         FIn.erase(0, FInAt);
@@ -264,7 +278,14 @@ ssize_t TRemoteClient::ReadSoon()
     // One read takes whatever has come: the answers of requests sent
     // together arrive together.
     char chunk[65536];
-    const ssize_t n = remotesocket::ReadSoon(FFd, chunk, sizeof chunk);
+    ssize_t n;
+    if (Soon) {
+        n = ReadSoon(FFd, chunk, sizeof chunk);
+    } else {
+        do n = ::recv(FFd, chunk, sizeof chunk, MSG_DONTWAIT);
+        while (n < 0 && errno == EINTR);
+        if (n < 0) n = errno == EAGAIN || errno == EWOULDBLOCK ? kNothingYet : kReadFailed;
+    }
     if (n > 0) FIn.append(chunk, static_cast<size_t>(n));
     return std::min<ssize_t>(n, 1);
 }
@@ -458,7 +479,7 @@ bool TRemoteClient::AwaitReply(String& Reply, std::exception_ptr& HookRaised)
     const TRemoteWaitHook hook = WaitHook();
     if (!hook || HasFrame()) return NextFrame(Reply, -1);
     // An answer that comes at once needs no wait and no hook.
-    const ssize_t got = ReadSoon();
+    const ssize_t got = ReadIn(true);
     if (got > 0) return NextFrame(Reply, -1);
     if (got != kNothingYet) return false;
     for (;;) {
@@ -517,8 +538,26 @@ Variant TRemoteClient::Invoke(uint64_t Id, const String& Name, TDispatchKind Kin
         return remote->Id();
     };
     const TDispatchArgs& args = Args;   // read only: the arguments may be lent
+    // A put answers nothing but an error, and so does a call whose answer
+    // the caller does not read: it is held, and an error it meets is raised
+    // by the next call that waits for an answer. So is a call answered by an
+    // object, which the client names itself.
+    bool answered = Kind != TDispatchKind::Put && !Unread;
+    for (int i = 0; i < args.Count() && !answered; ++i) answered = args.IsByRef(i);
+    bool promised = false;
+    if (Kind != TDispatchKind::Put && !Unread) {
+        promised = std::any_of(FObjectMembers.begin(), FObjectMembers.end(),
+                               [&](const String& M) { return SameText(M, Name); });
+        for (int i = 0; i < args.Count() && promised; ++i) promised = !args.IsByRef(i);
+    }
+    const uint64_t promisedId = promised ? kClientIdBit | ++FLastId : 0;
     TWriter w;
-    w.U8(opInvoke);
+    if (promised) {
+        w.U8(opInvokeAs);
+        w.U64(promisedId);
+    } else {
+        w.U8(opInvoke);
+    }
     w.U64(Id);
     w.U8(static_cast<uint8_t>(Kind));
     w.Text(Name);
@@ -528,11 +567,10 @@ Variant TRemoteClient::Invoke(uint64_t Id, const String& Name, TDispatchKind Kin
         w.Value(args[i], idOf);
     }
     w.Value(Value, idOf);
-    // A put answers nothing but an error, and so does a call whose answer
-    // the caller does not read: it is held, and an error it meets is raised
-    // by the next call that waits for an answer.
-    bool answered = Kind != TDispatchKind::Put && !Unread;
-    for (int i = 0; i < args.Count() && !answered; ++i) answered = args.IsByRef(i);
+    if (promised) {
+        Post(w.Frame(), (Kind == TDispatchKind::Get ? "Getting " : "Calling ") + Name);
+        return Variant(std::make_shared<TRemoteObject>(shared_from_this(), promisedId));
+    }
     if (!answered) {
         Post(w.Frame(), (Kind == TDispatchKind::Put ? "Setting " : "Calling ") + Name);
         return Variant();
@@ -648,7 +686,14 @@ Variant RemoteConnect(const String& SocketPath, const String& Source)
         if (r.U8() != opHello || r.U32() != kMagic || r.U32() != kVersion) throw ERemoteMalformed(refused);
         rootId = r.U64();
         r.Text();
+        std::vector<String> objectMembers;
+        if (!r.AtEnd()) {
+            const uint32_t count = r.U32();
+            if (count > kMaxObjectMembers) throw ERemoteMalformed(refused);
+            for (uint32_t i = 0; i < count; ++i) objectMembers.push_back(r.Text());
+        }
         r.ExpectEnd();
+        client->SetObjectMembers(std::move(objectMembers));
     } catch (const ERemoteMalformed&) {
         throw EOleException(refused, RPC_X_BAD_STUB_DATA, Source);
     }

@@ -34,10 +34,14 @@ struct TRemoteServer::TConnection {
     bool Greeted = false;
     bool Closed = false;
     std::unordered_map<uint64_t, std::shared_ptr<IDispatchObject>> Objects;
+    // Ids the client chose for the answer of a call that failed: a request
+    // naming one is answered with that call's error until the id is released.
+    std::unordered_map<uint64_t, EOleException> Unmade;
 };
 
-TRemoteServer::TRemoteServer(std::shared_ptr<IDispatchObject> Root, const String& SocketPath)
-    : FRoot(std::move(Root)), FPath(SocketPath)
+TRemoteServer::TRemoteServer(std::shared_ptr<IDispatchObject> Root, const String& SocketPath,
+                             std::vector<String> ObjectMembers)
+    : FRoot(std::move(Root)), FPath(SocketPath), FObjectMembers(std::move(ObjectMembers))
 {
     const sockaddr_un addr = AddressOf(FPath);
     struct stat st;
@@ -125,6 +129,7 @@ void TRemoteServer::Drop(const std::shared_ptr<TConnection>& C)
     C->Fd = -1;
     C->In.clear();
     C->Out.clear();
+    C->Unmade.clear();
     for (auto it = FConnections.begin(); it != FConnections.end(); ++it)
         if (*it == C) {
             FConnections.erase(it);
@@ -239,17 +244,36 @@ void TRemoteServer::Handle(const std::shared_ptr<TConnection>& C, const String& 
                 w.U32(kVersion);
                 w.U64(id);
                 w.Text(FRoot->DispatchSource());
+                if (!FObjectMembers.empty()) {
+                    w.U32(static_cast<uint32_t>(FObjectMembers.size()));
+                    for (const String& name : FObjectMembers) w.Text(name);
+                }
                 Send(C, w.Frame());
             }
             return;
         }
         case opInvoke:
             if (!C->Greeted) throw ERemoteMalformed("Malformed message: a call before the greeting");
-            Invoke(C, r);
+            Invoke(C, r, 0);
             return;
+        case opInvokeAs: {
+            if (!C->Greeted) throw ERemoteMalformed("Malformed message: a call before the greeting");
+            const uint64_t id = r.U64();
+            // An id in use would let the answer replace another object.
+            if (!(id & kClientIdBit) || C->Objects.count(id) || C->Unmade.count(id))
+                throw ERemoteMalformed("Malformed message: an object id the client may not choose");
+            try {
+                Invoke(C, r, id);
+            } catch (const ERemoteMalformed& e) {
+                C->Unmade.insert_or_assign(id, EOleException(e.Message, RPC_X_BAD_STUB_DATA));
+                throw;
+            }
+            return;
+        }
         case opRelease: {
             const uint64_t id = r.U64();
             r.ExpectEnd();
+            C->Unmade.erase(id);
             auto it = C->Objects.find(id);
             if (it == C->Objects.end()) return;
             std::shared_ptr<IDispatchObject> released = std::move(it->second);
@@ -264,33 +288,43 @@ void TRemoteServer::Handle(const std::shared_ptr<TConnection>& C, const String& 
     }
 }
 
-void TRemoteServer::Invoke(const std::shared_ptr<TConnection>& C, TReader& R)
+void TRemoteServer::Invoke(const std::shared_ptr<TConnection>& C, TReader& R, uint64_t AnswerId)
 {
     ++FCalls;
+    // Answers an error; a call whose answer the client named leaves its id
+    // unmade, so that what the client sends on that id fails the same way,
+    // naming the call, and never reaches another object.
+    String what;
+    auto refuse = [&](const String& Message, const String& Source, int32_t Code) {
+        if (AnswerId != 0)
+            C->Unmade.insert_or_assign(AnswerId, EOleException(what.empty() ? Message : what + ": " + Message, Code, Source));
+        SendError(C, Message, Source, Code);
+    };
     if (FBusy > 0) {
-        SendError(C, "Call was rejected by callee.", FRoot->DispatchSource(), RPC_E_CALL_REJECTED);
+        refuse("Call was rejected by callee.", FRoot->DispatchSource(), RPC_E_CALL_REJECTED);
         return;
     }
     String source;
     try {
         auto objectOf = [&](uint64_t Id) -> std::shared_ptr<IDispatchObject> {
             auto it = C->Objects.find(Id);
-            if (it == C->Objects.end())
-                throw EOleException("The object invoked has disconnected from its clients.", RPC_E_DISCONNECTED);
-            return it->second;
+            if (it != C->Objects.end()) return it->second;
+            if (auto unmade = C->Unmade.find(Id); unmade != C->Unmade.end()) throw unmade->second;
+            throw EOleException("The object invoked has disconnected from its clients.", RPC_E_DISCONNECTED);
         };
         const std::shared_ptr<IDispatchObject> target = objectOf(R.U64());
         source = target->DispatchSource();
         const uint8_t kind = R.U8();
         if (kind > static_cast<uint8_t>(TDispatchKind::Call)) throw ERemoteMalformed("Malformed message: unknown call kind");
         const String name = R.Text();
+        if (AnswerId != 0) what = (kind == static_cast<uint8_t>(TDispatchKind::Get) ? "Getting " : "Calling ") + name;
         const uint32_t count = R.U32();
         if (count > kMaxArgs) throw ERemoteMalformed("Malformed message: too many arguments");
         std::vector<Variant> values(count);
         std::vector<bool> byRef(count);
         for (uint32_t i = 0; i < count; ++i) {
             const uint8_t flag = R.U8();
-            if (flag > 1) throw ERemoteMalformed("Malformed message: a bad argument flag");
+            if (flag > 1 || (flag == 1 && AnswerId != 0)) throw ERemoteMalformed("Malformed message: a bad argument flag");
             byRef[i] = flag != 0;
             values[i] = R.Value(objectOf);
         }
@@ -313,6 +347,17 @@ void TRemoteServer::Invoke(const std::shared_ptr<TConnection>& C, TReader& R)
         FCallers.pop_back();
         if (C->Closed) return;   // the caller went away meanwhile
 
+        if (AnswerId != 0) {
+            const std::shared_ptr<IDispatchObject> made = VarType(result) == varDispatch ? result.AsDispatch() : nullptr;
+            if (!made) throw EOleException("'" + name + "' answered no object.", DISP_E_TYPEMISMATCH, source);
+            C->Objects[AnswerId] = made;
+            TWriter w;
+            w.U8(opResult);
+            w.Value(Variant(), {});
+            w.U32(0);
+            Send(C, w.Frame());
+            return;
+        }
         auto idOf = [&](const std::shared_ptr<IDispatchObject>& Obj) {
             const uint64_t id = FNextId++;
             C->Objects[id] = Obj;
@@ -334,11 +379,11 @@ void TRemoteServer::Invoke(const std::shared_ptr<TConnection>& C, TReader& R)
     } catch (const ERemoteMalformed&) {
         throw;
     } catch (const EOleException& e) {
-        SendError(C, e.Message, e.Source, e.ErrorCode);
+        refuse(e.Message, e.Source, e.ErrorCode);
     } catch (const Exception& e) {
-        SendError(C, e.Message, source, E_FAIL);
+        refuse(e.Message, source, E_FAIL);
     } catch (const std::exception& e) {
-        SendError(C, e.what(), source, E_FAIL);
+        refuse(e.what(), source, E_FAIL);
     }
 }
 

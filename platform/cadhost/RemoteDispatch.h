@@ -43,7 +43,11 @@ public:
     // Listens on SocketPath (mode 0600). A stale socket file of this user that
     // nobody listens on is replaced; a live one, or a file that is not a
     // socket, or one of another user, is left alone and EOleException raised.
-    TRemoteServer(std::shared_ptr<IDispatchObject> Root, const String& SocketPath);
+    // ObjectMembers names the members whose answer is an object, on every
+    // object served, unless they fail ("Item" of every collection): a
+    // client sends what uses such an answer without waiting for it.
+    TRemoteServer(std::shared_ptr<IDispatchObject> Root, const String& SocketPath,
+                  std::vector<String> ObjectMembers = {});
     ~TRemoteServer();   // closes every connection and removes the socket file
     TRemoteServer(const TRemoteServer&) = delete;
     TRemoteServer& operator=(const TRemoteServer&) = delete;
@@ -80,7 +84,8 @@ private:
     void Accept();
     void ReadFrom(const std::shared_ptr<TConnection>& C);
     void Handle(const std::shared_ptr<TConnection>& C, const String& Frame);
-    void Invoke(const std::shared_ptr<TConnection>& C, remotewire::TReader& R);
+    // AnswerId: the id the client chose for the object answered, 0 for none.
+    void Invoke(const std::shared_ptr<TConnection>& C, remotewire::TReader& R, uint64_t AnswerId);
     // Adds an answer to those the connection is owed; SendMade sends them.
     void Send(const std::shared_ptr<TConnection>& C, const String& Frame);
     void SendMade(const std::shared_ptr<TConnection>& C);
@@ -90,6 +95,7 @@ private:
 
     std::shared_ptr<IDispatchObject> FRoot;
     String FPath;
+    std::vector<String> FObjectMembers;
     int FListen = -1;
     std::vector<std::shared_ptr<TConnection>> FConnections;
     std::vector<std::shared_ptr<TConnection>> FCallers;   // whose calls are being answered, innermost last
@@ -113,7 +119,10 @@ void SetRemoteWaitHook(TRemoteWaitHook Hook);
 // Variant::Perform, a release) does not wait for its answer: it is held and
 // goes with the next request that waits for one, in the same write, and an
 // error it meets is raised by that call, its message naming the request
-// ("Setting Color: ...", "Calling Delete: ..."). Where the caller would
+// ("Setting Color: ...", "Calling Delete: ..."). So does a call to a member
+// the server names as answered by an object (ObjectMembers above): the caller
+// gets that object at once, and should the call fail, every use of the
+// object fails with its error too. Where the caller would
 // learn of it no later (a command has ended), this sends what every
 // connection holds, reads the answers still owed and raises the first error
 // among them, or among those owed to a connection let go since. Nothing is

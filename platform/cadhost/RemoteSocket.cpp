@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
 
 #include <poll.h>
 #include <sched.h>
@@ -54,14 +55,18 @@ bool SendAll(int Fd, const String& Bytes, int TimeoutMs)
 ssize_t ReadSoon(int Fd, char* Buffer, size_t Size)
 {
     using clock = std::chrono::steady_clock;
-    const clock::time_point end = clock::now() + std::chrono::nanoseconds(kSpinNs);
+    std::optional<clock::time_point> end;
     for (;;) {
+        // The peer has just been written to or answered: it needs the
+        // processor before there is anything to read.
+        ::sched_yield();
         const ssize_t n = ::recv(Fd, Buffer, Size, MSG_DONTWAIT);
         if (n >= 0) return n;
         if (errno == EINTR) continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK) return kReadFailed;
-        if (clock::now() >= end) return kNothingYet;
-        ::sched_yield();
+        const clock::time_point now = clock::now();
+        if (!end) end = now + std::chrono::nanoseconds(kSpinNs);
+        else if (now >= *end) return kNothingYet;
     }
 }
 

@@ -33,7 +33,7 @@ LORVANE_DECLARE_EXCEPTION(ERemoteMalformed, Exception)
 namespace remotewire {
 
 constexpr uint32_t kMagic = 0x4456524Cu;   // "LRVD"
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;
 // The largest frame either side accepts.
 constexpr uint32_t kMaxFrame = 32u * 1024u * 1024u;
 constexpr int kMaxDepth = 32;
@@ -44,12 +44,27 @@ constexpr uint32_t kMaxArgs = 1024;
 
 // Requests (client to server) and answers (server to client) start with one of these.
 enum TOp : uint8_t {
-    opHello = 1,     // u32 magic, u32 version; answered by opHello, u32 magic, u32 version, text source
+    // u32 magic, u32 version; answered by opHello, u32 magic, u32 version,
+    // u64 root object, text source, then, from a server that names any, u32
+    // count and the names (texts) of the members whose answer is always an
+    // object or an error: a client may name their answer before it comes.
+    opHello = 1,
     opInvoke = 2,    // u64 object, u8 kind, text name, u32 count, per argument (u8 by-reference, value), value
     opRelease = 3,   // u64 object; never answered
     opResult = 4,    // value, u32 count, per by-reference argument (u32 index, value)
     opError = 5,     // text message, text source, i32 code
+    // u64 id the client chose for the answer, then as opInvoke, without
+    // arguments by reference. The object answered is held under that id and
+    // the answer is an empty result; a call that fails, or answers no object,
+    // is answered with its error, and every later request naming the id is
+    // answered with that error too, until the id is released.
+    opInvokeAs = 6,
 };
+
+// Ids a client chooses have this bit set; ids the server hands out never do.
+constexpr uint64_t kClientIdBit = uint64_t(1) << 63;
+// The most member names a greeting may carry.
+constexpr uint32_t kMaxObjectMembers = 1024;
 
 // Dispatch objects travel as ids: the writer asks its side for the id of an
 // object, the reader for the object of an id. Either may raise.

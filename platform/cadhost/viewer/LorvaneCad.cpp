@@ -104,7 +104,7 @@ int main(int argc, char** argv)
         viewer.QuitWhenClosed = true;
         std::unique_ptr<TRemoteServer> server;
         try {
-            server = std::make_unique<TRemoteServer>(app, CadHostSocketPath());
+            server = std::make_unique<TRemoteServer>(app, CadHostSocketPath(), CadHostObjectMembers());
             viewer.AttachServer(server.get());
         } catch (const Exception& e) {
             // The drawing can still be looked at; Lorvane just cannot reach it.

@@ -94,13 +94,14 @@ std::vector<String> TEcho::Puts;
 // its message loop. OnServer runs a function on that thread between polls.
 class TServerThread {
 public:
-    TServerThread(std::function<std::shared_ptr<IDispatchObject>()> MakeRoot, String Path)
+    TServerThread(std::function<std::shared_ptr<IDispatchObject>()> MakeRoot, String Path,
+                  std::vector<String> ObjectMembers = {})
     {
         std::promise<void> started;
         auto ready = started.get_future();
-        FThread = std::thread([this, MakeRoot, Path, &started] {
+        FThread = std::thread([this, MakeRoot, Path, ObjectMembers, &started] {
             {
-                TRemoteServer server(MakeRoot(), Path);
+                TRemoteServer server(MakeRoot(), Path, ObjectMembers);
                 FServer = &server;
                 started.set_value();
                 while (!FStop) {
@@ -194,9 +195,9 @@ class RemoteDispatch : public ::testing::Test {
 protected:
     void SetUp() override { path = dir.File("test.sock"); }
 
-    void Serve(std::function<std::shared_ptr<IDispatchObject>()> MakeRoot)
+    void Serve(std::function<std::shared_ptr<IDispatchObject>()> MakeRoot, std::vector<String> ObjectMembers = {})
     {
-        server = std::make_unique<TServerThread>(std::move(MakeRoot), path);
+        server = std::make_unique<TServerThread>(std::move(MakeRoot), path, std::move(ObjectMembers));
     }
     Variant Connect()
     {
@@ -286,6 +287,49 @@ private:
         return true;
     }
 };
+
+// A server's answer to the greeting, naming no member: root object 1.
+remotewire::TWriter ServerGreeting()
+{
+    remotewire::TWriter hello;
+    hello.U8(remotewire::opHello);
+    hello.U32(remotewire::kMagic);
+    hello.U32(remotewire::kVersion);
+    hello.U64(1);
+    hello.Text("Test.Echo");
+    return hello;
+}
+
+// Something listening on Path that answers the greeting with Answer and goes:
+// the client refuses it.
+void ExpectGreetingRefused(const String& Path, const String& Answer)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::strcpy(a.sun_path, Path.c_str());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(fd, 1), 0);
+    std::thread t([fd, &Answer] {
+        const int c = ::accept(fd, nullptr, nullptr);
+        ::send(c, Answer.data(), Answer.size(), MSG_NOSIGNAL);
+        ::close(c);
+    });
+    EXPECT_THROW(RemoteConnect(Path, "Test.Echo"), EOleException);
+    t.join();
+    ::close(fd);
+}
+
+// What Fn raises: (message, source, code), or "no error".
+std::tuple<String, String, int32_t> Raised(const std::function<void()>& Fn)
+{
+    try {
+        Fn();
+    } catch (const EOleException& e) {
+        return std::make_tuple(e.Message, e.Source, e.ErrorCode);
+    }
+    return std::make_tuple(String("no error"), String(), 0);
+}
 
 // The error an answer carries: (code, message); code 0 for a result.
 std::pair<int32_t, String> ErrorOf(const String& Reply)
@@ -441,6 +485,132 @@ TEST_F(RemoteDispatch, ObjectsLiveOnTheServerUntilTheClientLetsThemGo)
     }
     server->Stop();
     EXPECT_EQ(TEcho::Live, 0);
+}
+
+// A member the server names as answered by an object is not waited for: the
+// caller gets the object at once and what it asks of it goes in the same
+// write, reaching that object and no other; letting it go, even before the
+// call was sent, frees it on the server in its turn.
+TEST_F(RemoteDispatch, ACallAnsweredByAnObjectIsNotWaitedFor)
+{
+    TEcho::Live = 0;
+    Serve([] { return std::make_shared<TEcho>(); }, {"child"});   // names match whatever their case
+    {
+        Variant echo = Connect();
+        const int64_t waits = RemoteWaitCount();
+        Variant child = echo.Call("Child");
+        Variant grandchild = child.Call("CHILD");
+        grandchild.Put("Value", 42);
+        EXPECT_EQ(RemoteWaitCount(), waits);
+        EXPECT_EQ(grandchild.Get("Value").AsInteger(), 42);
+        EXPECT_EQ(RemoteWaitCount(), waits + 1);   // one round trip for all four
+        EXPECT_TRUE(grandchild.Call("IsMe", {grandchild}).AsBoolean());
+        EXPECT_FALSE(child.Call("IsMe", {grandchild}).AsBoolean());
+        EXPECT_TRUE(VarIsEmpty(child.Get("Value"))) << "the put reached another object";
+        EXPECT_EQ(TEcho::Live, 3);
+
+        echo.Call("Child");   // let go at once, before it was sent
+        {
+            Variant used = echo.Call("Child");
+            used.Put("Value", 1);
+        }
+        EXPECT_EQ(echo.Call("Echo", {5}).AsInteger(), 5);
+        EXPECT_EQ(TEcho::Live, 3);
+        EXPECT_EQ(server->OnServer([](TRemoteServer& s) { return s.ObjectCount(); }), 3);
+
+        // A call with an argument by reference waits as any other.
+        Variant filled;
+        EXPECT_NO_THROW(echo.Call("Child", {VarByRef(filled)}));
+        EXPECT_EQ(RemoteWaitCount(), waits + 6);
+    }
+    server->Stop();
+    EXPECT_EQ(TEcho::Live, 0);
+}
+
+// A call not waited for that fails, or answers no object, is raised by the
+// next call that reads an answer, naming it, and once; every later use of its
+// object, as the target or as an argument, fails with the same error, and
+// nothing sent to it reaches another object.
+TEST_F(RemoteDispatch, ACallNotWaitedForThatMakesNoObjectFailsItsEveryUse)
+{
+    Serve([] { return std::make_shared<TEcho>(); }, {"Child", "Fail", "Value"});
+    Variant echo = Connect();
+    TEcho::TakePuts();
+    const int32_t failCode = static_cast<int32_t>(0x80041234u);
+    const String failed = "Calling Fail: 失败: the member refused";
+    const String noObject = "Getting Value: 'Value' answered no object.";
+    const auto failedAsRaised = std::make_tuple(failed, String("Test.Echo"), failCode);
+
+    Variant bad = echo.Call("Fail");
+    Variant good = echo.Call("Child");
+    bad.Put("Value", 5);
+    good.Put("Value", 6);
+    EXPECT_EQ(Raised([&] { good.Call("Echo", {0}); }), failedAsRaised);
+    EXPECT_EQ(good.Call("Echo", {7}).AsInteger(), 7);   // raised once: the link is in step
+    EXPECT_EQ(TEcho::TakePuts(), std::vector<String>{"6"});
+    EXPECT_EQ(Raised([&] { bad.Call("Echo", {1}); }), failedAsRaised);
+    EXPECT_EQ(Raised([&] { good.Call("IsMe", {bad}); }), failedAsRaised);
+    // A call on it that is not waited for either fails the same way.
+    EXPECT_EQ(Raised([&] { bad.Call("Child").Call("Echo", {0}); }),
+              std::make_tuple("Calling Child: " + failed, String("Test.Echo"), failCode));
+
+    Variant empty = echo.Get("Value");
+    EXPECT_EQ(std::get<0>(Raised([&] { echo.Call("Echo", {1}); })), noObject);
+    EXPECT_EQ(Raised([&] { empty.Call("Echo", {1}); }), std::make_tuple(noObject, String("Test.Echo"), DISP_E_TYPEMISMATCH));
+
+    // Let go before its error was read: the settle raises it.
+    echo.Call("Fail");
+    EXPECT_EQ(std::get<0>(Raised([] { SettleRemoteCalls(); })), failed);
+    EXPECT_NO_THROW(SettleRemoteCalls());
+    bad = Variant();
+    empty = Variant();
+    EXPECT_EQ(echo.Call("Echo", {8}).AsInteger(), 8);
+    EXPECT_EQ(server->OnServer([](TRemoteServer& s) { return s.ObjectCount(); }), 2);   // the root and good
+}
+
+// The server may go with calls not waited for still owed: what it answered
+// before it went is raised first, then every call fails as the server being
+// gone, and letting go of the objects of those calls is quiet.
+TEST_F(RemoteDispatch, AServerThatGoesWithObjectsNotWaitedForFailsTheirUses)
+{
+    struct Case {
+        const char* what;
+        bool sent;                 // the calls reached the server before it went
+        const char* first;         // raised by the first use after it went
+    };
+    const char* const gone = "The RPC server is unavailable.";
+    const Case cases[] = {
+        {"held when it went", false, gone},
+        {"sent, one failed", true, "Calling Fail: 失败: the member refused"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Serve([] { return std::make_shared<TEcho>(); }, {"Child", "Fail"});
+        Variant echo = Connect();
+        const int before = server->OnServer([](TRemoteServer& s) { return s.CallCount(); });
+        Variant child = echo.Call("Child");
+        Variant bad = echo.Call("Fail");
+        child.Put("Value", 1);
+        if (c.sent) {
+            FlushRemoteCalls();
+            for (int i = 0; i < 2000 && server->OnServer([](TRemoteServer& s) { return s.CallCount(); }) < before + 3; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        server->Stop();
+        for (const char* expected : {c.first, gone, gone}) {
+            try {
+                child.Call("Echo", {1});
+                ADD_FAILURE() << "a call reached a server that is gone";
+            } catch (const EOleException& e) {
+                EXPECT_EQ(e.Message, expected);
+            }
+        }
+        child = Variant();
+        bad = Variant();
+        echo = Variant();
+        server.reset();
+        EXPECT_NO_THROW(SettleRemoteCalls());
+    }
 }
 
 // While a call waits for its answer the caller's wait hook runs: a call made
@@ -800,15 +970,7 @@ TEST_F(RemoteDispatch, AnswersMatchTheirRequestsWhenThePeerDiesMidStream)
             };
             auto send = [fd](const String& Bytes) { ::send(fd, Bytes.data(), Bytes.size(), MSG_NOSIGNAL); };
             String request;
-            if (readFrame(request)) {
-                remotewire::TWriter hello;
-                hello.U8(remotewire::opHello);
-                hello.U32(remotewire::kMagic);
-                hello.U32(remotewire::kVersion);
-                hello.U64(1);
-                hello.Text("Test.Echo");
-                send(hello.Frame());
-            }
+            if (readFrame(request)) send(ServerGreeting().Frame());
             size_t next = 0;
             while (next < c.answers.size() && readFrame(request)) {
                 if (request[0] != char(remotewire::opInvoke)) continue;   // a release
@@ -1027,20 +1189,57 @@ TEST_F(RemoteDispatch, NothingListeningIsNotRunningAndSomethingElseListeningIsAn
 {
     EXPECT_TRUE(VarIsEmpty(RemoteConnect(path, "Test.Echo")));
     // A listener that closes at once without answering the greeting.
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un a{};
-    a.sun_family = AF_UNIX;
-    std::strcpy(a.sun_path, path.c_str());
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    ASSERT_EQ(::listen(fd, 1), 0);
-    std::thread t([fd] {
-        const int c = ::accept(fd, nullptr, nullptr);
-        ::send(c, "HTTP/1.0 400\r\n\r\n", 17, MSG_NOSIGNAL);
-        ::close(c);
-    });
-    EXPECT_THROW(RemoteConnect(path, "Test.Echo"), EOleException);
-    t.join();
-    ::close(fd);
+    ExpectGreetingRefused(path, "HTTP/1.0 400\r\n\r\n");
+}
+
+// The ids a client chooses for the objects of its calls never stand for an
+// object the server handed out or one the client named already; a greeting
+// naming more members than any server has is refused.
+TEST_F(RemoteDispatch, ObjectIdsAClientMayNotChooseAreRefused)
+{
+    Serve([] { return std::make_shared<TEcho>(); }, {"Child"});
+    RawClient raw(path);
+    const uint64_t root = raw.Hello();
+    const uint64_t mine = remotewire::kClientIdBit | 1;
+    auto invokeAs = [&](uint64_t Id, bool ByReference) {
+        remotewire::TWriter w;
+        w.U8(remotewire::opInvokeAs);
+        w.U64(Id);
+        w.U64(root);
+        w.U8(static_cast<uint8_t>(TDispatchKind::Call));
+        w.Text("Child");
+        w.U32(ByReference ? 1 : 0);
+        if (ByReference) {
+            w.U8(1);
+            w.U16(varEmpty);
+        }
+        w.U16(varEmpty);
+        raw.Send(w);
+        return ErrorOf(raw.Receive());
+    };
+    EXPECT_EQ(invokeAs(mine, false).first, 0);
+    const std::tuple<const char*, uint64_t, bool> cases[] = {
+        {"the server's own id", root, false},
+        {"an id without the client's bit", 5, false},
+        {"an id in use", mine, false},
+        {"an argument by reference", mine + 1, true},
+    };
+    for (const auto& [what, id, byReference] : cases) {
+        const auto [code, message] = invokeAs(id, byReference);
+        EXPECT_EQ(code, RPC_X_BAD_STUB_DATA) << what;
+        EXPECT_NE(message.find("Malformed message"), String::npos) << what << ": " << message;
+    }
+    EXPECT_EQ(ErrorOf(raw.Call(root, "Child")).first, 0);
+    EXPECT_EQ(ErrorOf(raw.Call(mine, "Child")).first, 0);
+    EXPECT_EQ(ErrorOf(raw.Call(mine + 1, "Child")).first, RPC_X_BAD_STUB_DATA);   // refused, and unmade
+    raw.Close();
+    server.reset();
+
+    // A greeting naming too many members.
+    remotewire::TWriter hello = ServerGreeting();
+    hello.U32(remotewire::kMaxObjectMembers + 1);
+    for (uint32_t i = 0; i <= remotewire::kMaxObjectMembers; ++i) hello.Text("Item");
+    ExpectGreetingRefused(path, hello.Frame());
 }
 
 // ---- the drawing program over the socket ----------------------------------------
@@ -1119,19 +1318,52 @@ TEST_F(RemoteCadHost, EntitiesAreDrawnMeasuredAndPassedBackByTheirProxies)
     const String handle = line.Get("Handle").AsString();
     EXPECT_EQ(doc.Call("HandleToObject", {handle}).Get("Handle").AsString(), handle);
     // An absent layer fails exactly as it does in-process.
-    auto failure = [](const Variant& Doc) {
-        try {
-            Doc.Get("Layers").Call("Item", {"没有的图层"});
-        } catch (const EOleException& e) {
-            return std::make_tuple(e.Message, e.Source, e.ErrorCode);
-        }
-        return std::make_tuple(String("no error"), String(), 0);
-    };
+    auto failure = [](const Variant& Doc) { return Raised([&] { Doc.Get("Layers").Call("Item", {"没有的图层"}); }); };
     auto local = TAcadApplication::Create();
     local->NewDrawing();
     const auto expected = failure(Variant(local).Get("ActiveDocument"));
     EXPECT_NE(std::get<0>(expected), "no error");
     EXPECT_EQ(failure(doc), expected);
+}
+
+// The drawing program names every collection's Item as answered by an
+// object: a selection is walked a round trip less per entity, and an index
+// out of range is raised by the next call that reads an answer, naming the
+// call, with the message, source and code it has in-process.
+TEST_F(RemoteCadHost, ASelectionIsWalkedWithoutWaitingForItsItems)
+{
+    Serve(
+        [] {
+            auto app = TAcadApplication::Create();
+            app->NewDrawing();
+            return app;
+        },
+        CadHostObjectMembers());
+    auto selection = [](const Variant& Doc) {
+        Variant ms = Doc.Get("ModelSpace");
+        for (int x = 0; x < 3; ++x) ms.Call("AddLine", {Pt(x, 0), Pt(x, 10)});
+        ms.Call("AddCircle", {Pt(50, 50), 1.0});
+        Variant set = Doc.Get("SelectionSets").Call("Add", {"walk"});
+        set.Call("SelectByPolygon", {2, VarArrayOf({-1.0, 5.0, 0.0, 3.0, 5.0, 0.0}, varDouble)});
+        return set;
+    };
+    auto local = TAcadApplication::Create();
+    local->NewDrawing();
+    const Variant localSet = selection(Variant(local).Get("ActiveDocument"));
+    const auto expected = Raised([&] { localSet.Call("Item", {3}); });
+    ASSERT_NE(std::get<0>(expected), "no error");
+
+    Variant doc = GetActiveOleObject("AutoCAD.Application").Get("ActiveDocument");
+    Variant set = selection(doc);
+    ASSERT_EQ(set.Get("Count").AsInteger(), 3);
+    const int64_t waits = RemoteWaitCount();
+    for (int j = 0; j < 3; ++j) EXPECT_EQ(set.Call("Item", {j}).Get("ObjectName").AsString(), "AcDbLine");
+    EXPECT_EQ(RemoteWaitCount(), waits + 3);
+
+    Variant beyond = set.Call("Item", {3});
+    EXPECT_EQ(Raised([&] { beyond.Get("Handle"); }),
+              std::make_tuple("Calling Item: " + std::get<0>(expected), std::get<1>(expected), std::get<2>(expected)));
+    EXPECT_EQ(doc.Get("SelectionSets").Call("Item", {"walk"}).Get("Count").AsInteger(), 3);   // in step
 }
 
 TEST_F(RemoteCadHost, AProgramThatIsKilledFailsEveryLaterCall)
