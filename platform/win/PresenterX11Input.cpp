@@ -9,6 +9,7 @@
 
 #include <X11/keysym.h>
 
+#include <array>
 #include <clocale>
 #include <cstring>
 #include <map>
@@ -230,14 +231,33 @@ void TX11Presenter::KeyEvent(XKeyEvent& e, HWND top)
 // A modifier let go while the keyboard was elsewhere (the window manager
 // grabs it for Alt+F4 and closes the window the Alt went to) would stay
 // down for the program: every letter after it would be an Alt chord. When
-// the keyboard comes back, the modifiers are as the keyboard has them.
+// the keyboard comes back, the modifiers are as the keyboard has them,
+// unless their release is still among the events waiting to be read: the
+// keyboard's state is the one of now, and the keys typed before that
+// release (Alt+O and the arrows typed ahead of a busy program's menu)
+// still come with the modifier held.
 void TX11Presenter::ForgetModifiersLetGoElsewhere()
 {
     char keys[32];
+    // The answer comes after every event the server sent before it: those
+    // are all queued once it is here.
     XQueryKeymap(dpy_, keys);
+    auto codeOf = [&](KeySym sym) { return XKeysymToKeycode(dpy_, sym); };
     auto held = [&](KeySym sym) {
-        const KeyCode code = XKeysymToKeycode(dpy_, sym);
+        const KeyCode code = codeOf(sym);
         return code != 0 && (keys[code / 8] & (1 << (code % 8))) != 0;
+    };
+    // The keys whose release is queued, read without taking any event.
+    std::array<bool, 256> releasing{};
+    auto note = [](Display*, XEvent* e, XPointer a) -> Bool {
+        if (e->type == KeyRelease) (*reinterpret_cast<std::array<bool, 256>*>(a))[e->xkey.keycode & 0xFF] = true;
+        return False;
+    };
+    XEvent unused;
+    XCheckIfEvent(dpy_, &unused, note, reinterpret_cast<XPointer>(&releasing));
+    auto letGoHere = [&](KeySym sym) {
+        const KeyCode code = codeOf(sym);
+        return code != 0 && releasing[code];
     };
     const struct {
         int vk;
@@ -245,7 +265,8 @@ void TX11Presenter::ForgetModifiersLetGoElsewhere()
     } modifiers[] = {{VK_SHIFT, XK_Shift_L, XK_Shift_R}, {VK_CONTROL, XK_Control_L, XK_Control_R},
                      {VK_MENU, XK_Alt_L, XK_Alt_R}};
     for (const auto& m : modifiers)
-        if (GetAsyncKeyState(m.vk) < 0 && !held(m.left) && !held(m.right)) Input::KeyLost(m.vk);
+        if (GetAsyncKeyState(m.vk) < 0 && !held(m.left) && !held(m.right) && !letGoHere(m.left) && !letGoHere(m.right))
+            Input::KeyLost(m.vk);
 }
 
 void TX11Presenter::ButtonEvent(const XButtonEvent& e)

@@ -428,6 +428,39 @@ TEST_F(X11Desktop, AnAltTheWindowManagerTookIsUpWhenTheKeyboardComesBack)
     EXPECT_GE(GetKeyState(VK_MENU), 0);
 }
 
+// Keys typed ahead of a busy program while the keyboard leaves its window
+// and comes back, an Alt held all along: the program reads them all once
+// the Alt is up again, its release waiting behind the letter, and the
+// letter is still an Alt chord (Alt+O and the arrows typed ahead of a
+// menu reach the menu, not the window under it).
+TEST_F(X11Desktop, AnAltHeldWhileTheKeyboardCameBackHoldsForTheKeysTypedAhead)
+{
+    Start(false);
+    HWND h = TopLevel(RECT{20, 20, 220, 120}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    SetWindowText(h, "typed ahead");
+    ::Window w = 0;
+    ASSERT_TRUE(Until([&] { return (w = XWindowTitled("typed ahead")) != 0; }));
+    const ::Window other = XCreateSimpleWindow(look, DefaultRootWindow(look), 300, 20, 100, 100, 0, 0, 0xFFFFFF);
+    XMapWindow(look, other);
+    XSync(look, False);
+    auto destroy = guard::on_exit([&] {
+        XDestroyWindow(look, other);
+        XSync(look, False);
+    });
+    SetFocus(h);
+    Run({"xdotool", "windowfocus", "--sync", Id(w)});
+    ASSERT_TRUE(Until([&] { return GetActiveWindow() == h; }));
+    rec.Clear();
+    // The program answers nothing while these are typed.
+    server->Run({"sh", "-c",
+                 "xdotool keydown alt && xdotool windowfocus --sync " + Id(other) + " && xdotool windowfocus --sync " +
+                     Id(w) + " && xdotool key o && xdotool keyup alt"});
+    ASSERT_TRUE(Until([&] { return !rec.Seen({WM_CHAR, WM_SYSCHAR}).empty(); }));
+    EXPECT_EQ(rec.Seen({WM_CHAR, WM_SYSCHAR}), (std::vector<std::pair<HWND, UINT>>{{h, WM_SYSCHAR}}));
+    // Once its release is read, the Alt is up.
+    ASSERT_TRUE(Until([&] { return GetKeyState(VK_MENU) >= 0; }));
+}
+
 TEST_F(X11Desktop, ComposedTextArrivesAsCommittedInputMethodText)
 {
     // The display's own input method composes; a Chinese input method server
