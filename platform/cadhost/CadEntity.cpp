@@ -88,7 +88,9 @@ double TCadTransform::ApplyAngle(double Angle) const
 
 // ---- the base ------------------------------------------------------------------
 
-static_assert(sizeof(TCadEntity) <= 64, "the common part of an entity outgrew its room");
+// With its count of owners in the same allocation, a line and a text of a
+// survey map each fill a size class of the allocator with nothing to spare.
+static_assert(sizeof(TCadLine) <= 104 && sizeof(TCadText) <= 168, "entities outgrew their room");
 
 const TCadName& TCadEntity::LayerZero()
 {

@@ -81,17 +81,18 @@ public:
     static const TCadName& ByLayer();
     static const TCadName& StandardStyle();
 
-    // A map holds hundreds of thousands of entities: the fields are laid
-    // out so that the common part takes 64 bytes.
+    // A map holds hundreds of thousands of entities: the common part is
+    // laid out in 55 bytes, and the small numbers share words (colour
+    // numbers are 16-bit in a file and 0 to 256 here).
     TCadHandle Handle;
     TCadName Layer = LayerZero();
     TCadName Linetype = ByLayer();
     double LinetypeScale = 1;
     TCadDrawing* Owner = nullptr;
-    int Color = 256;   // by layer
-    int Slot = -1;     // place in the owner's entity table
-    bool Highlighted = false;
-    bool Erased = false;
+    int Slot : 31 = -1;   // place in the owner's entity table
+    bool Erased : 1 = false;
+    int Color : 16 = 256;   // by layer
+    bool Highlighted : 1 = false;
 
 protected:
     static std::unique_ptr<TCadEntity> Detach(std::unique_ptr<TCadEntity> Copy);
@@ -246,6 +247,8 @@ public:
     std::unique_ptr<TCadEntity> Clone() const override;
     std::shared_ptr<TCadEntity> MoveToShared() override { return MoveToSharedAs<TCadText>(*this); }
 
+    // First: it takes the last byte of the common part's last word.
+    int Alignment : 8 = cadtext::taLeft;
     String Text;
     TCadPoint InsertionPoint;
     TCadPoint AlignmentPoint;   // used by every alignment but left
@@ -253,7 +256,6 @@ public:
     double Rotation = 0;        // radians
     double WidthFactor = 1;
     TCadName StyleName = StandardStyle();
-    int Alignment = cadtext::taLeft;
 
     // Setting an alignment keeps the text where it stands: the reference
     // point that now counts is the old position.

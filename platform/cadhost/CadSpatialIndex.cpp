@@ -89,6 +89,27 @@ void TCadChunkBox::Add(const TCadBox& B)
 
 TCadBox TCadChunkBox::Box() const { return {minx, miny, 0, maxx, maxy, 0}; }
 
+namespace {
+
+// The float at or below V (at or above, Up): beyond the range of floats,
+// the largest float, or the infinity, on that side.
+float Outwards(double V, bool Up)
+{
+    if (std::isinf(V)) return V > 0 ? INFINITY : -INFINITY;
+    if (V > FLT_MAX) return Up ? INFINITY : FLT_MAX;
+    if (V < -FLT_MAX) return Up ? -FLT_MAX : -INFINITY;
+    const float f = static_cast<float>(V);
+    if (Up ? f >= V : f <= V) return f;
+    return std::nextafter(f, Up ? INFINITY : -INFINITY);
+}
+
+}  // namespace
+
+TCadSpatialIndex::TSlotBox::TSlotBox(const TCadChunkBox& B)
+    : minx(Outwards(B.minx, false)), miny(Outwards(B.miny, false)), maxx(Outwards(B.maxx, true)), maxy(Outwards(B.maxy, true))
+{
+}
+
 void TCadSpatialIndex::Added(int Slot)
 {
     if (!FBuilt) return;
@@ -156,9 +177,10 @@ void TCadSpatialIndex::ForgetMeasures()
 void TCadSpatialIndex::MeasureSlot(size_t S)
 {
     FChunkOffsets[S] = static_cast<uint32_t>(FChunks.size());
-    FSlotBoxes[S] = TCadChunkBox();
+    FSlotBoxes[S] = TSlotBox();
     const auto& e = FSlots[S];
     if (!e) return;
+    TCadChunkBox all;
     const int n = e->PieceCount();
     const bool chunked = n > PieceChunk;
     const auto* polyline = dynamic_cast<const TCadPolyline*>(e.get());
@@ -172,7 +194,7 @@ void TCadSpatialIndex::MeasureSlot(size_t S)
         if (straight) {
             // The same boxes, sums and counts as piece by piece below.
             for (int i = first; i <= last; ++i) FSizeSum += sizes[i - first];
-            FSlotBoxes[S].Add(run);
+            all.Add(run);
             if (chunked) FChunks.back().Add(run);
             FAll.Add(run);
             FPieces += static_cast<size_t>(last - first + 1);
@@ -180,7 +202,7 @@ void TCadSpatialIndex::MeasureSlot(size_t S)
         }
         for (int i = first; i <= last; ++i) {
             const TCadBox b = polyline ? polyline->PolylinePieceBox(i) : e->PieceBox(i);
-            FSlotBoxes[S].Add(b);
+            all.Add(b);
             if (chunked) FChunks.back().Add(b);
             if (!Finite(b)) continue;
             FAll.Add(b);
@@ -188,6 +210,7 @@ void TCadSpatialIndex::MeasureSlot(size_t S)
             ++FPieces;
         }
     }
+    FSlotBoxes[S] = TSlotBox(all);
 }
 
 void TCadSpatialIndex::Build()
@@ -227,12 +250,20 @@ void TCadSpatialIndex::Build()
     const size_t cells = static_cast<size_t>(FNx) * FNy;
 
     // Entries as (cell, run) pairs, consecutive pieces of one entity in one
-    // cell merged into one run. Each cell keeps its last entry and where
-    // that run ends, so that the merge reads no entry back: the last one of
-    // a cell was mostly made many entities before and is long out of the
-    // processor's caches. An entry is of the entity being entered when it
-    // was made since the entity's first.
+    // cell merged into one run. Room for an entry per entity (and a quarter
+    // more for those lying across the side of a cell) and per four pieces
+    // (the runs of a contour that cross cells are entered piece by piece)
+    // at first: room that is never filled is memory never touched, and
+    // each growth would copy every entry made.
     std::vector<uint32_t> cellOf;
+    const size_t guess = FSlots.size() + FSlots.size() / 4 + pieces / 4;
+    FEntries.reserve(guess);
+    cellOf.reserve(guess);
+    // Each cell keeps its last entry and where that run ends, so that the
+    // merge reads no entry back: the last one of a cell was mostly made
+    // many entities before and is long out of the processor's caches. An
+    // entry is of the entity being entered when it was made since the
+    // entity's first.
     struct TLastEntry {
         uint32_t Entry, Last;
     };

@@ -70,6 +70,19 @@ private:
     struct TEntry {
         uint32_t Slot, First, Last;
     };
+    // The box around all pieces of a slot in single precision, rounded
+    // outwards: a first test that never turns away an entity meeting the
+    // query, in 16 bytes a slot where a map has hundreds of thousands.
+    struct TSlotBox {
+        float minx = INFINITY, miny = INFINITY, maxx = -INFINITY, maxy = -INFINITY;
+
+        explicit TSlotBox(const TCadChunkBox& B);
+        TSlotBox() = default;
+        bool Meets(const TCadBox& B, double Margin) const
+        {
+            return minx - Margin <= B.maxx && B.minx - Margin <= maxx && miny - Margin <= B.maxy && B.miny - Margin <= maxy;
+        }
+    };
 
     void Build();
     void MeasureSlot(size_t S);
@@ -84,7 +97,7 @@ private:
     std::vector<TEntry> FEntries;
     std::vector<uint32_t> FChunkOffsets;   // per slot, into FChunks (CSR layout)
     std::vector<TCadChunkBox> FChunks;
-    std::vector<TCadChunkBox> FSlotBoxes;   // per slot, around all its pieces
+    std::vector<TSlotBox> FSlotBoxes;   // per slot, around all its pieces
     // Measured before building: slots [0, FMeasured), the extent of their
     // pieces, the sum of the pieces' larger sides, how many, and per run
     // whether its pieces are straight between finite vertices.

@@ -503,6 +503,17 @@ TEST(CadDxf, HandlesAndNamesAreReadAndWrittenBackAsTheFileHadThem)
         }
         EXPECT_EQ(d->HandleToObject("1B"), nullptr);
     }
+    // A layer added after the read takes one entity; the others sharing
+    // its old name keep it, and a save and a read show the same.
+    back->AddLayer("新层");
+    auto moved = back->ModelSpace()[0];
+    moved->Layer = back->Name("新层");
+    SaveDxf(*back, file);
+    auto third = LoadDxf(file);
+    const auto ms = third->ModelSpace();
+    ASSERT_EQ(ms.size(), std::size(cases));
+    for (size_t i = 0; i < ms.size(); ++i) EXPECT_EQ(ms[i]->Layer, i == 0 ? "新层" : cases[i].Layer) << i;
+    ASSERT_NE(third->FindLayer("新层"), nullptr);
 }
 
 }  // namespace

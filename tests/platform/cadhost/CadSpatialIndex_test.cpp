@@ -414,3 +414,25 @@ TEST(CadSpatialIndex, EntitiesMeasuredWhileReadAreFoundWhereTheyLieAtTheBuild)
 }
 
 }  // namespace
+
+namespace {
+
+// The index first tests an entity by a box of single-precision numbers:
+// entities lying where doubles are finer than floats, or wholly beyond
+// the range of floats, are found by fences that only just reach them.
+TEST(CadSpatialIndex, FencesFindEntitiesBetweenAndBeyondSinglePrecisionNumbers)
+{
+    for (double x : {16777217.0, -16777217.0, 1e39, -1e39, 3.4028235677973366e38}) {
+        SCOPED_TRACE(x);
+        TCadDrawing d;
+        const auto upright = AddLine(d, x, 0, x, 1);
+        const auto beside = AddLine(d, 0, 0, 0, 1);   // makes the grid reach from 0 to x
+        const double reach = std::abs(x) * 1e-12;
+        EXPECT_EQ(d.SelectFence({{x - reach, 0.5, 0}, {x + reach, 0.5, 0}}),
+                  (std::vector<std::shared_ptr<TCadEntity>>{upright}));
+        EXPECT_EQ(d.SelectFence({{x - reach, 0.5, 0}, {x - reach / 2, 0.5, 0}}), std::vector<std::shared_ptr<TCadEntity>>{});
+        EXPECT_EQ(d.SelectFence({{-0.5, 0.5, 0}, {0.5, 0.5, 0}}), (std::vector<std::shared_ptr<TCadEntity>>{beside}));
+    }
+}
+
+}  // namespace
