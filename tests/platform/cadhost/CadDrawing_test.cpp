@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "platform/cadhost/CadDrawing.h"
 
@@ -121,6 +122,25 @@ TEST(CadDrawing, EveryHandleFindsTheEntityThatHasItNow)
 // Entities on the same layer share its name; names differing only in case
 // stay each as written; giving one entity another name leaves the others
 // as they were; an entity outliving its drawing keeps its names.
+// A file may bring the highest handle there is: new handles must not wrap
+// round to 0, which no drawing program gives out, nor meet one in use.
+TEST(CadDrawing, NewHandlesAfterTheHighestOneAreNeitherZeroNorTaken)
+{
+    TCadDrawing d;
+    for (const char* h : {"1", "FFFFFFFFFFFFFFFF"}) d.Add(LineWithHandle(h));
+    std::set<String> seen{"1", "FFFFFFFFFFFFFFFF"};
+    for (int i = 0; i < 3; ++i) {
+        const auto e = d.Add(LineWithHandle(""));
+        const String h = e->Handle;
+        SCOPED_TRACE(h);
+        EXPECT_FALSE(h.empty());
+        EXPECT_NE(h, "0");
+        EXPECT_TRUE(seen.insert(h).second);
+        EXPECT_EQ(d.HandleToObject(h), e);
+    }
+    EXPECT_NE(d.HandleToObject("FFFFFFFFFFFFFFFF"), nullptr);
+}
+
 TEST(CadDrawing, EntitiesKeepTheirOwnNamesWhileSharingThem)
 {
     std::shared_ptr<TCadEntity> survivor, copied;
