@@ -70,6 +70,47 @@ bool BoxStraightRun(const TCadPolyline& P, int First, int Last, TCadBox& Box, do
     return straight;
 }
 
+// The entity as a polyline of vertices in the plane, or null: told by its
+// kind, which costs a fraction of a cast that walks the class tree.
+const TCadPolyline* AsPolyline(const TCadEntity& E)
+{
+    const TCadEntityKind k = E.Kind();
+    return k == TCadEntityKind::Polyline || k == TCadEntityKind::Polyline2d ? static_cast<const TCadPolyline*>(&E) : nullptr;
+}
+
+// The boxes of an entity's pieces, in the order they are asked for. A
+// polyline's come from its vertices without a virtual call; an outlined
+// entity's (a text, where a survey map has hundreds of thousands) from its
+// outline, found once rather than again for each of its four sides.
+class TPieceBoxes {
+public:
+    explicit TPieceBoxes(const TCadEntity& E) : FEntity(E), FPolyline(AsPolyline(E))
+    {
+        switch (E.Kind()) {
+        case TCadEntityKind::Text:
+        case TCadEntityKind::BlockReference:
+        case TCadEntityKind::AlignedDimension:
+            FOutlined = true;
+            FOutline = E.Bounds();
+            break;
+        default: break;
+        }
+    }
+    const TCadPolyline* Polyline() const { return FPolyline; }
+    TCadBox operator()(int Index) const
+    {
+        if (FPolyline) return FPolyline->PolylinePieceBox(Index);
+        if (FOutlined) return TCadOutlined::Side(FOutline, Index).Box();
+        return FEntity.PieceBox(Index);
+    }
+
+private:
+    const TCadEntity& FEntity;
+    const TCadPolyline* FPolyline;
+    bool FOutlined = false;
+    TCadBox FOutline;
+};
+
 }  // namespace
 
 void TCadChunkBox::Add(const TCadBox& B)
@@ -183,7 +224,8 @@ void TCadSpatialIndex::MeasureSlot(size_t S)
     TCadChunkBox all;
     const int n = e->PieceCount();
     const bool chunked = n > PieceChunk;
-    const auto* polyline = dynamic_cast<const TCadPolyline*>(e.get());
+    const TPieceBoxes pieceBox(*e);
+    const TCadPolyline* polyline = pieceBox.Polyline();
     for (int first = 0; first < n; first += PieceChunk) {
         const int last = std::min(n, first + PieceChunk) - 1;
         if (chunked) FChunks.emplace_back();
@@ -201,7 +243,7 @@ void TCadSpatialIndex::MeasureSlot(size_t S)
             continue;
         }
         for (int i = first; i <= last; ++i) {
-            const TCadBox b = polyline ? polyline->PolylinePieceBox(i) : e->PieceBox(i);
+            const TCadBox b = pieceBox(i);
             all.Add(b);
             if (chunked) FChunks.back().Add(b);
             if (!Finite(b)) continue;
@@ -313,7 +355,7 @@ void TCadSpatialIndex::Build()
         // between two contours) are asked for while this entity's pieces
         // are entered, rather than line by line as they are read.
         for (; asked < std::min(FSlots.size(), s + 8); ++asked)
-            if (const auto* next = dynamic_cast<const TCadPolyline*>(FSlots[asked].get()); next && asked > s) {
+            if (const TCadPolyline* next = asked > s && FSlots[asked] ? AsPolyline(*FSlots[asked]) : nullptr) {
                 const char* v = reinterpret_cast<const char*>(next->Vertices.data());
                 const size_t bytes = next->Vertices.size() * sizeof(TCadVertex);
                 for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(v + at);
@@ -323,7 +365,8 @@ void TCadSpatialIndex::Build()
         FInGrid[s] = 1;
         entering = static_cast<uint32_t>(s);
         slotEntries = FEntries.size();
-        const auto* polyline = dynamic_cast<const TCadPolyline*>(e.get());
+        const TPieceBoxes pieceBox(*e);
+        const TCadPolyline* polyline = pieceBox.Polyline();
         const int n = e->PieceCount();
         const size_t chunk0 = FChunkOffsets[s];
         for (int i = 0; i < n; ++i) {
@@ -346,7 +389,7 @@ void TCadSpatialIndex::Build()
                     continue;
                 }
             }
-            const TCadBox b = polyline ? polyline->PolylinePieceBox(i) : e->PieceBox(i);
+            const TCadBox b = pieceBox(i);
             if (!Finite(b)) continue;
             const int x0 = CellOf(b.minx, FOx, FCell, FNx), x1 = CellOf(b.maxx, FOx, FCell, FNx);
             const int y0 = CellOf(b.miny, FOy, FCell, FNy), y1 = CellOf(b.maxy, FOy, FCell, FNy);
@@ -356,14 +399,29 @@ void TCadSpatialIndex::Build()
         }
     }
     assert(FEntries.size() == cellOf.size());
-    // Counting sort by cell into the compressed layout.
+    std::vector<TLastEntry>().swap(lastEntry);
+    // Counting sort by cell into the compressed layout, in place: a second
+    // array of entries would be the largest thing the build makes. Each
+    // entry out of place is carried to the next free place of its cell,
+    // and the entry found there carried on, until one comes back for the
+    // place the first left. Within a cell the order of entries does not
+    // matter: a query offers every entry of the cells it passes.
     FOffsets.assign(cells + 1, 0);
     for (uint32_t c : cellOf) ++FOffsets[c + 1];
     for (size_t c = 0; c < cells; ++c) FOffsets[c + 1] += FOffsets[c];
-    std::vector<TEntry> sorted(FEntries.size());
-    std::vector<uint32_t> fill(FOffsets.begin(), FOffsets.end() - 1);
-    for (size_t k = 0; k < FEntries.size(); ++k) sorted[fill[cellOf[k]]++] = FEntries[k];
-    FEntries = std::move(sorted);
+    std::vector<uint32_t> fill(FOffsets.begin(), FOffsets.end() - 1);   // the next free place of each cell
+    for (uint32_t c = 0; c < cells; ++c)
+        for (uint32_t k = fill[c]; k < FOffsets[c + 1]; k = ++fill[c]) {
+            uint32_t to = cellOf[k];
+            if (to == c) continue;
+            TEntry carried = FEntries[k];
+            do {
+                const uint32_t at = fill[to]++;
+                std::swap(carried, FEntries[at]);
+                std::swap(to, cellOf[at]);
+            } while (to != c);
+            FEntries[k] = carried;
+        }
     assert(FOffsets.back() == FEntries.size());
 }
 

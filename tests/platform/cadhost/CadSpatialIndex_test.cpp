@@ -436,3 +436,81 @@ TEST(CadSpatialIndex, FencesFindEntitiesBetweenAndBeyondSinglePrecisionNumbers)
 }
 
 }  // namespace
+
+namespace {
+
+// A survey map: at every point a short marker line and its number, the
+// numbers in every alignment and turned every way, some as long as several
+// cells; the entities of one cell are entered far apart, the order in which
+// the index's entries come to their cells. Every fence and every crossing
+// polygon finds what testing each entity against it finds, whether the
+// entities were measured as they were read or all at the build.
+TEST(CadSpatialIndex, FencesAndPolygonsOverASurveyMapFindWhatEachEntityTestedAloneFinds)
+{
+    for (bool read : {true, false}) {
+        SCOPED_TRACE(read);
+        TCadDrawing d;
+        std::vector<std::shared_ptr<TCadEntity>> all;
+        const auto add = [&](std::unique_ptr<TCadEntity> E) { all.push_back(read ? d.AddRead(std::move(E)) : d.Add(std::move(E))); };
+        for (int i = 0; i < 1200; ++i) {
+            // Along lines 10 apart, each taken in the other direction.
+            const int row = i / 60, col = row % 2 ? 59 - i % 60 : i % 60;
+            const double x = 2.5 * col, y = 10.0 * row;
+            auto l = std::make_unique<TCadLine>();
+            l->Start = {x - 0.5, y, 0};
+            l->End = {x + 0.5, y, 0};
+            add(std::move(l));
+            auto t = std::make_unique<TCadText>();
+            t->Text = i % 97 == 0 ? "a number written out as a long remark" : std::to_string(i + 1);
+            t->Height = 0.8;
+            t->Rotation = (i % 7) * M_PI / 5;
+            t->InsertionPoint = {x, y + 0.5, 0};
+            if (i % 3) t->SetAlignment(i % 15);
+            if (t->Alignment == cadtext::taAligned || t->Alignment == cadtext::taFit)
+                t->AlignmentPoint = {x + 3, y + 1.5, 0};
+            add(std::move(t));
+        }
+        d.BuildIndex();
+        const auto alone = [&](const std::vector<TCadPoint>& Path, bool Closed) {
+            TCadBox box;
+            for (const TCadPoint& p : Path) box.Add(p.x, p.y);
+            const double eps = MergeTolerance(box);
+            std::vector<std::shared_ptr<TCadEntity>> found;
+            for (const auto& e : all) {
+                bool meets = false;
+                for (size_t k = 0; k + 1 < Path.size() + (Closed ? 1 : 0) && !meets; ++k) {
+                    const TCadPoint &a = Path[k], &b = Path[(k + 1) % Path.size()];
+                    meets = EntityMeetsSegment(*e, 0, e->PieceCount() - 1, TCadPiece::Segment(a.x, a.y, b.x, b.y), eps);
+                }
+                if (!meets && Closed) {
+                    // Wholly inside: any point of it is.
+                    const TCadPiece p = e->Piece(0);
+                    bool inside = false;
+                    for (size_t i = 0, j = Path.size() - 1; i < Path.size(); j = i++)
+                        if ((Path[i].y > p.y0) != (Path[j].y > p.y0) &&
+                            p.x0 < (Path[j].x - Path[i].x) * (p.y0 - Path[i].y) / (Path[j].y - Path[i].y) + Path[i].x)
+                            inside = !inside;
+                    meets = inside;
+                }
+                if (meets) found.push_back(e);
+            }
+            return found;
+        };
+        int nonEmpty = 0;
+        for (int k = 0; k < 40; ++k) {
+            SCOPED_TRACE(k);
+            // Slanting fences of every length, from a few points to across the map.
+            const double x0 = 3.7 * k - 5, y0 = 4.9 * k - 3, len = 2.0 + k * k / 4.0, a = 0.37 * k;
+            const std::vector<TCadPoint> fence = {{x0, y0, 0}, {x0 + len * std::cos(a), y0 + len * std::sin(a), 0},
+                                                  {x0 + len * std::cos(a) + 4, y0 + len * std::sin(a) - 3, 0}};
+            const auto expected = alone(fence, false);
+            EXPECT_EQ(d.SelectFence(fence), expected);
+            nonEmpty += !expected.empty();
+            const std::vector<TCadPoint> polygon = {{x0, y0, 0}, {x0 + len, y0 + 1, 0}, {x0 + len / 2, y0 + len / 3, 0}};
+            EXPECT_EQ(d.SelectCrossingPolygon(polygon), alone(polygon, true));
+        }
+        EXPECT_GT(nonEmpty, 20);
+    }
+}
+
+}  // namespace
