@@ -2,6 +2,7 @@
 // layers, text styles, model space, selection sets and the picks of Utility.
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/cadhost/CadAutoInternal.h"
 #include "platform/cadhost/CadDrawing.h"
@@ -252,8 +253,7 @@ public:
                 throw EOleException("Invalid argument: the fence is x, y, z of its points.", E_INVALIDARG);
             std::vector<TCadPoint> fence;
             for (size_t i = 0; i < xyz.size(); i += 3) fence.push_back({xyz[i], xyz[i + 1], xyz[i + 2]});
-            for (auto& e : mode == 2 ? S.Drawing().SelectFence(fence) : S.Drawing().SelectCrossingPolygon(fence))
-                if (std::find(S.FItems.begin(), S.FItems.end(), e) == S.FItems.end()) S.FItems.push_back(std::move(e));
+            S.Append(mode == 2 ? S.Drawing().SelectFence(fence) : S.Drawing().SelectCrossingPolygon(fence));
         });
         M.Method("Clear", [](TAcadSelectionSetImpl& S) {
             S.Check();
@@ -270,6 +270,23 @@ public:
     }
 
 private:
+    // Adds the entities found that the set does not hold yet, in the order
+    // found. A selection names each entity once, so an empty set (the usual
+    // one) takes it whole; a set that already holds thousands is looked up
+    // by hash, not searched for each entity found.
+    void Append(std::vector<std::shared_ptr<TCadEntity>> Found)
+    {
+        if (FItems.empty()) {
+            FItems = std::move(Found);
+            return;
+        }
+        std::unordered_set<const TCadEntity*> held;
+        held.reserve(FItems.size() + Found.size());
+        for (const auto& e : FItems) held.insert(e.get());
+        for (auto& e : Found)
+            if (held.insert(e.get()).second) FItems.push_back(std::move(e));
+    }
+
     String FName;
     bool FDeleted = false;
     std::vector<std::shared_ptr<TCadEntity>> FItems;

@@ -398,6 +398,52 @@ TEST_F(CadHost, CrossingPolygonTakesWhatIsInsideOrCrossing)
     ExpectOleError([&] { sets.Call("Add", {"other"}).Call("SelectByPolygon", {6, Flat(corners)}); }, "window polygon");
 }
 
+// A set that selects again gains only what it does not hold yet, after what
+// it held and in the order found, however many it holds; a cleared set
+// starts afresh.
+TEST_F(CadHost, ASelectionAddsOnlyWhatTheSetDoesNotHold)
+{
+    constexpr int kLines = 3000;   // upright lines at x = 0, 1, 2, ...
+    std::vector<String> handles;
+    for (int i = 0; i < kLines; ++i) {
+        auto l = std::make_unique<TCadLine>();
+        l->Start = {double(i), 0, 0};
+        l->End = {double(i), 10, 0};
+        handles.push_back(Drawing().Add(std::move(l))->Handle);
+    }
+    // A fence along y = 5 from x = From to x = To (half-way between lines).
+    const auto fence = [](double From, double To) { return Flat({From, 5, 0, To, 5, 0}); };
+    const auto held = [](const Variant& Set) {
+        std::vector<String> h;
+        for (int i = 0; i < Set.Get("Count").AsInteger(); ++i) h.push_back(Set.Call("Item", {i}).Get("Handle").AsString());
+        return h;
+    };
+    const auto lines = [&](std::vector<std::pair<int, int>> Ranges) {
+        std::vector<String> h;
+        for (auto [from, to] : Ranges)
+            for (int i = from; i < to; ++i) h.push_back(handles[size_t(i)]);
+        return h;
+    };
+    Variant set = doc.Get("SelectionSets").Call("Add", {"again"});
+    const struct {
+        double From, To;
+        std::vector<std::pair<int, int>> Held;   // lines [first, last) after the selection
+    } steps[] = {
+        {1999.5, 2499.5, {{2000, 2500}}},
+        {999.5, 2999.5, {{2000, 2500}, {1000, 2000}, {2500, 3000}}},   // around what it holds
+        {-0.5, 2999.5, {{2000, 2500}, {1000, 2000}, {2500, 3000}, {0, 1000}}},
+        {-0.5, 2999.5, {{2000, 2500}, {1000, 2000}, {2500, 3000}, {0, 1000}}},   // nothing new
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.From);
+        set.Call("SelectByPolygon", {2, fence(s.From, s.To)});
+        EXPECT_EQ(held(set), lines(s.Held));
+    }
+    set.Call("Clear");
+    set.Call("SelectByPolygon", {2, fence(9.5, 12.5)});
+    EXPECT_EQ(held(set), lines({{10, 13}}));
+}
+
 TEST_F(CadHost, ACallMadeToFailFailsOnceOrForGood)
 {
     app->FailCall(2, false);
