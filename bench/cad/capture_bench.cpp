@@ -51,7 +51,7 @@ struct TMap {
         if (Which == 0) {
             d = MakeContourMap();
             auto line = std::make_unique<TCadPolyline>();
-            for (const TCadPoint& p : kSectionLine) line->Vertices.push_back({p.x, p.y, 0, 0, 0});
+            for (const TCadPoint& p : kSectionLine) line->Vertices.push_back({p.x, p.y, 0});
             section = d->Add(std::move(line))->Handle;
         } else {
             d = MakeVolcanoMap(&section);
@@ -132,7 +132,7 @@ void BM_CaptureCpp(benchmark::State& State)
         std::vector<TSectionData> out;
         for (const TSectionInfo& s : segments) {
             TCadPolyline temp(true);
-            temp.Vertices = {{s.StartX, s.StartY, 0, 0, 0}, {s.EndX, s.EndY, 0, 0, 0}};
+            temp.Vertices = {{s.StartX, s.StartY, 0}, {s.EndX, s.EndY, 0}};
             for (const auto& e : map.Drawing().SelectFence({{s.StartX, s.StartY, 0}, {s.EndX, s.EndY, 0}})) {
                 if (e->Handle == map.section || e->Kind() != TCadEntityKind::Polyline) continue;
                 const double z = static_cast<const TCadPolyline&>(*e).Elevation;

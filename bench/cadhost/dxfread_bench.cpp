@@ -230,7 +230,7 @@ const TCadPolyline& SectionLine()
 {
     static TCadPolyline line = [] {
         TCadPolyline p;
-        p.Vertices = {{6990, 5000, 0, 0, 0}, {7020, 5002, 0, 0, 0}};
+        p.Vertices = {{6990, 5000, 0}, {7020, 5002, 0}};
         return p;
     }();
     return line;

@@ -58,7 +58,7 @@ public:
         std::vector<TCadPiece> line;
         TCadPolyline whole;
         for (size_t i = 0; i < Points.size(); ++i) {
-            whole.Vertices.push_back({Points[i].x, Points[i].y, 0, 0, 0});
+            whole.Vertices.push_back({Points[i].x, Points[i].y, 0});
             if (i + 1 < Points.size())
                 line.push_back(TCadPiece::Segment(Points[i].x, Points[i].y, Points[i + 1].x, Points[i + 1].y));
         }
@@ -87,7 +87,7 @@ inline size_t IndexedCapture(TCadDrawing& D, const std::vector<TCadPoint>& Point
     size_t crossings = 0;
     for (size_t i = 0; i + 1 < Points.size(); ++i) {
         TCadPolyline piece;
-        piece.Vertices = {{Points[i].x, Points[i].y, 0, 0, 0}, {Points[i + 1].x, Points[i + 1].y, 0, 0, 0}};
+        piece.Vertices = {{Points[i].x, Points[i].y, 0}, {Points[i + 1].x, Points[i + 1].y, 0}};
         for (const auto& e : D.SelectFence({Points[i], Points[i + 1]}))
             if (e->Handle != Skip) crossings += IntersectEntities(piece, *e).size();
     }

@@ -39,7 +39,7 @@ inline std::unique_ptr<TCadDrawing> MakeContourMap()
                 for (int i = 0; i < kVertices; ++i) {
                     const double a = 2 * M_PI * i / kVertices;
                     const double s = 1 + 0.08 * std::sin(3 * a + phase) + 0.04 * std::sin(5 * a - phase);
-                    p->Vertices.push_back({cx + r * s * std::cos(a), cy + r * s * std::sin(a), 0, 0, 0});
+                    p->Vertices.push_back({cx + r * s * std::cos(a), cy + r * s * std::sin(a), 0});
                 }
                 d->Add(std::move(p));
             }

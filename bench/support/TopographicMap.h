@@ -27,7 +27,7 @@ inline void WriteTopographicMap(int Contours, const std::string& Path)
         p->Elevation = 100 + k;
         for (int i = 0; i < kMapVertices; ++i) {
             const double a = 2 * M_PI * i / kMapVertices;
-            p->Vertices.push_back({5000 + (10.0 + k) * std::cos(a), 5000 + (10.0 + k) * std::sin(3 * a) / 3, 0, 0, 0});
+            p->Vertices.push_back({5000 + (10.0 + k) * std::cos(a), 5000 + (10.0 + k) * std::sin(3 * a) / 3, 0});
         }
         d.Add(std::move(p));
         auto t = std::make_unique<TCadText>();

@@ -43,7 +43,7 @@ inline std::unique_ptr<TCadPolyline> VolcanoContour(double Z, double Radius, dou
         const double wobble = 0.004 * std::sin(3 * a + own) + 0.003 * std::sin(11 * a - own) +
                               0.002 * std::sin(29 * a + 2 * own);
         const double r = Radius * (1 + Gullies * gully + wobble);
-        p->Vertices.push_back({r * std::cos(a), r * std::sin(a), 0, 0, 0});
+        p->Vertices.push_back({r * std::cos(a), r * std::sin(a), 0});
     }
     return p;
 }
@@ -65,7 +65,7 @@ inline std::unique_ptr<TCadDrawing> MakeVolcanoMap(String* Section = nullptr)
     if (Section) {
         auto line = std::make_unique<TCadPolyline>();
         line->Layer = "剖面线";
-        for (const TCadPoint& q : kVolcanoSection) line->Vertices.push_back({q.x, q.y, 0, 0, 0});
+        for (const TCadPoint& q : kVolcanoSection) line->Vertices.push_back({q.x, q.y, 0});
         *Section = d->Add(std::move(line))->Handle;
     }
     d->BuildIndex();

@@ -162,7 +162,7 @@ public:
             if (xyz.size() < 6 || xyz.size() % 3 != 0)
                 throw EOleException("Invalid argument: a polyline needs x, y, z of two points or more.", E_INVALIDARG);
             auto p = std::make_unique<TCadPolyline>(true);
-            for (size_t i = 0; i < xyz.size(); i += 3) p->Vertices.push_back({xyz[i], xyz[i + 1], 0, 0, 0});
+            for (size_t i = 0; i < xyz.size(); i += 3) p->Vertices.push_back({xyz[i], xyz[i + 1], 0});
             p->Elevation = xyz[2];
             return S.Place(std::move(p));
         });

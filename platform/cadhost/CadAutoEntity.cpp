@@ -205,11 +205,10 @@ public:
         });
         M.Method("SetWidth", [](TAcadPolylineObj& W, TDispatchArgs& A) {
             TCadPolyline& p = W.As<TCadPolyline>();
-            TCadVertex& v = p.Vertices[SegmentArg(p, A[0])];
+            const int i = SegmentArg(p, A[0]);
             const double s = A[1].AsDouble(), e = A[2].AsDouble();
             if (s < 0 || e < 0) throw EOleException("Invalid argument: widths cannot be negative.", E_INVALIDARG);
-            v.StartWidth = s;
-            v.EndWidth = e;
+            p.SetWidths(static_cast<size_t>(i), s, e);
         });
     }
 };

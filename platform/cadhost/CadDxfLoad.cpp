@@ -612,15 +612,27 @@ private:
         double width = 0;
         for (size_t i = 1; i < R.size(); ++i) {
             const TDxfGroup& g = R[i];
-            if (g.Code == kDxfVertexRun)
-                for (const TDxfVertex& v : nextRun(g)) p->Vertices.push_back({v.x, v.y, v.Bulge, width, width});
-            else if (g.Code == 10) p->Vertices.push_back({g.Number, 0, 0, width, width});
-            else if (g.Code == 43) width = g.Number;
-            else if (p->Vertices.empty()) continue;
-            else if (g.Code == 20) p->Vertices.back().y = g.Number;
-            else if (g.Code == 42) p->Vertices.back().Bulge = g.Number;
-            else if (g.Code == 40) p->Vertices.back().StartWidth = g.Number;
-            else if (g.Code == 41) p->Vertices.back().EndWidth = g.Number;
+            if (g.Code == kDxfVertexRun) {
+                const std::span<const TDxfVertex> vertices = nextRun(g);
+                if (width == 0 && !p->HasWidths())
+                    for (const TDxfVertex& v : vertices) p->Vertices.push_back({v.x, v.y, v.Bulge});
+                else
+                    for (const TDxfVertex& v : vertices) p->AddVertex({v.x, v.y, v.Bulge}, width, width);
+            } else if (g.Code == 10) {
+                p->AddVertex({g.Number, 0, 0}, width, width);
+            } else if (g.Code == 43) {
+                width = g.Number;
+            } else if (p->Vertices.empty()) {
+                continue;
+            } else if (g.Code == 20) {
+                p->Vertices.back().y = g.Number;
+            } else if (g.Code == 42) {
+                p->Vertices.back().Bulge = g.Number;
+            } else if (g.Code == 40 || g.Code == 41) {
+                const size_t last = p->Vertices.size() - 1;
+                if (g.Code == 40) p->SetWidths(last, g.Number, p->EndWidth(last));
+                else p->SetWidths(last, p->StartWidth(last), g.Number);
+            }
         }
         assert(p->Vertices.size() == count);
         Describe(*p);
@@ -656,8 +668,8 @@ private:
             return;
         }
         if (FPending->Kind() != TCadEntityKind::Polyline2d) return;
-        static_cast<TCadPolyline&>(*FPending).Vertices.push_back(
-            {RealOf(R, 10), RealOf(R, 20), RealOf(R, 42), RealOf(R, 40), RealOf(R, 41)});
+        static_cast<TCadPolyline&>(*FPending).AddVertex({RealOf(R, 10), RealOf(R, 20), RealOf(R, 42)}, RealOf(R, 40),
+                                                        RealOf(R, 41));
     }
 
     // A spline's knots (40), weights (41), control points (10, 20, 30) and

@@ -254,19 +254,15 @@ public:
             }
             auto* p = dynamic_cast<TCadPolyline*>(FPending.get());
             if (!p) return;
-            TCadVertex v{Data.x, Data.y, Data.bulge, 0, 0};
+            const TCadVertex v{Data.x, Data.y, Data.bulge};
             if (FPendingLw) {
                 const size_t i = p->Vertices.size();
                 if (i >= FDone.Points) return;
-                if (i < FPendingWidths.size()) {
-                    v.StartWidth = FPendingWidths[i].first;
-                    v.EndWidth = FPendingWidths[i].second;
-                }
+                if (i < FPendingWidths.size()) p->AddVertex(v, FPendingWidths[i].first, FPendingWidths[i].second);
+                else p->AddVertex(v);
             } else {
-                v.StartWidth = FDone.StartWidth;
-                v.EndWidth = FDone.EndWidth;
+                p->AddVertex(v, FDone.StartWidth, FDone.EndWidth);
             }
-            p->Vertices.push_back(v);
         });
     }
 

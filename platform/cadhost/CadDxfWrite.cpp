@@ -194,19 +194,26 @@ private:
         w.Point(11, L.End);
     }
 
+    // The widths of the segment that starts at vertex Index, when it has any.
+    void Widths(const TCadPolyline& P, size_t Index)
+    {
+        const double start = P.StartWidth(Index), end = P.EndWidth(Index);
+        if (start == 0 && end == 0) return;
+        w.dxfReal(40, start);
+        w.dxfReal(41, end);
+    }
+
     void LwPolyline(const TCadPolyline& P)
     {
         Head("LWPOLYLINE", P, "AcDbPolyline");
         w.dxfInt(90, static_cast<int>(P.Vertices.size()));
         w.dxfInt(70, P.Closed ? 1 : 0);
         w.dxfReal(38, P.Elevation);
-        for (const TCadVertex& v : P.Vertices) {
+        for (size_t i = 0; i < P.Vertices.size(); ++i) {
+            const TCadVertex& v = P.Vertices[i];
             w.dxfReal(10, v.x);
             w.dxfReal(20, v.y);
-            if (v.StartWidth != 0 || v.EndWidth != 0) {
-                w.dxfReal(40, v.StartWidth);
-                w.dxfReal(41, v.EndWidth);
-            }
+            Widths(P, i);
             if (v.Bulge != 0) w.dxfReal(42, v.Bulge);
         }
     }
@@ -217,15 +224,13 @@ private:
         w.dxfInt(66, 1);
         w.Point(10, {0, 0, P.Elevation});
         w.dxfInt(70, P.Closed ? 1 : 0);
-        for (const TCadVertex& v : P.Vertices) {
+        for (size_t i = 0; i < P.Vertices.size(); ++i) {
+            const TCadVertex& v = P.Vertices[i];
             SubHead("VERTEX", P);
             w.dxfString(100, "AcDbVertex");
             w.dxfString(100, "AcDb2dVertex");
             w.Point(10, {v.x, v.y, P.Elevation});
-            if (v.StartWidth != 0 || v.EndWidth != 0) {
-                w.dxfReal(40, v.StartWidth);
-                w.dxfReal(41, v.EndWidth);
-            }
+            Widths(P, i);
             if (v.Bulge != 0) w.dxfReal(42, v.Bulge);
             w.dxfInt(70, 0);
         }

@@ -194,6 +194,32 @@ size_t NextVertex(int Index, size_t Count)
 
 }  // namespace
 
+void TCadPolyline::AddVertex(const TCadVertex& V, double StartWidth, double EndWidth)
+{
+    assert(WidthsAligned());
+    Vertices.push_back(V);
+    if (!FWidths.empty() || StartWidth != 0 || EndWidth != 0) {
+        FWidths.resize(Vertices.size() - 1);
+        FWidths.push_back({StartWidth, EndWidth});
+    }
+}
+
+void TCadPolyline::SetWidths(size_t Index, double Start, double End)
+{
+    assert(WidthsAligned() && Index < Vertices.size());
+    if (FWidths.empty()) {
+        if (Start == 0 && End == 0) return;
+        FWidths.resize(Vertices.size());
+    }
+    FWidths[Index] = {Start, End};
+}
+
+void TCadPolyline::AssignVertices(const TCadPolyline& From)
+{
+    Vertices = From.Vertices;
+    FWidths = From.FWidths;
+}
+
 int TCadPolyline::SegmentCount() const { return ChainSegments(Vertices.size(), Closed); }
 
 TCadPiece TCadPolyline::Piece(int Index) const

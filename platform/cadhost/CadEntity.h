@@ -4,6 +4,7 @@
 // computed; a spline answers its curve instead.
 
 #include <algorithm>
+#include <cassert>
 #include <memory>
 #include <vector>
 
@@ -124,10 +125,17 @@ public:
     void Transform(const TCadTransform& T) override;
 };
 
+// A vertex of a polyline: where it lies, and the bulge of the segment that
+// starts at it (0 for a straight one). Crossings and fences read vertices by
+// the million, so widths, 0 in nearly every map, are kept apart (below).
 struct TCadVertex {
     double x = 0, y = 0;
     double Bulge = 0;
-    double StartWidth = 0, EndWidth = 0;
+};
+
+// The widths a polyline's segment starts and ends with.
+struct TCadSegmentWidths {
+    double Start = 0, End = 0;
 };
 
 // A lightweight polyline (AcDbPolyline) or an old-style two-dimensional one
@@ -140,9 +148,22 @@ public:
     std::unique_ptr<TCadEntity> Clone() const override;
     std::shared_ptr<TCadEntity> MoveToShared() override { return MoveToSharedAs<TCadPolyline>(*this); }
 
+    // Vertices may be changed in place and added to freely while the
+    // polyline has no widths; once it has, add them through AddVertex, which
+    // keeps one pair of widths a vertex.
     std::vector<TCadVertex> Vertices;
     double Elevation = 0;
     bool Closed = false;
+
+    // Appends a vertex with the widths of the segment it starts.
+    void AddVertex(const TCadVertex& V, double StartWidth = 0, double EndWidth = 0);
+    // The widths of the segment that starts at vertex Index: 0 unless set.
+    double StartWidth(size_t Index) const { return WidthsAt(Index).Start; }
+    double EndWidth(size_t Index) const { return WidthsAt(Index).End; }
+    void SetWidths(size_t Index, double Start, double End);
+    bool HasWidths() const { return !FWidths.empty(); }
+    // Vertices and widths of another polyline, as they are.
+    void AssignVertices(const TCadPolyline& From);
 
     int SegmentCount() const;
     int PieceCount() const override { return SegmentCount(); }
@@ -164,6 +185,15 @@ public:
     void Transform(const TCadTransform& T) override;
 
 private:
+    TCadSegmentWidths WidthsAt(size_t Index) const
+    {
+        assert(WidthsAligned() && Index < Vertices.size());
+        return FWidths.empty() ? TCadSegmentWidths() : FWidths[Index];
+    }
+    bool WidthsAligned() const { return FWidths.empty() || FWidths.size() == Vertices.size(); }
+
+    // Empty while every width is 0, else one pair for every vertex.
+    std::vector<TCadSegmentWidths> FWidths;
     bool FHeavy;
 };
 

@@ -291,7 +291,7 @@ void RestoreGeometry(TCadEntity& To, const TCadEntity& From)
     }
     case TCadEntityKind::Polyline:
     case TCadEntityKind::Polyline2d:
-        static_cast<TCadPolyline&>(To).Vertices = static_cast<const TCadPolyline&>(From).Vertices;
+        static_cast<TCadPolyline&>(To).AssignVertices(static_cast<const TCadPolyline&>(From));
         break;
     case TCadEntityKind::Polyline3d:
         static_cast<TCadPolyline3d&>(To).Vertices = static_cast<const TCadPolyline3d&>(From).Vertices;
@@ -562,7 +562,7 @@ private:
         auto p = std::make_unique<TCadPolyline>();
         const TCadPoint start = Point(Next());
         p->Elevation = start.z;
-        p->Vertices.push_back({start.x, start.y, 0, FWidth, FWidth});
+        p->AddVertex({start.x, start.y, 0}, FWidth, FWidth);
         for (;;) {
             const TAnswer a = Next();
             if (a.Text.empty() && !a.Quoted) break;
@@ -570,8 +570,7 @@ private:
                 const double sw = NumberOr(Next(), FWidth, "a width");
                 const double ew = NumberOr(Next(), sw, "a width");
                 if (sw < 0 || ew < 0) Fail(a.Line, "PLINE: a width cannot be below 0.");
-                p->Vertices.back().StartWidth = sw;
-                p->Vertices.back().EndWidth = ew;
+                p->SetWidths(p->Vertices.size() - 1, sw, ew);
                 FWidth = ew;
                 continue;
             }
@@ -580,7 +579,7 @@ private:
                 break;
             }
             const TCadPoint q = Point(a);
-            p->Vertices.push_back({q.x, q.y, 0, FWidth, FWidth});
+            p->AddVertex({q.x, q.y, 0}, FWidth, FWidth);
         }
         if (p->Vertices.size() >= 2) Place(std::move(p));
     }

@@ -24,11 +24,17 @@ void Line(double x0, double y0, double x1, double y1)
     Add(std::move(l));
 }
 
+// A vertex of the template's polylines: where it lies, the bulge and the
+// widths of the segment it starts.
+struct TTemplateVertex {
+    double x = 0, y = 0, Bulge = 0, StartWidth = 0, EndWidth = 0;
+};
+
 // A polyline; a width gives solid fills (ruler bars, arrow heads).
-void Poly(std::vector<TCadVertex> V, bool Closed = false)
+void Poly(const std::vector<TTemplateVertex>& V, bool Closed = false)
 {
     auto p = std::make_unique<TCadPolyline>();
-    p->Vertices = std::move(V);
+    for (const TTemplateVertex& v : V) p->AddVertex({v.x, v.y, v.Bulge}, v.StartWidth, v.EndWidth);
     p->Closed = Closed;
     Add(std::move(p));
 }

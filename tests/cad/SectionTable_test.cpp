@@ -53,8 +53,8 @@ TEST(SectionTable, CustomRowsAndStakesCloseInABoldFrame)
             EXPECT_DOUBLE_EQ(frame->Vertices[i].x, corners[i][0]) << i;
             EXPECT_DOUBLE_EQ(frame->Vertices[i].y, corners[i][1]) << i;
             if (i < 4) {
-                EXPECT_EQ(frame->Vertices[i].StartWidth, 0.45);
-                EXPECT_EQ(frame->Vertices[i].EndWidth, 0.45);
+                EXPECT_EQ(frame->StartWidth(i), 0.45);
+                EXPECT_EQ(frame->EndWidth(i), 0.45);
             }
         }
         // The last row's own bottom line gave way to the frame.

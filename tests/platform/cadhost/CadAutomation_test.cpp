@@ -12,11 +12,14 @@
 #include "platform/ole/Automation.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/platform/cadhost/AutomationPoints.h"
+#include "tests/platform/cadhost/PolylineFields.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
+using cadtest::Fields;
 using cadtest::Pt;
+using cadtest::TVertexFields;
 
 std::vector<double> Doubles(const Variant& A)
 {
@@ -332,6 +335,59 @@ TEST_F(CadHost, EntityMembersByName)
     EXPECT_NEAR(Doubles(a.Get("EndPoint"))[1], 10, 1e-12);
     EXPECT_EQ(Doubles(doc.Call("HandleToObject", {splineHandle}).Get("ControlPoints")),
               (std::vector<double>{0, 0, 130, 5, 5, 130}));
+}
+
+// Widths and bulges set by name land on their segment alone, on a polyline
+// with widths elsewhere as on one that had none, and a mirrored copy keeps
+// its widths with the bulges turned round.
+TEST_F(CadHost, PolylineWidthsAndBulgesByName)
+{
+    auto built = std::make_unique<TCadPolyline>();
+    built->AddVertex({0, 0, 0});
+    built->AddVertex({10, 0, 0.5}, 0.25, 0.75);
+    built->AddVertex({10, 10, 0});
+    const String handle = Drawing().Add(std::move(built))->Handle;
+    Variant pl = doc.Call("HandleToObject", {handle});
+    EXPECT_EQ(Doubles(pl.Get("Coordinates")), (std::vector<double>{0, 0, 10, 0, 10, 10}));
+    EXPECT_EQ(pl.Call("GetBulge", {0}).AsDouble(), 0);
+    EXPECT_EQ(pl.Call("GetBulge", {1}).AsDouble(), 0.5);
+    Variant plain = doc.Get("ModelSpace").Call("AddPolyline", {Flat({0, 0, 5, 10, 0, 5, 10, 10, 5})});
+    // The polyline behind an automation object.
+    const auto polyline = [&](const Variant& Obj) -> const TCadPolyline& {
+        const String h = Obj.Get("Handle").AsString();
+        for (const auto& e : Drawing().ModelSpace())
+            if (String(e->Handle) == h) return static_cast<const TCadPolyline&>(*e);
+        throw Exception("no entity " + h);
+    };
+
+    const struct {
+        const char* Name;
+        Variant* Target;
+        int Segment;
+        double Bulge, StartWidth, EndWidth;
+        std::vector<TVertexFields> Want;
+    } cases[] = {
+        {"a polyline with widths", &pl, 2, -1, 1, 2, {{0, 0, 0, 0, 0}, {10, 0, 0.5, 0.25, 0.75}, {10, 10, -1, 1, 2}}},
+        {"a polyline without", &plain, 1, 0.25, 0, 0.5, {{0, 0, 0, 0, 0}, {10, 0, 0.25, 0, 0.5}, {10, 10, 0, 0, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Target->Call("SetWidth", {c.Segment, c.StartWidth, c.EndWidth});
+        c.Target->Call("SetBulge", {c.Segment, c.Bulge});
+        EXPECT_EQ(c.Target->Call("GetBulge", {c.Segment}).AsDouble(), c.Bulge);
+        const TCadPolyline& p = polyline(*c.Target);
+        EXPECT_EQ(Fields(p), c.Want);
+        ExpectOleError([&] { c.Target->Call("SetWidth", {c.Segment, -1, 0}); }, "a negative width");
+        EXPECT_EQ(Fields(p), c.Want);
+
+        Variant copy = c.Target->Call("Mirror", {Pt(0, 0), Pt(0, 10)});
+        std::vector<TVertexFields> mirrored = c.Want;
+        for (TVertexFields& v : mirrored) {
+            v.x = -v.x;
+            v.Bulge = -v.Bulge;
+        }
+        EXPECT_EQ(Fields(polyline(copy)), mirrored);
+    }
 }
 
 TEST_F(CadHost, ViewsAreRecordedAndTheDrawingSaves)

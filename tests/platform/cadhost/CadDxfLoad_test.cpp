@@ -60,9 +60,11 @@ std::string DumpEntity(const TCadEntity& E)
     case TCadEntityKind::Polyline2d: {
         const auto& p = static_cast<const TCadPolyline&>(E);
         s += " elev=" + Num(p.Elevation) + " closed=" + std::to_string(p.Closed);
-        for (const TCadVertex& v : p.Vertices)
-            s += " (" + Num(v.x) + "," + Num(v.y) + "," + Num(v.Bulge) + "," + Num(v.StartWidth) + "," +
-                 Num(v.EndWidth) + ")";
+        for (size_t i = 0; i < p.Vertices.size(); ++i) {
+            const TCadVertex& v = p.Vertices[i];
+            s += " (" + Num(v.x) + "," + Num(v.y) + "," + Num(v.Bulge) + "," + Num(p.StartWidth(i)) + "," +
+                 Num(p.EndWidth(i)) + ")";
+        }
         return s;
     }
     case TCadEntityKind::Polyline3d: {
@@ -179,11 +181,15 @@ TCadDrawing& EveryKind()
     lw->Layer = "等高线";
     lw->Elevation = 105.25;
     lw->Closed = true;
-    lw->Vertices = {{0, 0, 0.3, 0.1, 0.2}, {10, 2, -1, 0, 0}, {20, -1, 0, 0.5, 0.5}};
+    lw->AddVertex({0, 0, 0.3}, 0.1, 0.2);
+    lw->AddVertex({10, 2, -1});
+    lw->AddVertex({20, -1, 0}, 0.5, 0.5);
     d.Add(std::move(lw));
     auto p2 = std::make_unique<TCadPolyline>(true);
     p2->Elevation = 7;
-    p2->Vertices = {{0, 0, 0, 1, 2}, {5, 5, 1, 0, 0}, {10, 0, 0, 0, 0}};
+    p2->AddVertex({0, 0, 0}, 1, 2);
+    p2->AddVertex({5, 5, 1});
+    p2->AddVertex({10, 0, 0});
     d.Add(std::move(p2));
     auto p3 = std::make_unique<TCadPolyline3d>();
     p3->Closed = true;
@@ -567,7 +573,7 @@ std::string WriteLargeMap(const testsupport::TempDir& Dir)
     for (int k = 0; k < 60; ++k) {
         auto p = std::make_unique<TCadPolyline>();
         p->Elevation = k;
-        for (int i = 0; i < 2000; ++i) p->Vertices.push_back({i * 0.5, k + std::sin(i * 0.01), 0, 0, 0});
+        for (int i = 0; i < 2000; ++i) p->Vertices.push_back({i * 0.5, k + std::sin(i * 0.01), 0});
         d.Add(std::move(p));
     }
     const std::string file = Dir.File("large.dxf");

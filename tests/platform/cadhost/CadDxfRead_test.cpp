@@ -191,7 +191,7 @@ TEST(CadDxfRead, AFileCutAnywhereIsRefusedAndTheOpenDrawingStays)
         auto p = std::make_unique<TCadPolyline>();
         p->Layer = "等高线";
         p->Elevation = 100 + k;
-        for (int i = 0; i < 6; ++i) p->Vertices.push_back({double(i), double(k + i % 2), 0, 0, 0});
+        for (int i = 0; i < 6; ++i) p->Vertices.push_back({double(i), double(k + i % 2), 0});
         d.Add(std::move(p));
     }
     auto t = std::make_unique<TCadText>();
@@ -636,7 +636,9 @@ TEST(CadDxfRead, MutatedFilesAreRefusedCleanlyOrReadWhole)
     d.AddLinetype({"DASHED", "Dashed", {5, -2.5}});
     auto lw = std::make_unique<TCadPolyline>();
     lw->Layer = "地形线";
-    lw->Vertices = {{0, 0, 0.3, 0.1, 0.1}, {10, 2, 0, 0, 0}, {20, -1, 0, 0, 0}};
+    lw->AddVertex({0, 0, 0.3}, 0.1, 0.1);
+    lw->AddVertex({10, 2, 0});
+    lw->AddVertex({20, -1, 0});
     d.Add(std::move(lw));
     auto p2 = std::make_unique<TCadPolyline>(true);
     p2->Vertices = {{0, 0, 0}, {5, 5, 1}, {10, 0, 0}};

@@ -16,15 +16,19 @@
 
 #include "platform/cadhost/CadDrawing.h"
 #include "platform/cadhost/CadDxf.h"
+#include "platform/cadhost/CadDxfBuild.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/platform/cadhost/DxfGroups.h"
 #include "tests/platform/cadhost/DxfPython.h"
+#include "tests/platform/cadhost/PolylineFields.h"
 #include "tests/support/TestSupport.h"
 
 using ::testing::Contains;
 
 namespace {
 
+using cadtest::Fields;
+using cadtest::TVertexFields;
 using dxftest::RunPython;
 
 std::string Fmt(double v)
@@ -60,7 +64,9 @@ std::unique_ptr<TCadDrawing> SampleDrawing()
     d->Add(std::move(line));
 
     auto lw = std::make_unique<TCadPolyline>();
-    lw->Vertices = {{0, 0, 0.5, 0.45, 0.45}, {10, 0, 0, 0, 0}, {10, 10, -0.25, 0, 0}};
+    lw->AddVertex({0, 0, 0.5}, 0.45, 0.45);
+    lw->AddVertex({10, 0, 0});
+    lw->AddVertex({10, 10, -0.25});
     lw->Elevation = 125.5;
     lw->Layer = "地形线";
     d->Add(std::move(lw));
@@ -214,7 +220,7 @@ TEST(CadDxf, RoundTripKeepsEverything)
                   Pt({a[i]->Bounds().maxx, a[i]->Bounds().maxy, a[i]->Bounds().maxz}));
     }
     const auto& lw = static_cast<const TCadPolyline&>(*b[1]);
-    EXPECT_EQ(lw.Vertices[0].StartWidth, 0.45);
+    EXPECT_EQ(lw.StartWidth(0), 0.45);
     EXPECT_EQ(lw.Vertices[2].Bulge, -0.25);
     EXPECT_EQ(lw.Elevation, 125.5);
     const auto& text = static_cast<const TCadText&>(*b[6]);
@@ -230,6 +236,62 @@ TEST(CadDxf, RoundTripKeepsEverything)
     // New handles go on above the ones read.
     auto more = back->Add(std::make_unique<TCadPointEntity>());
     for (const auto& e : a) EXPECT_NE(more->Handle, e->Handle);
+}
+
+// Widths and bulges given on some vertices only come back on those, from
+// either reader, and only those vertices are written with widths; a width
+// set after a read on a polyline that had none is saved too.
+TEST(CadDxf, WidthsAndBulgesOfSomeVerticesSurviveASave)
+{
+    const std::vector<TVertexFields> want = {
+        {0, 0, 0, 0, 0}, {10, 0, 0.5, 0.25, 0.75}, {10, 10, 0, 0, 0}, {0, 10, -0.125, 0, 0}, {-5, 5, 0, 0, 1.5}};
+    const auto add = [&](TCadDrawing& D, bool Heavy) {
+        auto p = std::make_unique<TCadPolyline>(Heavy);
+        for (const TVertexFields& v : want) p->AddVertex({v.x, v.y, v.Bulge}, v.StartWidth, v.EndWidth);
+        p->Elevation = 12.5;
+        D.Add(std::move(p));
+        auto plain = std::make_unique<TCadPolyline>(Heavy);
+        plain->Vertices = {{1, 1, 0}, {2, 2, 1}, {3, 1, 0}};
+        D.Add(std::move(plain));
+    };
+    // How many vertices of the entities are written with widths.
+    const auto widthGroups = [](const std::string& Image) {
+        std::istringstream in(Image.substr(Image.find("\nENTITIES\n") + 10));
+        std::string code, value;
+        int n = 0;
+        while (std::getline(in, code) && std::getline(in, value) && value != "ENDSEC") n += std::stoi(code) == 40;
+        return n;
+    };
+    testsupport::TempDir dir;
+    TCadDrawing d;
+    add(d, false);
+    add(d, true);
+    EXPECT_EQ(widthGroups(DxfImage(d)), 2 * 2);
+    SaveDxf(d, dir.File("w.dxf"));
+    const struct {
+        const char* Name;
+        std::unique_ptr<TCadDrawing> (*Load)(const String&, std::vector<String>*);
+    } readers[] = {{"read", [](const String& F, std::vector<String>* N) { return LoadDxf(F, N); }},
+                   {"read through dxflib", &LoadDxfWithDxflib}};
+    for (const auto& r : readers) {
+        SCOPED_TRACE(r.Name);
+        auto back = r.Load(dir.File("w.dxf"), nullptr);
+        const auto all = back->ModelSpace();
+        ASSERT_EQ(all.size(), 4u);
+        for (int i : {0, 2}) EXPECT_EQ(Fields(static_cast<const TCadPolyline&>(*all[i])), want) << i;
+        for (int i : {1, 3}) {
+            auto& plain = static_cast<TCadPolyline&>(*all[i]);
+            EXPECT_FALSE(plain.HasWidths()) << i;
+            plain.SetWidths(1, 0.3, 0);
+        }
+        EXPECT_EQ(widthGroups(DxfImage(*back)), 2 * 2 + 2);
+        SaveDxf(*back, dir.File("w2.dxf"));
+        auto again = LoadDxf(dir.File("w2.dxf"));
+        for (int i : {1, 3})
+            EXPECT_EQ(Fields(static_cast<const TCadPolyline&>(*again->ModelSpace()[i])),
+                      (std::vector<TVertexFields>{{1, 1, 0, 0, 0}, {2, 2, 1, 0.3, 0}, {3, 1, 0, 0, 0}}))
+                << i;
+    }
 }
 
 const char* kWrite = R"PY(

@@ -233,8 +233,8 @@ TEST_F(CadScript, ABoreholeLogIsDrawnOnItsTemplateAndSaved)
     const auto plines = All<TCadPolyline>(TCadEntityKind::Polyline);
     ASSERT_EQ(plines.size(), 3u);
     ASSERT_EQ(plines[0]->Vertices.size(), 4u);
-    EXPECT_DOUBLE_EQ(plines[0]->Vertices[0].StartWidth, 0.35);
-    EXPECT_DOUBLE_EQ(plines[0]->Vertices[2].EndWidth, 0.35);
+    EXPECT_DOUBLE_EQ(plines[0]->StartWidth(0), 0.35);
+    EXPECT_DOUBLE_EQ(plines[0]->EndWidth(2), 0.35);
     EXPECT_DOUBLE_EQ(plines[0]->Vertices[3].x, 61.75);
     EXPECT_DOUBLE_EQ(plines[0]->Vertices[3].y, -102);
 
@@ -336,7 +336,7 @@ TEST_F(CadScript, TheTerrainLineIsOnePolylineZoomedToExtents)
     for (int i = 0; i < 3; ++i) {
         EXPECT_DOUBLE_EQ(plines[0]->Vertices[i].x, want[i][0]);
         EXPECT_DOUBLE_EQ(plines[0]->Vertices[i].y, want[i][1]);
-        EXPECT_EQ(plines[0]->Vertices[i].StartWidth, 0);
+        EXPECT_EQ(plines[0]->StartWidth(i), 0);
     }
     EXPECT_EQ(app->Documents().size(), 1u);   // drawn in the open drawing
     EXPECT_EQ(app->Views().back(), "ZoomExtents");

@@ -58,7 +58,7 @@ std::unique_ptr<TCadPolyline> Ring(double Cx, double Cy, double R, int N, int Bu
     for (int i = 0; i < N; ++i) {
         const double a = 2 * M_PI * i / N, s = 1 + 0.1 * std::sin(5 * a);
         const double bulge = BulgeEvery && i % BulgeEvery == 0 ? 0.3 : 0;
-        p->Vertices.push_back({Cx + R * s * std::cos(a), Cy + R * s * std::sin(a), bulge, 0, 0});
+        p->Vertices.push_back({Cx + R * s * std::cos(a), Cy + R * s * std::sin(a), bulge});
     }
     return p;
 }
@@ -66,7 +66,7 @@ std::unique_ptr<TCadPolyline> Ring(double Cx, double Cy, double R, int N, int Bu
 std::unique_ptr<TCadPolyline> Path(const std::vector<TCadPoint>& Points)
 {
     auto p = std::make_unique<TCadPolyline>();
-    for (const TCadPoint& q : Points) p->Vertices.push_back({q.x, q.y, 0, 0, 0});
+    for (const TCadPoint& q : Points) p->Vertices.push_back({q.x, q.y, 0});
     return p;
 }
 
@@ -226,7 +226,7 @@ TEST(CadSpatialIndex, CrossingsThroughTheIndexAreTheBruteForcesOnATableOfLines)
     ring->Closed = true;
     for (int i = 0; i < 200; ++i) {
         const double a = 2 * M_PI * i / 200, r = 100 * (1 + 0.1 * std::sin(5 * a));
-        ring->Vertices.push_back({std::round(8 * r * std::cos(a)) / 8, std::round(8 * r * std::sin(a)) / 8, 0, 0, 0});
+        ring->Vertices.push_back({std::round(8 * r * std::cos(a)) / 8, std::round(8 * r * std::sin(a)) / 8, 0});
     }
     const std::vector<TCadVertex> rv = ring->Vertices;
     auto square = std::make_unique<TCadPolyline>();
@@ -235,7 +235,7 @@ TEST(CadSpatialIndex, CrossingsThroughTheIndexAreTheBruteForcesOnATableOfLines)
         for (int k = 0; k < 16; ++k) {
             const double s = -40 + 5.0 * k;
             const double xy[4][2] = {{s, -40}, {40, s}, {-s, 40}, {-40, -s}};
-            square->Vertices.push_back({xy[side][0], xy[side][1], 0, 0, 0});
+            square->Vertices.push_back({xy[side][0], xy[side][1], 0});
         }
     std::vector<TCadPoint> zig;
     for (int i = 0; i <= 40; ++i) zig.push_back({-150 + 7.5 * i, i % 2 ? 150.0 : 130.0, 0});
@@ -300,7 +300,7 @@ TEST(CadSpatialIndex, FencesAcrossAnyPieceOfAContourMapFindWhatBruteForceFinds)
         const double r = 20 + 7.0 * k;
         for (int i = 0; i < 120; ++i) {
             const double a = 2 * M_PI * i / 120;
-            ring->Vertices.push_back({r * std::cos(a), r * std::sin(3 * a) / 3, 0, 0, 0});
+            ring->Vertices.push_back({r * std::cos(a), r * std::sin(3 * a) / 3, 0});
         }
         curves.push_back(d.Add(std::move(ring)));
     }
@@ -346,9 +346,9 @@ TEST(CadSpatialIndex, AClosedPolylineIsFoundOnItsClosingPiece)
     // square of 1000: 60 pieces; closed, its 61st runs along the top.
     auto u = std::make_unique<TCadPolyline>();
     u->Closed = true;
-    for (int i = 0; i <= 20; ++i) u->Vertices.push_back({0, 1000 - 50.0 * i, 0, 0, 0});
-    for (int i = 1; i <= 20; ++i) u->Vertices.push_back({50.0 * i, 0, 0, 0, 0});
-    for (int i = 1; i <= 20; ++i) u->Vertices.push_back({1000, 50.0 * i, 0, 0, 0});
+    for (int i = 0; i <= 20; ++i) u->Vertices.push_back({0, 1000 - 50.0 * i, 0});
+    for (int i = 1; i <= 20; ++i) u->Vertices.push_back({50.0 * i, 0, 0});
+    for (int i = 1; i <= 20; ++i) u->Vertices.push_back({1000, 50.0 * i, 0});
     const auto closed = d.Add(std::move(u));
     // Many short lines inside make the cells small: the closing piece crosses dozens.
     for (int i = 0; i < 400; ++i) AddLine(d, 100 + i, 500, 100 + i, 501);

@@ -479,7 +479,7 @@ TEST_F(CadViewer, ADrawingIsReadWhileTheWindowTakesInputAndEscStopsIt)
     TCadDrawing large;
     for (int k = 0; k < 100; ++k) {
         auto p = std::make_unique<TCadPolyline>();
-        for (int i = 0; i < 2000; ++i) p->Vertices.push_back({i * 0.5, k + std::sin(i * 0.01), 0, 0, 0});
+        for (int i = 0; i < 2000; ++i) p->Vertices.push_back({i * 0.5, k + std::sin(i * 0.01), 0});
         large.Add(std::move(p));
     }
     const String file = dir.File("大图.dxf");
