@@ -8,10 +8,18 @@
 // that what it cost shows too. After the runs: each ratio, the growth from
 // the small map to the large one, and the load's peak memory against the
 // file's size for the large map and the survey map.
+//
+// A large map is read on as many threads as the program has processors
+// (at most four): every load runs pinned to one processor and again to two
+// (as many as CI has), and prints the processor time of all its threads
+// beside the time it took. Run it on two processors, e.g. `taskset -c 4,5`;
+// everything else runs on the first of them.
 
 #include <benchmark/benchmark.h>
 #include <emmintrin.h>
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/resource.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +34,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <map>
 #include <vector>
 
 #include "bench/support/BoxScan.h"
@@ -87,18 +96,110 @@ double FileMegabytes(const std::string& File)
     return static_cast<double>(in.tellg()) / 1e6;
 }
 
-// The map opened into a drawing; freeing the drawing opened before is no
-// part of opening one.
+// The processors this program was given when it started.
+cpu_set_t& GivenCpus()
+{
+    static cpu_set_t given = [] {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        ::sched_getaffinity(0, sizeof set, &set);
+        return set;
+    }();
+    return given;
+}
+
+// Pins this thread, and the threads it starts, to the first Count
+// processors given; false when fewer were given.
+bool PinTo(int Count)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    int n = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && n < Count; ++cpu)
+        if (CPU_ISSET(cpu, &GivenCpus())) {
+            CPU_SET(cpu, &set);
+            ++n;
+        }
+    return n == Count && ::sched_setaffinity(0, sizeof set, &set) == 0;
+}
+
+// The processor time of every thread of this process so far, in ms.
+double ProcessCpuMs()
+{
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return (static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3);
+}
+
+// The name of a load's run, less its iterations.
+std::string LoadRunName(int64_t Contours, int64_t Cores, int64_t Flushed)
+{
+    return "BM_LoadDxf/" + std::to_string(Contours) + "/" + std::to_string(Cores) + "/" + std::to_string(Flushed);
+}
+
+// Per run name: the processor time of each load, in ms.
+std::map<std::string, std::vector<double>>& LoadCpuMs()
+{
+    static std::map<std::string, std::vector<double>> times;
+    return times;
+}
+
+// A file mapped read-only, as long as this lives.
+struct TMapped {
+    explicit TMapped(const std::string& File)
+    {
+        const int fd = ::open(File.c_str(), O_RDONLY);
+        struct stat st {};
+        ::fstat(fd, &st);
+        Size = static_cast<size_t>(st.st_size);
+        Bytes = static_cast<const char*>(::mmap(nullptr, Size, PROT_READ, MAP_PRIVATE, fd, 0));
+        ::close(fd);
+    }
+    ~TMapped() { ::munmap(const_cast<char*>(Bytes), Size); }
+    TMapped(const TMapped&) = delete;
+    TMapped& operator=(const TMapped&) = delete;
+
+    const char* Bytes;
+    size_t Size;
+};
+
+// The file's bytes out of the processor's caches (they stay in the page
+// cache): a load then finds them where a map opened for the first time
+// in a while has them.
+void FlushFromCaches(const std::string& File)
+{
+    const TMapped map(File);
+    for (size_t i = 0; i < map.Size; i += 64) _mm_clflush(map.Bytes + i);
+    _mm_mfence();
+}
+
+// The map opened into a drawing on State.range(1) processors, its bytes
+// flushed from the caches before each load when State.range(2) is 1;
+// freeing the drawing opened before is no part of opening one.
 void BM_LoadDxf(benchmark::State& State)
 {
     const std::string& file = MapFile(static_cast<int>(State.range(0)));
+    const int cores = static_cast<int>(State.range(1));
+    const bool flushed = State.range(2) != 0;
+    if (!PinTo(cores)) {
+        State.SkipWithError("give this program two processors (taskset -c A,B) to time the load on two");
+        return;
+    }
     std::unique_ptr<TCadDrawing> drawing;
+    std::vector<double>& cpu = LoadCpuMs()[LoadRunName(State.range(0), cores, State.range(2))];
     for (auto _ : State) {
         State.PauseTiming();
         drawing.reset();
+        if (flushed) FlushFromCaches(file);
+        const double before = ProcessCpuMs();
         State.ResumeTiming();
         drawing = LoadDxf(file);
+        State.PauseTiming();
+        cpu.push_back(ProcessCpuMs() - before);
+        State.ResumeTiming();
     }
+    PinTo(1);
     State.counters["entities"] = static_cast<double>(drawing->Count());
     State.counters["MB"] = FileMegabytes(file);
 }
@@ -147,14 +248,9 @@ void BM_SplitGroups(benchmark::State& State)
     const std::string& file = MapFile(static_cast<int>(State.range(0)));
     size_t groups = 0;
     for (auto _ : State) {
-        const int fd = ::open(file.c_str(), O_RDONLY);
-        struct stat st {};
-        ::fstat(fd, &st);
-        const size_t size = static_cast<size_t>(st.st_size);
-        void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-        ::close(fd);
-        const char* const begin = static_cast<const char*>(map);
-        const char* const end = begin + size;
+        const TMapped map(file);
+        const char* const begin = map.Bytes;
+        const char* const end = begin + map.Size;
         groups = 0;
         long codes = 0;
         const char* line = begin;   // the line that starts next
@@ -184,7 +280,6 @@ void BM_SplitGroups(benchmark::State& State)
         for (const char* nl; (nl = static_cast<const char*>(std::memchr(block, '\n', static_cast<size_t>(end - block))));
              block = nl + 1)
             ended(nl);
-        ::munmap(map, size);
         benchmark::DoNotOptimize(codes);
     }
     State.counters["groups"] = static_cast<double>(groups);
@@ -212,9 +307,15 @@ void BM_ThroughDxflib(benchmark::State& State)
 
 // Both maps are read for as many bytes in all: the small one ten times as
 // often, so that its time is as steady as the large one's.
-BENCHMARK(BM_LoadDxf)->Arg(kSmall)->Unit(benchmark::kMillisecond)->Iterations(30);
-BENCHMARK(BM_LoadDxf)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_LoadDxf)->Arg(kSurvey)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadDxf)->Args({kSmall, 1, 0})->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_LoadDxf)->Args({kLarge, 1, 0})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadDxf)->Args({kLarge, 2, 0})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadDxf)->Args({kSurvey, 1, 0})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadDxf)->Args({kSurvey, 2, 0})->Unit(benchmark::kMillisecond)->Iterations(3);
+// The growth again with the file's bytes out of the processor's caches
+// before each load, so that the small map is not helped by staying there.
+BENCHMARK(BM_LoadDxf)->Args({kSmall, 1, 1})->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_LoadDxf)->Args({kLarge, 1, 1})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Cat)
     ->ArgsProduct({{kSmall, kLarge, kSurvey}, {1 << 16, 1 << 17, 1 << 20, 1 << 24}})
     ->Unit(benchmark::kMillisecond);
@@ -300,10 +401,13 @@ int PeakMain(const char* File)
     return 0;
 }
 
-double LoadPeakMegabytes(const std::string& File)
+double LoadPeakMegabytes(const std::string& File, int Cores)
 {
+    // The fresh process runs on the processors this one runs on then.
+    if (!PinTo(Cores)) return 0;
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     FILE* p = ::popen(("'" + self + "' --peak '" + File + "'").c_str(), "r");
+    PinTo(1);
     if (!p) return 0;
     long kb = 0;
     if (std::fscanf(p, "%ld", &kb) != 1) kb = 0;
@@ -316,8 +420,14 @@ void PrintRatios(benchsupport::TTimes& Times)
     const auto at = [&](const char* Name, int Contours) {
         return benchsupport::RunTime(Times, std::string(Name) + "/" + std::to_string(Contours));
     };
+    // A load on Cores processors (its bytes flushed from the caches or not):
+    // its time, and the processor time of all its threads, in ms.
+    const auto loadRun = [&](int Contours, int Cores, int Flushed) {
+        const std::string name = LoadRunName(Contours, Cores, Flushed);
+        return std::pair(benchsupport::RunTime(Times, name), benchsupport::TRatioReporter::Median(LoadCpuMs()[name]));
+    };
     for (int contours : {kSmall, kLarge, kSurvey}) {
-        const double mb = FileMegabytes(MapFile(contours)), load = at("BM_LoadDxf", contours);
+        const double mb = FileMegabytes(MapFile(contours)), load = loadRun(contours, 1, 0).first;
         if (load <= 0) continue;
         std::cout << (contours == kSurvey ? "survey map of " : "map of ") << mb << " MB: LoadDxf " << load << " ms, "
                   << mb / load * 1000 << " MB/s";
@@ -325,6 +435,19 @@ void PrintRatios(benchsupport::TTimes& Times)
         if (const double old = at("BM_ThroughDxflib", contours); old > 0)
             std::cout << ", " << old / load << " x faster than through dxflib";
         std::cout << "\n";
+        // On one processor and on two: the time taken and the processor
+        // time spent, each against cat of the same file.
+        const double catHere = benchsupport::RunTime(Times, "BM_Cat/" + std::to_string(contours) + "/" + std::to_string(1 << 17));
+        for (int cores : {1, 2}) {
+            const auto [wall, cpu] = loadRun(contours, cores, 0);
+            if (wall <= 0) continue;
+            std::cout << "  on " << cores << (cores == 1 ? " processor: " : " processors: ") << wall << " ms ("
+                      << mb / wall * 1000 << " MB/s), processor time " << cpu << " ms";
+            if (catHere > 0)
+                std::cout << "; " << wall / catHere << " x cat (goal: 10 or less), processor time " << cpu / catHere
+                          << " x cat";
+            std::cout << "\n";
+        }
         // Against each floor: the bytes alone, in blocks as cat reads them
         // and whole into one buffer, and the bytes split into groups.
         for (int block : {1 << 16, 1 << 17, 1 << 20, 1 << 24})
@@ -346,12 +469,21 @@ void PrintRatios(benchsupport::TTimes& Times)
                      large = benchsupport::RunTime(Times, Name + "/" + std::to_string(kLarge) + Settings);
         return small > 0 && large > 0 ? large / small : 0;
     };
-    if (const double load = growth("BM_LoadDxf"); load > 0) {
+    if (const double load = growth("BM_LoadDxf", "/1/0"); load > 0) {
         std::cout << "growth " << FileMegabytes(MapFile(kSmall)) << " MB -> " << FileMegabytes(MapFile(kLarge))
-                  << " MB: " << load << " x the time (goal: 11 or less)";
+                  << " MB on one processor: " << load << " x the time (goal: 11 or less)";
         if (const double split = growth("BM_SplitGroups"); split > 0) std::cout << "; the split into groups " << split << " x";
         if (const double cat = growth("BM_Cat", "/131072"); cat > 0) std::cout << ", cat " << cat << " x";
         std::cout << "\n";
+        // Time per megabyte of each, the bytes left in the caches and flushed from them.
+        for (int flushed : {0, 1}) {
+            const double small = loadRun(kSmall, 1, flushed).first, large = loadRun(kLarge, 1, flushed).first;
+            if (small <= 0 || large <= 0) continue;
+            const double smallMb = FileMegabytes(MapFile(kSmall)), largeMb = FileMegabytes(MapFile(kLarge));
+            std::cout << (flushed ? "  the file flushed from the caches before each load: " : "  the file left in the caches: ")
+                      << small / smallMb << " ms/MB small, " << large / largeMb << " ms/MB large, growth "
+                      << large / small << " x\n";
+        }
     }
     const double first = benchsupport::RunTime(Times, "BM_FirstCapture"), later = benchsupport::RunTime(Times, "BM_LaterCapture");
     if (first > 0 && later > 0)
@@ -360,11 +492,14 @@ void PrintRatios(benchsupport::TTimes& Times)
     if (const double scan = benchsupport::RunTime(Times, "BM_CaptureBoxScan"); scan > 0 && later > 0)
         std::cout << "capture on the " << FileMegabytes(benchsupport::TopographicMapFile()) << " MB map: " << later
                   << " us, " << scan / later << " x faster than the box scan (goal: 1 or more)\n";
-    for (int contours : {kLarge, kSurvey}) {
-        const double peak = LoadPeakMegabytes(MapFile(contours)), mb = FileMegabytes(MapFile(contours));
-        std::cout << "peak memory loading " << (contours == kSurvey ? "the survey map of " : "") << mb << " MB: " << peak
-                  << " MB, " << peak / mb << " x the file (goal: 1.5 or less)\n";
-    }
+    for (int contours : {kLarge, kSurvey})
+        for (int cores : {1, 2}) {
+            const double mb = FileMegabytes(MapFile(contours)), peak = LoadPeakMegabytes(MapFile(contours), cores);
+            if (peak <= 0) continue;
+            std::cout << "peak memory loading " << (contours == kSurvey ? "the survey map of " : "") << mb << " MB on "
+                      << cores << (cores == 1 ? " processor: " : " processors: ") << peak << " MB, " << peak / mb
+                      << " x the file (goal: 1.5 or less)\n";
+        }
 }
 
 }  // namespace
@@ -372,6 +507,8 @@ void PrintRatios(benchsupport::TTimes& Times)
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::string(argv[1]) == "--peak") return PeakMain(argv[2]);
+    GivenCpus();
+    PinTo(1);
     benchsupport::TRatioReporter reporter(benchsupport::TRatioReporter::RealTime, PrintRatios);
     benchsupport::RunBenchmarks(argc, argv, reporter);
     for (int contours : {kSmall, kLarge, kSurvey}) std::remove(MapFile(contours).c_str());

@@ -196,6 +196,12 @@ std::shared_ptr<TCadEntity> TCadDrawing::Add(std::unique_ptr<TCadEntity> Entity)
 {
     std::shared_ptr<TCadEntity> e = Entity->MoveToShared();
     Entity.reset();
+    return Enter(std::move(e));
+}
+
+std::shared_ptr<TCadEntity> TCadDrawing::Enter(std::shared_ptr<TCadEntity> Entity)
+{
+    std::shared_ptr<TCadEntity> e = std::move(Entity);
     e->Owner = this;
     e->Erased = false;
     ShareNames(FNames, *e);
@@ -216,6 +222,13 @@ std::shared_ptr<TCadEntity> TCadDrawing::Add(std::unique_ptr<TCadEntity> Entity)
 std::shared_ptr<TCadEntity> TCadDrawing::AddRead(std::unique_ptr<TCadEntity> Entity)
 {
     auto e = Add(std::move(Entity));
+    FIndex->Measure(e->Slot);
+    return e;
+}
+
+std::shared_ptr<TCadEntity> TCadDrawing::AddReadShared(std::shared_ptr<TCadEntity> Entity)
+{
+    auto e = Enter(std::move(Entity));
     FIndex->Measure(e->Slot);
     return e;
 }

@@ -87,6 +87,9 @@ public:
     // index is built (or is told Changed): the index measures it now, while
     // its pieces are fresh in memory, rather than all at once at the build.
     std::shared_ptr<TCadEntity> AddRead(std::unique_ptr<TCadEntity> Entity);
+    // The same for an entity already shared, no other's yet: one made on
+    // another thread is moved nowhere else by this one.
+    std::shared_ptr<TCadEntity> AddReadShared(std::shared_ptr<TCadEntity> Entity);
     void Erase(TCadEntity& Entity);
     // To be called after an entity's geometry changed, so that fences see it.
     void Changed(TCadEntity& Entity);
@@ -116,6 +119,8 @@ public:
     uint64_t HandleSeed() const { return FNextHandle; }
 
 private:
+    // Enters a shared entity in model space with a handle.
+    std::shared_ptr<TCadEntity> Enter(std::shared_ptr<TCadEntity> E);
     // The entities meeting the open path through Points or, Closed, the polygon.
     std::vector<std::shared_ptr<TCadEntity>> Select(const std::vector<TCadPoint>& Points, bool Closed);
     // The entity of that handle, or null.

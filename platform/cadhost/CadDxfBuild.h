@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/cadhost/CadDxf.h"
 #include "platform/cadhost/CadDxfScan.h"
 #include "platform/cadhost/CadDxfText.h"
 #include "platform/cadhost/CadEntity.h"
@@ -70,6 +71,21 @@ std::unique_ptr<TCadHatch> DxfHatch(const std::vector<TDxfGroup>& R, const TDxfT
 // (memory running out, a library's exception) is a file that was not read.
 std::unique_ptr<TCadDrawing> DxfRefusingFailures(const String& FileName,
                                                  const std::function<std::unique_ptr<TCadDrawing>()>& Read);
+
+// How a read shares a large file among threads: the pieces of its ENTITIES
+// section are read on as many threads, each piece cut at the first entity
+// after every so many bytes. Tests force small pieces to cut every file.
+struct TDxfPieces {
+    size_t SmallestFile = 8u << 20;   // a smaller file is read on one thread
+    int Threads = 0;                  // 0: the processors the program may run on, at most four
+    size_t PieceBytes = 0;            // 0: four pieces a thread
+    std::vector<size_t> Targets;      // where to cut instead (offsets into the file)
+    int* Joined = nullptr;            // told how many pieces were joined (0: the file was read whole)
+};
+
+// LoadDxf, the file shared among threads as Pieces says.
+std::unique_ptr<TCadDrawing> LoadDxfInPieces(const String& FileName, std::vector<String>* Notes,
+                                             const TDxfProgress& Progress, const TDxfPieces& Pieces);
 
 // The drawing as dxflib reads it, after the same scan: kept to compare the
 // reader against, until no drawing is read through it.

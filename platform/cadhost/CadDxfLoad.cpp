@@ -8,16 +8,22 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cassert>
+#include <condition_variable>
 #include <csignal>
 #include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <exception>
 #include <limits>
+#include <mutex>
 #include <new>
+#include <thread>
 
 #include "platform/cadhost/CadDrawing.h"
 #include "platform/cadhost/CadDxf.h"
@@ -140,34 +146,106 @@ public:
     TMappedFile& operator=(const TMappedFile&) = delete;
 
     // Pages of the file were lost while it was read (cut short meanwhile).
-    bool Lost() const { return FBytes && FGuard.Lost; }
+    bool Lost() const { return FBytes && (FGuard.Lost || FOtherThreadLost); }
 
     std::string_view Bytes() const { return {FBytes ? FBytes : "", FSize}; }
 
-    // Everything before Upto has been read for the last time.
-    void Done(const char* Upto)
+    // Everything from Released (a page boundary, moved on here) up to Upto
+    // has been read for the last time. Each piece of a file read in pieces
+    // gives back its own pages.
+    void Done(size_t& Released, const char* Upto)
     {
         constexpr size_t kStep = 1u << 20;
-        if (!FBytes || Upto < FBytes + FReleased + kStep) return;
-        const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
-        const size_t upto = static_cast<size_t>(Upto - FBytes) / page * page;
-        ::madvise(const_cast<char*>(FBytes) + FReleased, upto - FReleased, MADV_DONTNEED);
-        FReleased = upto;
+        if (!FBytes || Upto < FBytes + Released + kStep) return;
+        const size_t upto = static_cast<size_t>(Upto - FBytes) / PageSize() * PageSize();
+        ::madvise(const_cast<char*>(FBytes) + Released, upto - Released, MADV_DONTNEED);
+        Released = upto;
     }
 
+    // The first page boundary at or after At.
+    static size_t PageAfter(size_t At) { return (At + PageSize() - 1) / PageSize() * PageSize(); }
+
+    // While it lives, a thread that reads the mapping has its pages lost
+    // replaced as the loading thread has.
+    class TThreadGuard {
+    public:
+        explicit TThreadGuard(TMappedFile& Map) : FMap(Map)
+        {
+            if (!Map.FBytes) return;
+            FGuard = {Map.FGuard.Begin, Map.FGuard.End, 0, tGuarded};
+            tGuarded = &FGuard;
+        }
+        ~TThreadGuard()
+        {
+            if (!FMap.FBytes) return;
+            tGuarded = FGuard.Outer;
+            if (FGuard.Lost) FMap.FOtherThreadLost = true;
+        }
+        TThreadGuard(const TThreadGuard&) = delete;
+        TThreadGuard& operator=(const TThreadGuard&) = delete;
+
+    private:
+        TMappedFile& FMap;
+        TGuardedMapping FGuard{};
+    };
+
 private:
+    static size_t PageSize() { return static_cast<size_t>(gPageSize); }
+
     const char* FBytes = nullptr;
     size_t FSize = 0;
-    size_t FReleased = 0;
     TGuardedMapping FGuard{};
+    std::atomic<bool> FOtherThreadLost{false};
+};
+
+// A note on an entity read, its line counted once the lines before it are known.
+struct TDxfNote {
+    String Before;
+    int Line;
+    String After;
+
+    String Text(int LinesBefore) const { return Before + IntToStr(Line + LinesBefore) + After; }
+};
+
+// What the threads reading the pieces of a file share.
+struct TDxfShared {
+    std::atomic<size_t> Read{0};     // bytes of the file read, pieces and all
+    std::atomic<bool> Stop{false};   // a piece failed, or the read was stopped: read no further
+};
+
+// What a piece of the ENTITIES section makes, kept apart until it is
+// joined to the drawing in file order.
+struct TDxfPiece {
+    size_t Begin = 0, End = 0;   // the cuts it lies between (End: the file's end for the last)
+    bool Last = false;
+    // Shared already: the drawing takes them as they are, where a copy made
+    // on the joining thread would leave their first place free in memory
+    // this thread cannot reuse.
+    std::vector<std::shared_ptr<TCadEntity>> Entities;
+    std::vector<String> DimStyles;   // named by its dimensions, in order
+    std::vector<TDxfNote> Notes;
+    TDxfNotRead NotRead;
+    TDxfPieceEnd Ended;
+    std::exception_ptr Error;
+    TCadNamePool Names;              // the piece's own: the drawing's are not shared among threads
+    bool Done = false;               // guarded by the reading's mutex
 };
 
 // Builds the drawing from the records the scan hands over.
 class TDxfBuilder : public TDxfRecords {
 public:
-    TDxfBuilder(TCadDrawing& D, const String& File, std::vector<String>* Notes, TMappedFile& Map,
+    TDxfBuilder(TCadDrawing& D, const String& File, std::vector<TDxfNote>* Notes, TMappedFile& Map,
                 const TDxfProgress& Progress)
         : FDrawing(D), FFile(File), FNotes(Notes), FMap(Map), FProgress(Progress) {}
+
+    // Builds a piece's entities into Piece instead, reading texts as Head
+    // (whose scan read the header) reads them. Tell, when given, tells the
+    // progress of the whole read on this thread.
+    TDxfBuilder(TDxfPiece& Piece, const TDxfBuilder& Head, TDxfShared& Shared, const std::function<void()>* Tell)
+        : FDrawing(Head.FDrawing), FFile(Head.FFile), FNotes(Head.FNotes ? &Piece.Notes : nullptr), FMap(Head.FMap),
+          FProgress(Head.FProgress), FPiece(&Piece), FShared(&Shared), FTell(Tell),
+          FReleased(TMappedFile::PageAfter(Piece.Begin)), FTable(Head.FTable), FCodePage(Head.FCodePage),
+          FUtf8(Head.FUtf8) {}
 
     // A record that cannot be read stops the building, but not the scan: a
     // damaged or cut file is told as such even where a record before the
@@ -188,10 +266,12 @@ public:
         FRecord = nullptr;
         const TDxfGroup& last = R.back();
         const char* upto = last.Value.data() + last.Value.size();
-        FMap.Done(upto);
+        FMap.Done(FReleased, upto);
         Report(upto);
-        Foresee(upto);
+        if (!FPiece) Foresee(upto);
     }
+
+    bool Failed() const { return FError != nullptr; }
 
     // After the whole file was scanned: the first error met, raised, or
     // what is still open, closed.
@@ -199,6 +279,7 @@ public:
     {
         if (FError) std::rethrow_exception(FError);
         CommitPending();
+        if (FPiece) return;
         if (TCadLayer* l = FDrawing.FindLayer(Decode(FActiveLayer, FActiveLayerLine, [] { return String("the current layer ($CLAYER)"); })))
             FDrawing.ActiveLayer = l->Name;
         if (TCadTextStyle* s =
@@ -206,12 +287,44 @@ public:
             FDrawing.ActiveTextStyle = s->Name;
     }
 
+    // A piece's bytes up to At were read: adds what it did not report yet to the bytes read in all.
+    void ReadUpTo(size_t At)
+    {
+        FShared->Read += At - FPiece->Begin - FReported;
+        FReported = At - FPiece->Begin;
+        if (FTell) (*FTell)();
+    }
+
+    // Adds what a piece made to the drawing, as though this builder had
+    // read it: LinesBefore lines of the file come before the piece.
+    void Join(TDxfPiece& Piece, int LinesBefore)
+    {
+        for (const String& name : Piece.DimStyles) FDrawing.AddDimStyle(name);
+        // Between entities of the ENTITIES section, what is read goes to model space.
+        for (auto& e : Piece.Entities) FDrawing.AddReadShared(std::move(e));
+        Piece.Entities.clear();
+        if (FNotes)
+            for (const TDxfNote& n : Piece.Notes) FNotes->push_back({n.Before, n.Line + LinesBefore, n.After});
+        Foresee(FMap.Bytes().data() + Piece.Ended.At);
+    }
+
 private:
     // Tells the progress every megabyte or so; stops the read when told to.
+    // A piece adds what it read to the bytes read in all, and stops when
+    // the read stops.
     void Report(const char* Upto)
     {
         constexpr size_t kStep = 1u << 20;
         const std::string_view all = FMap.Bytes();
+        if (FPiece) {
+            if (FShared->Stop.load(std::memory_order_relaxed)) throw EAbort("");
+            const size_t done = static_cast<size_t>(Upto - all.data()) - FPiece->Begin;
+            if (done < FReported + kStep / 16) return;
+            FShared->Read += done - FReported;
+            FReported = done;
+            if (FTell) (*FTell)();
+            return;
+        }
         const size_t done = static_cast<size_t>(Upto - all.data());
         if (!FProgress || done < FReported + kStep) return;
         FReported = done;
@@ -232,6 +345,23 @@ private:
                                                         1.25 * static_cast<double>(count) * size / std::max(done, 1.0)));
         FForeseen = std::max(count + 1, static_cast<size_t>(foreseen));
         FDrawing.Reserve(FForeseen);
+    }
+
+    // The shared text of a layer, linetype or style name: the drawing's, or
+    // the piece's until the piece is joined to the drawing.
+    TCadName SharedName(std::string_view Text) { return FPiece ? FPiece->Names.Name(Text) : FDrawing.Name(Text); }
+
+    void AddDimStyle(const String& Name)
+    {
+        if (FPiece)
+            FPiece->DimStyles.push_back(Name);
+        else
+            FDrawing.AddDimStyle(Name);
+    }
+
+    void Note(String Before, int Line, String After)
+    {
+        FNotes->push_back({std::move(Before), Line, std::move(After)});
     }
 
     void Dispatch(const std::vector<TDxfGroup>& R, std::string_view Type)
@@ -385,7 +515,7 @@ private:
     {
         const String text = TextOf(Code);
         TCadName& last = Code == 8 ? FLastLayerName : Code == 6 ? FLastLinetypeName : FLastStyleName;
-        if (last.str() != text) last = FDrawing.Name(text);
+        if (last.str() != text) last = SharedName(text);
         return last;
     }
 
@@ -469,7 +599,7 @@ private:
         const TDxfGroup* lt = LastGroup(r, 6);
         E.Linetype = lt && !TextValue(lt->Value).empty() ? NameOf(6) : TCadEntity::ByLayer();
         if (SameText(E.Linetype, "BYLAYER")) E.Linetype = TCadEntity::ByLayer();
-        if (SameText(E.Linetype, "BYBLOCK")) E.Linetype = FDrawing.Name("ByBlock");
+        if (SameText(E.Linetype, "BYBLOCK")) E.Linetype = SharedName("ByBlock");
         const double scale = RealOf(r, 48, 1);
         E.LinetypeScale = scale > 0 ? scale : 1;
         E.Color = IntOf(r, 62, 256);
@@ -487,7 +617,13 @@ private:
         Store(std::move(E));
     }
 
-    void Store(std::unique_ptr<TCadEntity> E) { FTo.Store(std::move(E)); }
+    void Store(std::unique_ptr<TCadEntity> E)
+    {
+        if (FPiece)
+            FPiece->Entities.push_back(E->MoveToShared());
+        else
+            FTo.Store(std::move(E));
+    }
 
     void Text(const std::vector<TDxfGroup>& R)
     {
@@ -555,7 +691,7 @@ private:
         d->TextOverride = text == "<>" ? String() : text;
         const TDxfGroup* style = LastGroup(R, 3);
         if (style && !TextValue(style->Value).empty()) d->StyleName = TextOf(3);
-        FDrawing.AddDimStyle(d->StyleName);
+        AddDimStyle(d->StyleName);
         Put(std::move(d));
     }
 
@@ -567,7 +703,7 @@ private:
             return DecodeAt(Value, g ? g->Line + 1 : R[0].Line, Code);
         }, why);
         if (!h) {
-            if (FNotes) FNotes->push_back("HATCH at line " + IntToStr(R[0].Line) + " is not read: " + why);
+            if (FNotes) Note("HATCH at line ", R[0].Line, String(" is not read: ") + why);
             return;
         }
         CommitPending();
@@ -720,7 +856,7 @@ private:
     void Unreadable(const char* Type, int Line, const String& Why)
     {
         if (!FNotes) throw EReadError(DxfPlace(FFile, Line) + Type + " cannot be read: " + Why);
-        FNotes->push_back(Type + String(" at line ") + IntToStr(Line) + " cannot be read: " + Why);
+        Note(Type + String(" at line "), Line, " cannot be read: " + Why);
     }
 
     void CommitPending()
@@ -731,9 +867,13 @@ private:
 
     TCadDrawing& FDrawing;
     const String& FFile;
-    std::vector<String>* FNotes;
+    std::vector<TDxfNote>* FNotes;
     TMappedFile& FMap;
     const TDxfProgress& FProgress;
+    TDxfPiece* FPiece = nullptr;                   // the piece built, if one is
+    TDxfShared* FShared = nullptr;                 // and what its reading shares
+    const std::function<void()>* FTell = nullptr;
+    size_t FReleased = 0;   // the file's bytes before this have been given back
     size_t FForeseen = 0;   // entities the drawing has room for
     size_t FReported = 0;   // bytes read when the progress was told last
     std::exception_ptr FError;
@@ -762,41 +902,205 @@ private:
     TCadName FLastLayerName, FLastLinetypeName, FLastStyleName;
 };
 
-std::unique_ptr<TCadDrawing> ReadMapped(const String& FileName, std::vector<String>* Notes, const TDxfProgress& Progress)
+EReadError Lost(const String& FileName)
 {
-    if (!FileExists(FileName)) throw EFOpenError("Cannot open file \"" + FileName + "\".");
-    TMappedFile map(FileName);
+    return EReadError("\"" + FileName + "\" was cut short or damaged by another program while it was read.");
+}
+
+// The drawing read, indexed, and its notes handed out.
+std::unique_ptr<TCadDrawing> Finished(std::unique_ptr<TCadDrawing> Drawing, const std::vector<TDxfNote>& Notes,
+                                      const std::vector<String>& NotRead, std::vector<String>* Out)
+{
+    // The first fence selection finds the grid built: a capture right after
+    // opening costs what every later one does.
+    Drawing->BuildIndex();
+    if (Out) {
+        std::vector<String> notes;
+        notes.reserve(Notes.size() + NotRead.size());
+        for (const TDxfNote& n : Notes) notes.push_back(n.Text(0));
+        notes.insert(notes.end(), NotRead.begin(), NotRead.end());
+        *Out = std::move(notes);
+    }
+    return Drawing;
+}
+
+std::unique_ptr<TCadDrawing> ReadWhole(TMappedFile& Map, const String& FileName, std::vector<String>* Notes,
+                                       const TDxfProgress& Progress)
+{
     auto drawing = std::make_unique<TCadDrawing>();
-    std::vector<String> notes;
-    TDxfBuilder builder(*drawing, FileName, Notes ? &notes : nullptr, map, Progress);
+    std::vector<TDxfNote> notes;
+    TDxfBuilder builder(*drawing, FileName, Notes ? &notes : nullptr, Map, Progress);
     std::vector<String> notRead;
-    const auto lost = [&] {
-        return EReadError("\"" + FileName + "\" was cut short or damaged by another program while it was read.");
-    };
     try {
-        notRead = ScanDxf(map.Bytes(), FileName, builder);
+        notRead = ScanDxf(Map.Bytes(), FileName, builder);
         builder.Finish();
     } catch (const EAbort&) {
         throw;
     } catch (...) {
         // What the scan met in the zero pages is no fault of the file as it was.
-        if (map.Lost()) throw lost();
+        if (Map.Lost()) throw Lost(FileName);
         throw;
     }
-    if (map.Lost()) throw lost();
-    // The first fence selection finds the grid built: a capture right after
-    // opening costs what every later one does.
-    drawing->BuildIndex();
-    if (Notes) {
-        notes.insert(notes.end(), notRead.begin(), notRead.end());
-        *Notes = std::move(notes);
+    if (Map.Lost()) throw Lost(FileName);
+    return Finished(std::move(drawing), notes, notRead, Notes);
+}
+
+// Reads the file in the pieces that Cuts make, the head and the tail of the
+// file on this thread and the pieces of its ENTITIES section on Threads
+// threads, this one among them; the pieces are joined to the drawing in
+// file order as they come. Null when the pieces do not make the file read
+// whole: a cut fell where the scan was not between entities, or a piece
+// failed (which piece failed first, and how, is the whole read's to tell).
+std::unique_ptr<TCadDrawing> ReadInPieces(TMappedFile& Map, const String& FileName, std::vector<String>* Notes,
+                                          const TDxfProgress& Progress, const std::vector<size_t>& Cuts, int Threads,
+                                          int* Joined)
+{
+    const std::string_view bytes = Map.Bytes();
+    auto drawing = std::make_unique<TCadDrawing>();
+    std::vector<TDxfNote> notes;
+    TDxfBuilder head(*drawing, FileName, Notes ? &notes : nullptr, Map, Progress);
+    TDxfSplitScan scan(bytes, FileName, head);
+    const TDxfPieceEnd headEnd = scan.Head(Cuts[0]);
+    if (!headEnd.BetweenEntities || headEnd.At != Cuts[0] || head.Failed()) return nullptr;
+
+    std::vector<std::unique_ptr<TDxfPiece>> pieces;
+    for (size_t i = 0; i < Cuts.size(); ++i) {
+        auto& p = *pieces.emplace_back(std::make_unique<TDxfPiece>());
+        p.Begin = Cuts[i];
+        p.Last = i + 1 == Cuts.size();
+        p.End = p.Last ? bytes.size() : Cuts[i + 1];
     }
-    return drawing;
+    TDxfShared shared;
+    shared.Read = Cuts[0];
+    std::mutex mutex;
+    std::condition_variable doneOne;
+    std::atomic<size_t> next{0};
+    bool aborted = false;
+    size_t told = Cuts[0];
+    // Only this thread tells the progress, every megabyte or so of the bytes read by all.
+    const std::function<void()> tell = [&] {
+        const size_t read = shared.Read;
+        if (!Progress || read < told + (1u << 20)) return;
+        told = read;
+        if (Progress(static_cast<double>(read) / static_cast<double>(bytes.size()))) return;
+        aborted = true;
+        shared.Stop = true;
+        throw EAbort("");
+    };
+    const auto read = [&](TDxfPiece& P, const std::function<void()>* Tell) {
+        try {
+            TDxfBuilder builder(P, head, shared, Tell);
+            P.Ended = ScanDxfPiece(bytes, P.Begin, P.End, P.Last, FileName, builder, P.NotRead);
+            builder.Finish();
+            builder.ReadUpTo(P.Ended.At);
+        } catch (...) {
+            P.Error = std::current_exception();
+            shared.Stop = true;
+        }
+        {
+            std::lock_guard lock(mutex);
+            P.Done = true;
+        }
+        doneOne.notify_all();
+    };
+    // Pieces are taken in file order: every piece before one taken is taken.
+    const auto work = [&](const std::function<void()>* Tell) {
+        for (size_t i; !shared.Stop && (i = next++) < pieces.size();) read(*pieces[i], Tell);
+    };
+    std::vector<std::thread> workers;
+    // However this ends, no thread reads on after it.
+    auto joinWorkers = guard::on_exit([&] {
+        shared.Stop = true;
+        for (std::thread& t : workers) t.join();
+    });
+    for (int t = 1; t < Threads && static_cast<size_t>(t) < pieces.size(); ++t)
+        workers.emplace_back([&] {
+            TMappedFile::TThreadGuard guard(Map);
+            work(nullptr);
+        });
+
+    int lines = headEnd.Lines;   // before the piece joined next
+    size_t joined = 0, tailAt = 0;
+    // Joins the pieces done (or, Wait, all), in order; false when one cannot be.
+    const auto join = [&](bool Wait) {
+        for (; joined < pieces.size(); ++joined) {
+            TDxfPiece& p = *pieces[joined];
+            {
+                std::unique_lock lock(mutex);
+                if (!p.Done && !Wait) return true;
+                while (!p.Done)
+                    if (doneOne.wait_for(lock, std::chrono::milliseconds(20)) == std::cv_status::timeout) {
+                        lock.unlock();
+                        tell();
+                        lock.lock();
+                    }
+            }
+            if (p.Error || !p.Ended.BetweenEntities || (!p.Last && p.Ended.At != p.End)) return false;
+            head.Join(p, lines);
+            scan.AddNotRead(p.NotRead, lines);
+            lines += p.Ended.Lines;
+            tailAt = p.Ended.At;
+            pieces[joined].reset();
+        }
+        return true;
+    };
+    for (size_t i; !shared.Stop && (i = next++) < pieces.size();) {
+        if (!join(false)) break;
+        read(*pieces[i], &tell);
+    }
+    const bool whole = join(true);
+    if (aborted) throw EAbort("");
+    if (!whole || Map.Lost()) return nullptr;
+    const std::vector<String> notRead = scan.Tail(tailAt, lines);
+    head.Finish();
+    if (Map.Lost()) return nullptr;
+    if (Joined) *Joined = static_cast<int>(pieces.size());
+    return Finished(std::move(drawing), notes, notRead, Notes);
+}
+
+// The threads a read may use: the processors this program may run on (it
+// may have been given fewer than the machine has), at most four.
+int ReadingThreads()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const int n = ::sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set)
+                                                                 : static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(n, 1, 4);
+}
+
+std::unique_ptr<TCadDrawing> ReadMapped(const String& FileName, std::vector<String>* Notes, const TDxfProgress& Progress,
+                                        const TDxfPieces& Pieces)
+{
+    if (!FileExists(FileName)) throw EFOpenError("Cannot open file \"" + FileName + "\".");
+    TMappedFile map(FileName);
+    if (Pieces.Joined) *Pieces.Joined = 0;
+    const std::string_view bytes = map.Bytes();
+    const int threads = Pieces.Threads > 0 ? Pieces.Threads : ReadingThreads();
+    if (threads > 1 && bytes.size() >= Pieces.SmallestFile) {
+        const size_t pieceBytes =
+            Pieces.PieceBytes > 0 ? Pieces.PieceBytes : std::max<size_t>(1u << 20, bytes.size() / (4 * threads));
+        const std::vector<size_t> cuts = DxfEntityCuts(bytes, pieceBytes, Pieces.Targets);
+        if (cuts.size() >= 2) try {
+                if (auto d = ReadInPieces(map, FileName, Notes, Progress, cuts, threads, Pieces.Joined)) return d;
+            } catch (const EAbort&) {
+                throw;
+            } catch (...) {
+                // Read whole below: the refusal it gives is the one to give.
+            }
+    }
+    return ReadWhole(map, FileName, Notes, Progress);
 }
 
 }  // namespace
 
 std::unique_ptr<TCadDrawing> LoadDxf(const String& FileName, std::vector<String>* Notes, const TDxfProgress& Progress)
 {
-    return DxfRefusingFailures(FileName, [&] { return ReadMapped(FileName, Notes, Progress); });
+    return LoadDxfInPieces(FileName, Notes, Progress, {});
+}
+
+std::unique_ptr<TCadDrawing> LoadDxfInPieces(const String& FileName, std::vector<String>* Notes,
+                                             const TDxfProgress& Progress, const TDxfPieces& Pieces)
+{
+    return DxfRefusingFailures(FileName, [&] { return ReadMapped(FileName, Notes, Progress, Pieces); });
 }

@@ -194,6 +194,17 @@ public:
     }
 
     int Line() const { return FLine; }
+    // Where the next line starts.
+    size_t Pos() const { return FPos; }
+    // Reads on from Pos of Bytes (the same bytes, or fewer of them), with
+    // Line lines read before it.
+    void Resume(std::string_view Bytes, size_t Pos, int Line)
+    {
+        FBytes = Bytes;
+        FPos = Pos;
+        FLine = Line;
+        FEnded = true;
+    }
     // The bytes not read yet.
     std::string_view Rest() const { return FBytes.substr(FPos); }
     // Whether the line read last had its line end: every line of a whole
@@ -251,37 +262,125 @@ public:
 
     std::vector<String> Run()
     {
+        Scan(TUntil::FileEnd);
+        return Ending();
+    }
+
+    // Scans the head of a file cut at End, a line start: the scan leaves
+    // off there as though the bytes went on.
+    TDxfPieceEnd Head(std::string_view Bytes, size_t End)
+    {
+        FLines.Resume(Bytes.substr(0, End), FLines.Pos(), 0);
+        Scan(TUntil::Cut);
+        return PieceEnd();
+    }
+
+    // Scans a piece of the ENTITIES section from Begin, where an entity
+    // starts, with the scan before it between two entities there: up to
+    // End, or with Last up to the section's ENDSEC.
+    TDxfPieceEnd Piece(std::string_view Bytes, size_t Begin, size_t End, bool Last)
+    {
+        FLines.Resume(Last ? Bytes : Bytes.substr(0, End), Begin, 0);
+        BetweenEntities();
+        FPiece = true;
+        Scan(Last ? TUntil::SectionEnd : TUntil::Cut);
+        return PieceEnd();
+    }
+
+    // Scans on from At, the ENTITIES section's ENDSEC, to the file's end,
+    // after the pieces before it (Lines lines) were scanned apart.
+    std::vector<String> Tail(std::string_view Bytes, size_t At, int Lines)
+    {
+        FLines.Resume(Bytes, At, Lines);
+        BetweenEntities();
+        Scan(TUntil::FileEnd);
+        return Ending();
+    }
+
+    TDxfNotRead& NotRead() { return FNotRead; }
+
+private:
+    // Where a scan stops: at the end of the file, at the end of the bytes
+    // it was given (a cut), or before the group 0 of an ENDSEC.
+    enum class TUntil { FileEnd, Cut, SectionEnd };
+
+    void Scan(TUntil Until)
+    {
         // Each group is read into its place in the record: a copy of one just
         // written would wait on the stores that wrote it, group after group.
         std::vector<TGroup> record;
-        bool started = false, lwPolyline = false;
+        bool lwPolyline = false;
         const bool runs = FSink.TakesVertexRuns();
         for (;;) {
             if (lwPolyline) VertexRun(record);
-            if (!NextGroup(record.emplace_back(), started)) {
+            const size_t at = FLines.Pos();
+            if (!NextGroup(record.emplace_back(), FStarted)) {
                 record.pop_back();
                 break;
             }
             const TGroup& g = record.back();
             if (g.Code == 0) {
+                const std::string_view type = TrimBlanks(g.Value);
+                if (FPiece && record.size() == 1 && !StartsPiece(type))
+                    Fail(g.Line, "a piece of the file starts with no entity.");
+                if (Until == TUntil::SectionEnd && type == "ENDSEC") {
+                    // Left for the scan that goes on from here.
+                    const int line = g.Line;
+                    record.pop_back();
+                    if (!record.empty()) Record(record);
+                    FStoppedAt = at;
+                    FStoppedLines = line - 1;
+                    return;
+                }
                 if (record.size() > 1) {
-                    const TGroup type = g;
+                    const TGroup type0 = g;
                     record.pop_back();
                     Record(record);
-                    record.assign(1, type);
+                    record.assign(1, type0);
                     FVertices.clear();
                 }
-                const std::string_view type = TrimBlanks(record[0].Value);
-                lwPolyline = runs && type == "LWPOLYLINE";
-                if (type == "EOF") {
+                const std::string_view recordType = TrimBlanks(record[0].Value);
+                lwPolyline = runs && recordType == "LWPOLYLINE";
+                if (recordType == "EOF") {
                     Record(record);
                     break;   // what follows the end (padding, a ^Z) is not read
                 }
+            } else if (FPiece && record.size() == 1) {
+                Fail(g.Line, "a piece of the file starts with no entity.");
             } else if (g.Code == 999 && record.size() == 1) {
                 record.pop_back();   // a comment before the first record
             }
         }
-        if (!FEnded && !record.empty()) Record(record);
+        if (Until == TUntil::FileEnd) {
+            if (!FEnded && !record.empty()) Record(record);
+        } else if (!record.empty()) {
+            Record(record);   // the next record starts after the cut
+        }
+        FStoppedAt = FLines.Pos();
+        FStoppedLines = FLines.Line();
+    }
+
+    // The scan's state at the start of an entity of the ENTITIES section.
+    void BetweenEntities()
+    {
+        FSection = "ENTITIES";
+        FSawSection = FFedSection = FStarted = true;
+    }
+
+    static bool StartsPiece(std::string_view Type)
+    {
+        return !Type.empty() && Type != "VERTEX" && Type != "SEQEND" && Type != "ATTRIB" && Type != "ENDSEC" &&
+               Type != "EOF" && Type != "SECTION";
+    }
+
+    TDxfPieceEnd PieceEnd() const
+    {
+        return {FStoppedAt, FStoppedLines,
+                !FEnded && FSection == "ENTITIES" && FTable.empty() && !FInBlock && FSequence.empty()};
+    }
+
+    std::vector<String> Ending()
+    {
         if (!FEnded) {
             if (!FSawSection) NotADrawing();
             throw EReadError(DxfPlace(FFile, FLines.Line()) +
@@ -567,9 +666,13 @@ private:
     const String& FFile;
     TDxfRecords& FSink;
     bool FEnded = false, FSawSection = false, FFedSection = false, FInBlock = false, FSequenceFed = false;
+    bool FStarted = false;   // a group was read: the file is no DXF drawing unless it starts so
+    bool FPiece = false;     // a piece of the ENTITIES section is scanned
+    size_t FStoppedAt = 0;   // where the scan left off
+    int FStoppedLines = 0;   // and the lines it read
     String FSection, FTable, FSequence;
     int FSectionLine = 0, FTableLine = 0, FBlockLine = 0, FSequenceLine = 0;
-    std::map<String, std::pair<int, int>> FNotRead;   // kind: how many, first line
+    TDxfNotRead FNotRead;
     std::vector<TDxfVertex> FVertices;                // of the vertex runs of the record being read
 };
 
@@ -589,6 +692,124 @@ std::vector<String> ScanDxf(std::string_view Bytes, const String& FileName, TDxf
         throw EReadError("\"" + FileName + "\" is a DWG drawing. DWG drawings cannot be read; save it as DXF "
                          "in the program that made it and open the .dxf file.");
     return TScanner(Bytes, FileName, Sink).Run();
+}
+
+namespace {
+
+// A line without its blanks and its carriage return.
+std::string_view TrimLine(std::string_view Line)
+{
+    while (!Line.empty() && (Line.back() == '\r')) Line.remove_suffix(1);
+    return TrimBlanks(Line);
+}
+
+// The line that starts at P, and where the next one starts (npos at the end).
+std::string_view LineAt(std::string_view Bytes, size_t P, size_t& Next)
+{
+    const size_t nl = Bytes.find('\n', P);
+    Next = nl == std::string_view::npos ? nl : nl + 1;
+    return TrimLine(Bytes.substr(P, nl == std::string_view::npos ? nl : nl - P));
+}
+
+// The first line start at or after From where an entity's group 0 starts,
+// or npos when the section ends first. A line "0" followed by a line that
+// is a name starts a record: after a value "0" comes a group code, which
+// is a number in every file the scan accepts.
+size_t NextEntity(std::string_view Bytes, size_t From)
+{
+    size_t p = From;
+    if (p > 0 && p < Bytes.size() && Bytes[p - 1] != '\n') {
+        p = Bytes.find('\n', p);
+        p = p == std::string_view::npos ? p : p + 1;
+    }
+    while (p < Bytes.size()) {
+        size_t next;
+        if (LineAt(Bytes, p, next) == "0" && next < Bytes.size()) {
+            size_t after;
+            const std::string_view type = LineAt(Bytes, next, after);
+            if (type == "ENDSEC" || type == "EOF" || type == "SECTION") return std::string_view::npos;
+            if (!type.empty() && std::isupper(static_cast<unsigned char>(type[0])) && type != "VERTEX" &&
+                type != "SEQEND" && type != "ATTRIB")
+                return p;
+        }
+        p = next;
+    }
+    return std::string_view::npos;
+}
+
+}  // namespace
+
+std::vector<size_t> DxfEntityCuts(std::string_view Bytes, size_t PieceBytes, const std::vector<size_t>& Targets)
+{
+    // The section's name follows the code 2 of a SECTION record.
+    size_t first = std::string_view::npos;
+    for (size_t at = Bytes.find("ENTITIES"); at != std::string_view::npos; at = Bytes.find("ENTITIES", at + 1)) {
+        if (at == 0 || Bytes[at - 1] != '\n') continue;
+        size_t next;
+        if (LineAt(Bytes, at, next) != "ENTITIES" || next == std::string_view::npos) continue;
+        // The two lines before: "SECTION", then "  2".
+        const auto lineBefore = [&](size_t End) -> size_t {
+            if (End < 2) return std::string_view::npos;
+            const size_t nl = Bytes.rfind('\n', End - 2);
+            return nl == std::string_view::npos ? 0 : nl + 1;
+        };
+        const size_t code = lineBefore(at), name = code == std::string_view::npos ? code : lineBefore(code);
+        size_t skip;
+        if (name == std::string_view::npos || LineAt(Bytes, code, skip) != "2" || LineAt(Bytes, name, skip) != "SECTION")
+            continue;
+        first = NextEntity(Bytes, next);
+        if (first != next) first = std::string_view::npos;   // the section starts with something else
+        break;
+    }
+    std::vector<size_t> cuts;
+    if (first == std::string_view::npos) return cuts;
+    cuts.push_back(first);
+    const auto cutAt = [&](size_t Target) {
+        if (Target <= cuts.back()) return true;
+        const size_t at = NextEntity(Bytes, Target);
+        if (at == std::string_view::npos) return false;
+        if (at > cuts.back()) cuts.push_back(at);
+        return true;
+    };
+    if (!Targets.empty()) {
+        for (size_t t : Targets)
+            if (!cutAt(t)) break;
+    } else if (PieceBytes > 0) {
+        for (size_t t = first + PieceBytes; t < Bytes.size() && cutAt(t); t += PieceBytes) {}
+    }
+    return cuts;
+}
+
+struct TDxfSplitScan::TImpl {
+    TScanner Scanner;
+};
+
+TDxfSplitScan::TDxfSplitScan(std::string_view Bytes, const String& FileName, TDxfRecords& Sink)
+    : FBytes(Bytes), FImpl(new TImpl{TScanner(Bytes, FileName, Sink)}) {}
+
+TDxfSplitScan::~TDxfSplitScan() = default;
+
+TDxfPieceEnd TDxfSplitScan::Head(size_t End) { return FImpl->Scanner.Head(FBytes, End); }
+
+void TDxfSplitScan::AddNotRead(const TDxfNotRead& Piece, int LinesBefore)
+{
+    TDxfNotRead& all = FImpl->Scanner.NotRead();
+    for (const auto& [kind, seen] : Piece) {
+        auto& count = all[kind];
+        if (count.first == 0) count.second = seen.second + LinesBefore;
+        count.first += seen.first;
+    }
+}
+
+std::vector<String> TDxfSplitScan::Tail(size_t At, int Lines) { return FImpl->Scanner.Tail(FBytes, At, Lines); }
+
+TDxfPieceEnd ScanDxfPiece(std::string_view Bytes, size_t Begin, size_t End, bool Last, const String& FileName,
+                          TDxfRecords& Sink, TDxfNotRead& NotRead)
+{
+    TScanner scanner(Bytes, FileName, Sink);
+    const TDxfPieceEnd end = scanner.Piece(Bytes, Begin, End, Last);
+    NotRead = std::move(scanner.NotRead());
+    return end;
 }
 
 namespace {

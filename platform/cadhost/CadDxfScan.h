@@ -17,6 +17,8 @@
 // Records of kinds the drawing holds are handed on whole, checked, each
 // group with its line so that later errors can name it too.
 
+#include <map>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -69,6 +71,57 @@ public:
 // naming FileName (and the line, where there is one) when the file is
 // damaged or is not a DXF drawing; Sink may have received records then.
 std::vector<String> ScanDxf(std::string_view Bytes, const String& FileName, TDxfRecords& Sink);
+
+// A large file is read on several threads: its ENTITIES section is cut
+// into pieces between entities, each piece scanned (and built) apart, and
+// the pieces joined in file order. The scan of every piece is the scan the
+// whole file would get, when the scan before it left off inside the
+// section between two entities; where it did not (a cut that fell
+// elsewhere, a damaged file), the pieces are of no use and the file is read
+// whole instead.
+
+// Kinds of entity the drawing does not hold: how many, and the line of the first one.
+using TDxfNotRead = std::map<String, std::pair<int, int>>;
+
+// Where the scan of a piece left off.
+struct TDxfPieceEnd {
+    size_t At = 0;                  // the bytes read: the piece's end, or its section's ENDSEC
+    int Lines = 0;                  // the lines read
+    bool BetweenEntities = false;   // at At: inside the ENTITIES section, no table, block or sequence open
+};
+
+// Where a file may be cut: the first entity of its ENTITIES section, then
+// the first entity at or after each target in turn. Targets are PieceBytes
+// apart from the first entity on, or, when given, the offsets Targets. An
+// entity here is a group 0 of a type other than VERTEX, SEQEND and ATTRIB;
+// no cut comes after the section's ENDSEC. Empty when no section is found.
+std::vector<size_t> DxfEntityCuts(std::string_view Bytes, size_t PieceBytes, const std::vector<size_t>& Targets = {});
+
+// The scan of the head of a file cut into pieces, up to its first cut, and
+// later of its tail, from the ENDSEC that the last piece stopped at: the
+// same scan the whole file gets, the pieces left out.
+class TDxfSplitScan {
+public:
+    TDxfSplitScan(std::string_view Bytes, const String& FileName, TDxfRecords& Sink);
+    ~TDxfSplitScan();
+    // Scans the bytes before End, the first cut.
+    TDxfPieceEnd Head(size_t End);
+    // Counts in the kinds a piece did not read; LinesBefore lines come before the piece.
+    void AddNotRead(const TDxfNotRead& Piece, int LinesBefore);
+    // Scans from At, with Lines lines before it, to the end; returns what ScanDxf returns.
+    std::vector<String> Tail(size_t At, int Lines);
+
+private:
+    struct TImpl;
+    std::string_view FBytes;
+    std::unique_ptr<TImpl> FImpl;
+};
+
+// Scans the piece of the ENTITIES section from the cut Begin to the cut End
+// or, Last, to the section's ENDSEC; lines are counted from the piece's
+// start, in the errors raised as in NotRead.
+TDxfPieceEnd ScanDxfPiece(std::string_view Bytes, size_t Begin, size_t End, bool Last, const String& FileName,
+                          TDxfRecords& Sink, TDxfNotRead& NotRead);
 
 // The groups of the records, as text for dxflib, one line each for code and value.
 struct TDxfFeed {

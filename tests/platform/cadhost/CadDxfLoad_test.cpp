@@ -9,129 +9,22 @@
 #include <cmath>
 #include <cstring>
 #include <algorithm>
+#include <filesystem>
 #include <random>
+#include <thread>
 
 #include "platform/cadhost/CadDrawing.h"
 #include "platform/cadhost/CadDxf.h"
 #include "platform/cadhost/CadDxfBuild.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/platform/cadhost/DxfDump.h"
 #include "tests/platform/cadhost/DxfGroups.h"
 #include "tests/platform/cadhost/DxfPython.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-// Exact: the bits of a number, every not-a-number alike.
-std::string Num(double V)
-{
-    if (std::isnan(V)) return "nan";
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%a", V);
-    return buf;
-}
-
-std::string Exact(const TCadPoint& P) { return Num(P.x) + "," + Num(P.y) + "," + Num(P.z); }
-
-std::string Nums(const std::vector<double>& V)
-{
-    std::string s = "[";
-    for (double v : V) s += Num(v) + " ";
-    return s + "]";
-}
-
-std::string Exacts(const std::vector<TCadPoint>& V)
-{
-    std::string s = "[";
-    for (const TCadPoint& p : V) s += Exact(p) + " ";
-    return s + "]";
-}
-
-// Every field of an entity, as one line.
-std::string DumpEntity(const TCadEntity& E)
-{
-    std::string s = std::string(E.ObjectName()) + " h=" + E.Handle + " layer=" + E.Layer + " lt=" + E.Linetype +
-                    " lts=" + Num(E.LinetypeScale) + " color=" + std::to_string(E.Color);
-    switch (E.Kind()) {
-    case TCadEntityKind::Line: {
-        const auto& l = static_cast<const TCadLine&>(E);
-        return s + " " + Exact(l.Start) + " " + Exact(l.End);
-    }
-    case TCadEntityKind::Polyline:
-    case TCadEntityKind::Polyline2d: {
-        const auto& p = static_cast<const TCadPolyline&>(E);
-        s += " elev=" + Num(p.Elevation) + " closed=" + std::to_string(p.Closed);
-        for (size_t i = 0; i < p.Vertices.size(); ++i) {
-            const TCadVertex& v = p.Vertices[i];
-            s += " (" + Num(v.x) + "," + Num(v.y) + "," + Num(v.Bulge) + "," + Num(p.StartWidth(i)) + "," +
-                 Num(p.EndWidth(i)) + ")";
-        }
-        return s;
-    }
-    case TCadEntityKind::Polyline3d: {
-        const auto& p = static_cast<const TCadPolyline3d&>(E);
-        return s + " closed=" + std::to_string(p.Closed) + " " + Exacts(p.Vertices);
-    }
-    case TCadEntityKind::Spline: {
-        const auto& p = static_cast<const TCadSpline&>(E);
-        return s + " degree=" + std::to_string(p.Curve.Degree) + " knots=" + Nums(p.Curve.Knots) +
-               " cps=" + Exacts(p.Curve.ControlPoints) + " w=" + Nums(p.Curve.Weights) + " fit=" + Exacts(p.FitPoints);
-    }
-    case TCadEntityKind::Arc: {
-        const auto& a = static_cast<const TCadArc&>(E);
-        return s + " " + Exact(a.Center) + " r=" + Num(a.Radius) + " " + Num(a.StartAngle) + " " + Num(a.EndAngle);
-    }
-    case TCadEntityKind::Circle: {
-        const auto& c = static_cast<const TCadCircle&>(E);
-        return s + " " + Exact(c.Center) + " r=" + Num(c.Radius);
-    }
-    case TCadEntityKind::Text: {
-        const auto& t = static_cast<const TCadText&>(E);
-        return s + " text=" + t.Text + " ip=" + Exact(t.InsertionPoint) + " ap=" + Exact(t.AlignmentPoint) +
-               " height=" + Num(t.Height) + " rot=" + Num(t.Rotation) + " wf=" + Num(t.WidthFactor) +
-               " style=" + t.StyleName + " align=" + std::to_string(t.Alignment);
-    }
-    case TCadEntityKind::Point: return s + " " + Exact(static_cast<const TCadPointEntity&>(E).Position);
-    case TCadEntityKind::BlockReference: {
-        const auto& b = static_cast<const TCadBlockReference&>(E);
-        return s + " name=" + b.Name + " " + Exact(b.InsertionPoint) + " scale=" + Num(b.XScale) + "," + Num(b.YScale) +
-               "," + Num(b.ZScale) + " rot=" + Num(b.Rotation);
-    }
-    case TCadEntityKind::AlignedDimension: {
-        const auto& d = static_cast<const TCadAlignedDimension&>(E);
-        return s + " " + Exact(d.ExtLine1Point) + " " + Exact(d.ExtLine2Point) + " " + Exact(d.TextPosition) +
-               " text=" + d.TextOverride + " style=" + d.StyleName + " tstyle=" + d.TextStyle;
-    }
-    case TCadEntityKind::Hatch: {
-        const auto& h = static_cast<const TCadHatch&>(E);
-        s += " pattern=" + h.PatternName + " scale=" + Num(h.PatternScale) + " angle=" + Num(h.PatternAngle) +
-             " boundary=" + Exacts(h.Boundary) + " seed=" + Exact(h.Seed);
-        for (const TCadPatternLine& l : h.PatternLines)
-            s += " line(" + Num(l.Angle) + "," + Num(l.X) + "," + Num(l.Y) + "," + Num(l.DX) + "," + Num(l.DY) + "," +
-                 Nums(l.Dashes) + ")";
-        return s;
-    }
-    }
-    return s;
-}
-
-// The whole drawing: its tables, blocks, model space and what is current.
-std::string Dump(const TCadDrawing& D)
-{
-    std::string s;
-    for (const TCadLayer& l : D.Layers())
-        s += "layer " + l.Name + " " + std::to_string(l.Color) + " " + l.Linetype + " " + std::to_string(l.Off) +
-             std::to_string(l.Frozen) + std::to_string(l.Locked) + "\n";
-    for (const TCadLinetype& t : D.Linetypes()) s += "linetype " + t.Name + " " + t.Description + " " + Nums(t.Pattern) + "\n";
-    for (const TCadTextStyle& t : D.TextStyles())
-        s += "style " + t.Name + " " + t.FontFile + " " + t.BigFontFile + " " + Num(t.Height) + " " + Num(t.WidthFactor) + "\n";
-    for (const String& n : D.DimStyles()) s += "dimstyle " + n + "\n";
-    for (const auto& b : D.Blocks()) {
-        s += "block " + b->Name + " " + Exact(b->Base) + "\n";
-        for (const auto& e : b->Entities) s += "  " + DumpEntity(*e) + "\n";
-    }
-    for (const auto& e : D.ModelSpace()) s += DumpEntity(*e) + "\n";
-    return s + "current " + D.ActiveLayer + " " + D.ActiveTextStyle + "\n";
-}
+using dxftest::Dump;
 
 using TLoad = std::unique_ptr<TCadDrawing> (*)(const String&, std::vector<String>*);
 
@@ -151,12 +44,16 @@ std::string Outcome(TLoad Load, const std::string& File, bool Notes)
     }
 }
 
-void ExpectSame(const std::string& File)
+// Both readers make the same of File, and the file read in pieces too (cut
+// at each line in turn when of CutEachLine bytes or fewer); returns how
+// many pieces it was read in (0: read whole).
+int ExpectSame(const std::string& File, size_t CutEachLine = 4096)
 {
     for (bool notes : {false, true}) {
         SCOPED_TRACE(notes ? "with notes" : "without notes");
         EXPECT_EQ(Outcome(&Load, File, notes), Outcome(&LoadDxfWithDxflib, File, notes));
     }
+    return dxftest::ExpectSameInPieces(File, CutEachLine);
 }
 
 using dxftest::Entities;
@@ -311,13 +208,13 @@ TEST(CadDxfLoad, DrawingsOfEveryKindReadAsDxflibReadsThem)
         SCOPED_TRACE("saved by the stand-in");
         const std::string file = dir.File("every.dxf");
         SaveDxf(EveryKind(), file);
-        ExpectSame(file);
+        EXPECT_GT(ExpectSame(file), 10);
     }
     for (const char* version : {"R12", "R2000", "R2013", "R2018"}) {
         SCOPED_TRACE(version);
         const std::string file = dir.File(std::string(version) + ".dxf");
         dxftest::RunPython(dir, kEveryRelease, std::string(version) + "|" + file);
-        ExpectSame(file);
+        EXPECT_GT(ExpectSame(file), 10);
     }
 }
 
@@ -482,6 +379,7 @@ TEST(CadDxfLoad, MutatedFilesReadOrAreRefusedAsDxflibDoes)
     const auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
     const std::vector<std::string> odd = {"2000000000", "-1", "0", "99999999999999999999", "1e400", "nan", "", "0x10", "7"};
     const std::string file = dir.File("mutant.dxf");
+    int inPieces = 0;
     for (const std::string& source : {saved, written}) {
         const std::string bytes = testsupport::ReadFileBytes(source);
         for (int i = 0; i < 300; ++i) {
@@ -505,8 +403,11 @@ TEST(CadDxfLoad, MutatedFilesReadOrAreRefusedAsDxflibDoes)
             testsupport::WriteFileBytes(file, m);
             SCOPED_TRACE(source + " mutant " + std::to_string(i));
             EXPECT_EQ(Outcome(&Load, file, true), Outcome(&LoadDxfWithDxflib, file, true));
+            inPieces += dxftest::ExpectSameInPieces(file, 0) > 1;
         }
     }
+    // The mutants read are cut into pieces: the pieces are read, not passed over.
+    EXPECT_GT(inPieces, 150);
 }
 
 // A lightweight polyline's vertices are read in one go where they are
@@ -558,7 +459,7 @@ TEST(CadDxfLoad, LightweightPolylineVerticesReadAsDxflibReadsThemHoweverWritten)
     for (size_t n = bytes.find("10\n"); n < bytes.size(); ++n) {
         SCOPED_TRACE("cut at " + std::to_string(n));
         testsupport::WriteFileBytes(file, bytes.substr(0, n));
-        ExpectSame(file);
+        ExpectSame(file, 0);
     }
 }
 
@@ -600,6 +501,60 @@ TEST(CadDxfLoad, AReadTellsHowFarItCameAndStopsWhenTold)
     int calls = 0;
     EXPECT_THROW(LoadDxf(file, nullptr, [&](double) { return ++calls < 2; }), EAbort);
     EXPECT_EQ(calls, 2);
+}
+
+// The threads of this process.
+size_t Threads()
+{
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+    return n;
+}
+
+// Read in pieces on several threads, the read tells how far it came from
+// the loading thread alone, stops when told, and leaves no thread behind,
+// however it ends.
+TEST(CadDxfLoad, AReadInPiecesTellsHowFarItCameAndLeavesNoThreadBehind)
+{
+    testsupport::TempDir dir;
+    const std::string file = WriteLargeMap(dir);
+    TDxfPieces pieces;
+    pieces.SmallestFile = 0;
+    pieces.Threads = 4;
+    pieces.PieceBytes = 64u << 10;
+    int joined = 0;
+    pieces.Joined = &joined;
+    const size_t threads = Threads();
+    const std::thread::id loading = std::this_thread::get_id();
+    std::vector<double> told;
+    auto d = LoadDxfInPieces(file, nullptr, [&](double Done) {
+        EXPECT_EQ(std::this_thread::get_id(), loading);
+        told.push_back(Done);
+        return true;
+    }, pieces);
+    EXPECT_EQ(d->Count(), 60);
+    EXPECT_GT(joined, 30);
+    ASSERT_GE(told.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_LE(told.back(), 1);
+    EXPECT_EQ(Threads(), threads);
+
+    int calls = 0;
+    EXPECT_THROW(LoadDxfInPieces(file, nullptr, [&](double) { return ++calls < 2; }, pieces), EAbort);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(Threads(), threads);
+
+    // A refusal in the last piece: every piece before it was read, and its
+    // threads are gone too.
+    std::string bytes = testsupport::ReadFileBytes(file);
+    bytes.replace(bytes.rfind(" 10\n", bytes.find("ENDSEC", bytes.find("ENTITIES"))) + 4, 1, "x");
+    testsupport::WriteFileBytes(file, bytes);
+    const std::string refusal = dxftest::ReadOutcome(file, true, pieces);
+    EXPECT_EQ(refusal.rfind("refused EReadError: \"" + file + "\" line ", 0), 0u) << refusal;
+    TDxfPieces whole;
+    whole.SmallestFile = SIZE_MAX;
+    EXPECT_EQ(refusal, dxftest::ReadOutcome(file, true, whole));
+    EXPECT_EQ(Threads(), threads);
 }
 
 }  // namespace

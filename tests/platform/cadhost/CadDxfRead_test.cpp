@@ -8,6 +8,7 @@
 #include <dirent.h>
 
 #include <clocale>
+#include <functional>
 #include <cmath>
 #include <locale>
 #include <random>
@@ -15,8 +16,10 @@
 #include "platform/cadhost/CadAutomation.h"
 #include "platform/cadhost/CadDrawing.h"
 #include "platform/cadhost/CadDxf.h"
+#include "platform/cadhost/CadDxfBuild.h"
 #include "platform/ole/Automation.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/platform/cadhost/DxfDump.h"
 #include "tests/platform/cadhost/DxfGroups.h"
 #include "tests/platform/cadhost/DxfPython.h"
 #include "tests/support/TestSupport.h"
@@ -53,6 +56,7 @@ void ExpectRefusals(const std::vector<TCase>& Cases)
         const std::string file = dir.File("map.dxf");
         testsupport::WriteFileBytes(file, c.Bytes);
         EXPECT_EQ(Outcome(file), "EReadError: \"" + file + "\"" + c.Refusal);
+        dxftest::ExpectSameInPieces(file);
     }
 }
 
@@ -213,6 +217,7 @@ TEST(CadDxfRead, AFileCutAnywhereIsRefusedAndTheOpenDrawingStays)
         testsupport::WriteFileBytes(cut, bytes.substr(0, n));
         const std::string outcome = Outcome(cut);
         ASSERT_EQ(outcome.rfind("EReadError: \"" + cut + "\"", 0), 0u) << outcome;
+        dxftest::ExpectSameInPieces(cut, 0);
         ++refused;
         EXPECT_THROW(acad.Get("Documents").Call("Add", {String(cut)}), EOleException);
         EXPECT_EQ(acad.Get("Documents").Get("Count").AsInteger(), 1);
@@ -230,36 +235,66 @@ TEST(CadDxfRead, AFileCutAnywhereIsRefusedAndTheOpenDrawingStays)
 // built from it: the pages past the new end are gone (reading them through
 // the file's mapping raised SIGBUS and ended the program). The file is
 // refused, and a later read of the same place reads the file as it is now.
-TEST(CadDxfRead, AFileCutWhileItIsBuiltIsRefusedAndTheProgramGoesOn)
+// A map of as many lines as Count, about 3 MB for 60,000: its progress is
+// told every megabyte.
+std::string MapOfLines(int Count)
 {
-    testsupport::TempDir dir;
-    const std::string file = dir.File("map.dxf");
-    constexpr int kLines = 60000;   // about 3 MB: the progress is told every megabyte
     std::string body;
-    for (int i = 0; i < kLines; ++i)
+    for (int i = 0; i < Count; ++i)
         body += G(0, "LINE") + G(8, "0") + G(10, std::to_string(i)) + G(20, "0") + G(11, std::to_string(i)) +
                 G(21, "5");
-    const std::string whole = Entities(body);
-    ASSERT_GT(whole.size(), 2u << 20);
+    return Entities(body);
+}
+
+// Read tells the progress to the function given; the file (Whole) is cut
+// short at its first word, to nothing and to 1,500 bytes, and is refused.
+void ExpectRefusedWhenCutWhileRead(const std::string& File, const std::string& Whole,
+                                   const std::function<void(const TDxfProgress&)>& Read)
+{
     for (const off_t cutTo : {off_t{0}, off_t{1500}}) {
         SCOPED_TRACE("cut to " + std::to_string(cutTo));
-        testsupport::WriteFileBytes(file, whole);
+        testsupport::WriteFileBytes(File, Whole);
         int told = 0;
         try {
-            LoadDxf(file, nullptr, [&](double) {
-                if (told++ == 0) EXPECT_EQ(truncate(file.c_str(), cutTo), 0);
+            Read([&](double) {
+                if (told++ == 0) EXPECT_EQ(truncate(File.c_str(), cutTo), 0);
                 return true;
             });
             ADD_FAILURE() << "the cut file was read";
         } catch (const EReadError& e) {
-            EXPECT_EQ(e.Message, "\"" + file + "\" was cut short or damaged by another program while it was read.");
+            EXPECT_EQ(e.Message, "\"" + File + "\" was cut short or damaged by another program while it was read.");
         }
         EXPECT_GE(told, 1);
     }
+}
+
+TEST(CadDxfRead, AFileCutWhileItIsBuiltIsRefusedAndTheProgramGoesOn)
+{
+    testsupport::TempDir dir;
+    const std::string file = dir.File("map.dxf");
+    constexpr int kLines = 60000;
+    const std::string whole = MapOfLines(kLines);
+    ASSERT_GT(whole.size(), 2u << 20);
+    ExpectRefusedWhenCutWhileRead(file, whole, [&](const TDxfProgress& Progress) { LoadDxf(file, nullptr, Progress); });
     // Read again, the file cut at 1,500 bytes is refused as any cut file is.
     EXPECT_EQ(Outcome(file).rfind("EReadError: \"" + file + "\" line ", 0), 0u) << Outcome(file);
     testsupport::WriteFileBytes(file, whole);
     EXPECT_EQ(LoadDxf(file)->Count(), kLines);
+}
+
+// The same while the pieces of the file are read on threads of their own:
+// whichever thread meets the lost pages, the file is refused so.
+TEST(CadDxfRead, AFileCutWhileItsPiecesAreReadIsRefused)
+{
+    testsupport::TempDir dir;
+    const std::string file = dir.File("map.dxf");
+    TDxfPieces pieces;
+    pieces.SmallestFile = 0;
+    pieces.Threads = 4;
+    pieces.PieceBytes = 128u << 10;
+    ExpectRefusedWhenCutWhileRead(file, MapOfLines(60000), [&](const TDxfProgress& Progress) {
+        LoadDxfInPieces(file, nullptr, Progress, pieces);
+    });
 }
 
 TEST(CadDxfRead, ATextTheCodePageCannotHoldNamesItsLineAndRecord)
@@ -696,6 +731,7 @@ TEST(CadDxfRead, MutatedFilesAreRefusedCleanlyOrReadWhole)
         }
         }
         testsupport::WriteFileBytes(file, m);
+        dxftest::ExpectSameInPieces(file, 0);
         const std::string outcome = Outcome(file);
         if (outcome == "read") {
             ++read;
