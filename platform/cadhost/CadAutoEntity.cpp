@@ -114,10 +114,18 @@ void TAcadEntity::DefineMembers(TDispatchMembers<TAcadEntity> M)
         if (A.Get(1, 0).AsInteger() != 0)
             throw EOleException("Only crossings without extension (option 0) are supported.", E_INVALIDARG);
         const std::vector<TCadPoint> crossings = IntersectEntities(W.E(), other);
-        std::vector<double> flat;
-        flat.reserve(3 * crossings.size());
-        for (const TCadPoint& p : crossings) flat.insert(flat.end(), {p.x, p.y, p.z});
-        return VariantFromDoubles(flat);
+        // A section line crosses a contour a few times: those numbers are
+        // gathered on the stack.
+        constexpr size_t kFew = 8;
+        double few[3 * kFew];
+        std::vector<double> many;
+        double* flat = crossings.size() <= kFew ? few : (many.resize(3 * crossings.size()), many.data());
+        for (size_t i = 0; i < crossings.size(); ++i) {
+            flat[3 * i] = crossings[i].x;
+            flat[3 * i + 1] = crossings[i].y;
+            flat[3 * i + 2] = crossings[i].z;
+        }
+        return VarArrayOfDoubles(flat, 3 * crossings.size());
     });
 }
 

@@ -171,6 +171,17 @@ struct TCrossRoom {
     }
 };
 
+// Whether hypot(Dx, Dy) <= Eps. The squares tell at once unless the two
+// lie within a rounding of each other (or the squares overflow); hypot
+// decides those.
+bool Within(double Dx, double Dy, double Eps)
+{
+    const double d2 = Dx * Dx + Dy * Dy, e2 = Eps * Eps;
+    if (d2 < 0.25 * e2) return true;
+    if (d2 > 4 * e2) return false;
+    return std::hypot(Dx, Dy) <= Eps;
+}
+
 // Beyond this reach the products that find a crossing overflow.
 constexpr double kFar = 1e150;
 
@@ -313,11 +324,11 @@ std::vector<TCadPoint> IntersectEntities(const TCadEntity& A, const TCadEntity& 
     }
 
     std::sort(found.begin(), found.end(), [](const TFound& x, const TFound& y) { return x.along < y.along; });
+    result.reserve(found.size());
     for (const TFound& f : found) {
         // A crossing at a shared vertex, or a touch, is found more than once.
-        const bool seen = std::any_of(result.begin(), result.end(), [&](const TCadPoint& q) {
-            return std::hypot(q.x - f.p.x, q.y - f.p.y) <= eps;
-        });
+        const bool seen = std::any_of(result.begin(), result.end(),
+                                      [&](const TCadPoint& q) { return Within(q.x - f.p.x, q.y - f.p.y, eps); });
         if (!seen) result.push_back(f.p);
     }
     room.Trim();

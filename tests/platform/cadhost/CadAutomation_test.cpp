@@ -274,6 +274,26 @@ TEST_F(CadHost, IntersectWithRefusesWhatIsNoCurveToCross)
     EXPECT_EQ(line.Get("ObjectName").AsString(), "AcDbLine");
 }
 
+// A fence across a zigzag of N teeth crosses it 2N times: every crossing
+// comes back, x, y, z in order along the fence, however many there are.
+TEST_F(CadHost, IntersectWithAnswersEveryCrossingInOrder)
+{
+    Variant ms = doc.Get("ModelSpace");
+    for (int teeth : {0, 1, 4, 5, 40}) {
+        SCOPED_TRACE(teeth);
+        std::vector<double> zigzag{-1, -1, 0};   // from (-1, -1) up and down through y = 0
+        for (int i = 0; i < teeth; ++i) zigzag.insert(zigzag.end(), {4.0 * i + 1, 1, 0, 4.0 * i + 3, -1, 0});
+        zigzag.insert(zigzag.end(), {4.0 * teeth + 1, -1, 0});
+        Variant zig = ms.Call("AddPolyline", {Flat(zigzag)});
+        Variant fence = ms.Call("AddPolyline", {Flat({-2, 0, 7, 4.0 * teeth + 2, 0, 7})});
+        std::vector<double> want;
+        for (int i = 0; i < teeth; ++i) want.insert(want.end(), {4.0 * i, 0, 7, 4.0 * i + 2, 0, 7});
+        const std::vector<double> got = Doubles(fence.Call("IntersectWith", {zig, 0}));
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t k = 0; k < want.size(); ++k) EXPECT_NEAR(got[k], want[k], 1e-9) << k;
+    }
+}
+
 TEST_F(CadHost, EntityMembersByName)
 {
     Variant ms = doc.Get("ModelSpace");
