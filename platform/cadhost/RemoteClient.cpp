@@ -125,9 +125,9 @@ public:
 private:
     // Sends a request and answers the reply's bytes; raises when the server
     // is gone, and raises the first error of the requests held before it.
-    String Exchange(const String& Frame);
+    String Exchange(const TWriter& Request);
     // Holds a request whose answer nobody reads; What names it in its error.
-    void Post(const String& Frame, String What);
+    void Post(const TWriter& Request, String What);
     // Sends the held requests; false when the server took them not.
     bool SendHeld();
     // Reads the answers owed to held requests (before the reply of the
@@ -367,17 +367,17 @@ void TRemoteClient::Fail(std::optional<EOleException>& Failed)
     Unavailable();
 }
 
-String TRemoteClient::Exchange(const String& Frame)
+String TRemoteClient::Exchange(const TWriter& Request)
 {
     std::lock_guard<std::recursive_mutex> guard(FLock);
     // One request at a time travels on the connection: a call made while
     // another waits (from the wait hook) would take the other's answer.
     if (FWaiting) throw EOleException("Call was rejected by callee.", RPC_E_CALL_REJECTED, FSource);
     if (FFd < 0) Unavailable();
-    ++GWaits;
     // The held requests go first, in the same write; the server takes them
     // in order, and works on this one while their answers are read.
-    FOut += Frame;
+    Request.AppendFrameTo(FOut);
+    ++GWaits;
     if (!SendHeld()) LostWhileSending();
     String reply;
     std::exception_ptr hookRaised;
@@ -460,7 +460,7 @@ void TRemoteClient::ReadOwedNow()
     if (failed) throw *failed;
 }
 
-void TRemoteClient::Post(const String& Frame, String What)
+void TRemoteClient::Post(const TWriter& Request, String What)
 {
     std::lock_guard<std::recursive_mutex> guard(FLock);
     if (FWaiting) throw EOleException("Call was rejected by callee.", RPC_E_CALL_REJECTED, FSource);
@@ -468,7 +468,7 @@ void TRemoteClient::Post(const String& Frame, String What)
     // Answers waiting unread fill the socket's buffer, and a server that
     // cannot hand over an answer gives up on the client: read them in time.
     if (FOwed.size() >= kMaxOwed) ReadOwedNow();
-    FOut += Frame;
+    Request.AppendFrameTo(FOut);
     FOwed.push_back(std::move(What));
     if (FOut.size() >= kMaxHeldBytes && !SendHeld()) LostWhileSending();
 }
@@ -520,7 +520,7 @@ void TRemoteClient::Release(uint64_t Id) noexcept
         TWriter w;
         w.U8(opRelease);
         w.U64(Id);
-        FOut += w.Frame();
+        w.AppendFrameTo(FOut);
         if (FOut.size() >= kMaxHeldBytes && !SendHeld()) DieAfterSending();
     } catch (...) {
         // Out of memory: the server keeps the object until the client goes.
@@ -568,14 +568,14 @@ Variant TRemoteClient::Invoke(uint64_t Id, const String& Name, TDispatchKind Kin
     }
     w.Value(Value, idOf);
     if (promised) {
-        Post(w.Frame(), (Kind == TDispatchKind::Get ? "Getting " : "Calling ") + Name);
+        Post(w, (Kind == TDispatchKind::Get ? "Getting " : "Calling ") + Name);
         return Variant(std::make_shared<TRemoteObject>(shared_from_this(), promisedId));
     }
     if (!answered) {
-        Post(w.Frame(), (Kind == TDispatchKind::Put ? "Setting " : "Calling ") + Name);
+        Post(w, (Kind == TDispatchKind::Put ? "Setting " : "Calling ") + Name);
         return Variant();
     }
-    const String reply = Exchange(w.Frame());
+    const String reply = Exchange(w);
 
     auto proxyOf = [this](uint64_t ObjId) -> std::shared_ptr<IDispatchObject> {
         return std::make_shared<TRemoteObject>(shared_from_this(), ObjId);

@@ -140,10 +140,10 @@ void TRemoteServer::Drop(const std::shared_ptr<TConnection>& C)
     C->Objects.clear();
 }
 
-void TRemoteServer::Send(const std::shared_ptr<TConnection>& C, const String& Frame)
+void TRemoteServer::Send(const std::shared_ptr<TConnection>& C, const TWriter& Answer)
 {
     if (C->Closed) return;
-    C->Out += Frame;
+    Answer.AppendFrameTo(C->Out);
 }
 
 void TRemoteServer::SendMade(const std::shared_ptr<TConnection>& C)
@@ -162,7 +162,7 @@ void TRemoteServer::SendError(const std::shared_ptr<TConnection>& C, const Strin
     w.Text(Message);
     w.Text(Source);
     w.I32(Code);
-    Send(C, w.Frame());
+    Send(C, w);
 }
 
 void TRemoteServer::ReadFrom(const std::shared_ptr<TConnection>& C)
@@ -248,7 +248,7 @@ void TRemoteServer::Handle(const std::shared_ptr<TConnection>& C, const String& 
                     w.U32(static_cast<uint32_t>(FObjectMembers.size()));
                     for (const String& name : FObjectMembers) w.Text(name);
                 }
-                Send(C, w.Frame());
+                Send(C, w);
             }
             return;
         }
@@ -355,7 +355,7 @@ void TRemoteServer::Invoke(const std::shared_ptr<TConnection>& C, TReader& R, ui
             w.U8(opResult);
             w.Value(Variant(), {});
             w.U32(0);
-            Send(C, w.Frame());
+            Send(C, w);
             return;
         }
         auto idOf = [&](const std::shared_ptr<IDispatchObject>& Obj) {
@@ -374,8 +374,7 @@ void TRemoteServer::Invoke(const std::shared_ptr<TConnection>& C, TReader& R, ui
                 w.U32(i);
                 w.Value(values[i], idOf);
             }
-        const String frame = w.Frame();
-        Send(C, frame);
+        Send(C, w);
     } catch (const ERemoteMalformed&) {
         throw;
     } catch (const EOleException& e) {

@@ -27,7 +27,7 @@
 
 #include "platform/ole/Dispatch.h"
 
-namespace remotewire { class TReader; }
+namespace remotewire { class TReader; class TWriter; }
 
 // Raised to a caller whose server has gone, and recognised by link-lost handling.
 constexpr int32_t RPC_S_SERVER_UNAVAILABLE = static_cast<int32_t>(0x800706BAu);
@@ -87,7 +87,7 @@ private:
     // AnswerId: the id the client chose for the object answered, 0 for none.
     void Invoke(const std::shared_ptr<TConnection>& C, remotewire::TReader& R, uint64_t AnswerId);
     // Adds an answer to those the connection is owed; SendMade sends them.
-    void Send(const std::shared_ptr<TConnection>& C, const String& Frame);
+    void Send(const std::shared_ptr<TConnection>& C, const remotewire::TWriter& Answer);
     void SendMade(const std::shared_ptr<TConnection>& C);
     void SendError(const std::shared_ptr<TConnection>& C, const String& Message, const String& Source, int32_t Code);
     void Drop(const std::shared_ptr<TConnection>& C);

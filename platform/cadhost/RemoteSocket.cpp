@@ -31,7 +31,9 @@ sockaddr_un AddressOf(const String& Path)
 
 bool SendAll(int Fd, const String& Bytes, int TimeoutMs)
 {
-    const int64_t deadline = NowMs() + TimeoutMs;
+    // The clock is read only once the peer's buffer is full: nearly every
+    // send takes all at once.
+    std::optional<int64_t> deadline;
     size_t done = 0;
     while (done < Bytes.size()) {
         const ssize_t n = ::send(Fd, Bytes.data() + done, Bytes.size() - done, MSG_NOSIGNAL);
@@ -41,7 +43,8 @@ bool SendAll(int Fd, const String& Bytes, int TimeoutMs)
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            const int64_t left = deadline - NowMs();
+            if (!deadline) deadline = NowMs() + TimeoutMs;
+            const int64_t left = *deadline - NowMs();
             if (left <= 0) return false;
             pollfd p{Fd, POLLOUT, 0};
             ::poll(&p, 1, static_cast<int>(left));

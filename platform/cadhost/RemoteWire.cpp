@@ -11,6 +11,24 @@ namespace {
 
 [[noreturn]] void Malformed(const String& What) { throw ERemoteMalformed("Malformed message: " + What); }
 
+// Numbers travel least significant byte first, whatever the processor's order;
+// each is appended or taken in one step.
+template <typename T>
+void AppendLittleEndian(String& Bytes, T V)
+{
+    char b[sizeof V];
+    for (size_t i = 0; i < sizeof V; ++i) b[i] = static_cast<char>(static_cast<uint64_t>(V) >> (8 * i));
+    Bytes.append(b, sizeof V);
+}
+
+template <typename T>
+T LittleEndian(const char* Bytes)
+{
+    T v = 0;
+    for (size_t i = 0; i < sizeof v; ++i) v |= static_cast<T>(static_cast<uint8_t>(Bytes[i])) << (8 * i);
+    return v;
+}
+
 // The shape of an array: bounds per dimension and the element count.
 struct TShape {
     std::vector<int> Bounds;   // low1, high1, low2, high2, ...
@@ -84,21 +102,11 @@ Variant IntegerOf(TVarType T, int64_t V)
 
 // ---- writing ----------------------------------------------------------------------
 
-void TWriter::U16(uint16_t V)
-{
-    U8(static_cast<uint8_t>(V));
-    U8(static_cast<uint8_t>(V >> 8));
-}
+void TWriter::U16(uint16_t V) { AppendLittleEndian(FBytes, V); }
 
-void TWriter::U32(uint32_t V)
-{
-    for (int i = 0; i < 4; ++i) U8(static_cast<uint8_t>(V >> (8 * i)));
-}
+void TWriter::U32(uint32_t V) { AppendLittleEndian(FBytes, V); }
 
-void TWriter::U64(uint64_t V)
-{
-    for (int i = 0; i < 8; ++i) U8(static_cast<uint8_t>(V >> (8 * i)));
-}
+void TWriter::U64(uint64_t V) { AppendLittleEndian(FBytes, V); }
 
 void TWriter::F64(double V)
 {
@@ -165,16 +173,23 @@ void TWriter::Value(const Variant& Value0, const TObjectToId& Ids, int Depth)
     }
 }
 
-String TWriter::Frame() const
+void TWriter::AppendFrameTo(String& Out) const
 {
     // The other side would refuse it and could not follow the stream after it.
     if (FBytes.size() > kMaxFrame)
         throw EOleException("The values are too large to pass to another program (" + IntToStr(FBytes.size()) +
                                 " bytes).",
                             E_INVALIDARG);
-    TWriter header;
-    header.U32(static_cast<uint32_t>(FBytes.size()));
-    return header.FBytes + FBytes;
+    Out.reserve(Out.size() + 4 + FBytes.size());
+    AppendLittleEndian(Out, static_cast<uint32_t>(FBytes.size()));
+    Out += FBytes;
+}
+
+String TWriter::Frame() const
+{
+    String frame;
+    AppendFrameTo(frame);
+    return frame;
 }
 
 // ---- reading ----------------------------------------------------------------------
@@ -192,22 +207,23 @@ uint8_t TReader::U8()
 
 uint16_t TReader::U16()
 {
-    uint16_t lo = U8();
-    return static_cast<uint16_t>(lo | (U8() << 8));
+    Need(2);
+    FPos += 2;
+    return LittleEndian<uint16_t>(FData.data() + FPos - 2);
 }
 
 uint32_t TReader::U32()
 {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(U8()) << (8 * i);
-    return v;
+    Need(4);
+    FPos += 4;
+    return LittleEndian<uint32_t>(FData.data() + FPos - 4);
 }
 
 uint64_t TReader::U64()
 {
-    uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) v |= static_cast<uint64_t>(U8()) << (8 * i);
-    return v;
+    Need(8);
+    FPos += 8;
+    return LittleEndian<uint64_t>(FData.data() + FPos - 8);
 }
 
 double TReader::F64()
@@ -303,11 +319,6 @@ Variant TReader::Value(const TIdToObject& Objects, int Depth)
     }
 }
 
-uint32_t FrameLength(const char Header[4])
-{
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<uint8_t>(Header[i])) << (8 * i);
-    return v;
-}
+uint32_t FrameLength(const char Header[4]) { return LittleEndian<uint32_t>(Header); }
 
 }  // namespace remotewire

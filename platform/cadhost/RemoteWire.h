@@ -88,6 +88,9 @@ public:
     // The frame: length prefix and the bytes written so far; EOleException
     // when they are more than a frame may hold.
     String Frame() const;
+    // Appends the frame to what Out holds, without a copy of its own; Out is
+    // left as it was when the frame may not be made.
+    void AppendFrameTo(String& Out) const;
     const String& Bytes() const { return FBytes; }
 
 private:
