@@ -153,10 +153,12 @@ public:
     // Everything from Released (a page boundary, moved on here) up to Upto
     // has been read for the last time. Each piece of a file read in pieces
     // gives back its own pages.
-    void Done(size_t& Released, const char* Upto)
+    // Pages are given back a megabyte or more at a time, or, Last, whatever
+    // whole pages remain.
+    void Done(size_t& Released, const char* Upto, bool Last = false)
     {
         constexpr size_t kStep = 1u << 20;
-        if (!FBytes || Upto < FBytes + Released + kStep) return;
+        if (!FBytes || Upto < FBytes + Released + (Last ? PageSize() : kStep)) return;
         const size_t upto = static_cast<size_t>(Upto - FBytes) / PageSize() * PageSize();
         ::madvise(const_cast<char*>(FBytes) + Released, upto - Released, MADV_DONTNEED);
         Released = upto;
@@ -287,9 +289,11 @@ public:
             FDrawing.ActiveTextStyle = s->Name;
     }
 
-    // A piece's bytes up to At were read: adds what it did not report yet to the bytes read in all.
+    // A piece's bytes up to At were read: gives back its pages, adds what
+    // it did not report yet to the bytes read in all.
     void ReadUpTo(size_t At)
     {
+        FMap.Done(FReleased, FMap.Bytes().data() + At, true);
         FShared->Read += At - FPiece->Begin - FReported;
         FReported = At - FPiece->Begin;
         if (FTell) (*FTell)();
