@@ -364,6 +364,7 @@ private:
     void BetweenEntities()
     {
         FSection = "ENTITIES";
+        FIn = TSection::Entities;
         FSawSection = FFedSection = FStarted = true;
     }
 
@@ -376,7 +377,7 @@ private:
     TDxfPieceEnd PieceEnd() const
     {
         return {FStoppedAt, FStoppedLines,
-                !FEnded && FSection == "ENTITIES" && FTable.empty() && !FInBlock && FSequence.empty()};
+                !FEnded && FIn == TSection::Entities && FTable.empty() && !FInBlock && FSequence.empty()};
     }
 
     std::vector<String> Ending()
@@ -446,12 +447,14 @@ private:
 
     static String TypeOf(const std::vector<TGroup>& R) { return String(TrimBlanks(R[0].Value)); }
 
-    static String ValueOf(const std::vector<TGroup>& R, int Code)
+    static std::string_view ViewOf(const std::vector<TGroup>& R, int Code)
     {
         for (size_t i = 1; i < R.size(); ++i)
-            if (R[i].Code == Code) return String(TrimBlanks(R[i].Value));
-        return String();
+            if (R[i].Code == Code) return TrimBlanks(R[i].Value);
+        return {};
     }
+
+    static String ValueOf(const std::vector<TGroup>& R, int Code) { return String(ViewOf(R, Code)); }
 
     static long CountOf(const std::vector<TGroup>& R, int Code)
     {
@@ -522,7 +525,9 @@ private:
 
     void Record(std::vector<TGroup>& R)
     {
-        const String type = TypeOf(R);
+        // The type is compared as it stands in the file: a record of a map of
+        // short entities costs little more than its type's comparisons.
+        const std::string_view type = TrimBlanks(R[0].Value);
         const int line = R[0].Line;
         if (type == "EOF") {
             if (!FSection.empty())
@@ -539,11 +544,16 @@ private:
             if (FSection.empty()) Fail(line, "the SECTION has no name.");
             FSectionLine = line;
             FSawSection = true;
-            FFedSection = FSection == "HEADER" || FSection == "TABLES" || FSection == "BLOCKS" || FSection == "ENTITIES";
+            FIn = FSection == "HEADER"     ? TSection::Header
+                  : FSection == "TABLES"   ? TSection::Tables
+                  : FSection == "BLOCKS"   ? TSection::Blocks
+                  : FSection == "ENTITIES" ? TSection::Entities
+                                           : TSection::Other;
+            FFedSection = FIn != TSection::Other;
             if (FFedSection) Feed(R);
             return;
         }
-        if (FSection.empty()) Fail(line, type + " stands outside any section.");
+        if (FSection.empty()) Fail(line, String(type) + " stands outside any section.");
         if (type == "ENDSEC") {
             CloseSequence(line);
             if (!FTable.empty())
@@ -552,16 +562,17 @@ private:
                 Fail(line, "the BLOCK opened at line " + IntToStr(FBlockLine) + " is not closed (ENDBLK).");
             if (FFedSection) Feed(R);
             FSection.clear();
+            FIn = TSection::None;
             return;
         }
-        if (FSection == "TABLES") return Table(R, type, line);
-        if (FSection == "BLOCKS" || FSection == "ENTITIES") return Entity(R, type, line);
+        if (FIn == TSection::Tables) return Table(R, type, line);
+        if (FIn == TSection::Blocks || FIn == TSection::Entities) return Entity(R, type, line);
         // HEADER holds its variables in its SECTION record; the other
         // sections are not read, only checked for their frame.
-        if (FSection == "HEADER") Fail(line, type + " does not belong in the HEADER section.");
+        if (FIn == TSection::Header) Fail(line, String(type) + " does not belong in the HEADER section.");
     }
 
-    void Table(std::vector<TGroup>& R, const String& Type, int Line)
+    void Table(std::vector<TGroup>& R, std::string_view Type, int Line)
     {
         if (Type == "TABLE") {
             if (!FTable.empty())
@@ -577,7 +588,7 @@ private:
             FTable.clear();
             return Feed(R);
         }
-        if (FTable.empty()) Fail(Line, Type + " stands outside any TABLE.");
+        if (FTable.empty()) Fail(Line, String(Type) + " stands outside any TABLE.");
         if (Type == "LTYPE") CheckCount(R, 73, 49, "dashes");
         if (Type == "LAYER" || Type == "LTYPE" || Type == "STYLE" || Type == "DIMSTYLE") Feed(R);
     }
@@ -590,9 +601,9 @@ private:
         Fail(Line, "the " + FSequence + " at line " + IntToStr(FSequenceLine) + " is not closed by SEQEND.");
     }
 
-    void Entity(std::vector<TGroup>& R, const String& Type, int Line)
+    void Entity(std::vector<TGroup>& R, std::string_view Type, int Line)
     {
-        if (FSection == "BLOCKS") {
+        if (FIn == TSection::Blocks) {
             if (Type == "BLOCK") {
                 CloseSequence(Line);
                 if (FInBlock)
@@ -608,7 +619,7 @@ private:
                 FInBlock = false;
                 return Feed(R);
             }
-            if (!FInBlock) Fail(Line, Type + " stands outside any BLOCK.");
+            if (!FInBlock) Fail(Line, String(Type) + " stands outside any BLOCK.");
         }
         if (!FSequence.empty()) {
             const bool member = (FSequence == "POLYLINE" && Type == "VERTEX") || (FSequence == "INSERT" && Type == "ATTRIB");
@@ -623,7 +634,8 @@ private:
             }
             CloseSequence(Line);
         }
-        if (Type == "SEQEND" || Type == "VERTEX" || Type == "ATTRIB") Fail(Line, Type + " follows no entity it belongs to.");
+        if (Type == "SEQEND" || Type == "VERTEX" || Type == "ATTRIB")
+            Fail(Line, String(Type) + " follows no entity it belongs to.");
 
         bool read = true;
         if (Type == "HATCH") return Feed(R);   // its counts are not trusted: its groups are read as they stand
@@ -637,28 +649,29 @@ private:
                 Fail(Line, "SPLINE holds more weights than control points.");
         } else if (Type == "POLYLINE") {
             long flags = 0;
-            ParseLong(ValueOf(R, 70), flags);
+            ParseLong(ViewOf(R, 70), flags);
             read = (flags & (16 | 64)) == 0;   // meshes are not drawn here
         } else if (Type == "DIMENSION") {
             long kind = 0;
-            ParseLong(ValueOf(R, 70), kind);
+            ParseLong(ViewOf(R, 70), kind);
             read = (kind & 7) == 1;   // aligned dimensions only
         } else {
             read = Type == "LINE" || Type == "SPLINE" || Type == "ARC" || Type == "CIRCLE" || Type == "POINT" ||
                    Type == "TEXT" || Type == "MTEXT" || Type == "INSERT";
         }
         long follows = 0;
-        ParseLong(ValueOf(R, 66), follows);
+        ParseLong(ViewOf(R, 66), follows);
         if (Type == "POLYLINE" || (Type == "INSERT" && follows == 1)) {
-            FSequence = Type;
+            FSequence.assign(Type);
             FSequenceLine = Line;
             FSequenceFed = read;
         }
         if (read)
             Feed(R);
         else
-            NotRead(Type == "POLYLINE" ? String("POLYLINE mesh") : Type == "DIMENSION" ? String("DIMENSION (not aligned)")
-                                                                                        : Type,
+            NotRead(Type == "POLYLINE"    ? String("POLYLINE mesh")
+                    : Type == "DIMENSION" ? String("DIMENSION (not aligned)")
+                                          : String(Type),
                     Line);
     }
 
@@ -671,6 +684,8 @@ private:
     size_t FStoppedAt = 0;   // where the scan left off
     int FStoppedLines = 0;   // and the lines it read
     String FSection, FTable, FSequence;
+    // The section FSection names, among those read.
+    enum class TSection : unsigned char { None, Header, Tables, Blocks, Entities, Other } FIn = TSection::None;
     int FSectionLine = 0, FTableLine = 0, FBlockLine = 0, FSequenceLine = 0;
     TDxfNotRead FNotRead;
     std::vector<TDxfVertex> FVertices;                // of the vertex runs of the record being read
