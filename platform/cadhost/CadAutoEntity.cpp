@@ -2,6 +2,8 @@
 // answers, and those of each kind. A member that a kind does not have is an
 // unknown member for it, as in the drawing program.
 
+#include <cmath>
+
 #include "platform/cadhost/CadAutoInternal.h"
 #include "platform/cadhost/CadDrawing.h"
 #include "platform/cadhost/CadIntersect.h"
@@ -206,16 +208,22 @@ public:
             const TCadPolyline& p = W.As<TCadPolyline>();
             return p.Vertices[SegmentArg(p, A[0])].Bulge;
         });
+        // A width or bulge that is no finite number would be saved as one no
+        // reader takes back, and the drawing would not open again.
         M.Method("SetBulge", [](TAcadPolylineObj& W, TDispatchArgs& A) {
             TCadPolyline& p = W.As<TCadPolyline>();
-            p.Vertices[SegmentArg(p, A[0])].Bulge = A[1].AsDouble();
+            const int i = SegmentArg(p, A[0]);
+            const double bulge = A[1].AsDouble();
+            if (!std::isfinite(bulge)) throw EOleException("Invalid argument: a bulge is a finite number.", E_INVALIDARG);
+            p.Vertices[static_cast<size_t>(i)].Bulge = bulge;
             W.Moved();
         });
         M.Method("SetWidth", [](TAcadPolylineObj& W, TDispatchArgs& A) {
             TCadPolyline& p = W.As<TCadPolyline>();
             const int i = SegmentArg(p, A[0]);
             const double s = A[1].AsDouble(), e = A[2].AsDouble();
-            if (s < 0 || e < 0) throw EOleException("Invalid argument: widths cannot be negative.", E_INVALIDARG);
+            if (!(s >= 0 && e >= 0 && std::isfinite(s) && std::isfinite(e)))
+                throw EOleException("Invalid argument: a width is a number of 0 or more.", E_INVALIDARG);
             p.SetWidths(static_cast<size_t>(i), s, e);
         });
     }

@@ -397,7 +397,14 @@ TEST_F(CadHost, PolylineWidthsAndBulgesByName)
         EXPECT_EQ(c.Target->Call("GetBulge", {c.Segment}).AsDouble(), c.Bulge);
         const TCadPolyline& p = polyline(*c.Target);
         EXPECT_EQ(Fields(p), c.Want);
-        ExpectOleError([&] { c.Target->Call("SetWidth", {c.Segment, -1, 0}); }, "a negative width");
+        // What no file could hold back is refused and changes nothing: a
+        // saved drawing would not open again.
+        const double inf = HUGE_VAL, nan = std::nan("");
+        for (const std::vector<Variant>& bad :
+             std::vector<std::vector<Variant>>{{-1, 0}, {0, -0.5}, {nan, 0}, {0, nan}, {inf, 0}, {0, inf}})
+            ExpectOleError([&] { c.Target->Call("SetWidth", {c.Segment, bad[0], bad[1]}); }, "a width out of range");
+        for (double bad : {nan, inf, -inf})
+            ExpectOleError([&] { c.Target->Call("SetBulge", {c.Segment, bad}); }, "a bulge no number");
         EXPECT_EQ(Fields(p), c.Want);
 
         Variant copy = c.Target->Call("Mirror", {Pt(0, 0), Pt(0, 10)});
