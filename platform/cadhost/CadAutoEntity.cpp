@@ -115,19 +115,24 @@ void TAcadEntity::DefineMembers(TDispatchMembers<TAcadEntity> M)
         const TCadEntity& other = From(A[0]).E();
         if (A.Get(1, 0).AsInteger() != 0)
             throw EOleException("Only crossings without extension (option 0) are supported.", E_INVALIDARG);
-        const std::vector<TCadPoint> crossings = IntersectEntities(W.E(), other);
-        // A section line crosses a contour a few times: those numbers are
-        // gathered on the stack.
-        constexpr size_t kFew = 8;
-        double few[3 * kFew];
-        std::vector<double> many;
-        double* flat = crossings.size() <= kFew ? few : (many.resize(3 * crossings.size()), many.data());
+        // A capture asks this of every contour it selected: the crossings
+        // and their numbers are gathered in room kept from one call to the
+        // next (a very long list's room is not kept).
+        thread_local std::vector<TCadPoint> crossings;
+        thread_local std::vector<double> flat;
+        IntersectEntities(W.E(), other, crossings);
+        flat.resize(3 * crossings.size());
         for (size_t i = 0; i < crossings.size(); ++i) {
             flat[3 * i] = crossings[i].x;
             flat[3 * i + 1] = crossings[i].y;
             flat[3 * i + 2] = crossings[i].z;
         }
-        return VarArrayOfDoubles(flat, 3 * crossings.size());
+        Variant answer = VarArrayOfDoubles(flat.data(), flat.size());
+        if (crossings.capacity() > 4096) {
+            crossings = {};
+            flat = {};
+        }
+        return answer;
     });
 }
 

@@ -1,6 +1,7 @@
 #include "platform/cadhost/CadIntersect.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -56,7 +57,18 @@ struct TNearRuns {
         const TCadBox box = RunBox.Box();
         Runs.push_back({First, Last, Pieces, box});
         Pieces += static_cast<size_t>(Last - First);
-        Box.Add(box);
+        // Box.Add(box), written out: an entity offers a dozen runs or more.
+        if (box.Empty()) return;
+        const auto add = [&](double x, double y, double z) {
+            Box.minx = std::min(Box.minx, x);
+            Box.miny = std::min(Box.miny, y);
+            Box.minz = std::min(Box.minz, z);
+            Box.maxx = std::max(Box.maxx, x);
+            Box.maxy = std::max(Box.maxy, y);
+            Box.maxz = std::max(Box.maxz, z);
+        };
+        add(box.minx, box.miny, box.minz);
+        add(box.maxx, box.maxy, box.maxz);
     }
 };
 
@@ -111,24 +123,30 @@ struct TSideTest {
         if (!usable) return false;
         // The distance is monotone in each coordinate, and so is its
         // rounding: the corners nearest and farthest along the normal give
-        // the least and the greatest of the four. A box reaching to
-        // infinity (a damaged file) has corners that are no number, which
-        // count on neither side: each is looked at.
-        if (!(std::isfinite(Box.minx) && std::isfinite(Box.maxx) && std::isfinite(Box.miny) &&
-              std::isfinite(Box.maxy))) {
-            int above = 0, below = 0;
-            for (double x : {Box.minx, Box.maxx})
-                for (double y : {Box.miny, Box.maxy}) {
-                    const double d = ux * (y - p.y0) - uy * (x - p.x0);
-                    if (d > Eps) ++above;
-                    if (d < -Eps) ++below;
-                }
-            return above == 4 || below == 4;
-        }
+        // the least and the greatest of the four.
         const double low = ux * ((ux >= 0 ? Box.miny : Box.maxy) - p.y0) - uy * ((uy >= 0 ? Box.maxx : Box.minx) - p.x0);
-        if (low > Eps) return true;
         const double high = ux * ((ux >= 0 ? Box.maxy : Box.miny) - p.y0) - uy * ((uy >= 0 ? Box.minx : Box.maxx) - p.x0);
-        return high < -Eps;
+        // Between them the two read all four sides: when both are numbers
+        // within range, so is every side (the usual box, told at once).
+        if (!(std::fabs(low) <= DBL_MAX && std::fabs(high) <= DBL_MAX) && !Finite(Box)) return CornersBeside(Box, Eps);
+        return low > Eps || high < -Eps;
+    }
+    // A box reaching to infinity (a damaged file) has corners that are no
+    // number, which count on neither side: each is looked at.
+    [[gnu::noinline]] bool CornersBeside(const TCadBox& Box, double Eps) const
+    {
+        int above = 0, below = 0;
+        for (double x : {Box.minx, Box.maxx})
+            for (double y : {Box.miny, Box.maxy}) {
+                const double d = ux * (y - p.y0) - uy * (x - p.x0);
+                if (d > Eps) ++above;
+                if (d < -Eps) ++below;
+            }
+        return above == 4 || below == 4;
+    }
+    static bool Finite(const TCadBox& Box)
+    {
+        return std::isfinite(Box.minx) && std::isfinite(Box.maxx) && std::isfinite(Box.miny) && std::isfinite(Box.maxy);
     }
     // The signed distance of (X, Y) from the piece's line; 0 when the test
     // is not usable, which puts nothing beside it.
@@ -214,7 +232,15 @@ double MergeTolerance(const TCadBox& Extent)
 std::vector<TCadPoint> IntersectEntities(const TCadEntity& A, const TCadEntity& B)
 {
     std::vector<TCadPoint> result;
-    if (!A.IsCurve() || !B.IsCurve()) return result;
+    IntersectEntities(A, B, result);
+    return result;
+}
+
+void IntersectEntities(const TCadEntity& A, const TCadEntity& B, std::vector<TCadPoint>& Out)
+{
+    Out.clear();
+    std::vector<TCadPoint>& result = Out;
+    if (!A.IsCurve() || !B.IsCurve()) return;
     TCrossRoom& room = TCrossRoom::Take();
     // Only the pieces of each entity near the other take part: a short
     // section line against a long contour looks at a handful of segments.
@@ -222,7 +248,7 @@ std::vector<TCadPoint> IntersectEntities(const TCadEntity& A, const TCadEntity& 
     const double epsA = MergeTolerance(boxA);
     TNearRuns& nearB = room.NearB;
     NearRuns(B, boxA, epsA, nearB);
-    if (nearB.Empty()) return result;
+    if (nearB.Empty()) return;
     TCadBox both = boxA;
     both.Add(nearB.Box);
     const double eps = MergeTolerance(both);
@@ -303,11 +329,12 @@ std::vector<TCadPoint> IntersectEntities(const TCadEntity& A, const TCadEntity& 
                     // Each vertex's side of the piece's line is worked out
                     // once, for both segments that it ends.
                     const std::vector<TCadVertex>& v = polylineB->Vertices;
+                    const size_t vertices = v.size();
                     double d0 = side.Distance(v[static_cast<size_t>(r.First)].x, v[static_cast<size_t>(r.First)].y);
                     for (int j = r.First; j < r.Last; ++j) {
                         const size_t k = static_cast<size_t>(j);
                         const TCadVertex& a = v[k];
-                        const TCadVertex& b = v[k + 1 < v.size() ? k + 1 : 0];
+                        const TCadVertex& b = v[k + 1 < vertices ? k + 1 : 0];
                         const double d1 = side.Distance(b.x, b.y);
                         const bool beside = TSideTest::Beside(d0, d1, eps);
                         d0 = d1;
@@ -324,7 +351,6 @@ std::vector<TCadPoint> IntersectEntities(const TCadEntity& A, const TCadEntity& 
     }
 
     std::sort(found.begin(), found.end(), [](const TFound& x, const TFound& y) { return x.along < y.along; });
-    result.reserve(found.size());
     for (const TFound& f : found) {
         // A crossing at a shared vertex, or a touch, is found more than once.
         const bool seen = std::any_of(result.begin(), result.end(),
@@ -332,7 +358,6 @@ std::vector<TCadPoint> IntersectEntities(const TCadEntity& A, const TCadEntity& 
         if (!seen) result.push_back(f.p);
     }
     room.Trim();
-    return result;
 }
 
 bool EntityMeetsSegment(const TCadEntity& E, int FirstPiece, int LastPiece, const TCadPiece& Segment, double Eps)

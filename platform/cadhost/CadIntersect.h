@@ -10,6 +10,9 @@
 class TCadEntity;
 
 std::vector<TCadPoint> IntersectEntities(const TCadEntity& A, const TCadEntity& B);
+// The same into Out (emptied first), for a caller that keeps its room from
+// one call to the next.
+void IntersectEntities(const TCadEntity& A, const TCadEntity& B, std::vector<TCadPoint>& Out);
 
 // True when the entity meets the segment (the fence test).
 bool EntityMeetsSegment(const TCadEntity& E, int FirstPiece, int LastPiece, const TCadPiece& Segment, double Eps);

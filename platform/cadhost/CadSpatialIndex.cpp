@@ -128,8 +128,6 @@ void TCadChunkBox::Add(const TCadBox& B)
     AllFinite = AllFinite && Finite(B);
 }
 
-TCadBox TCadChunkBox::Box() const { return {minx, miny, 0, maxx, maxy, 0}; }
-
 namespace {
 
 // The float at or below V (at or above, Up): beyond the range of floats,

@@ -27,7 +27,8 @@ struct TCadChunkBox {
     bool AllFinite = true;
 
     void Add(const TCadBox& B);
-    TCadBox Box() const;
+    // Inline: a crossing test reads it for every run it looks at.
+    TCadBox Box() const { return {minx, miny, 0, maxx, maxy, 0}; }
     bool Meets(const TCadBox& B, double Margin) const
     {
         return minx - Margin <= B.maxx && B.minx - Margin <= maxx && miny - Margin <= B.maxy && B.miny - Margin <= maxy;
