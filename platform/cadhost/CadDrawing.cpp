@@ -196,41 +196,47 @@ std::shared_ptr<TCadEntity> TCadDrawing::Add(std::unique_ptr<TCadEntity> Entity)
 {
     std::shared_ptr<TCadEntity> e = Entity->MoveToShared();
     Entity.reset();
-    return Enter(std::move(e));
+    Enter(e);
+    return e;
 }
 
-std::shared_ptr<TCadEntity> TCadDrawing::Enter(std::shared_ptr<TCadEntity> Entity)
+void TCadDrawing::Enter(const std::shared_ptr<TCadEntity>& E)
 {
-    std::shared_ptr<TCadEntity> e = std::move(Entity);
-    e->Owner = this;
-    e->Erased = false;
-    ShareNames(FNames, *e);
+    E->Owner = this;
+    E->Erased = false;
+    ShareNames(FNames, *E);
     const int slot = static_cast<int>(FSlots.size());
-    FSlots.push_back(e);
+    FSlots.push_back(E);
     try {
-        ClaimHandle(e, slot);
+        ClaimHandle(E, slot);
     } catch (...) {
         FSlots.pop_back();
         throw;
     }
-    e->Slot = slot;
+    E->Slot = slot;
     ++FLive;
     FIndex->Added(slot);
-    return e;
 }
 
 std::shared_ptr<TCadEntity> TCadDrawing::AddRead(std::unique_ptr<TCadEntity> Entity)
 {
-    auto e = Add(std::move(Entity));
+    if (!FRead) FRead = std::make_shared<TCadEntityStore>();
+    // Should it fail to be entered, the entity stays in the store unseen.
+    std::shared_ptr<TCadEntity> e(FRead, Entity->MoveInto(*FRead));
+    Entity.reset();
+    Enter(e);
     FIndex->Measure(e->Slot);
     return e;
 }
 
-std::shared_ptr<TCadEntity> TCadDrawing::AddReadShared(std::shared_ptr<TCadEntity> Entity)
+void TCadDrawing::AddRead(TCadEntityStore& Store, const std::vector<TCadEntity*>& Entities)
 {
-    auto e = Enter(std::move(Entity));
-    FIndex->Measure(e->Slot);
-    return e;
+    if (!FRead) FRead = std::make_shared<TCadEntityStore>();
+    FRead->Adopt(Store);
+    for (TCadEntity* e : Entities) {
+        Enter(std::shared_ptr<TCadEntity>(FRead, e));
+        FIndex->Measure(e->Slot);
+    }
 }
 
 void TCadDrawing::Reserve(size_t Entities)

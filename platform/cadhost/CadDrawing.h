@@ -86,10 +86,13 @@ public:
     // Adds an entity read whole from a file, which stays as it is until the
     // index is built (or is told Changed): the index measures it now, while
     // its pieces are fresh in memory, rather than all at once at the build.
+    // It is kept in the drawing's store of read entities (CadEntityStore.h):
+    // erased, it stays there as long as the drawing or any of them lasts.
     std::shared_ptr<TCadEntity> AddRead(std::unique_ptr<TCadEntity> Entity);
-    // The same for an entity already shared, no other's yet: one made on
-    // another thread is moved nowhere else by this one.
-    std::shared_ptr<TCadEntity> AddReadShared(std::shared_ptr<TCadEntity> Entity);
+    // The same for entities read on another thread into a store of their
+    // own: the drawing takes over what the store holds (which leaves it
+    // empty) and adds Entities, which it holds, in their order.
+    void AddRead(TCadEntityStore& Store, const std::vector<TCadEntity*>& Entities);
     void Erase(TCadEntity& Entity);
     // To be called after an entity's geometry changed, so that fences see it.
     void Changed(TCadEntity& Entity);
@@ -119,10 +122,10 @@ public:
     uint64_t HandleSeed() const { return FNextHandle; }
 
 private:
-    // Enters a shared entity in model space with a handle.
-    std::shared_ptr<TCadEntity> Enter(std::shared_ptr<TCadEntity> E);
     // The entities meeting the open path through Points or, Closed, the polygon.
     std::vector<std::shared_ptr<TCadEntity>> Select(const std::vector<TCadPoint>& Points, bool Closed);
+    // Puts the entity in the next slot of model space, with a handle.
+    void Enter(const std::shared_ptr<TCadEntity>& E);
     // The entity of that handle, or null.
     const std::shared_ptr<TCadEntity>* Find(const TCadHandle& Handle) const;
     // Gives E a handle no other entity has (its own when free) and enters
@@ -138,6 +141,7 @@ private:
     std::vector<String> FDimStyles;
 
     TCadNamePool FNames;
+    std::shared_ptr<TCadEntityStore> FRead;   // the entities read from a file, made with the first one
     std::vector<std::shared_ptr<TCadEntity>> FSlots;   // null where erased
     // The handle table. A file lists its entities in the order of their
     // handles, and new handles go on above every one given: the handle

@@ -220,10 +220,11 @@ struct TDxfShared {
 struct TDxfPiece {
     size_t Begin = 0, End = 0;   // the cuts it lies between (End: the file's end for the last)
     bool Last = false;
-    // Shared already: the drawing takes them as they are, where a copy made
-    // on the joining thread would leave their first place free in memory
-    // this thread cannot reuse.
-    std::vector<std::shared_ptr<TCadEntity>> Entities;
+    // In the piece's own store, which the drawing takes over as it is,
+    // where a copy made on the joining thread would leave their first place
+    // free in memory this thread cannot reuse.
+    TCadEntityStore Store;
+    std::vector<TCadEntity*> Entities;
     std::vector<String> DimStyles;   // named by its dimensions, in order
     std::vector<TDxfNote> Notes;
     TDxfNotRead NotRead;
@@ -305,7 +306,7 @@ public:
     {
         for (const String& name : Piece.DimStyles) FDrawing.AddDimStyle(name);
         // Between entities of the ENTITIES section, what is read goes to model space.
-        for (auto& e : Piece.Entities) FDrawing.AddReadShared(std::move(e));
+        FDrawing.AddRead(Piece.Store, Piece.Entities);
         Piece.Entities.clear();
         if (FNotes)
             for (const TDxfNote& n : Piece.Notes) FNotes->push_back({n.Before, n.Line + LinesBefore, n.After});
@@ -624,7 +625,7 @@ private:
     void Store(std::unique_ptr<TCadEntity> E)
     {
         if (FPiece)
-            FPiece->Entities.push_back(E->MoveToShared());
+            FPiece->Entities.push_back(E->MoveInto(FPiece->Store));
         else
             FTo.Store(std::move(E));
     }

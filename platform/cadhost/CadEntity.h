@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/cadhost/CadEntityStore.h"
 #include "platform/cadhost/CadGeometry.h"
 #include "platform/cadhost/CadHandle.h"
 #include "platform/cadhost/CadName.h"
@@ -76,6 +77,9 @@ public:
     // The entity moved into a new one that shares one allocation with its
     // count of owners (this one is left empty), as a drawing keeps it.
     virtual std::shared_ptr<TCadEntity> MoveToShared() = 0;
+    // The entity moved into a store of entities read from a file (this one
+    // is left empty).
+    virtual TCadEntity* MoveInto(TCadEntityStore& Store) = 0;
 
     // The names every entity starts with.
     static const TCadName& LayerZero();
@@ -102,6 +106,11 @@ protected:
     {
         return std::make_shared<TSelf>(std::move(static_cast<TSelf&>(Self)));
     }
+    template <typename TSelf>
+    static TCadEntity* MoveIntoAs(TCadEntity& Self, TCadEntityStore& Store)
+    {
+        return Store.Place(std::move(static_cast<TSelf&>(Self)));
+    }
 };
 
 template <typename TSelf, TCadEntityKind K>
@@ -113,6 +122,7 @@ public:
         return Detach(std::make_unique<TSelf>(static_cast<const TSelf&>(*this)));
     }
     std::shared_ptr<TCadEntity> MoveToShared() override { return MoveToSharedAs<TSelf>(*this); }
+    TCadEntity* MoveInto(TCadEntityStore& Store) override { return MoveIntoAs<TSelf>(*this, Store); }
 };
 
 class TCadLine : public TCadEntityOf<TCadLine, TCadEntityKind::Line> {
@@ -147,6 +157,7 @@ public:
     TCadEntityKind Kind() const override { return FHeavy ? TCadEntityKind::Polyline2d : TCadEntityKind::Polyline; }
     std::unique_ptr<TCadEntity> Clone() const override;
     std::shared_ptr<TCadEntity> MoveToShared() override { return MoveToSharedAs<TCadPolyline>(*this); }
+    TCadEntity* MoveInto(TCadEntityStore& Store) override { return MoveIntoAs<TCadPolyline>(*this, Store); }
 
     // Vertices may be changed in place and added to freely while the
     // polyline has no widths; once it has, add them through AddVertex, which
@@ -196,6 +207,15 @@ private:
     std::vector<TCadSegmentWidths> FWidths;
     bool FHeavy;
 };
+
+// The entity as a polyline of vertices in the plane, or null: told by its
+// kind, which costs a fraction of a cast that searches the class tree.
+inline const TCadPolyline* AsPolyline(const TCadEntity& E)
+{
+    const TCadEntityKind kind = E.Kind();
+    return kind == TCadEntityKind::Polyline || kind == TCadEntityKind::Polyline2d ? static_cast<const TCadPolyline*>(&E)
+                                                                                  : nullptr;
+}
 
 class TCadPolyline3d : public TCadEntityOf<TCadPolyline3d, TCadEntityKind::Polyline3d> {
 public:
@@ -276,6 +296,7 @@ public:
     TCadEntityKind Kind() const override { return TCadEntityKind::Text; }
     std::unique_ptr<TCadEntity> Clone() const override;
     std::shared_ptr<TCadEntity> MoveToShared() override { return MoveToSharedAs<TCadText>(*this); }
+    TCadEntity* MoveInto(TCadEntityStore& Store) override { return MoveIntoAs<TCadText>(*this, Store); }
 
     // First: it takes the last byte of the common part's last word.
     int Alignment : 8 = cadtext::taLeft;
@@ -314,6 +335,7 @@ public:
     TCadEntityKind Kind() const override { return TCadEntityKind::BlockReference; }
     std::unique_ptr<TCadEntity> Clone() const override;
     std::shared_ptr<TCadEntity> MoveToShared() override { return MoveToSharedAs<TCadBlockReference>(*this); }
+    TCadEntity* MoveInto(TCadEntityStore& Store) override { return MoveIntoAs<TCadBlockReference>(*this, Store); }
 
     String Name;
     TCadPoint InsertionPoint;
@@ -330,6 +352,7 @@ public:
     TCadEntityKind Kind() const override { return TCadEntityKind::AlignedDimension; }
     std::unique_ptr<TCadEntity> Clone() const override;
     std::shared_ptr<TCadEntity> MoveToShared() override { return MoveToSharedAs<TCadAlignedDimension>(*this); }
+    TCadEntity* MoveInto(TCadEntityStore& Store) override { return MoveIntoAs<TCadAlignedDimension>(*this, Store); }
 
     TCadPoint ExtLine1Point, ExtLine2Point, TextPosition;
     String TextOverride;

@@ -12,16 +12,6 @@
 
 namespace {
 
-// The entity as a polyline, or null: told by its kind, which every crossing
-// test asks anyway, rather than by a cast that searches the class tree.
-const TCadPolyline* AsPolyline(const TCadEntity& E)
-{
-    const TCadEntityKind kind = E.Kind();
-    return kind == TCadEntityKind::Polyline || kind == TCadEntityKind::Polyline2d
-               ? static_cast<const TCadPolyline*>(&E)
-               : nullptr;
-}
-
 struct TFound {
     double along;   // piece index + parameter on it (or spline parameter)
     TCadPoint p;

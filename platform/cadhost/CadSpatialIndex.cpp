@@ -70,14 +70,6 @@ bool BoxStraightRun(const TCadPolyline& P, int First, int Last, TCadBox& Box, do
     return straight;
 }
 
-// The entity as a polyline of vertices in the plane, or null: told by its
-// kind, which costs a fraction of a cast that walks the class tree.
-const TCadPolyline* AsPolyline(const TCadEntity& E)
-{
-    const TCadEntityKind k = E.Kind();
-    return k == TCadEntityKind::Polyline || k == TCadEntityKind::Polyline2d ? static_cast<const TCadPolyline*>(&E) : nullptr;
-}
-
 // The boxes of an entity's pieces, in the order they are asked for. A
 // polyline's come from its vertices without a virtual call; an outlined
 // entity's (a text, where a survey map has hundreds of thousands) from its

@@ -563,3 +563,79 @@ TEST_F(CadHost, ACallByAKeptNameFailsAsOneByThePlainName)
 }
 
 }  // namespace
+
+namespace {
+
+// A text of a drawing opened from a file answers its members and takes
+// every change made by name; the drawing saves what it was given, and the
+// text held after the drawing closed says so.
+TEST_F(CadHost, ATextOfAnOpenedDrawingTakesChangesByNameAndSavesThem)
+{
+    testsupport::TempDir dir;
+    String handle;
+    {
+        TCadDrawing d;
+        for (const char* l : {"测点", "新层"}) d.AddLayer(l);
+        d.AddLinetype({"DASHED", "- -", {1, -1}});
+        d.AddTextStyle({"仿宋", "fsdb.shx", "", 0, 1});
+        for (int i = 0; i < 20; ++i) {
+            auto l = std::make_unique<TCadLine>();
+            l->End = {1.0 * i, 1, 0};
+            d.Add(std::move(l));
+            if (i != 10) continue;
+            auto t = std::make_unique<TCadText>();
+            t->Layer = "测点";
+            t->Text = "ZK12";
+            t->InsertionPoint = {10, 20, 0};
+            t->Height = 1.5;
+            t->Rotation = 0.25;
+            t->WidthFactor = 0.8;
+            handle = d.Add(std::move(t))->Handle;
+        }
+        SaveDxf(d, dir.File("map.dxf"));
+    }
+    Variant opened = acad.Get("Documents").Call("Add", {dir.File("map.dxf")});
+    Variant t = opened.Call("HandleToObject", {handle});
+    EXPECT_EQ(t.Get("ObjectName").AsString(), "AcDbText");
+    EXPECT_EQ(t.Get("TextString").AsString(), "ZK12");
+    EXPECT_EQ(t.Get("Height").AsDouble(), 1.5);
+    EXPECT_EQ(t.Get("Rotation").AsDouble(), 0.25);
+    EXPECT_EQ(Doubles(t.Get("InsertionPoint")), (std::vector<double>{10, 20, 0}));
+    EXPECT_EQ(t.Get("Layer").AsString(), "测点");
+    EXPECT_EQ(t.Get("StyleName").AsString(), "Standard");
+
+    t.Put("TextString", "ZK13");
+    t.Put("Layer", "新层");
+    t.Put("Linetype", "DASHED");
+    t.Put("LinetypeScale", 2.5);
+    t.Put("Color", 5);
+    t.Put("StyleName", "仿宋");
+    t.Put("Alignment", 10);
+    t.Put("TextAlignmentPoint", Pt(30, 40));
+    opened.Call("SaveAs", {dir.File("changed.dxf")});
+
+    auto back = LoadDxf(dir.File("changed.dxf"));
+    const auto e = back->HandleToObject(handle);
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(e->Kind(), TCadEntityKind::Text);
+    const auto& text = static_cast<const TCadText&>(*e);
+    EXPECT_EQ(text.Text, "ZK13");
+    EXPECT_EQ(text.Layer, "新层");
+    EXPECT_EQ(text.Linetype, "DASHED");
+    EXPECT_EQ(text.LinetypeScale, 2.5);
+    EXPECT_EQ(text.Color, 5);
+    EXPECT_EQ(text.StyleName, "仿宋");
+    EXPECT_EQ(text.Alignment, 10);
+    EXPECT_EQ(text.AlignmentPoint.x, 30);
+    EXPECT_EQ(text.AlignmentPoint.y, 40);
+    EXPECT_EQ(text.Height, 1.5);
+    EXPECT_EQ(text.Rotation, 0.25);
+    EXPECT_EQ(text.WidthFactor, 0.8);
+    EXPECT_EQ(back->Count(), 21);
+
+    opened.Call("Close");
+    opened = Variant();
+    ExpectOleError([&] { t.Get("TextString"); }, "a text of a closed drawing");
+}
+
+}  // namespace

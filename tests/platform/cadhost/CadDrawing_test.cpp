@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
 #include "platform/cadhost/CadDrawing.h"
+#include "platform/cadhost/CadDxf.h"
 
 namespace {
 
@@ -178,6 +180,84 @@ TEST(CadDrawing, EntitiesKeepTheirOwnNamesWhileSharingThem)
     EXPECT_EQ(survivor->Layer, "测点");
     EXPECT_EQ(survivor->Linetype, "DASHED");
     EXPECT_EQ(static_cast<TCadText&>(*survivor).StyleName, "仿宋");
+}
+
+}  // namespace
+
+namespace {
+
+// A text, a polyline and a line with every field set away from its
+// default, names and texts long enough to live outside the object.
+std::vector<std::unique_ptr<TCadEntity>> ReadFixture()
+{
+    std::vector<std::unique_ptr<TCadEntity>> all;
+    auto t = std::make_unique<TCadText>();
+    t->Text = "钻孔 ZK12 的孔口标高，写得比一个短文本长";
+    t->InsertionPoint = {1, 2, 3};
+    t->Height = 1.5;
+    t->Rotation = 0.3;
+    t->WidthFactor = 0.8;
+    t->StyleName = "仿宋体的文字样式";
+    t->SetAlignment(cadtext::taMiddleRight);
+    t->SetAnchorPoint({20, 30, 3});
+    all.push_back(std::move(t));
+    auto p = std::make_unique<TCadPolyline>();
+    p->AddVertex({0, 0, 0.5}, 0.1, 0.2);
+    p->AddVertex({10, 0, 0}, 0.3, 0.4);
+    p->AddVertex({10, 10, -0.25});
+    p->Elevation = 7;
+    p->Closed = true;
+    all.push_back(std::move(p));
+    auto line = std::make_unique<TCadLine>();
+    line->Start = {1, 2, 3};
+    line->End = {4, 5, 6};
+    all.push_back(std::move(line));
+    for (auto& e : all) {
+        e->Layer = "测点的图层，名字长过一个短文本";
+        e->Linetype = "DASHED";
+        e->LinetypeScale = 2.5;
+        e->Color = 3;
+    }
+    return all;
+}
+
+// The drawing written with only the entities given.
+std::string ImageOf(std::vector<std::unique_ptr<TCadEntity>> Entities)
+{
+    TCadDrawing d;
+    d.AddLayer("测点的图层，名字长过一个短文本");
+    d.AddLinetype({"DASHED", "- -", {1, -1}});
+    d.AddTextStyle({"仿宋体的文字样式", "fsdb.shx", "", 0, 0.8});
+    for (auto& e : Entities) d.Add(std::move(e));
+    return DxfImage(d);
+}
+
+// An entity read from a file is kept with the drawing's other read
+// entities: whoever still holds it may read it whole after it was erased
+// and after its drawing is gone, and what nobody holds any more is freed.
+TEST(CadDrawing, EntitiesReadFromAFileLastWhileHeldAndGoWithTheLastHolder)
+{
+    std::vector<std::shared_ptr<TCadEntity>> held;
+    std::weak_ptr<TCadEntity> unheld;
+    {
+        TCadDrawing read;
+        std::vector<std::shared_ptr<TCadEntity>> all;
+        for (int copy = 0; copy < 3; ++copy)
+            for (auto& e : ReadFixture()) all.push_back(read.AddRead(std::move(e)));
+        for (const auto& e : all) EXPECT_EQ(read.HandleToObject(e->Handle), e) << e->Handle;
+        // Erased, and held or not.
+        for (size_t i = 0; i < all.size(); i += 2) read.Erase(*all[i]);
+        held = {all[0], all[1], all[5]};
+        unheld = all[4];
+    }
+    std::vector<std::unique_ptr<TCadEntity>> copies;
+    for (const auto& e : held) copies.push_back(e->Clone());
+    auto fixture = ReadFixture();
+    std::vector<std::unique_ptr<TCadEntity>> expected;
+    for (size_t i : {0, 1, 2}) expected.push_back(std::move(fixture[i]));
+    EXPECT_EQ(ImageOf(std::move(copies)), ImageOf(std::move(expected)));
+    held.clear();
+    EXPECT_TRUE(unheld.expired());
 }
 
 }  // namespace
