@@ -133,23 +133,48 @@ TCadEntity& TCadDrawing::AddToBlock(TCadBlock& Block, std::unique_ptr<TCadEntity
     return *e;
 }
 
-const std::shared_ptr<TCadEntity>* TCadDrawing::Find(const TCadHandle& Handle) const
+TCadDrawing::TFound TCadDrawing::Find(const TCadHandle& Handle) const
 {
     if (const String* text = Handle.Text()) {
         const auto it = FTextHandles.find(*text);
-        return it == FTextHandles.end() ? nullptr : &it->second;
+        return {nullptr, it == FTextHandles.end() ? nullptr : &it->second};
     }
     const uint64_t h = Handle.Number();
-    if (h == 0) return nullptr;
+    if (h == 0) return {};
     // The first slot of a number is the one that has it, unless erased.
-    const auto at = std::lower_bound(FSlotHandles.begin(), FSlotHandles.end(), h);
-    if (at != FSlotHandles.end() && *at == h) {
-        const auto& e = FSlots[static_cast<size_t>(at - FSlotHandles.begin())];
-        if (e && e->Handle.Number() == h) return &e;
+    if (h <= UINT32_MAX) {
+        const auto at = std::lower_bound(FSlotHandles.begin(), FSlotHandles.end(), static_cast<uint32_t>(h));
+        if (at != FSlotHandles.end() && *at == h) {
+            TCadEntity* e = FSlots[static_cast<size_t>(at - FSlotHandles.begin())];
+            if (e && e->Handle.Number() == h) return {e, nullptr};
+        }
     }
-    if (FOtherNumbers.empty()) return nullptr;
+    if (FOtherNumbers.empty()) return {};
     const auto it = FOtherNumbers.find(h);
-    return it == FOtherNumbers.end() ? nullptr : &it->second;
+    return {nullptr, it == FOtherNumbers.end() ? nullptr : &it->second};
+}
+
+namespace {
+
+// The entry of a slot among the entities added otherwise than read (in the
+// order of their slots), or the end.
+template <typename TAdded>
+auto AddedAt(TAdded& Added, int Slot)
+{
+    const auto it = std::lower_bound(Added.begin(), Added.end(), Slot, [](const auto& A, int S) { return A.first < S; });
+    return it != Added.end() && it->first == Slot ? it : Added.end();
+}
+
+}  // namespace
+
+std::shared_ptr<TCadEntity> TCadDrawing::Shared(TCadEntity* E) const
+{
+    // Entities added otherwise than read are few beside a map's: most
+    // drawings hold none, or they lie in the last slots.
+    if (!FAdded.empty() && E->Slot <= FAdded.back().first)
+        if (const auto it = AddedAt(FAdded, E->Slot); it != FAdded.end()) return it->second;
+    assert(FRead);
+    return {FRead, E};
 }
 
 void TCadDrawing::ClaimHandle(const std::shared_ptr<TCadEntity>& E, int Slot)
@@ -166,8 +191,9 @@ void TCadDrawing::ClaimHandle(const std::shared_ptr<TCadEntity>& E, int Slot)
     const uint64_t number = handle.Number(), last = FSlotHandles.empty() ? 0 : FSlotHandles.back();
     if (Slot >= 0) {
         assert(static_cast<size_t>(Slot) == FSlotHandles.size());
-        FSlotHandles.push_back(number > last ? number : last);
-        if (number > last) return;
+        const bool inOrder = number > last && number <= UINT32_MAX;
+        FSlotHandles.push_back(static_cast<uint32_t>(inOrder ? number : last));
+        if (inOrder) return;
     }
     try {
         if (const String* text = handle.Text())
@@ -196,7 +222,17 @@ std::shared_ptr<TCadEntity> TCadDrawing::Add(std::unique_ptr<TCadEntity> Entity)
 {
     std::shared_ptr<TCadEntity> e = Entity->MoveToShared();
     Entity.reset();
-    Enter(e);
+    if (FAddedErased > 64 && FAddedErased > FAdded.size() / 2) {
+        std::erase_if(FAdded, [](const auto& A) { return !A.second; });
+        FAddedErased = 0;
+    }
+    FAdded.emplace_back(static_cast<int>(FSlots.size()), e);
+    try {
+        Enter(e);
+    } catch (...) {
+        FAdded.pop_back();
+        throw;
+    }
     return e;
 }
 
@@ -206,7 +242,7 @@ void TCadDrawing::Enter(const std::shared_ptr<TCadEntity>& E)
     E->Erased = false;
     ShareNames(FNames, *E);
     const int slot = static_cast<int>(FSlots.size());
-    FSlots.push_back(E);
+    FSlots.push_back(E.get());
     try {
         ClaimHandle(E, slot);
     } catch (...) {
@@ -250,12 +286,18 @@ void TCadDrawing::Reserve(size_t Entities)
 void TCadDrawing::Erase(TCadEntity& Entity)
 {
     if (Entity.Erased || Entity.Owner != this || Entity.Slot < 0) return;
-    assert(FSlots[Entity.Slot].get() == &Entity && FLive > 0);
+    assert(FSlots[Entity.Slot] == &Entity && FLive > 0);
     Entity.Erased = true;
     FIndex->Changed(Entity.Slot);
     ForgetHandle(Entity);
     --FLive;
-    FSlots[Entity.Slot].reset();   // may free the entity: touch nothing after this
+    FSlots[Entity.Slot] = nullptr;
+    // An entity read from a file stays in the store; one added otherwise
+    // goes when nobody holds it any more.
+    if (const auto it = AddedAt(FAdded, Entity.Slot); it != FAdded.end() && it->second) {
+        ++FAddedErased;
+        it->second.reset();   // may free the entity: touch nothing after this
+    }
 }
 
 void TCadDrawing::Changed(TCadEntity& Entity)
@@ -265,23 +307,33 @@ void TCadDrawing::Changed(TCadEntity& Entity)
 
 std::shared_ptr<TCadEntity> TCadDrawing::HandleToObject(const String& Handle) const
 {
-    const auto* e = Find(TCadHandle(Handle));
-    return e ? *e : nullptr;
+    const TFound found = Find(TCadHandle(Handle));
+    if (found.Kept) return *found.Kept;
+    return found.Slotted ? Shared(found.Slotted) : nullptr;
 }
 
 std::vector<std::shared_ptr<TCadEntity>> TCadDrawing::ModelSpace() const
 {
     std::vector<std::shared_ptr<TCadEntity>> all;
     all.reserve(FLive);
-    for (const auto& e : FSlots)
-        if (e) all.push_back(e);
+    // The entities added otherwise than read, in the order of their slots.
+    auto added = FAdded.begin();
+    for (size_t s = 0; s < FSlots.size(); ++s) {
+        TCadEntity* e = FSlots[s];
+        if (!e) continue;
+        while (added != FAdded.end() && static_cast<size_t>(added->first) < s) ++added;
+        if (added != FAdded.end() && static_cast<size_t>(added->first) == s)
+            all.push_back(added->second);
+        else
+            all.emplace_back(FRead, e);
+    }
     return all;
 }
 
 std::span<const TCadChunkBox> TCadDrawing::PieceChunks(const TCadEntity& Entity) const
 {
     const auto slot = static_cast<size_t>(Entity.Slot);
-    if (Entity.Erased || Entity.Owner != this || slot >= FSlots.size() || FSlots[slot].get() != &Entity) return {};
+    if (Entity.Erased || Entity.Owner != this || slot >= FSlots.size() || FSlots[slot] != &Entity) return {};
     return FIndex->Chunks(Entity.Slot);
 }
 
@@ -354,6 +406,6 @@ std::vector<std::shared_ptr<TCadEntity>> TCadDrawing::Select(const std::vector<T
         }, found);
     }
     std::sort(found.begin(), found.end());
-    for (int s : found) result.push_back(FSlots[s]);
+    for (int s : found) result.push_back(Shared(FSlots[s]));
     return result;
 }

@@ -126,8 +126,16 @@ private:
     std::vector<std::shared_ptr<TCadEntity>> Select(const std::vector<TCadPoint>& Points, bool Closed);
     // Puts the entity in the next slot of model space, with a handle.
     void Enter(const std::shared_ptr<TCadEntity>& E);
-    // The entity of that handle, or null.
-    const std::shared_ptr<TCadEntity>* Find(const TCadHandle& Handle) const;
+    // Where the entity of a handle is: in a slot of model space, or kept in
+    // the tables beside (with the entities of blocks); neither when none has it.
+    struct TFound {
+        TCadEntity* Slotted = nullptr;
+        const std::shared_ptr<TCadEntity>* Kept = nullptr;
+        explicit operator bool() const { return Slotted || Kept; }
+    };
+    TFound Find(const TCadHandle& Handle) const;
+    // The entity in a slot of model space, held as its owner holds it.
+    std::shared_ptr<TCadEntity> Shared(TCadEntity* E) const;
     // Gives E a handle no other entity has (its own when free) and enters
     // it in the handle table; Slot is E's place in model space, or -1.
     void ClaimHandle(const std::shared_ptr<TCadEntity>& E, int Slot);
@@ -141,15 +149,22 @@ private:
     std::vector<String> FDimStyles;
 
     TCadNamePool FNames;
-    std::shared_ptr<TCadEntityStore> FRead;   // the entities read from a file, made with the first one
-    std::vector<std::shared_ptr<TCadEntity>> FSlots;   // null where erased
+    // Model space, slot by slot, null where erased. The entities read from
+    // a file belong to the store (a map's hundreds of thousands of slots
+    // hold a pointer each, no count of owners), those added otherwise to
+    // FAdded, in the order of their slots (emptied where erased).
+    std::shared_ptr<TCadEntityStore> FRead;   // made with the first entity read
+    std::vector<TCadEntity*> FSlots;
+    std::vector<std::pair<int, std::shared_ptr<TCadEntity>>> FAdded;
+    size_t FAddedErased = 0;   // of FAdded
     // The handle table. A file lists its entities in the order of their
     // handles, and new handles go on above every one given: the handle
     // numbers of model space, slot by slot, ascend, and a handle is found
     // there by halving. A slot whose number does not fit the order (or
-    // whose handle is no number) repeats the number before it there and is
-    // found in the tables beside, with the entities of blocks.
-    std::vector<uint64_t> FSlotHandles;
+    // whose handle is no number, or a number beyond 32 bits, which files
+    // hardly ever reach) repeats the number before it there and is found
+    // in the tables beside, with the entities of blocks.
+    std::vector<uint32_t> FSlotHandles;
     std::unordered_map<uint64_t, std::shared_ptr<TCadEntity>> FOtherNumbers;
     std::unordered_map<String, std::shared_ptr<TCadEntity>> FTextHandles;
     int FLive = 0;

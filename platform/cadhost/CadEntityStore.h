@@ -7,8 +7,8 @@
 // it knows where each object starts without keeping a word for it), and
 // destroys them all when it goes. Whoever holds one of its entities holds
 // the store (a std::shared_ptr sharing the store's count). An entity erased
-// from the drawing stays in the store until then, as the file's bytes stay
-// read.
+// from the drawing stays in the store until then: what a map takes never
+// grows past what it took when read.
 
 #include <cstddef>
 #include <memory>

@@ -103,6 +103,36 @@ private:
     TCadBox FOutline;
 };
 
+// Sorts the entries by cell (CellOf, one for each) into the compressed
+// layout: cell c's are Entries[Offsets[c] .. Offsets[c + 1]). In place: a
+// second array of entries would be the largest thing the build makes. Each
+// entry out of place is carried to the next free place of its cell, and
+// the entry found there carried on, until one comes back for the place the
+// first left. Within a cell the order of entries does not matter: a query
+// offers every entry of the cells it passes.
+template <typename TEntry, typename TCell>
+void SortByCell(std::vector<TEntry>& Entries, std::vector<TCell>& CellOf, size_t Cells, std::vector<uint32_t>& Offsets)
+{
+    assert(Entries.size() == CellOf.size());
+    Offsets.assign(Cells + 1, 0);
+    for (TCell c : CellOf) ++Offsets[c + 1];
+    for (size_t c = 0; c < Cells; ++c) Offsets[c + 1] += Offsets[c];
+    std::vector<uint32_t> fill(Offsets.begin(), Offsets.end() - 1);   // the next free place of each cell
+    for (uint32_t c = 0; c < Cells; ++c)
+        for (uint32_t k = fill[c]; k < Offsets[c + 1]; k = ++fill[c]) {
+            TCell to = CellOf[k];
+            if (to == c) continue;
+            TEntry carried = Entries[k];
+            do {
+                const uint32_t at = fill[to]++;
+                std::swap(carried, Entries[at]);
+                std::swap(to, CellOf[at]);
+            } while (to != c);
+            Entries[k] = carried;
+        }
+    assert(Offsets.back() == Entries.size());
+}
+
 }  // namespace
 
 void TCadChunkBox::Add(const TCadBox& B)
@@ -287,10 +317,17 @@ void TCadSpatialIndex::Build()
     // (the runs of a contour that cross cells are entered piece by piece)
     // at first: room that is never filled is memory never touched, and
     // each growth would copy every entry made.
+    // The cell of each entry, in 16 bits where the grid has few enough
+    // cells (a survey map's points make a grid of some ten thousand).
     std::vector<uint32_t> cellOf;
+    std::vector<uint16_t> narrowCellOf;
+    const bool narrow = cells <= UINT16_MAX + 1;
     const size_t guess = FSlots.size() + FSlots.size() / 4 + pieces / 4;
     FEntries.reserve(guess);
-    cellOf.reserve(guess);
+    if (narrow)
+        narrowCellOf.reserve(guess);
+    else
+        cellOf.reserve(guess);
     // Each cell keeps its last entry and where that run ends, so that the
     // merge reads no entry back: the last one of a cell was mostly made
     // many entities before and is long out of the processor's caches. An
@@ -311,7 +348,10 @@ void TCadSpatialIndex::Build()
         }
         last = {static_cast<uint32_t>(FEntries.size()), Last};
         FEntries.push_back({entering, First, Last});
-        cellOf.push_back(static_cast<uint32_t>(Cell));
+        if (narrow)
+            narrowCellOf.push_back(static_cast<uint16_t>(Cell));
+        else
+            cellOf.push_back(static_cast<uint32_t>(Cell));
     };
     // Straight pieces between finite vertices: each vertex's cell is found
     // once, and a piece covers the cells between its ends' (the cell of a
@@ -388,31 +428,11 @@ void TCadSpatialIndex::Build()
                     enter(static_cast<size_t>(y) * FNx + x, static_cast<uint32_t>(i), static_cast<uint32_t>(i));
         }
     }
-    assert(FEntries.size() == cellOf.size());
     std::vector<TLastEntry>().swap(lastEntry);
-    // Counting sort by cell into the compressed layout, in place: a second
-    // array of entries would be the largest thing the build makes. Each
-    // entry out of place is carried to the next free place of its cell,
-    // and the entry found there carried on, until one comes back for the
-    // place the first left. Within a cell the order of entries does not
-    // matter: a query offers every entry of the cells it passes.
-    FOffsets.assign(cells + 1, 0);
-    for (uint32_t c : cellOf) ++FOffsets[c + 1];
-    for (size_t c = 0; c < cells; ++c) FOffsets[c + 1] += FOffsets[c];
-    std::vector<uint32_t> fill(FOffsets.begin(), FOffsets.end() - 1);   // the next free place of each cell
-    for (uint32_t c = 0; c < cells; ++c)
-        for (uint32_t k = fill[c]; k < FOffsets[c + 1]; k = ++fill[c]) {
-            uint32_t to = cellOf[k];
-            if (to == c) continue;
-            TEntry carried = FEntries[k];
-            do {
-                const uint32_t at = fill[to]++;
-                std::swap(carried, FEntries[at]);
-                std::swap(to, cellOf[at]);
-            } while (to != c);
-            FEntries[k] = carried;
-        }
-    assert(FOffsets.back() == FEntries.size());
+    if (narrow)
+        SortByCell(FEntries, narrowCellOf, cells, FOffsets);
+    else
+        SortByCell(FEntries, cellOf, cells, FOffsets);
 }
 
 std::span<const TCadChunkBox> TCadSpatialIndex::Chunks(int Slot) const

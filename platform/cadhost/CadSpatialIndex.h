@@ -43,7 +43,7 @@ public:
     // slot meets the query; once it has, it is not offered again.
     using TTest = std::function<bool(int Slot, int First, int Last)>;
 
-    explicit TCadSpatialIndex(const std::vector<std::shared_ptr<TCadEntity>>& Slots) : FSlots(Slots) {}
+    explicit TCadSpatialIndex(const std::vector<TCadEntity*>& Slots) : FSlots(Slots) {}
 
     void Invalidate() { FBuilt = false; }
     void Added(int Slot);
@@ -90,7 +90,7 @@ private:
     void ForgetMeasures();
     void Offer(int Slot, int First, int Last, const TTest& Test, std::vector<int>& Found);
 
-    const std::vector<std::shared_ptr<TCadEntity>>& FSlots;
+    const std::vector<TCadEntity*>& FSlots;
     bool FBuilt = false;
     double FOx = 0, FOy = 0, FCell = 1;
     int FNx = 0, FNy = 0;

@@ -143,6 +143,31 @@ TEST(CadDrawing, NewHandlesAfterTheHighestOneAreNeitherZeroNorTaken)
     EXPECT_NE(d.HandleToObject("FFFFFFFFFFFFFFFF"), nullptr);
 }
 
+// Handles in ascending order on both sides of what 32 bits hold, whether
+// read from a file or given by a caller: each finds its entity, is free
+// again once erased, and new ones go on above the highest.
+TEST(CadDrawing, HandlesBeyondThirtyTwoBitsAreFoundAsAnyOther)
+{
+    for (bool read : {false, true}) {
+        SCOPED_TRACE(read);
+        TCadDrawing d;
+        const std::vector<String> handles = {"FFFFFFFE", "FFFFFFFF", "100000000", "100000001", "123456789AB"};
+        std::vector<std::shared_ptr<TCadEntity>> all;
+        for (const String& h : handles) all.push_back(read ? d.AddRead(LineWithHandle(h)) : d.Add(LineWithHandle(h)));
+        for (size_t i = 0; i < handles.size(); ++i) EXPECT_EQ(d.HandleToObject(handles[i]), all[i]) << handles[i];
+        EXPECT_EQ(d.HandleToObject("1"), nullptr);
+        EXPECT_EQ(d.HandleToObject("100000002"), nullptr);
+        EXPECT_EQ(d.Add(LineWithHandle(""))->Handle, "123456789AC");
+        d.Erase(*all[2]);
+        EXPECT_EQ(d.HandleToObject("100000000"), nullptr);
+        const auto again = d.Add(LineWithHandle("100000000"));
+        EXPECT_EQ(again->Handle, "100000000");
+        EXPECT_EQ(d.HandleToObject("100000000"), again);
+        EXPECT_EQ(d.HandleToObject("FFFFFFFF"), all[1]);
+        EXPECT_EQ(d.HandleToObject("100000001"), all[3]);
+    }
+}
+
 TEST(CadDrawing, EntitiesKeepTheirOwnNamesWhileSharingThem)
 {
     std::shared_ptr<TCadEntity> survivor, copied;
@@ -258,6 +283,48 @@ TEST(CadDrawing, EntitiesReadFromAFileLastWhileHeldAndGoWithTheLastHolder)
     EXPECT_EQ(ImageOf(std::move(copies)), ImageOf(std::move(expected)));
     held.clear();
     EXPECT_TRUE(unheld.expired());
+}
+
+}  // namespace
+
+namespace {
+
+// A drawing read from a file and then added to, with many of the added
+// entities erased again: model space, a handle and a fence each hand out
+// the live entities in drawing order, held as the drawing keeps them, so
+// that they stay whole after every one was erased and the drawing is gone.
+TEST(CadDrawing, EntitiesReadAndAddedAreHandedOutHeldAsTheDrawingKeepsThem)
+{
+    std::vector<std::shared_ptr<TCadEntity>> space, byHandle, fenced;
+    std::vector<double> expected;
+    {
+        TCadDrawing d;
+        for (int i = 0; i < 400; ++i) {
+            auto l = std::make_unique<TCadLine>();
+            l->Start = {double(i), 0, 0};
+            l->End = {double(i), 1, 0};
+            // Read, added and kept, or added and erased at once.
+            const auto e = i % 4 == 0 ? d.AddRead(std::move(l)) : d.Add(std::move(l));
+            if (i % 4 >= 2)
+                d.Erase(*e);
+            else
+                expected.push_back(i);
+        }
+        space = d.ModelSpace();
+        for (const auto& e : space) byHandle.push_back(d.HandleToObject(e->Handle));
+        fenced = d.SelectFence({{-1, 0.5, 0}, {500, 0.5, 0}});
+        EXPECT_EQ(byHandle, space);
+        EXPECT_EQ(fenced, space);
+        for (const auto& e : space) d.Erase(*e);
+        EXPECT_EQ(d.Count(), 0);
+        EXPECT_TRUE(d.ModelSpace().empty());
+    }
+    std::vector<double> xs;
+    for (const auto& held : {space, byHandle, fenced}) {
+        xs.clear();
+        for (const auto& e : held) xs.push_back(static_cast<const TCadLine&>(*e).Start.x);
+        EXPECT_EQ(xs, expected);
+    }
 }
 
 }  // namespace

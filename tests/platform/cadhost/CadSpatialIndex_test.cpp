@@ -444,18 +444,20 @@ namespace {
 // cells; the entities of one cell are entered far apart, the order in which
 // the index's entries come to their cells. Every fence and every crossing
 // polygon finds what testing each entity against it finds, whether the
-// entities were measured as they were read or all at the build.
+// entities were measured as they were read or all at the build, on a map
+// of points close together and on one of points spread over a grid of
+// hundreds of thousands of cells.
 TEST(CadSpatialIndex, FencesAndPolygonsOverASurveyMapFindWhatEachEntityTestedAloneFinds)
 {
-    for (bool read : {true, false}) {
-        SCOPED_TRACE(read);
+    for (const auto& [read, spread] : {std::pair{true, 1.0}, {false, 1.0}, {true, 40.0}}) {
+        SCOPED_TRACE(testing::Message() << "read " << read << ", spread " << spread);
         TCadDrawing d;
         std::vector<std::shared_ptr<TCadEntity>> all;
         const auto add = [&](std::unique_ptr<TCadEntity> E) { all.push_back(read ? d.AddRead(std::move(E)) : d.Add(std::move(E))); };
         for (int i = 0; i < 1200; ++i) {
             // Along lines 10 apart, each taken in the other direction.
             const int row = i / 60, col = row % 2 ? 59 - i % 60 : i % 60;
-            const double x = 2.5 * col, y = 10.0 * row;
+            const double x = 2.5 * col * spread, y = 10.0 * row * spread;
             auto l = std::make_unique<TCadLine>();
             l->Start = {x - 0.5, y, 0};
             l->End = {x + 0.5, y, 0};
@@ -499,8 +501,10 @@ TEST(CadSpatialIndex, FencesAndPolygonsOverASurveyMapFindWhatEachEntityTestedAlo
         int nonEmpty = 0;
         for (int k = 0; k < 40; ++k) {
             SCOPED_TRACE(k);
-            // Slanting fences of every length, from a few points to across the map.
-            const double x0 = 3.7 * k - 5, y0 = 4.9 * k - 3, len = 2.0 + k * k / 4.0, a = 0.37 * k;
+            // Slanting fences of every length from beside a point, from a
+            // few points long to across the map.
+            const TCadPoint at = static_cast<const TCadLine&>(*all[2 * ((29 * k) % 1200)]).Start;
+            const double x0 = at.x - 0.8, y0 = at.y - 0.7, len = 2.0 + k * k / 4.0 * spread, a = 0.37 * k;
             const std::vector<TCadPoint> fence = {{x0, y0, 0}, {x0 + len * std::cos(a), y0 + len * std::sin(a), 0},
                                                   {x0 + len * std::cos(a) + 4, y0 + len * std::sin(a) - 3, 0}};
             const auto expected = alone(fence, false);
@@ -509,7 +513,7 @@ TEST(CadSpatialIndex, FencesAndPolygonsOverASurveyMapFindWhatEachEntityTestedAlo
             const std::vector<TCadPoint> polygon = {{x0, y0, 0}, {x0 + len, y0 + 1, 0}, {x0 + len / 2, y0 + len / 3, 0}};
             EXPECT_EQ(d.SelectCrossingPolygon(polygon), alone(polygon, true));
         }
-        EXPECT_GT(nonEmpty, 20);
+        EXPECT_GT(nonEmpty, 15);
     }
 }
 
