@@ -1,5 +1,6 @@
 #include "platform/cadhost/RemoteSocket.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -55,21 +56,44 @@ bool SendAll(int Fd, const String& Bytes, int TimeoutMs)
     return true;
 }
 
+bool TGiveWay::MaySpin()
+{
+    if (FSleeps == 0) return true;
+    --FSleeps;
+    return false;
+}
+
+bool TGiveWay::CameBackAfter(std::chrono::nanoseconds Away)
+{
+    if (Away <= kLostTurn) {
+        FBackoff = std::max(kFirstSleeps, FBackoff / 2);
+        return true;
+    }
+    FSleeps = FBackoff;
+    FBackoff = std::min(kMostSleeps, FBackoff * 2);
+    return false;
+}
+
 ssize_t ReadSoon(int Fd, char* Buffer, size_t Size)
 {
+    // Each thread learns of the programs that share its processor.
+    thread_local TGiveWay giveWay;
+    if (!giveWay.MaySpin()) return kNothingYet;
     using clock = std::chrono::steady_clock;
-    std::optional<clock::time_point> end;
+    clock::time_point before = clock::now();
+    const clock::time_point end = before + std::chrono::nanoseconds(kSpinNs);
     for (;;) {
         // The peer has just been written to or answered: it needs the
         // processor before there is anything to read.
         ::sched_yield();
+        const clock::time_point now = clock::now();
+        const bool mine = giveWay.CameBackAfter(now - before);
+        before = now;
         const ssize_t n = ::recv(Fd, Buffer, Size, MSG_DONTWAIT);
         if (n >= 0) return n;
         if (errno == EINTR) continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK) return kReadFailed;
-        const clock::time_point now = clock::now();
-        if (!end) end = now + std::chrono::nanoseconds(kSpinNs);
-        else if (now >= *end) return kNothingYet;
+        if (!mine || now >= end) return kNothingYet;
     }
 }
 
