@@ -108,7 +108,7 @@ struct TSideTest {
             uy = dy / len;
         }
     }
-    bool Beside(const TCadBox& Box, double Eps) const
+    [[gnu::always_inline]] bool Beside(const TCadBox& Box, double Eps) const
     {
         if (!usable) return false;
         // The distance is monotone in each coordinate, and so is its
@@ -150,6 +150,23 @@ struct TSideTest {
     bool usable;
     double ux = 0, uy = 0;
 };
+
+// The side test of piece P, kept for the next call with the same piece: a
+// fence asks it of every entity it offers one segment, and a capture
+// crosses each entity selected with that segment again. Valid until the
+// next call.
+const TSideTest& SideOf(const TCadPiece& P)
+{
+    thread_local TCadPiece last;
+    thread_local std::optional<TSideTest> test;
+    // Numbers compared as they are: a piece that is not a number is never
+    // the same, and its test is made again.
+    if (!test || last.Arc != P.Arc || last.x0 != P.x0 || last.y0 != P.y0 || last.x1 != P.x1 || last.y1 != P.y1) {
+        last = P;
+        test.emplace(last);
+    }
+    return *test;
+}
 
 // Room for the work of one call, kept by each thread from one call to the
 // next: a capture asks for the crossings of hundreds of contours in turn.
@@ -290,7 +307,7 @@ void IntersectEntities(const TCadEntity& A, const TCadEntity& B, std::vector<TCa
                 const TCadBox ba = polylineA ? polylineA->PolylinePieceBox(i) : A.PieceBox(i);
                 if (!ba.OverlapsXY(nearB.Box, eps)) continue;
                 const TCadPiece pa = A.Piece(i);
-                const TSideTest side(pa);
+                const TSideTest& side = SideOf(pa);
                 hits.clear();
                 // A piece of B other than a contour's straight segment: boxed
                 // and built once, when first needed.
@@ -389,14 +406,14 @@ bool EntityMeetsSegment(const TCadEntity& E, int FirstPiece, int LastPiece, cons
     // which is cheaper to tell than where the two lines cross. Most
     // entities offered have no piece near: the test is made for the first.
     // A run whose box lies beside the line is passed over as one.
-    std::optional<TSideTest> side;
+    const TSideTest* side = nullptr;
     const TCadPolyline* polyline = AsPolyline(E);
     for (int i = FirstPiece; i <= LastPiece; ++i) {
         if (byRuns && (i == FirstPiece || i % run == 0)) {
             const TCadChunkBox& chunk = chunks[static_cast<size_t>(i / run)];
             bool pass = !chunk.Meets(box, Eps);
             if (!pass) {
-                if (!side) side.emplace(Segment);
+                if (!side) side = &SideOf(Segment);
                 pass = side->Beside(chunk.Box(), Eps);
             }
             if (pass) {
@@ -406,7 +423,7 @@ bool EntityMeetsSegment(const TCadEntity& E, int FirstPiece, int LastPiece, cons
         }
         const TCadBox pieceBox = polyline ? polyline->PolylinePieceBox(i) : E.PieceBox(i);
         if (!pieceBox.OverlapsXY(box, Eps)) continue;
-        if (!side) side.emplace(Segment);
+        if (!side) side = &SideOf(Segment);
         if (!side->Beside(pieceBox, Eps) && meets(E.Piece(i))) return true;
     }
     return false;

@@ -285,6 +285,53 @@ TEST(CadSpatialIndex, CrossingsThroughTheIndexAreTheBruteForcesOnATableOfLines)
     }
 }
 
+// Fences in a row that differ from the one before in one number only (an
+// end moved along x or y, the ends swapped, the fence shrunk to a point or
+// given an end that is not a number) each find what brute force finds for
+// that fence, and the crossings of each contour with each fence, asked
+// between the fences, are brute force's too: nothing worked out for one
+// fence is taken for the next.
+TEST(CadSpatialIndex, FencesThatDifferByOneNumberEachFindTheirOwn)
+{
+    TCadDrawing d;
+    std::vector<std::shared_ptr<TCadEntity>> curves;
+    for (int k = 0; k < 12; ++k) curves.push_back(d.Add(Ring(0, 0, 10 + 8.0 * k, 90)));
+    curves.push_back(d.Add(Ring(60, 60, 25, 40, 4)));   // bulged
+    d.BuildIndex();
+    const std::vector<std::vector<TCadPoint>> fences = {
+        {{-5, 0, 0}, {120, 0, 0}},
+        {{-5, 0, 0}, {120, 40, 0}},    // the end's y
+        {{-5, 0, 0}, {60, 40, 0}},     // the end's x
+        {{-5, 30, 0}, {60, 40, 0}},    // the start's y
+        {{-70, 30, 0}, {60, 40, 0}},   // the start's x
+        {{60, 40, 0}, {-70, 30, 0}},   // swapped
+        {{60, 40, 0}, {60, 40, 0}},    // a point
+        {{47.5, 0, 0}, {47.5, 0, 0}},  // a point on none
+        {{60, 40, 0}, {60, 96, 0}},    // upright, across the bulged ring
+        {{60, 40, 0}, {NAN, 96, 0}},   // an end that is no number: nothing
+        {{60, 40, 0}, {60, 96, 0}},    // the same fence again
+        {{-200, -200, 0}, {200, 200, 0}},
+        {{-200, -200, 0}, {200, 200.5, 0}},
+    };
+    for (size_t f = 0; f < fences.size(); ++f) {
+        SCOPED_TRACE(testing::Message() << "fence " << f);
+        const bool numbers = std::isfinite(fences[f][1].x);
+        const auto fence = Path(fences[f]);
+        std::vector<std::shared_ptr<TCadEntity>> crossed;
+        for (const auto& c : curves) {
+            const auto brute = numbers ? BruteCrossings(*fence, *c, 1e-6) : std::vector<TCadPoint>();
+            if (!brute.empty()) crossed.push_back(c);
+            const auto found = IntersectEntities(*fence, *c);
+            ASSERT_EQ(found.size(), brute.size());
+            for (const TCadPoint& b : brute)
+                EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](const TCadPoint& p) {
+                    return std::hypot(p.x - b.x, p.y - b.y) <= 1e-6;
+                })) << b.x << "," << b.y;
+        }
+        EXPECT_EQ(d.SelectFence(fences[f]), crossed);
+    }
+}
+
 // A map's contours: rings around one top, each passing through the cells
 // the rings inside it passed through, their runs of pieces many cells wide
 // but mostly one cell high (or the other way round), and paths along one
