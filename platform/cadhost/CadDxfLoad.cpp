@@ -211,7 +211,6 @@ struct TDxfNote {
 
 // What the threads reading the pieces of a file share.
 struct TDxfShared {
-    std::atomic<size_t> Read{0};     // bytes of the file read, pieces and all
     std::atomic<bool> Stop{false};   // a piece failed, or the read was stopped: read no further
 };
 
@@ -242,11 +241,10 @@ public:
         : FDrawing(D), FFile(File), FNotes(Notes), FMap(Map), FProgress(Progress) {}
 
     // Builds a piece's entities into Piece instead, reading texts as Head
-    // (whose scan read the header) reads them. Tell, when given, tells the
-    // progress of the whole read on this thread.
-    TDxfBuilder(TDxfPiece& Piece, const TDxfBuilder& Head, TDxfShared& Shared, const std::function<void()>* Tell)
+    // (whose scan read the header) reads them.
+    TDxfBuilder(TDxfPiece& Piece, const TDxfBuilder& Head, TDxfShared& Shared)
         : FDrawing(Head.FDrawing), FFile(Head.FFile), FNotes(Head.FNotes ? &Piece.Notes : nullptr), FMap(Head.FMap),
-          FProgress(Head.FProgress), FPiece(&Piece), FShared(&Shared), FTell(Tell),
+          FProgress(Head.FProgress), FPiece(&Piece), FShared(&Shared),
           FReleased(TMappedFile::PageAfter(Piece.Begin)), FTable(Head.FTable), FCodePage(Head.FCodePage),
           FUtf8(Head.FUtf8) {}
 
@@ -290,15 +288,8 @@ public:
             FDrawing.ActiveTextStyle = s->Name;
     }
 
-    // A piece's bytes up to At were read: gives back its pages, adds what
-    // it did not report yet to the bytes read in all.
-    void ReadUpTo(size_t At)
-    {
-        FMap.Done(FReleased, FMap.Bytes().data() + At, true);
-        FShared->Read += At - FPiece->Begin - FReported;
-        FReported = At - FPiece->Begin;
-        if (FTell) (*FTell)();
-    }
+    // A piece's bytes up to At were read: gives back its pages.
+    void ReadUpTo(size_t At) { FMap.Done(FReleased, FMap.Bytes().data() + At, true); }
 
     // Adds what a piece made to the drawing, as though this builder had
     // read it: LinesBefore lines of the file come before the piece.
@@ -315,19 +306,14 @@ public:
 
 private:
     // Tells the progress every megabyte or so; stops the read when told to.
-    // A piece adds what it read to the bytes read in all, and stops when
-    // the read stops.
+    // A piece tells nothing (the read tells how far its pieces are joined)
+    // and stops when the read stops.
     void Report(const char* Upto)
     {
         constexpr size_t kStep = 1u << 20;
         const std::string_view all = FMap.Bytes();
         if (FPiece) {
             if (FShared->Stop.load(std::memory_order_relaxed)) throw EAbort("");
-            const size_t done = static_cast<size_t>(Upto - all.data()) - FPiece->Begin;
-            if (done < FReported + kStep / 16) return;
-            FShared->Read += done - FReported;
-            FReported = done;
-            if (FTell) (*FTell)();
             return;
         }
         const size_t done = static_cast<size_t>(Upto - all.data());
@@ -877,7 +863,6 @@ private:
     const TDxfProgress& FProgress;
     TDxfPiece* FPiece = nullptr;                   // the piece built, if one is
     TDxfShared* FShared = nullptr;                 // and what its reading shares
-    const std::function<void()>* FTell = nullptr;
     size_t FReleased = 0;   // the file's bytes before this have been given back
     size_t FForeseen = 0;   // entities the drawing has room for
     size_t FReported = 0;   // bytes read when the progress was told last
@@ -976,25 +961,23 @@ std::unique_ptr<TCadDrawing> ReadInPieces(TMappedFile& Map, const String& FileNa
         p.End = p.Last ? bytes.size() : Cuts[i + 1];
     }
     TDxfShared shared;
-    shared.Read = Cuts[0];
     std::mutex mutex;
     std::condition_variable doneOne;
     std::atomic<size_t> next{0};
-    bool aborted = false;
+    // Only this thread tells the progress: how far the pieces are joined,
+    // every megabyte or so. The pieces read ahead by other threads do not
+    // count yet, so what is told, and when a stop is asked, is the same
+    // however fast the threads run.
     size_t told = Cuts[0];
-    // Only this thread tells the progress, every megabyte or so of the bytes read by all.
-    const std::function<void()> tell = [&] {
-        const size_t read = shared.Read;
-        if (!Progress || read < told + (1u << 20)) return;
-        told = read;
-        if (Progress(static_cast<double>(read) / static_cast<double>(bytes.size()))) return;
-        aborted = true;
-        shared.Stop = true;
+    const auto tell = [&](size_t JoinedTo) {
+        if (!Progress || JoinedTo < told + (1u << 20)) return;
+        told = JoinedTo;
+        if (Progress(static_cast<double>(JoinedTo) / static_cast<double>(bytes.size()))) return;
         throw EAbort("");
     };
-    const auto read = [&](TDxfPiece& P, const std::function<void()>* Tell) {
+    const auto read = [&](TDxfPiece& P) {
         try {
-            TDxfBuilder builder(P, head, shared, Tell);
+            TDxfBuilder builder(P, head, shared);
             P.Ended = ScanDxfPiece(bytes, P.Begin, P.End, P.Last, FileName, builder, P.NotRead);
             builder.Finish();
             builder.ReadUpTo(P.Ended.At);
@@ -1009,8 +992,8 @@ std::unique_ptr<TCadDrawing> ReadInPieces(TMappedFile& Map, const String& FileNa
         doneOne.notify_all();
     };
     // Pieces are taken in file order: every piece before one taken is taken.
-    const auto work = [&](const std::function<void()>* Tell) {
-        for (size_t i; !shared.Stop && (i = next++) < pieces.size();) read(*pieces[i], Tell);
+    const auto work = [&] {
+        for (size_t i; !shared.Stop && (i = next++) < pieces.size();) read(*pieces[i]);
     };
     std::vector<std::thread> workers;
     // However this ends, no thread reads on after it.
@@ -1021,7 +1004,7 @@ std::unique_ptr<TCadDrawing> ReadInPieces(TMappedFile& Map, const String& FileNa
     for (int t = 1; t < Threads && static_cast<size_t>(t) < pieces.size(); ++t)
         workers.emplace_back([&] {
             TMappedFile::TThreadGuard guard(Map);
-            work(nullptr);
+            work();
         });
 
     int lines = headEnd.Lines;   // before the piece joined next
@@ -1033,12 +1016,7 @@ std::unique_ptr<TCadDrawing> ReadInPieces(TMappedFile& Map, const String& FileNa
             {
                 std::unique_lock lock(mutex);
                 if (!p.Done && !Wait) return true;
-                while (!p.Done)
-                    if (doneOne.wait_for(lock, std::chrono::milliseconds(20)) == std::cv_status::timeout) {
-                        lock.unlock();
-                        tell();
-                        lock.lock();
-                    }
+                doneOne.wait(lock, [&] { return p.Done; });
             }
             if (p.Error || !p.Ended.BetweenEntities || (!p.Last && p.Ended.At != p.End)) return false;
             head.Join(p, lines);
@@ -1046,15 +1024,15 @@ std::unique_ptr<TCadDrawing> ReadInPieces(TMappedFile& Map, const String& FileNa
             lines += p.Ended.Lines;
             tailAt = p.Ended.At;
             pieces[joined].reset();
+            tell(tailAt);
         }
         return true;
     };
     for (size_t i; !shared.Stop && (i = next++) < pieces.size();) {
         if (!join(false)) break;
-        read(*pieces[i], &tell);
+        read(*pieces[i]);
     }
     const bool whole = join(true);
-    if (aborted) throw EAbort("");
     if (!whole || Map.Lost()) return nullptr;
     const std::vector<String> notRead = scan.Tail(tailAt, lines);
     head.Finish();

@@ -539,10 +539,14 @@ TEST(CadDxfLoad, AReadInPiecesTellsHowFarItCameAndLeavesNoThreadBehind)
     EXPECT_LE(told.back(), 1);
     EXPECT_EQ(Threads(), threads);
 
-    int calls = 0;
-    EXPECT_THROW(LoadDxfInPieces(file, nullptr, [&](double) { return ++calls < 2; }, pieces), EAbort);
-    EXPECT_EQ(calls, 2);
-    EXPECT_EQ(Threads(), threads);
+    // What is told does not hang on how fast the other threads run: a stop
+    // asked at the second telling stops the read there, every time.
+    for (int run = 0; run < 10; ++run) {
+        int calls = 0;
+        EXPECT_THROW(LoadDxfInPieces(file, nullptr, [&](double) { return ++calls < 2; }, pieces), EAbort);
+        EXPECT_EQ(calls, 2);
+        EXPECT_EQ(Threads(), threads);
+    }
 
     // A refusal in the last piece: every piece before it was read, and its
     // threads are gone too.
