@@ -175,7 +175,7 @@ void TAcadApplication::DefineMembers(TDispatchMembers<TAcadApplication> M)
     M.Method("ZoomExtents", [](TAcadApplication& A) { A.Session().Views.push_back("ZoomExtents"); });
     M.Method("ZoomCenter", [](TAcadApplication& A, TDispatchArgs& Args) {
         A.Session().Views.push_back("ZoomCenter " + PointText(PointFromVariant(Args[0])) + " " +
-                                    FloatToStr(Args[1].AsDouble()));
+                                    FloatToStr(FiniteFromVariant(Args[1])));
     });
 }
 

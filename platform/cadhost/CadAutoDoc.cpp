@@ -176,7 +176,7 @@ public:
             auto t = std::make_unique<TCadText>();
             t->Text = A[0].AsString();
             t->InsertionPoint = t->AlignmentPoint = PointFromVariant(A[1]);
-            t->Height = A[2].AsDouble();
+            t->Height = FiniteFromVariant(A[2]);
             if (!(t->Height > 0)) throw EOleException("Invalid argument: the text height must be above 0.", E_INVALIDARG);
             t->StyleName = S.Drawing().ActiveTextStyle;
             return S.Place(std::move(t));
@@ -189,7 +189,7 @@ public:
         M.Method("AddCircle", [](TAcadModelSpace& S, TDispatchArgs& A) {
             auto c = std::make_unique<TCadCircle>();
             c->Center = PointFromVariant(A[0]);
-            c->Radius = A[1].AsDouble();
+            c->Radius = FiniteFromVariant(A[1]);
             if (!(c->Radius > 0)) throw EOleException("Invalid argument: the radius must be above 0.", E_INVALIDARG);
             return S.Place(std::move(c));
         });
@@ -200,10 +200,10 @@ public:
             const TCadBlock* block = S.Drawing().FindBlock(name);
             if (!block) throw EOleException("The block \"" + name + "\" does not exist in the drawing.", E_INVALIDARG);
             b->Name = block->Name;
-            b->XScale = A.Get(2, 1.0).AsDouble();
-            b->YScale = A.Get(3, 1.0).AsDouble();
-            b->ZScale = A.Get(4, 1.0).AsDouble();
-            b->Rotation = A.Get(5, 0.0).AsDouble();
+            b->XScale = FiniteFromVariant(A.Get(2, 1.0));
+            b->YScale = FiniteFromVariant(A.Get(3, 1.0));
+            b->ZScale = FiniteFromVariant(A.Get(4, 1.0));
+            b->Rotation = FiniteFromVariant(A.Get(5, 0.0));
             return S.Place(std::move(b));
         });
         M.Method("AddDimAligned", [](TAcadModelSpace& S, TDispatchArgs& A) {

@@ -81,7 +81,7 @@ void TAcadEntity::DefineMembers(TDispatchMembers<TAcadEntity> M)
                });
     M.Property("LinetypeScale", [](TAcadEntity& W) { return W.E().LinetypeScale; },
                [](TAcadEntity& W, const Variant& V) {
-                   const double s = V.AsDouble();
+                   const double s = FiniteFromVariant(V);
                    if (!(s > 0)) throw EOleException("Invalid argument: the linetype scale must be above 0.", E_INVALIDARG);
                    W.E().LinetypeScale = s;
                });
@@ -101,7 +101,7 @@ void TAcadEntity::DefineMembers(TDispatchMembers<TAcadEntity> M)
     });
     M.Method("Rotate", [](TAcadEntity& W, TDispatchArgs& A) {
         const TCadPoint base = PointFromVariant(A[0]);
-        W.E().Transform(TCadTransform::Rotation(base.x, base.y, A[1].AsDouble()));
+        W.E().Transform(TCadTransform::Rotation(base.x, base.y, FiniteFromVariant(A[1])));
         W.Moved();
     });
     // The mirror image is a new entity on the same layer; the original stays.
@@ -208,7 +208,7 @@ public:
             return VariantFromDoubles(flat);
         });
         M.Property("Elevation", [](TAcadPolylineObj& W) { return W.As<TCadPolyline>().Elevation; },
-                   [](TAcadPolylineObj& W, const Variant& V) { W.As<TCadPolyline>().Elevation = V.AsDouble(); });
+                   [](TAcadPolylineObj& W, const Variant& V) { W.As<TCadPolyline>().Elevation = FiniteFromVariant(V); });
         M.Method("GetBulge", [](TAcadPolylineObj& W, TDispatchArgs& A) {
             const TCadPolyline& p = W.As<TCadPolyline>();
             return p.Vertices[SegmentArg(p, A[0])].Bulge;

@@ -12,7 +12,10 @@ class TCadEntity;
 // point at height 0.
 TCadPoint PointFromVariant(const Variant& V);
 Variant VariantFromPoint(const TCadPoint& P);
+// Numbers that go into the drawing are finite: a drawing holding one that
+// is not would be saved as a file no reader takes back.
 std::vector<double> DoublesFromVariant(const Variant& V);
+double FiniteFromVariant(const Variant& V);
 // An array of Doubles; an empty one has the bounds 0..-1.
 Variant VariantFromDoubles(const std::vector<double>& Values);
 

@@ -2,6 +2,14 @@
 
 #include "platform/rtl/Exceptions.h"
 
+#include <cmath>
+
+namespace {
+
+[[noreturn]] void RaiseNotFinite() { throw EOleException("Invalid argument: a number must be finite.", E_INVALIDARG); }
+
+}   // namespace
+
 TCadPoint PointFromVariant(const Variant& V)
 {
     const std::vector<double> d = DoublesFromVariant(V);
@@ -25,9 +33,19 @@ std::vector<double> DoublesFromVariant(const Variant& V)
     out.reserve(static_cast<size_t>(high - low + 1));
     // Elements are read where they lie; only a byte array's are made one by one.
     const bool bytes = (a.VarType() & varTypeMask) == varByte;
-    for (int i = low; i <= high; ++i)
-        out.push_back(bytes ? a[i].AsDouble() : VarArrayElementRef(a, static_cast<size_t>(i - low)).AsDouble());
+    for (int i = low; i <= high; ++i) {
+        const double d = bytes ? a[i].AsDouble() : VarArrayElementRef(a, static_cast<size_t>(i - low)).AsDouble();
+        if (!std::isfinite(d)) RaiseNotFinite();
+        out.push_back(d);
+    }
     return out;
+}
+
+double FiniteFromVariant(const Variant& V)
+{
+    const double d = V.AsDouble();
+    if (!std::isfinite(d)) RaiseNotFinite();
+    return d;
 }
 
 Variant VariantFromDoubles(const std::vector<double>& Values) { return VarArrayOfDoubles(Values.data(), Values.size()); }

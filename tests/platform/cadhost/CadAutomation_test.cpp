@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "platform/cadhost/CadAutomation.h"
 #include "platform/cadhost/CadDrawing.h"
@@ -52,6 +53,22 @@ protected:
 
     // The drawing behind the active document, for building fixtures directly.
     TCadDrawing& Drawing() { return app->ActiveDocument()->Drawing(); }
+
+    // Every entity of the model space, each as its kind, handle and box.
+    std::string DumpModelSpace()
+    {
+        std::string s;
+        for (const auto& e : Drawing().ModelSpace()) {
+            const TCadBox b = e->Bounds();
+            s += std::string(e->ObjectName()) + " " + String(e->Handle) + " " + std::to_string(b.minx) + "," +
+                 std::to_string(b.miny) + "," + std::to_string(b.minz) + " " + std::to_string(b.maxx) + "," +
+                 std::to_string(b.maxy) + "," + std::to_string(b.maxz) + " lts=" + std::to_string(e->LinetypeScale) +
+                 "\n";
+            if (e->Kind() == TCadEntityKind::Polyline2d)
+                s += " elev=" + std::to_string(static_cast<const TCadPolyline&>(*e).Elevation) + "\n";
+        }
+        return s;
+    }
 
     std::shared_ptr<TAcadApplication> app;
     Variant acad, doc;
@@ -415,6 +432,52 @@ TEST_F(CadHost, PolylineWidthsAndBulgesByName)
         }
         EXPECT_EQ(Fields(polyline(copy)), mirrored);
     }
+}
+
+// A number that is not finite, given by name where it would reach the
+// drawing, is refused and changes nothing: a drawing holding one would be
+// saved as a file that does not open again.
+TEST_F(CadHost, NumbersThatAreNotFiniteAreRefusedAndTheDrawingStillSaves)
+{
+    Variant ms = doc.Get("ModelSpace");
+    Variant line = ms.Call("AddLine", {Pt(1, 1), Pt(4, 5)});
+    Variant pl = ms.Call("AddPolyline", {Flat({0, 0, 5, 10, 0, 5, 10, 10, 5})});
+    Variant text = ms.Call("AddText", {"ZK1", Pt(2, 2), 2});
+    text.Put("Alignment", 10);
+    Variant set = doc.Get("SelectionSets").Call("Add", {"numbers"});
+    const std::string before = DumpModelSpace();
+
+    const struct {
+        const char* What;
+        std::function<void(double)> Call;
+    } cases[] = {
+        {"a line's start", [&](double v) { ms.Call("AddLine", {Pt(v, 1), Pt(4, 5)}); }},
+        {"a point's height", [&](double v) { ms.Call("AddPoint", {Pt(1, 2, v)}); }},
+        {"a polyline's vertex", [&](double v) { ms.Call("AddPolyline", {Flat({0, 0, 5, v, 0, 5})}); }},
+        {"a text's height", [&](double v) { ms.Call("AddText", {"ZK2", Pt(0, 0), v}); }},
+        {"a circle's radius", [&](double v) { ms.Call("AddCircle", {Pt(0, 0), v}); }},
+        {"an end point set", [&](double v) { line.Put("EndPoint", Pt(4, v)); }},
+        {"an elevation set", [&](double v) { pl.Put("Elevation", v); }},
+        {"a linetype scale set", [&](double v) { line.Put("LinetypeScale", v); }},
+        {"an alignment point set", [&](double v) { text.Put("TextAlignmentPoint", Pt(v, 0)); }},
+        {"a rotation's angle", [&](double v) { line.Call("Rotate", {Pt(0, 0), v}); }},
+        {"a rotation's base", [&](double v) { line.Call("Rotate", {Pt(0, v), 1}); }},
+        {"a mirror's axis", [&](double v) { pl.Call("Mirror", {Pt(0, 0), Pt(v, 10)}); }},
+        {"a fence's point", [&](double v) { set.Call("SelectByPolygon", {2, Flat({0, 0, 0, v, 10, 0})}); }},
+        {"a view's height", [&](double v) { acad.Call("ZoomCenter", {Pt(0, 0), v}); }},
+    };
+    for (const auto& c : cases)
+        for (double v : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+            SCOPED_TRACE(std::string(c.What) + " " + std::to_string(v));
+            EXPECT_THROW(c.Call(v), EOleException);
+            EXPECT_EQ(DumpModelSpace(), before);
+        }
+    EXPECT_EQ(set.Get("Count").AsInteger(), 0);
+    EXPECT_TRUE(app->Views().empty());
+
+    testsupport::TempDir dir;
+    doc.Call("SaveAs", {dir.File("numbers.dxf")});
+    EXPECT_EQ(LoadDxf(dir.File("numbers.dxf"))->Count(), 3);
 }
 
 TEST_F(CadHost, ViewsAreRecordedAndTheDrawingSaves)
