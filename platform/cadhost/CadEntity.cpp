@@ -207,8 +207,8 @@ void TCadPolyline::AddVertex(const TCadVertex& V, double StartWidth, double EndW
 void TCadPolyline::SetWidths(size_t Index, double Start, double End)
 {
     assert(WidthsAligned() && Index < Vertices.size());
-    if (FWidths.empty()) {
-        if (Start == 0 && End == 0) return;
+    if (FWidths.size() <= Index) {
+        if (FWidths.empty() && Start == 0 && End == 0) return;
         FWidths.resize(Vertices.size());
     }
     FWidths[Index] = {Start, End};

@@ -199,7 +199,9 @@ private:
     TCadSegmentWidths WidthsAt(size_t Index) const
     {
         assert(WidthsAligned() && Index < Vertices.size());
-        return FWidths.empty() ? TCadSegmentWidths() : FWidths[Index];
+        // A vertex pushed past the widths, against the rule above, reads as
+        // one without widths rather than beyond the side array.
+        return Index < FWidths.size() ? FWidths[Index] : TCadSegmentWidths();
     }
     bool WidthsAligned() const { return FWidths.empty() || FWidths.size() == Vertices.size(); }
 
