@@ -337,9 +337,9 @@ std::span<const TCadChunkBox> TCadDrawing::PieceChunks(const TCadEntity& Entity)
     return FIndex->Chunks(Entity.Slot);
 }
 
-void TCadDrawing::BuildIndex()
+void TCadDrawing::BuildIndex(const TCadIndexThreads& Threads)
 {
-    FIndex->Prepare();
+    FIndex->Prepare(Threads);
 }
 
 TCadBox TCadDrawing::Extents() const

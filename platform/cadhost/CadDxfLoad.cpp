@@ -898,12 +898,15 @@ EReadError Lost(const String& FileName)
 }
 
 // The drawing read, indexed, and its notes handed out.
+// The index is built on as many threads as the read may use.
 std::unique_ptr<TCadDrawing> Finished(std::unique_ptr<TCadDrawing> Drawing, const std::vector<TDxfNote>& Notes,
-                                      const std::vector<String>& NotRead, std::vector<String>* Out)
+                                      const std::vector<String>& NotRead, std::vector<String>* Out, int Threads)
 {
     // The first fence selection finds the grid built: a capture right after
     // opening costs what every later one does.
-    Drawing->BuildIndex();
+    TCadIndexThreads indexing;
+    indexing.Threads = Threads;
+    Drawing->BuildIndex(indexing);
     if (Out) {
         std::vector<String> notes;
         notes.reserve(Notes.size() + NotRead.size());
@@ -915,7 +918,7 @@ std::unique_ptr<TCadDrawing> Finished(std::unique_ptr<TCadDrawing> Drawing, cons
 }
 
 std::unique_ptr<TCadDrawing> ReadWhole(TMappedFile& Map, const String& FileName, std::vector<String>* Notes,
-                                       const TDxfProgress& Progress)
+                                       const TDxfProgress& Progress, int Threads)
 {
     auto drawing = std::make_unique<TCadDrawing>();
     std::vector<TDxfNote> notes;
@@ -932,7 +935,7 @@ std::unique_ptr<TCadDrawing> ReadWhole(TMappedFile& Map, const String& FileName,
         throw;
     }
     if (Map.Lost()) throw Lost(FileName);
-    return Finished(std::move(drawing), notes, notRead, Notes);
+    return Finished(std::move(drawing), notes, notRead, Notes, Threads);
 }
 
 // Reads the file in the pieces that Cuts make, the head and the tail of the
@@ -1038,7 +1041,7 @@ std::unique_ptr<TCadDrawing> ReadInPieces(TMappedFile& Map, const String& FileNa
     head.Finish();
     if (Map.Lost()) return nullptr;
     if (Joined) *Joined = static_cast<int>(pieces.size());
-    return Finished(std::move(drawing), notes, notRead, Notes);
+    return Finished(std::move(drawing), notes, notRead, Notes, Threads);
 }
 
 // The threads a read may use: the processors this program may run on (it
@@ -1072,7 +1075,7 @@ std::unique_ptr<TCadDrawing> ReadMapped(const String& FileName, std::vector<Stri
                 // Read whole below: the refusal it gives is the one to give.
             }
     }
-    return ReadWhole(map, FileName, Notes, Progress);
+    return ReadWhole(map, FileName, Notes, Progress, threads);
 }
 
 }  // namespace
