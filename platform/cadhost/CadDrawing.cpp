@@ -337,9 +337,9 @@ std::span<const TCadChunkBox> TCadDrawing::PieceChunks(const TCadEntity& Entity)
     return FIndex->Chunks(Entity.Slot);
 }
 
-void TCadDrawing::BuildIndex(const TCadIndexThreads& Threads)
+void TCadDrawing::BuildIndex()
 {
-    FIndex->Prepare(Threads);
+    FIndex->Prepare();
 }
 
 TCadBox TCadDrawing::Extents() const

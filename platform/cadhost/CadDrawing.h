@@ -115,7 +115,7 @@ public:
     std::span<const TCadChunkBox> PieceChunks(const TCadEntity& Entity) const;
     // Builds the index fences are answered through now rather than at the
     // first selection (a drawing just read is indexed before it is shown).
-    void BuildIndex(const TCadIndexThreads& Threads = {});
+    void BuildIndex();
     // The whole drawing's extents (model space).
     TCadBox Extents() const;
     // Above every handle given out so far (files write their own objects from here).

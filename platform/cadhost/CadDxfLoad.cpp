@@ -898,15 +898,12 @@ EReadError Lost(const String& FileName)
 }
 
 // The drawing read, indexed, and its notes handed out.
-// The index is built on as many threads as the read may use.
 std::unique_ptr<TCadDrawing> Finished(std::unique_ptr<TCadDrawing> Drawing, const std::vector<TDxfNote>& Notes,
-                                      const std::vector<String>& NotRead, std::vector<String>* Out, int Threads)
+                                      const std::vector<String>& NotRead, std::vector<String>* Out)
 {
     // The first fence selection finds the grid built: a capture right after
     // opening costs what every later one does.
-    TCadIndexThreads indexing;
-    indexing.Threads = Threads;
-    Drawing->BuildIndex(indexing);
+    Drawing->BuildIndex();
     if (Out) {
         std::vector<String> notes;
         notes.reserve(Notes.size() + NotRead.size());
@@ -918,7 +915,7 @@ std::unique_ptr<TCadDrawing> Finished(std::unique_ptr<TCadDrawing> Drawing, cons
 }
 
 std::unique_ptr<TCadDrawing> ReadWhole(TMappedFile& Map, const String& FileName, std::vector<String>* Notes,
-                                       const TDxfProgress& Progress, int Threads)
+                                       const TDxfProgress& Progress)
 {
     auto drawing = std::make_unique<TCadDrawing>();
     std::vector<TDxfNote> notes;
@@ -935,7 +932,7 @@ std::unique_ptr<TCadDrawing> ReadWhole(TMappedFile& Map, const String& FileName,
         throw;
     }
     if (Map.Lost()) throw Lost(FileName);
-    return Finished(std::move(drawing), notes, notRead, Notes, Threads);
+    return Finished(std::move(drawing), notes, notRead, Notes);
 }
 
 // Reads the file in the pieces that Cuts make, the head and the tail of the
@@ -1041,7 +1038,7 @@ std::unique_ptr<TCadDrawing> ReadInPieces(TMappedFile& Map, const String& FileNa
     head.Finish();
     if (Map.Lost()) return nullptr;
     if (Joined) *Joined = static_cast<int>(pieces.size());
-    return Finished(std::move(drawing), notes, notRead, Notes, Threads);
+    return Finished(std::move(drawing), notes, notRead, Notes);
 }
 
 // The threads a read may use: the processors this program may run on (it
@@ -1075,7 +1072,7 @@ std::unique_ptr<TCadDrawing> ReadMapped(const String& FileName, std::vector<Stri
                 // Read whole below: the refusal it gives is the one to give.
             }
     }
-    return ReadWhole(map, FileName, Notes, Progress, threads);
+    return ReadWhole(map, FileName, Notes, Progress);
 }
 
 }  // namespace

@@ -1,13 +1,9 @@
 #include "platform/cadhost/CadSpatialIndex.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cassert>
 #include <cfloat>
 #include <cmath>
-#include <exception>
-#include <mutex>
-#include <thread>
 
 #include "platform/cadhost/CadEntity.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -205,13 +201,13 @@ void TCadSpatialIndex::Begin()
     Prepare();
 }
 
-void TCadSpatialIndex::Prepare(const TCadIndexThreads& Threads)
+void TCadSpatialIndex::Prepare()
 {
     // Rebuild when the entities kept aside grow to a noticeable share.
     FLoose.erase(std::remove_if(FLoose.begin(), FLoose.end(),
                                 [&](int s) { return !FSlots[s]; }),
                  FLoose.end());
-    if (!FBuilt || FLoose.size() > 256 + FSlots.size() / 16) Build(Threads);
+    if (!FBuilt || FLoose.size() > 256 + FSlots.size() / 16) Build();
 }
 
 void TCadSpatialIndex::Measure(int Slot)
@@ -280,10 +276,11 @@ void TCadSpatialIndex::MeasureSlot(size_t S)
     FSlotBoxes[S] = TSlotBox(all);
 }
 
-void TCadSpatialIndex::Build(const TCadIndexThreads& Threads)
+void TCadSpatialIndex::Build()
 {
     FBuilt = true;
-    // A build that fails (out of memory) leaves a grid to build again.
+    // A build that fails (out of memory) leaves a grid to build again, not
+    // a grid that would turn away the entities it never entered.
     auto unbuilt = guard::on_failure([&] { FBuilt = false; });
     FLoose.clear();
     FInGrid.assign(FSlots.size(), 0);
@@ -329,118 +326,36 @@ void TCadSpatialIndex::Build(const TCadIndexThreads& Threads)
     std::vector<uint32_t> cellOf;
     std::vector<uint16_t> narrowCellOf;
     const bool narrow = cells <= UINT16_MAX + 1;
-    const size_t slots = FSlots.size();
-    const size_t guess = slots + slots / 4 + pieces / 4;
+    const size_t guess = FSlots.size() + FSlots.size() / 4 + pieces / 4;
     FEntries.reserve(guess);
-    (narrow ? narrowCellOf.reserve(guess) : cellOf.reserve(guess));
-    const size_t threads = static_cast<size_t>(std::max(1, Threads.Threads));
-    // Each thread keeps the last entry of every cell: a map of points, its
-    // memory already spent on many small entities, is entered on this one.
-    if (threads == 1 || slots < 2 || pieces < Threads.SmallestPieces || pieces < Threads.PiecesPerSlot * slots) {
-        std::vector<TLastEntry> lastEntry(cells, {kNoEntry, 0});
-        EnterSlots(0, slots, straightRuns, lastEntry, 0, FEntries, cellOf, narrowCellOf);
-    } else {
-        // Ranges of slots taken in turn by the threads; the first range is
-        // entered straight into the final lists, the others into their own
-        // and appended in slot order. An entity's entries are made and
-        // merged within the entity only, so a range entered apart makes the
-        // entries the single thread makes for it.
-        const size_t perRange =
-            Threads.RangeSlots ? Threads.RangeSlots : (slots + 4 * threads - 1) / (4 * threads);
-        const size_t ranges = (slots + perRange - 1) / perRange;
-        struct TRange {
-            std::vector<TEntry> Entries;
-            std::vector<uint32_t> Cells;
-            std::vector<uint16_t> NarrowCells;
-        };
-        std::vector<TRange> rest(ranges - 1);
-        std::atomic<size_t> next{0};
-        std::atomic<bool> stop{false};
-        std::mutex failing;
-        std::exception_ptr failed;
-        const auto work = [&] {
-            try {
-                std::vector<TLastEntry> lastEntry(cells, {kNoEntry, 0});
-                uint32_t base = 0;   // entries this thread made in the ranges before
-                for (size_t r; !stop && (r = next++) < ranges;) {
-                    const size_t begin = r * perRange, end = std::min(slots, begin + perRange);
-                    if (r == 0) {
-                        EnterSlots(begin, end, straightRuns, lastEntry, base, FEntries, cellOf, narrowCellOf);
-                        base += static_cast<uint32_t>(FEntries.size());
-                        continue;
-                    }
-                    TRange& range = rest[r - 1];
-                    const size_t share = guess / ranges + 16;
-                    range.Entries.reserve(share);
-                    (narrow ? range.NarrowCells.reserve(share) : range.Cells.reserve(share));
-                    EnterSlots(begin, end, straightRuns, lastEntry, base, range.Entries, range.Cells, range.NarrowCells);
-                    base += static_cast<uint32_t>(range.Entries.size());
-                }
-            } catch (...) {
-                const std::lock_guard lock(failing);
-                if (!failed) failed = std::current_exception();
-                stop = true;
-            }
-        };
-        {
-            std::vector<std::thread> workers;
-            // Every thread started is joined, whatever fails on the way.
-            auto joinWorkers = guard::on_exit([&] {
-                for (std::thread& t : workers) t.join();
-            });
-            auto stopWorkers = guard::on_failure([&] { stop = true; });
-            workers.reserve(threads - 1);
-            for (size_t t = 1; t < threads && t < ranges; ++t) workers.emplace_back(work);
-            work();
-        }
-        if (failed) std::rethrow_exception(failed);
-        size_t total = FEntries.size();
-        for (const TRange& r : rest) total += r.Entries.size();
-        FEntries.reserve(total);
-        (narrow ? narrowCellOf.reserve(total) : cellOf.reserve(total));
-        for (TRange& r : rest) {
-            FEntries.insert(FEntries.end(), r.Entries.begin(), r.Entries.end());
-            cellOf.insert(cellOf.end(), r.Cells.begin(), r.Cells.end());
-            narrowCellOf.insert(narrowCellOf.end(), r.NarrowCells.begin(), r.NarrowCells.end());
-            r = TRange();
-        }
-    }
     if (narrow)
-        SortByCell(FEntries, narrowCellOf, cells, FOffsets);
+        narrowCellOf.reserve(guess);
     else
-        SortByCell(FEntries, cellOf, cells, FOffsets);
-}
-
-void TCadSpatialIndex::EnterSlots(size_t Begin, size_t End, const std::vector<bool>& StraightRuns,
-                                  std::vector<TLastEntry>& LastEntry, uint32_t Base, std::vector<TEntry>& Entries,
-                                  std::vector<uint32_t>& Cells, std::vector<uint16_t>& NarrowCells)
-{
-    const bool narrow = static_cast<size_t>(FNx) * FNy <= UINT16_MAX + 1;
+        cellOf.reserve(guess);
     // Each cell keeps its last entry and where that run ends, so that the
     // merge reads no entry back: the last one of a cell was mostly made
     // many entities before and is long out of the processor's caches. An
     // entry is of the entity being entered when it was made since the
-    // entity's first. Entries are counted from Base, past those the cells
-    // may still name from ranges entered before.
+    // entity's first.
+    struct TLastEntry {
+        uint32_t Entry, Last;
+    };
+    constexpr uint32_t kNone = UINT32_MAX;
+    std::vector<TLastEntry> lastEntry(cells, {kNone, 0});
     uint32_t entering = 0;    // the slot of the entity being entered
-    uint32_t slotEntries = 0;   // and its first entry
+    size_t slotEntries = 0;   // and its first entry
     auto enter = [&](size_t Cell, uint32_t First, uint32_t Last) {
-        TLastEntry& last = LastEntry[Cell];
-        if (last.Entry != kNoEntry && last.Entry >= slotEntries && last.Last + 1 == First) {
-            Entries[last.Entry - Base].Last = last.Last = Last;
+        TLastEntry& last = lastEntry[Cell];
+        if (last.Entry != kNone && last.Entry >= slotEntries && last.Last + 1 == First) {
+            FEntries[last.Entry].Last = last.Last = Last;
             return;
         }
-        last = {Base + static_cast<uint32_t>(Entries.size()), Last};
-        Entries.push_back({entering, First, Last});
+        last = {static_cast<uint32_t>(FEntries.size()), Last};
+        FEntries.push_back({entering, First, Last});
         if (narrow)
-            NarrowCells.push_back(static_cast<uint16_t>(Cell));
+            narrowCellOf.push_back(static_cast<uint16_t>(Cell));
         else
-            Cells.push_back(static_cast<uint32_t>(Cell));
-    };
-    // A piece's box covers cells X0 .. X1 of rows Y0 .. Y1.
-    auto enterPiece = [&](uint32_t Piece, int X0, int X1, int Y0, int Y1) {
-        for (int y = Y0; y <= Y1; ++y)
-            for (int x = X0; x <= X1; ++x) enter(static_cast<size_t>(y) * FNx + x, Piece, Piece);
+            cellOf.push_back(static_cast<uint32_t>(Cell));
     };
     // Straight pieces between finite vertices: each vertex's cell is found
     // once, and a piece covers the cells between its ends' (the cell of a
@@ -458,19 +373,22 @@ void TCadSpatialIndex::EnterSlots(size_t Begin, size_t End, const std::vector<bo
         }
         for (int i = First; i <= Last; ++i) {
             const int k = i - First;
-            enterPiece(static_cast<uint32_t>(i), std::min(cx[k], cx[k + 1]), std::max(cx[k], cx[k + 1]),
-                       std::min(cy[k], cy[k + 1]), std::max(cy[k], cy[k + 1]));
+            const int x0 = std::min(cx[k], cx[k + 1]), x1 = std::max(cx[k], cx[k + 1]);
+            const int y0 = std::min(cy[k], cy[k + 1]), y1 = std::max(cy[k], cy[k + 1]);
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x)
+                    enter(static_cast<size_t>(y) * FNx + x, static_cast<uint32_t>(i), static_cast<uint32_t>(i));
         }
     };
-    size_t asked = Begin;   // the slots before this one were looked at to ask for vertices
-    for (size_t s = Begin; s < End; ++s) {
+    size_t asked = 0;   // the slots before this one were looked at to ask for vertices
+    for (size_t s = 0; s < FSlots.size(); ++s) {
         const auto& e = FSlots[s];
         if (!e) continue;
         // The vertices of a drawing just read are long out of the processor's
         // caches: those of the next polyline (a map has a text or a few
         // between two contours) are asked for while this entity's pieces
         // are entered, rather than line by line as they are read.
-        for (; asked < std::min(End, s + 8); ++asked)
+        for (; asked < std::min(FSlots.size(), s + 8); ++asked)
             if (const TCadPolyline* next = asked > s && FSlots[asked] ? AsPolyline(*FSlots[asked]) : nullptr) {
                 const char* v = reinterpret_cast<const char*>(next->Vertices.data());
                 const size_t bytes = next->Vertices.size() * sizeof(TCadVertex);
@@ -480,7 +398,7 @@ void TCadSpatialIndex::EnterSlots(size_t Begin, size_t End, const std::vector<bo
             }
         FInGrid[s] = 1;
         entering = static_cast<uint32_t>(s);
-        slotEntries = Base + static_cast<uint32_t>(Entries.size());
+        slotEntries = FEntries.size();
         const TPieceBoxes pieceBox(*e);
         const TCadPolyline* polyline = pieceBox.Polyline();
         const int n = e->PieceCount();
@@ -498,7 +416,7 @@ void TCadSpatialIndex::EnterSlots(size_t Begin, size_t End, const std::vector<bo
                     i = last;
                     continue;
                 }
-                if (StraightRuns[chunk0 + i / PieceChunk]) {
+                if (straightRuns[chunk0 + i / PieceChunk]) {
                     const int last = std::min(n, i + PieceChunk) - 1;
                     enterStraight(*polyline, i, last, x0, x1, y0, y1);
                     i = last;
@@ -507,10 +425,18 @@ void TCadSpatialIndex::EnterSlots(size_t Begin, size_t End, const std::vector<bo
             }
             const TCadBox b = pieceBox(i);
             if (!Finite(b)) continue;
-            enterPiece(static_cast<uint32_t>(i), CellOf(b.minx, FOx, FCell, FNx), CellOf(b.maxx, FOx, FCell, FNx),
-                       CellOf(b.miny, FOy, FCell, FNy), CellOf(b.maxy, FOy, FCell, FNy));
+            const int x0 = CellOf(b.minx, FOx, FCell, FNx), x1 = CellOf(b.maxx, FOx, FCell, FNx);
+            const int y0 = CellOf(b.miny, FOy, FCell, FNy), y1 = CellOf(b.maxy, FOy, FCell, FNy);
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x)
+                    enter(static_cast<size_t>(y) * FNx + x, static_cast<uint32_t>(i), static_cast<uint32_t>(i));
         }
     }
+    std::vector<TLastEntry>().swap(lastEntry);
+    if (narrow)
+        SortByCell(FEntries, narrowCellOf, cells, FOffsets);
+    else
+        SortByCell(FEntries, cellOf, cells, FOffsets);
 }
 
 std::span<const TCadChunkBox> TCadSpatialIndex::Chunks(int Slot) const

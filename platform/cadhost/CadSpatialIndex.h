@@ -35,17 +35,6 @@ struct TCadChunkBox {
     }
 };
 
-// How a build enters the entities into the grid: a large drawing's slots in
-// ranges on several threads, joined in slot order, so that the grid is the
-// one a single thread makes. The defaults are what a drawing wants; tests
-// force small ranges and thresholds.
-struct TCadIndexThreads {
-    int Threads = 1;
-    size_t SmallestPieces = 100000;   // fewer pieces are entered on the calling thread,
-    size_t PiecesPerSlot = 8;         // and fewer pieces an entity on average
-    size_t RangeSlots = 0;            // slots a range; 0: a few ranges a thread
-};
-
 class TCadSpatialIndex {
 public:
     static constexpr int PieceChunk = 16;
@@ -68,7 +57,7 @@ public:
     // Starts a selection: an entity taken by one of its queries is not offered again.
     void Begin();
     // Builds the grid now, when it is not current.
-    void Prepare(const TCadIndexThreads& Threads = {});
+    void Prepare();
     // Offers every entity that may meet the segment (widened by Margin);
     // appends the slots for which Test answered true to Found.
     void Query(const TCadPiece& Segment, double Margin, const TTest& Test, std::vector<int>& Found);
@@ -96,22 +85,7 @@ private:
         }
     };
 
-    // Tests compare the grids built on one thread and on several.
-    friend struct TCadSpatialIndexProbe;
-
-    void Build(const TCadIndexThreads& Threads);
-    // Enters the entities of slots Begin .. End - 1 into Entries, and the
-    // cell of each entry into Cells (NarrowCells where the grid's cells fit
-    // 16 bits), in slot order.
-    // LastEntry holds, per cell, the last entry made in it and where its
-    // run ends; the entries of this call are counted from Base in it.
-    struct TLastEntry {
-        uint32_t Entry, Last;
-    };
-    static constexpr uint32_t kNoEntry = UINT32_MAX;
-    void EnterSlots(size_t Begin, size_t End, const std::vector<bool>& StraightRuns, std::vector<TLastEntry>& LastEntry,
-                    uint32_t Base, std::vector<TEntry>& Entries, std::vector<uint32_t>& Cells,
-                    std::vector<uint16_t>& NarrowCells);
+    void Build();
     void MeasureSlot(size_t S);
     void ForgetMeasures();
     void Offer(int Slot, int First, int Last, const TTest& Test, std::vector<int>& Found);

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <new>
 
 #include "platform/cadhost/CadDrawing.h"
 #include "platform/cadhost/CadIntersect.h"
-#include "tests/platform/cadhost/SurveyNumber.h"
 
 namespace {
 
@@ -337,60 +337,51 @@ TEST(CadSpatialIndex, FencesThatDifferByOneNumberEachFindTheirOwn)
 // the rings inside it passed through, their runs of pieces many cells wide
 // but mostly one cell high (or the other way round), and paths along one
 // row and one column of cells. A short fence across any piece finds the
-// entities that brute force finds it crossing, no more and no fewer, on a
-// grid entered on one thread and on one entered in small ranges on several.
+// entities that brute force finds it crossing, no more and no fewer.
 TEST(CadSpatialIndex, FencesAcrossAnyPieceOfAContourMapFindWhatBruteForceFinds)
 {
-    TCadIndexThreads threaded;
-    threaded.Threads = 4;
-    threaded.SmallestPieces = 0;
-    threaded.PiecesPerSlot = 0;
-    threaded.RangeSlots = 3;
-    for (const TCadIndexThreads& indexing : {TCadIndexThreads(), threaded}) {
-        SCOPED_TRACE(indexing.Threads);
-        TCadDrawing d;
-        std::vector<std::shared_ptr<TCadEntity>> curves;
-        for (int k = 0; k < 30; ++k) {
-            auto ring = std::make_unique<TCadPolyline>();
-            ring->Closed = true;
-            const double r = 20 + 7.0 * k;
-            for (int i = 0; i < 120; ++i) {
-                const double a = 2 * M_PI * i / 120;
-                ring->Vertices.push_back({r * std::cos(a), r * std::sin(3 * a) / 3, 0});
-            }
-            curves.push_back(d.Add(std::move(ring)));
+    TCadDrawing d;
+    std::vector<std::shared_ptr<TCadEntity>> curves;
+    for (int k = 0; k < 30; ++k) {
+        auto ring = std::make_unique<TCadPolyline>();
+        ring->Closed = true;
+        const double r = 20 + 7.0 * k;
+        for (int i = 0; i < 120; ++i) {
+            const double a = 2 * M_PI * i / 120;
+            ring->Vertices.push_back({r * std::cos(a), r * std::sin(3 * a) / 3, 0});
         }
-        std::vector<TCadPoint> row, column;
-        for (int i = 0; i <= 300; ++i) {
-            row.push_back({-240 + 1.6 * i, 3 + 0.05 * (i % 2), 0});
-            column.push_back({-5 - 0.05 * (i % 2), -90 + 0.6 * i, 0});
-        }
-        curves.push_back(d.Add(Path(row)));
-        curves.push_back(d.Add(Path(column)));
-        d.BuildIndex(indexing);
-        const auto sorted = [](std::vector<std::shared_ptr<TCadEntity>> V) {
-            std::sort(V.begin(), V.end());
-            return V;
-        };
-        int fences = 0;
-        for (const auto& c : curves) {
-            const auto& p = static_cast<const TCadPolyline&>(*c);
-            for (int i = 0; i < p.SegmentCount(); i += 7) {
-                const TCadPiece piece = p.Piece(i);
-                // Across the piece's middle, a tenth of its length each way.
-                const double mx = (piece.x0 + piece.x1) / 2, my = (piece.y0 + piece.y1) / 2;
-                const double nx = -(piece.y1 - piece.y0) / 10, ny = (piece.x1 - piece.x0) / 10;
-                const std::vector<TCadPoint> fence = {{mx - nx, my - ny, 0}, {mx + nx, my + ny, 0}};
-                std::vector<std::shared_ptr<TCadEntity>> crossed;
-                for (const auto& other : curves)
-                    if (!BruteCrossings(*Path(fence), *other, 1e-9).empty()) crossed.push_back(other);
-                ASSERT_FALSE(crossed.empty());
-                EXPECT_EQ(sorted(d.SelectFence(fence)), sorted(crossed)) << "piece " << i;
-                ++fences;
-            }
-        }
-        EXPECT_GT(fences, 500);
+        curves.push_back(d.Add(std::move(ring)));
     }
+    std::vector<TCadPoint> row, column;
+    for (int i = 0; i <= 300; ++i) {
+        row.push_back({-240 + 1.6 * i, 3 + 0.05 * (i % 2), 0});
+        column.push_back({-5 - 0.05 * (i % 2), -90 + 0.6 * i, 0});
+    }
+    curves.push_back(d.Add(Path(row)));
+    curves.push_back(d.Add(Path(column)));
+    d.BuildIndex();
+    const auto sorted = [](std::vector<std::shared_ptr<TCadEntity>> V) {
+        std::sort(V.begin(), V.end());
+        return V;
+    };
+    int fences = 0;
+    for (const auto& c : curves) {
+        const auto& p = static_cast<const TCadPolyline&>(*c);
+        for (int i = 0; i < p.SegmentCount(); i += 7) {
+            const TCadPiece piece = p.Piece(i);
+            // Across the piece's middle, a tenth of its length each way.
+            const double mx = (piece.x0 + piece.x1) / 2, my = (piece.y0 + piece.y1) / 2;
+            const double nx = -(piece.y1 - piece.y0) / 10, ny = (piece.x1 - piece.x0) / 10;
+            const std::vector<TCadPoint> fence = {{mx - nx, my - ny, 0}, {mx + nx, my + ny, 0}};
+            std::vector<std::shared_ptr<TCadEntity>> crossed;
+            for (const auto& other : curves)
+                if (!BruteCrossings(*Path(fence), *other, 1e-9).empty()) crossed.push_back(other);
+            ASSERT_FALSE(crossed.empty());
+            EXPECT_EQ(sorted(d.SelectFence(fence)), sorted(crossed)) << "piece " << i;
+            ++fences;
+        }
+    }
+    EXPECT_GT(fences, 500);
 }
 
 // The closing piece of a closed polyline runs from its last vertex back to
@@ -519,7 +510,15 @@ TEST(CadSpatialIndex, FencesAndPolygonsOverASurveyMapFindWhatEachEntityTestedAlo
             l->Start = {x - 0.5, y, 0};
             l->End = {x + 0.5, y, 0};
             add(std::move(l));
-            add(cadtest::SurveyNumber(i, x, y, 97));
+            auto t = std::make_unique<TCadText>();
+            t->Text = i % 97 == 0 ? "a number written out as a long remark" : std::to_string(i + 1);
+            t->Height = 0.8;
+            t->Rotation = (i % 7) * M_PI / 5;
+            t->InsertionPoint = {x, y + 0.5, 0};
+            if (i % 3) t->SetAlignment(i % 15);
+            if (t->Alignment == cadtext::taAligned || t->Alignment == cadtext::taFit)
+                t->AlignmentPoint = {x + 3, y + 1.5, 0};
+            add(std::move(t));
         }
         d.BuildIndex();
         const auto alone = [&](const std::vector<TCadPoint>& Path, bool Closed) {
@@ -567,3 +566,47 @@ TEST(CadSpatialIndex, FencesAndPolygonsOverASurveyMapFindWhatEachEntityTestedAlo
 }
 
 }  // namespace
+
+namespace {
+
+// A line whose pieces cannot be boxed while Failing is set, as when memory
+// runs out while the grid is built.
+struct TFailingLine : TCadLine {
+    static inline bool Failing = false;
+    TCadBox PieceBox(int Index) const override
+    {
+        if (Failing) throw std::bad_alloc();
+        return TCadLine::PieceBox(Index);
+    }
+};
+
+}   // namespace
+
+// A build that fails part-way leaves the grid to be built again: the next
+// query finds every entity, not only those entered before the failure.
+TEST(CadSpatialIndex, ABuildThatFailsIsMadeWholeByTheNext)
+{
+    std::vector<std::unique_ptr<TFailingLine>> owned;
+    std::vector<TCadEntity*> slots;
+    for (int i = 0; i < 300; ++i) {
+        auto l = std::make_unique<TFailingLine>();
+        l->Start = {i * 1.0, 0, 0};
+        l->End = {i * 1.0 + 4, 3, 0};
+        slots.push_back(owned.emplace_back(std::move(l)).get());
+    }
+    for (bool measuredFirst : {false, true}) {
+        SCOPED_TRACE(measuredFirst ? "measured while read" : "measured in the build");
+        TCadSpatialIndex index(slots);
+        if (measuredFirst)
+            for (size_t s = 0; s < slots.size(); ++s) index.Measure(static_cast<int>(s));
+        TFailingLine::Failing = true;
+        EXPECT_THROW(index.Prepare(), std::bad_alloc);
+        TFailingLine::Failing = false;
+        std::vector<int> found;
+        index.Begin();
+        index.QueryBox({-10, -10, 0, 400, 10, 0}, 0, [](int, int, int) { return true; }, found);
+        std::sort(found.begin(), found.end());
+        ASSERT_EQ(found.size(), slots.size());
+        for (size_t s = 0; s < slots.size(); ++s) EXPECT_EQ(found[s], static_cast<int>(s));
+    }
+}
