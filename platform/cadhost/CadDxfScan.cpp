@@ -26,6 +26,15 @@ std::string_view TrimBlanks(std::string_view S)
     return S;
 }
 
+// Whether a record of this type may start a piece of the ENTITIES section
+// read apart: an entity of its own, neither a part of the one before it nor
+// the end of the section or the file.
+bool StartsPiece(std::string_view Type)
+{
+    return !Type.empty() && Type != "VERTEX" && Type != "SEQEND" && Type != "ATTRIB" && Type != "ENDSEC" &&
+           Type != "EOF" && Type != "SECTION";
+}
+
 bool ParseLong(std::string_view S, long& Value)
 {
     S = TrimBlanks(S);
@@ -366,12 +375,6 @@ private:
         FSection = "ENTITIES";
         FIn = TSection::Entities;
         FSawSection = FFedSection = FStarted = true;
-    }
-
-    static bool StartsPiece(std::string_view Type)
-    {
-        return !Type.empty() && Type != "VERTEX" && Type != "SEQEND" && Type != "ATTRIB" && Type != "ENDSEC" &&
-               Type != "EOF" && Type != "SECTION";
     }
 
     TDxfPieceEnd PieceEnd() const
@@ -743,9 +746,7 @@ size_t NextEntity(std::string_view Bytes, size_t From)
             size_t after;
             const std::string_view type = LineAt(Bytes, next, after);
             if (type == "ENDSEC" || type == "EOF" || type == "SECTION") return std::string_view::npos;
-            if (!type.empty() && std::isupper(static_cast<unsigned char>(type[0])) && type != "VERTEX" &&
-                type != "SEQEND" && type != "ATTRIB")
-                return p;
+            if (StartsPiece(type) && std::isupper(static_cast<unsigned char>(type[0]))) return p;
         }
         p = next;
     }
