@@ -10,6 +10,7 @@
 // from the drawing stays in the store until then: what a map takes never
 // grows past what it took when read.
 
+#include <cassert>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -35,7 +36,10 @@ public:
         static_assert(alignof(T) <= kAlign && sizeof(T) % kAlign == 0, "the store packs objects by their size");
         void* room = Room(sizeof(T));
         try {
-            return new (room) T(std::move(Object));
+            T* placed = new (room) T(std::move(Object));
+            // The store destroys its objects through the entity at their start.
+            assert(static_cast<void*>(static_cast<TCadEntity*>(placed)) == room);
+            return placed;
         } catch (...) {
             GiveBack(sizeof(T));
             throw;
