@@ -265,14 +265,18 @@ std::shared_ptr<TCadEntity> TCadDrawing::AddRead(std::unique_ptr<TCadEntity> Ent
     return e;
 }
 
-void TCadDrawing::AddRead(TCadEntityStore& Store, const std::vector<TCadEntity*>& Entities)
+void TCadDrawing::AddRead(TCadEntityStore& Store, const std::vector<TCadEntity*>& Entities,
+                          TCadSpatialIndex::TMeasures* Measures)
 {
     if (!FRead) FRead = std::make_shared<TCadEntityStore>();
     FRead->Adopt(Store);
+    const int first = static_cast<int>(FSlots.size());
+    const bool measured = Measures && Measures->Count() == Entities.size();
     for (TCadEntity* e : Entities) {
         Enter(std::shared_ptr<TCadEntity>(FRead, e));
-        FIndex->Measure(e->Slot);
+        if (!measured) FIndex->Measure(e->Slot);
     }
+    if (measured) FIndex->Measured(first, *Measures);
 }
 
 void TCadDrawing::Reserve(size_t Entities)

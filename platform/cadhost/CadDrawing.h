@@ -91,8 +91,10 @@ public:
     std::shared_ptr<TCadEntity> AddRead(std::unique_ptr<TCadEntity> Entity);
     // The same for entities read on another thread into a store of their
     // own: the drawing takes over what the store holds (which leaves it
-    // empty) and adds Entities, which it holds, in their order.
-    void AddRead(TCadEntityStore& Store, const std::vector<TCadEntity*>& Entities);
+    // empty) and adds Entities, which it holds, in their order. Measures,
+    // when given, holds what the index measures of each, measured there.
+    void AddRead(TCadEntityStore& Store, const std::vector<TCadEntity*>& Entities,
+                 TCadSpatialIndex::TMeasures* Measures = nullptr);
     void Erase(TCadEntity& Entity);
     // To be called after an entity's geometry changed, so that fences see it.
     void Changed(TCadEntity& Entity);

@@ -224,6 +224,7 @@ struct TDxfPiece {
     // free in memory this thread cannot reuse.
     TCadEntityStore Store;
     std::vector<TCadEntity*> Entities;
+    TCadSpatialIndex::TMeasures Measures;   // of Entities, as the drawing's index measures them
     std::vector<String> DimStyles;   // named by its dimensions, in order
     std::vector<TDxfNote> Notes;
     TDxfNotRead NotRead;
@@ -297,7 +298,7 @@ public:
     {
         for (const String& name : Piece.DimStyles) FDrawing.AddDimStyle(name);
         // Between entities of the ENTITIES section, what is read goes to model space.
-        FDrawing.AddRead(Piece.Store, Piece.Entities);
+        FDrawing.AddRead(Piece.Store, Piece.Entities, &Piece.Measures);
         Piece.Entities.clear();
         if (FNotes)
             for (const TDxfNote& n : Piece.Notes) FNotes->push_back({n.Before, n.Line + LinesBefore, n.After});
@@ -610,9 +611,11 @@ private:
 
     void Store(std::unique_ptr<TCadEntity> E)
     {
-        if (FPiece)
+        if (FPiece) {
             FPiece->Entities.push_back(E->MoveInto(FPiece->Store));
-        else
+            // Now, while its pieces are fresh in memory.
+            FPiece->Measures.Add(*FPiece->Entities.back());
+        } else
             FTo.Store(std::move(E));
     }
 

@@ -239,41 +239,79 @@ void TCadSpatialIndex::ForgetMeasures()
 void TCadSpatialIndex::MeasureSlot(size_t S)
 {
     FChunkOffsets[S] = static_cast<uint32_t>(FChunks.size());
-    FSlotBoxes[S] = TSlotBox();
-    const auto& e = FSlots[S];
-    if (!e) return;
+    double sizeSum = 0;
+    FSlotBoxes[S] = MeasureEntity(FSlots[S], FChunks, FStraightRuns, FAll, sizeSum, FPieces);
+    FSizeSum += sizeSum;
+}
+
+TCadSpatialIndex::TSlotBox TCadSpatialIndex::MeasureEntity(const TCadEntity* E, std::vector<TCadChunkBox>& Chunks,
+                                                           std::vector<bool>& StraightRuns, TCadBox& All,
+                                                           double& SizeSum, size_t& Pieces)
+{
+    if (!E) return TSlotBox();
     TCadChunkBox all;
-    const int n = e->PieceCount();
+    const int n = E->PieceCount();
     const bool chunked = n > PieceChunk;
-    const TPieceBoxes pieceBox(*e);
+    const TPieceBoxes pieceBox(*E);
     const TCadPolyline* polyline = pieceBox.Polyline();
     for (int first = 0; first < n; first += PieceChunk) {
         const int last = std::min(n, first + PieceChunk) - 1;
-        if (chunked) FChunks.emplace_back();
+        if (chunked) Chunks.emplace_back();
         TCadBox run;
         double sizes[PieceChunk];
         const bool straight = polyline && BoxStraightRun(*polyline, first, last, run, sizes);
-        if (chunked) FStraightRuns.push_back(straight);
+        if (chunked) StraightRuns.push_back(straight);
         if (straight) {
             // The same boxes, sums and counts as piece by piece below.
-            for (int i = first; i <= last; ++i) FSizeSum += sizes[i - first];
+            for (int i = first; i <= last; ++i) SizeSum += sizes[i - first];
             all.Add(run);
-            if (chunked) FChunks.back().Add(run);
-            FAll.Add(run);
-            FPieces += static_cast<size_t>(last - first + 1);
+            if (chunked) Chunks.back().Add(run);
+            All.Add(run);
+            Pieces += static_cast<size_t>(last - first + 1);
             continue;
         }
         for (int i = first; i <= last; ++i) {
             const TCadBox b = pieceBox(i);
             all.Add(b);
-            if (chunked) FChunks.back().Add(b);
+            if (chunked) Chunks.back().Add(b);
             if (!Finite(b)) continue;
-            FAll.Add(b);
-            FSizeSum += std::max(b.maxx - b.minx, b.maxy - b.miny);
-            ++FPieces;
+            All.Add(b);
+            SizeSum += std::max(b.maxx - b.minx, b.maxy - b.miny);
+            ++Pieces;
         }
     }
-    FSlotBoxes[S] = TSlotBox(all);
+    return TSlotBox(all);
+}
+
+void TCadSpatialIndex::TMeasures::Add(const TCadEntity& E)
+{
+    FChunkOffsets.push_back(static_cast<uint32_t>(FChunks.size()));
+    double sizeSum = 0;
+    FSlotBoxes.push_back(MeasureEntity(&E, FChunks, FStraightRuns, FAll, sizeSum, FPieces));
+    FSizeSums.push_back(sizeSum);
+}
+
+void TCadSpatialIndex::Measured(int FirstSlot, TMeasures& Measures)
+{
+    auto emptied = guard::on_exit([&] { Measures = TMeasures(); });
+    const auto first = static_cast<size_t>(FirstSlot);
+    const size_t n = Measures.Count();
+    if (FBuilt || first != FMeasured || first + n > FSlots.size()) return;
+    // Half taken, the measures would not hold: the build measures all again.
+    auto forget = guard::on_failure([&] { ForgetMeasures(); });
+    const auto chunk0 = static_cast<uint32_t>(FChunks.size());
+    FChunks.insert(FChunks.end(), Measures.FChunks.begin(), Measures.FChunks.end());
+    FStraightRuns.insert(FStraightRuns.end(), Measures.FStraightRuns.begin(), Measures.FStraightRuns.end());
+    FChunkOffsets.resize(first + n);
+    FSlotBoxes.resize(first + n);
+    for (size_t k = 0; k < n; ++k) {
+        FChunkOffsets[first + k] = chunk0 + Measures.FChunkOffsets[k];
+        FSlotBoxes[first + k] = Measures.FSlotBoxes[k];
+        FSizeSum += Measures.FSizeSums[k];
+    }
+    FAll.Add(Measures.FAll);
+    FPieces += Measures.FPieces;
+    FMeasured = first + n;
 }
 
 void TCadSpatialIndex::Build()

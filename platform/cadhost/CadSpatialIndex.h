@@ -53,6 +53,15 @@ public:
     // order from the first; one changed or erased after it was measured is
     // told through Changed, and the build measures everything again.
     void Measure(int Slot);
+    // What measuring consecutive entities finds, gathered apart from the
+    // index: on the thread that read them, while their pieces are fresh in
+    // memory, rather than on the thread that joins them to the drawing.
+    class TMeasures;
+    // Takes what Measures found of the entities now in the slots from
+    // FirstSlot on, as though Measure had measured each; left for the build
+    // to measure unless those slots are the next to be measured. Leaves
+    // Measures empty.
+    void Measured(int FirstSlot, TMeasures& Measures);
     void Changed(int Slot);
     // Starts a selection: an entity taken by one of its queries is not offered again.
     void Begin();
@@ -87,6 +96,13 @@ private:
 
     void Build();
     void MeasureSlot(size_t S);
+    // Measures E (null: an erased slot), its run boxes and straight-run
+    // flags appended to Chunks and StraightRuns; adds its pieces to All and
+    // Pieces, and answers its box and the sum of its pieces' larger sides.
+    // The sums are added entity by entity in slot order, so that a drawing
+    // gets the same grid however many threads measured it.
+    static TSlotBox MeasureEntity(const TCadEntity* E, std::vector<TCadChunkBox>& Chunks,
+                                  std::vector<bool>& StraightRuns, TCadBox& All, double& SizeSum, size_t& Pieces);
     void ForgetMeasures();
     void Offer(int Slot, int First, int Last, const TTest& Test, std::vector<int>& Found);
 
@@ -111,4 +127,20 @@ private:
     std::vector<int> FLoose;          // slots to test directly
     std::vector<uint32_t> FStamp;     // per slot: query that already took it
     uint32_t FQuery = 0;
+};
+
+class TCadSpatialIndex::TMeasures {
+public:
+    void Add(const TCadEntity& E);
+    size_t Count() const { return FSlotBoxes.size(); }
+
+private:
+    friend class TCadSpatialIndex;
+    std::vector<uint32_t> FChunkOffsets;   // per entity, into FChunks
+    std::vector<TCadChunkBox> FChunks;
+    std::vector<bool> FStraightRuns;
+    std::vector<TSlotBox> FSlotBoxes;
+    std::vector<double> FSizeSums;   // per entity
+    TCadBox FAll;
+    size_t FPieces = 0;
 };

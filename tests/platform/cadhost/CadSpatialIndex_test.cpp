@@ -10,7 +10,10 @@
 #include <new>
 
 #include "platform/cadhost/CadDrawing.h"
+#include "platform/cadhost/CadDxf.h"
+#include "platform/cadhost/CadDxfBuild.h"
 #include "platform/cadhost/CadIntersect.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -487,6 +490,29 @@ TEST(CadSpatialIndex, FencesFindEntitiesBetweenAndBeyondSinglePrecisionNumbers)
 
 namespace {
 
+// Whether the fence (or, Closed, the polygon) through Path meets E, tested
+// alone over all its pieces; a single point is a fence of no length.
+bool MeetsAlone(const TCadEntity& E, const std::vector<TCadPoint>& Path, bool Closed)
+{
+    TCadBox box;
+    for (const TCadPoint& p : Path) box.Add(p.x, p.y);
+    const double eps = MergeTolerance(box);
+    const size_t segments = Path.size() == 1 ? 1 : Path.size() - 1 + (Closed ? 1 : 0);
+    for (size_t k = 0; k < segments; ++k) {
+        const TCadPoint &a = Path[k], &b = Path[(k + 1) % Path.size()];
+        if (EntityMeetsSegment(E, 0, E.PieceCount() - 1, TCadPiece::Segment(a.x, a.y, b.x, b.y), eps)) return true;
+    }
+    if (!Closed) return false;
+    // Wholly inside: any point of it is.
+    const TCadPiece p = E.Piece(0);
+    bool inside = false;
+    for (size_t i = 0, j = Path.size() - 1; i < Path.size(); j = i++)
+        if ((Path[i].y > p.y0) != (Path[j].y > p.y0) &&
+            p.x0 < (Path[j].x - Path[i].x) * (p.y0 - Path[i].y) / (Path[j].y - Path[i].y) + Path[i].x)
+            inside = !inside;
+    return inside;
+}
+
 // A survey map: at every point a short marker line and its number, the
 // numbers in every alignment and turned every way, some as long as several
 // cells; the entities of one cell are entered far apart, the order in which
@@ -522,28 +548,9 @@ TEST(CadSpatialIndex, FencesAndPolygonsOverASurveyMapFindWhatEachEntityTestedAlo
         }
         d.BuildIndex();
         const auto alone = [&](const std::vector<TCadPoint>& Path, bool Closed) {
-            TCadBox box;
-            for (const TCadPoint& p : Path) box.Add(p.x, p.y);
-            const double eps = MergeTolerance(box);
             std::vector<std::shared_ptr<TCadEntity>> found;
-            for (const auto& e : all) {
-                bool meets = false;
-                for (size_t k = 0; k + 1 < Path.size() + (Closed ? 1 : 0) && !meets; ++k) {
-                    const TCadPoint &a = Path[k], &b = Path[(k + 1) % Path.size()];
-                    meets = EntityMeetsSegment(*e, 0, e->PieceCount() - 1, TCadPiece::Segment(a.x, a.y, b.x, b.y), eps);
-                }
-                if (!meets && Closed) {
-                    // Wholly inside: any point of it is.
-                    const TCadPiece p = e->Piece(0);
-                    bool inside = false;
-                    for (size_t i = 0, j = Path.size() - 1; i < Path.size(); j = i++)
-                        if ((Path[i].y > p.y0) != (Path[j].y > p.y0) &&
-                            p.x0 < (Path[j].x - Path[i].x) * (p.y0 - Path[i].y) / (Path[j].y - Path[i].y) + Path[i].x)
-                            inside = !inside;
-                    meets = inside;
-                }
-                if (meets) found.push_back(e);
-            }
+            for (const auto& e : all)
+                if (MeetsAlone(*e, Path, Closed)) found.push_back(e);
             return found;
         };
         int nonEmpty = 0;
@@ -610,3 +617,132 @@ TEST(CadSpatialIndex, ABuildThatFailsIsMadeWholeByTheNext)
         for (size_t s = 0; s < slots.size(); ++s) EXPECT_EQ(found[s], static_cast<int>(s));
     }
 }
+
+namespace {
+
+// A map to read back in pieces: contours (a few bulged, one of exactly a
+// run's length and one a piece longer), a path along a row, survey points
+// with their numbers, and lines far beyond the rest at both corners.
+void WriteReadBackMap(const std::string& File)
+{
+    TCadDrawing d;
+    for (int k = 0; k < 12; ++k) {
+        // Each starts on the row path below.
+        d.Add(Ring(0, 0, 30 + 9.0 * k, 60 + 20 * k, k % 5 == 3 ? 4 : 0));
+    }
+    for (int n : {TCadSpatialIndex::PieceChunk + 1, TCadSpatialIndex::PieceChunk + 2}) {
+        std::vector<TCadPoint> zigzag;
+        for (int i = 0; i < n; ++i) zigzag.push_back({-150 + 4.0 * i, 140 + 3.0 * (i % 2) + n, 0});
+        d.Add(Path(zigzag));
+    }
+    std::vector<TCadPoint> row;
+    for (int i = 0; i <= 80; ++i) row.push_back({-160 + 4.0 * i, 0, 0});
+    d.Add(Path(row));
+    for (int i = 0; i < 150; ++i) {
+        const double x = -120 + 8.0 * (i % 30), y = -130 + 9.0 * (i / 30);
+        AddLine(d, x - 0.5, y, x + 0.5, y);
+        auto t = std::make_unique<TCadText>();
+        t->Text = std::to_string(i + 1);
+        t->Height = 0.8;
+        t->Rotation = (i % 4) * M_PI / 3;
+        t->InsertionPoint = {x, y + 0.5, 0};
+        d.Add(std::move(t));
+    }
+    AddLine(d, 9e5, 9e5, 1e6, 1e6);
+    AddLine(d, -1e6, -1e6, -1e6 + 3, -1e6);
+    SaveDxf(d, File);
+}
+
+// The handles of the entities of D that the fence, or the polygon, through Path meets.
+std::vector<String> MeetsAlone(const TCadDrawing& D, const std::vector<TCadPoint>& Path, bool Closed)
+{
+    std::vector<String> found;
+    for (const auto& e : D.ModelSpace())
+        if (MeetsAlone(*e, Path, Closed)) found.push_back(e->Handle);
+    return found;
+}
+
+std::vector<String> Handles(const std::vector<std::shared_ptr<TCadEntity>>& Entities)
+{
+    std::vector<String> handles;
+    for (const auto& e : Entities) handles.push_back(e->Handle);
+    return handles;
+}
+
+}  // namespace
+
+// A map read in pieces on several threads, each piece measured for the
+// index on its own thread and handed over as it is joined: every fence and
+// polygon finds what the same map read on one thread finds and what each
+// entity tested alone finds, and every entity's runs are boxed alike.
+TEST(CadSpatialIndex, AMapIndexedWhileReadInPiecesAnswersAsOneReadWhole)
+{
+    testsupport::TempDir dir;
+    const std::string file = dir.File("map.dxf");
+    WriteReadBackMap(file);
+    TDxfPieces whole;
+    whole.SmallestFile = SIZE_MAX;
+    const auto serial = LoadDxfInPieces(file, nullptr, {}, whole);
+    // Along the row path and a contour's first piece, across pieces, through
+    // vertices and the map's corners, single points on a vertex and on
+    // nothing, across the whole map, and at the far lines.
+    const TCadPolyline& ring = static_cast<const TCadPolyline&>(*serial->ModelSpace()[4]);
+    const TCadVertex v0 = ring.Vertices[0], v1 = ring.Vertices[1], v9 = ring.Vertices[9];
+    const std::vector<std::vector<TCadPoint>> fences = {
+        {{-150, 0, 0}, {150, 0, 0}},
+        {{v0.x, v0.y, 0}, {v1.x, v1.y, 0}},
+        {{v9.x - 1, v9.y - 1, 0}, {v9.x + 1, v9.y + 1, 0}},
+        {{v9.x, v9.y, 0}},
+        {{v9.x, v9.y, 0}, {v9.x, v9.y, 0}},
+        {{0.5, 0.5, 0}},
+        {{-1e6, -1e6, 0}, {1e6, 1e6, 0}},
+        {{-1e6, -1e6, 0}, {-160, -130, 0}, {160, 140, 0}},
+        {{9.5e5 - 1, 9.5e5 + 1, 0}, {9.5e5 + 1, 9.5e5 - 1, 0}},
+        {{-1e6 + 1, -1e6 - 1, 0}, {-1e6 + 1, -1e6 + 1, 0}},
+        {{1e6, 1e6, 0}, {1e6 + 5, 1e6, 0}},
+        {{-150, 141, 0}, {-80, 165, 0}},
+        {{-130, -131, 0}, {130, -90, 0}, {-100, 100, 0}},
+        {{2e6, 2e6, 0}, {3e6, 2e6, 0}},
+    };
+    const std::vector<std::vector<TCadPoint>> polygons = {
+        {{-5, -5, 0}, {5, -5, 0}, {0, 5, 0}},
+        {{-200, -200, 0}, {200, -200, 0}, {200, 200, 0}, {-200, 200, 0}},
+        {{8e5, 8e5, 0}, {1.1e6, 8e5, 0}, {1.1e6, 1.1e6, 0}},
+        {{-119, -131, 0}, {-60, -131, 0}, {-90, -100, 0}},
+    };
+    for (const auto& [threads, pieceBytes] : {std::pair{4, size_t(1)}, {2, size_t(20000)}}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads, pieces of " << pieceBytes << " bytes");
+        TDxfPieces pieces;
+        pieces.SmallestFile = 0;
+        pieces.Threads = threads;
+        pieces.PieceBytes = pieceBytes;
+        int joined = 0;
+        pieces.Joined = &joined;
+        const auto read = LoadDxfInPieces(file, nullptr, {}, pieces);
+        ASSERT_GT(joined, 3);
+        ASSERT_EQ(read->Count(), serial->Count());
+        const auto readAll = read->ModelSpace(), serialAll = serial->ModelSpace();
+        for (size_t i = 0; i < readAll.size(); ++i) {
+            const auto runs = read->PieceChunks(*readAll[i]), serialRuns = serial->PieceChunks(*serialAll[i]);
+            ASSERT_EQ(runs.size(), serialRuns.size()) << i;
+            for (size_t r = 0; r < runs.size(); ++r) {
+                EXPECT_EQ(runs[r].minx, serialRuns[r].minx) << i << " " << r;
+                EXPECT_EQ(runs[r].miny, serialRuns[r].miny) << i << " " << r;
+                EXPECT_EQ(runs[r].maxx, serialRuns[r].maxx) << i << " " << r;
+                EXPECT_EQ(runs[r].maxy, serialRuns[r].maxy) << i << " " << r;
+                EXPECT_EQ(runs[r].AllFinite, serialRuns[r].AllFinite) << i << " " << r;
+            }
+        }
+        for (size_t f = 0; f < fences.size(); ++f) {
+            const auto expected = MeetsAlone(*serial, fences[f], false);
+            EXPECT_EQ(Handles(read->SelectFence(fences[f])), expected) << "fence " << f;
+            EXPECT_EQ(Handles(serial->SelectFence(fences[f])), expected) << "fence " << f;
+        }
+        for (size_t p = 0; p < polygons.size(); ++p) {
+            const auto expected = MeetsAlone(*serial, polygons[p], true);
+            EXPECT_EQ(Handles(read->SelectCrossingPolygon(polygons[p])), expected) << "polygon " << p;
+            EXPECT_EQ(Handles(serial->SelectCrossingPolygon(polygons[p])), expected) << "polygon " << p;
+        }
+    }
+}
+
