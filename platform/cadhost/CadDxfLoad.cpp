@@ -358,19 +358,19 @@ private:
 
     void Dispatch(const std::vector<TDxfGroup>& R, std::string_view Type)
     {
-        if (Type == "LWPOLYLINE") return LwPolyline(R);
-        if (Type == "VERTEX") return Vertex(R);
-        if (Type == "SEQEND") return CommitPending();
-        if (Type == "LINE") {
+        if (DxfTypeIs(Type, "LWPOLYLINE")) return LwPolyline(R);
+        if (DxfTypeIs(Type, "VERTEX")) return Vertex(R);
+        if (DxfTypeIs(Type, "SEQEND")) return CommitPending();
+        if (DxfTypeIs(Type, "LINE")) {
             auto l = std::make_unique<TCadLine>();
             l->Start = PointOf(R, 10);
             l->End = PointOf(R, 11);
             return Put(std::move(l));
         }
-        if (Type == "TEXT") return Text(R);
-        if (Type == "POLYLINE") return Polyline(R);
-        if (Type == "SPLINE") return Spline(R);
-        if (Type == "ARC") {
+        if (DxfTypeIs(Type, "TEXT")) return Text(R);
+        if (DxfTypeIs(Type, "POLYLINE")) return Polyline(R);
+        if (DxfTypeIs(Type, "SPLINE")) return Spline(R);
+        if (DxfTypeIs(Type, "ARC")) {
             auto a = std::make_unique<TCadArc>();
             a->Center = PointOf(R, 10);
             a->Radius = RealOf(R, 40);
@@ -378,36 +378,36 @@ private:
             a->EndAngle = NormalizeAngle(RealOf(R, 51) * kDegree);
             return Put(std::move(a));
         }
-        if (Type == "CIRCLE") {
+        if (DxfTypeIs(Type, "CIRCLE")) {
             auto c = std::make_unique<TCadCircle>();
             c->Center = PointOf(R, 10);
             c->Radius = RealOf(R, 40);
             return Put(std::move(c));
         }
-        if (Type == "POINT") {
+        if (DxfTypeIs(Type, "POINT")) {
             auto p = std::make_unique<TCadPointEntity>();
             p->Position = PointOf(R, 10);
             return Put(std::move(p));
         }
-        if (Type == "MTEXT") return MText(R);
-        if (Type == "INSERT") return Insert(R);
-        if (Type == "DIMENSION") return Dimension(R);
-        if (Type == "HATCH") return Hatch(R);
-        if (Type == "SECTION") return Header(R);
-        if (Type == "TABLE") {
+        if (DxfTypeIs(Type, "MTEXT")) return MText(R);
+        if (DxfTypeIs(Type, "INSERT")) return Insert(R);
+        if (DxfTypeIs(Type, "DIMENSION")) return Dimension(R);
+        if (DxfTypeIs(Type, "HATCH")) return Hatch(R);
+        if (DxfTypeIs(Type, "SECTION")) return Header(R);
+        if (DxfTypeIs(Type, "TABLE")) {
             if (const TDxfGroup* g = LastGroup(R, 2)) FTable = TextValue(g->Value);
             return;
         }
-        if (Type == "LAYER") return Layer(R);
-        if (Type == "LTYPE") return Linetype(R);
-        if (Type == "STYLE") return TextStyle(R);
-        if (Type == "DIMSTYLE") {
+        if (DxfTypeIs(Type, "LAYER")) return Layer(R);
+        if (DxfTypeIs(Type, "LTYPE")) return Linetype(R);
+        if (DxfTypeIs(Type, "STYLE")) return TextStyle(R);
+        if (DxfTypeIs(Type, "DIMSTYLE")) {
             for (size_t i = 1; i < R.size(); ++i)
                 if (R[i].Code == 2) FDrawing.AddDimStyle(DecodeAt(R[i].Value, R[i].Line + 1, 2));
             return;
         }
-        if (Type == "BLOCK") return Block(R);
-        if (Type == "ENDBLK") {
+        if (DxfTypeIs(Type, "BLOCK")) return Block(R);
+        if (DxfTypeIs(Type, "ENDBLK")) {
             CommitPending();
             FTo.CloseBlock();
         }
@@ -490,7 +490,7 @@ private:
             if (!FTable.empty() && FType != "TABLE" && FTable == FType) what += " in the table " + String(FTable);
             return what;
         });
-        if (last) *last = {true, utf8, FCodePage, std::string(Raw), text};
+        if (last) *last = {true, utf8, FCodePage, std::string(Raw), text, {}, false};
         return text;
     }
 
@@ -505,9 +505,18 @@ private:
     // drawing's shared text: entity after entity names the same.
     TCadName NameOf(int Code)
     {
+        // The same bytes as the entity's before, read the same way: the same name.
+        TDecoded& decoded = Code == 8 ? FLastLayer : Code == 6 ? FLastLinetype : FLastStyle;
+        const TDxfGroup* g = LastGroup(*FRecord, Code);
+        if (g && decoded.Named && decoded.Valid && decoded.Raw == g->Value && decoded.Utf8 == FUtf8 &&
+            decoded.Page == FCodePage)
+            return decoded.Name;
         const String text = TextOf(Code);
         TCadName& last = Code == 8 ? FLastLayerName : Code == 6 ? FLastLinetypeName : FLastStyleName;
         if (last.str() != text) last = SharedName(text);
+        // TextOf left the bytes of this group decoded.
+        decoded.Name = last;
+        decoded.Named = g != nullptr;
         return last;
     }
 
@@ -589,9 +598,13 @@ private:
         const TDxfGroup* layer = LastGroup(r, 8);
         E.Layer = layer && !TextValue(layer->Value).empty() ? NameOf(8) : TCadEntity::LayerZero();
         const TDxfGroup* lt = LastGroup(r, 6);
-        E.Linetype = lt && !TextValue(lt->Value).empty() ? NameOf(6) : TCadEntity::ByLayer();
-        if (SameText(E.Linetype, "BYLAYER")) E.Linetype = TCadEntity::ByLayer();
-        if (SameText(E.Linetype, "BYBLOCK")) E.Linetype = SharedName("ByBlock");
+        if (lt && !TextValue(lt->Value).empty()) {
+            E.Linetype = NameOf(6);
+            if (SameText(E.Linetype, "BYLAYER")) E.Linetype = TCadEntity::ByLayer();
+            if (SameText(E.Linetype, "BYBLOCK")) E.Linetype = SharedName("ByBlock");
+        } else {
+            E.Linetype = TCadEntity::ByLayer();
+        }
         const double scale = RealOf(r, 48, 1);
         E.LinetypeScale = scale > 0 ? scale : 1;
         E.Color = IntOf(r, 62, 256);
@@ -890,6 +903,8 @@ private:
         TDxfCodePage Page = TDxfCodePage::Latin1;
         std::string Raw;
         String Text;
+        TCadName Name;        // the shared name of Text, once asked for
+        bool Named = false;
     };
     mutable TDecoded FLastLayer, FLastLinetype, FLastStyle;
     TCadName FLastLayerName, FLastLinetypeName, FLastStyleName;

@@ -1,5 +1,11 @@
 #include "platform/cadhost/CadDxfScan.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cctype>
 #include <charconv>
@@ -31,8 +37,8 @@ std::string_view TrimBlanks(std::string_view S)
 // the end of the section or the file.
 bool StartsPiece(std::string_view Type)
 {
-    return !Type.empty() && Type != "VERTEX" && Type != "SEQEND" && Type != "ATTRIB" && Type != "ENDSEC" &&
-           Type != "EOF" && Type != "SECTION";
+    return !Type.empty() && !DxfTypeIs(Type, "VERTEX") && !DxfTypeIs(Type, "SEQEND") && !DxfTypeIs(Type, "ATTRIB") &&
+           !DxfTypeIs(Type, "ENDSEC") && !DxfTypeIs(Type, "EOF") && !DxfTypeIs(Type, "SECTION");
 }
 
 bool ParseLong(std::string_view S, long& Value)
@@ -102,17 +108,24 @@ public:
         if (FPos >= FBytes.size()) return false;
         const char* start = FBytes.data() + FPos;
         const size_t left = FBytes.size() - FPos;
-        const void* nl = std::memchr(start, '\n', left);
-        size_t length = nl ? static_cast<size_t>(static_cast<const char*>(nl) - start) : left;
-        FEnded = nl != nullptr;
-        FPos += nl ? length + 1 : length;
+        // Most lines end within the bytes looked at together, found free of NUL bytes.
+        size_t length = ShortLineEnd(start, left);
+        const bool noNul = length != kNoLineEnd;
+        if (noNul) {
+            FEnded = true;
+        } else {
+            const void* nl = std::memchr(start, '\n', left);
+            length = nl ? static_cast<size_t>(static_cast<const char*>(nl) - start) : left;
+            FEnded = nl != nullptr;
+        }
+        FPos += FEnded ? length + 1 : length;
         if (length > 0 && start[length - 1] == '\r') --length;
         Line = std::string_view(start, length);
         ++FLine;
         if (Line.size() > kMaxLine)
             throw EReadError(DxfPlace(FFile, FLine) + "the line is longer than " + IntToStr(int(kMaxLine)) +
                              " characters.");
-        if (std::memchr(Line.data(), '\0', Line.size()))
+        if (!noNul && std::memchr(Line.data(), '\0', Line.size()))
             throw EReadError(DxfPlace(FFile, FLine) + "the line holds a NUL byte.");
         return true;
     }
@@ -221,6 +234,32 @@ public:
     bool Ended() const { return FEnded; }
 
 private:
+    static constexpr size_t kNoLineEnd = ~size_t(0);
+
+    // Where the line at P, of the Left bytes left, ends ('\n'), when it ends
+    // within the bytes looked at and no NUL byte comes before its end; else
+    // kNoLineEnd, and the line is for the byte-wise search to split. Sixteen
+    // bytes are looked at a time for both, as far as the longest line read.
+    static size_t ShortLineEnd(const char* P, size_t Left)
+    {
+#if defined(__SSE2__)
+        const __m128i newline = _mm_set1_epi8('\n'), nul = _mm_setzero_si128();
+        const size_t most = std::min(Left, kMaxLine + 2);
+        for (size_t at = 0; at + 16 <= Left && at < most; at += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + at));
+            const auto hits = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, newline), _mm_cmpeq_epi8(v, nul))));
+            if (hits == 0) continue;
+            const size_t first = at + static_cast<size_t>(std::countr_zero(hits));
+            return P[first] == '\n' ? first : kNoLineEnd;
+        }
+#else
+        (void)P;
+        (void)Left;
+#endif
+        return kNoLineEnd;
+    }
+
     // Where the line after the line end at P ("\n" or "\r\n") starts, or null.
     static const char* AfterLineEnd(const char* P, const char* End)
     {
@@ -332,7 +371,7 @@ private:
                 const std::string_view type = TrimBlanks(g.Value);
                 if (FPiece && record.size() == 1 && !StartsPiece(type))
                     Fail(g.Line, "a piece of the file starts with no entity.");
-                if (Until == TUntil::SectionEnd && type == "ENDSEC") {
+                if (Until == TUntil::SectionEnd && DxfTypeIs(type, "ENDSEC")) {
                     // Left for the scan that goes on from here.
                     const int line = g.Line;
                     record.pop_back();
@@ -349,8 +388,8 @@ private:
                     FVertices.clear();
                 }
                 const std::string_view recordType = TrimBlanks(record[0].Value);
-                lwPolyline = runs && recordType == "LWPOLYLINE";
-                if (recordType == "EOF") {
+                lwPolyline = runs && DxfTypeIs(recordType, "LWPOLYLINE");
+                if (DxfTypeIs(recordType, "EOF")) {
                     Record(record);
                     break;   // what follows the end (padding, a ^Z) is not read
                 }
@@ -532,14 +571,14 @@ private:
         // short entities costs little more than its type's comparisons.
         const std::string_view type = TrimBlanks(R[0].Value);
         const int line = R[0].Line;
-        if (type == "EOF") {
+        if (DxfTypeIs(type, "EOF")) {
             if (!FSection.empty())
                 Fail(line, "the section " + FSection + " opened at line " + IntToStr(FSectionLine) +
                                " is not closed before EOF.");
             FEnded = true;
             return;
         }
-        if (type == "SECTION") {
+        if (DxfTypeIs(type, "SECTION")) {
             if (!FSection.empty())
                 Fail(line, "a SECTION begins inside the section " + FSection + " opened at line " +
                                IntToStr(FSectionLine) + ", which is not closed.");
@@ -557,7 +596,7 @@ private:
             return;
         }
         if (FSection.empty()) Fail(line, String(type) + " stands outside any section.");
-        if (type == "ENDSEC") {
+        if (DxfTypeIs(type, "ENDSEC")) {
             CloseSequence(line);
             if (!FTable.empty())
                 Fail(line, "the TABLE " + FTable + " opened at line " + IntToStr(FTableLine) + " is not closed (ENDTAB).");
@@ -577,7 +616,7 @@ private:
 
     void Table(std::vector<TGroup>& R, std::string_view Type, int Line)
     {
-        if (Type == "TABLE") {
+        if (DxfTypeIs(Type, "TABLE")) {
             if (!FTable.empty())
                 Fail(Line, "a TABLE begins inside the TABLE " + FTable + " opened at line " + IntToStr(FTableLine) +
                                ", which is not closed.");
@@ -586,14 +625,16 @@ private:
             FTableLine = Line;
             return Feed(R);
         }
-        if (Type == "ENDTAB") {
+        if (DxfTypeIs(Type, "ENDTAB")) {
             if (FTable.empty()) Fail(Line, "ENDTAB closes no TABLE.");
             FTable.clear();
             return Feed(R);
         }
         if (FTable.empty()) Fail(Line, String(Type) + " stands outside any TABLE.");
-        if (Type == "LTYPE") CheckCount(R, 73, 49, "dashes");
-        if (Type == "LAYER" || Type == "LTYPE" || Type == "STYLE" || Type == "DIMSTYLE") Feed(R);
+        if (DxfTypeIs(Type, "LTYPE")) CheckCount(R, 73, 49, "dashes");
+        if (DxfTypeIs(Type, "LAYER") || DxfTypeIs(Type, "LTYPE") || DxfTypeIs(Type, "STYLE") ||
+            DxfTypeIs(Type, "DIMSTYLE"))
+            Feed(R);
     }
 
     // POLYLINE vertices and the attributes of a block reference follow their
@@ -607,7 +648,7 @@ private:
     void Entity(std::vector<TGroup>& R, std::string_view Type, int Line)
     {
         if (FIn == TSection::Blocks) {
-            if (Type == "BLOCK") {
+            if (DxfTypeIs(Type, "BLOCK")) {
                 CloseSequence(Line);
                 if (FInBlock)
                     Fail(Line, "a BLOCK begins inside the BLOCK opened at line " + IntToStr(FBlockLine) +
@@ -616,7 +657,7 @@ private:
                 FBlockLine = Line;
                 return Feed(R);
             }
-            if (Type == "ENDBLK") {
+            if (DxfTypeIs(Type, "ENDBLK")) {
                 CloseSequence(Line);
                 if (!FInBlock) Fail(Line, "ENDBLK closes no BLOCK.");
                 FInBlock = false;
@@ -625,46 +666,48 @@ private:
             if (!FInBlock) Fail(Line, String(Type) + " stands outside any BLOCK.");
         }
         if (!FSequence.empty()) {
-            const bool member = (FSequence == "POLYLINE" && Type == "VERTEX") || (FSequence == "INSERT" && Type == "ATTRIB");
+            const bool member = (FSequence == "POLYLINE" && DxfTypeIs(Type, "VERTEX")) ||
+                                (FSequence == "INSERT" && DxfTypeIs(Type, "ATTRIB"));
             if (member) {
                 if (FSequenceFed) Feed(R);
                 return;
             }
-            if (Type == "SEQEND") {
+            if (DxfTypeIs(Type, "SEQEND")) {
                 if (FSequenceFed && FSequence == "POLYLINE") Feed(R);
                 FSequence.clear();
                 return;
             }
             CloseSequence(Line);
         }
-        if (Type == "SEQEND" || Type == "VERTEX" || Type == "ATTRIB")
+        if (DxfTypeIs(Type, "SEQEND") || DxfTypeIs(Type, "VERTEX") || DxfTypeIs(Type, "ATTRIB"))
             Fail(Line, String(Type) + " follows no entity it belongs to.");
 
         bool read = true;
-        if (Type == "HATCH") return Feed(R);   // its counts are not trusted: its groups are read as they stand
-        if (Type == "LWPOLYLINE") {
+        if (DxfTypeIs(Type, "HATCH")) return Feed(R);   // its counts are not trusted: its groups are read as they stand
+        if (DxfTypeIs(Type, "LWPOLYLINE")) {
             CheckCount(R, 90, 10, "vertices");
-        } else if (Type == "SPLINE") {
+        } else if (DxfTypeIs(Type, "SPLINE")) {
             CheckCount(R, 72, 40, "knots");
             CheckCount(R, 73, 10, "control points");
             CheckCount(R, 74, 11, "fit points");
             if (CountOf(R, 41) > CountOf(R, 10))
                 Fail(Line, "SPLINE holds more weights than control points.");
-        } else if (Type == "POLYLINE") {
+        } else if (DxfTypeIs(Type, "POLYLINE")) {
             long flags = 0;
             ParseLong(ViewOf(R, 70), flags);
             read = (flags & (16 | 64)) == 0;   // meshes are not drawn here
-        } else if (Type == "DIMENSION") {
+        } else if (DxfTypeIs(Type, "DIMENSION")) {
             long kind = 0;
             ParseLong(ViewOf(R, 70), kind);
             read = (kind & 7) == 1;   // aligned dimensions only
         } else {
-            read = Type == "LINE" || Type == "SPLINE" || Type == "ARC" || Type == "CIRCLE" || Type == "POINT" ||
-                   Type == "TEXT" || Type == "MTEXT" || Type == "INSERT";
+            read = DxfTypeIs(Type, "LINE") || DxfTypeIs(Type, "SPLINE") || DxfTypeIs(Type, "ARC") ||
+                   DxfTypeIs(Type, "CIRCLE") || DxfTypeIs(Type, "POINT") || DxfTypeIs(Type, "TEXT") ||
+                   DxfTypeIs(Type, "MTEXT") || DxfTypeIs(Type, "INSERT");
         }
         long follows = 0;
         ParseLong(ViewOf(R, 66), follows);
-        if (Type == "POLYLINE" || (Type == "INSERT" && follows == 1)) {
+        if (DxfTypeIs(Type, "POLYLINE") || (DxfTypeIs(Type, "INSERT") && follows == 1)) {
             FSequence.assign(Type);
             FSequenceLine = Line;
             FSequenceFed = read;
@@ -672,8 +715,8 @@ private:
         if (read)
             Feed(R);
         else
-            NotRead(Type == "POLYLINE"    ? String("POLYLINE mesh")
-                    : Type == "DIMENSION" ? String("DIMENSION (not aligned)")
+            NotRead(DxfTypeIs(Type, "POLYLINE")    ? String("POLYLINE mesh")
+                    : DxfTypeIs(Type, "DIMENSION") ? String("DIMENSION (not aligned)")
                                           : String(Type),
                     Line);
     }
@@ -745,7 +788,8 @@ size_t NextEntity(std::string_view Bytes, size_t From)
         if (LineAt(Bytes, p, next) == "0" && next < Bytes.size()) {
             size_t after;
             const std::string_view type = LineAt(Bytes, next, after);
-            if (type == "ENDSEC" || type == "EOF" || type == "SECTION") return std::string_view::npos;
+            if (DxfTypeIs(type, "ENDSEC") || DxfTypeIs(type, "EOF") || DxfTypeIs(type, "SECTION"))
+                return std::string_view::npos;
             if (StartsPiece(type) && std::isupper(static_cast<unsigned char>(type[0]))) return p;
         }
         p = next;

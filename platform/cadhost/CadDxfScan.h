@@ -17,6 +17,7 @@
 // Records of kinds the drawing holds are handed on whole, checked, each
 // group with its line so that later errors can name it too.
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <span>
@@ -134,6 +135,15 @@ TDxfFeed ScanDxf(const std::string& Bytes, const String& FileName);
 
 // The record type a HATCH is fed under: dxflib skips it, the reader reads its groups.
 constexpr const char* kDxfHatchRecord = "LORVANE_HATCH";
+
+// Whether a record's type, as it stands in the file less its blanks, is
+// Name. Compared at a length known when compiled: every record's type is
+// held against a dozen names.
+template <size_t N>
+inline bool DxfTypeIs(std::string_view Type, const char (&Name)[N])
+{
+    return Type.size() == N - 1 && std::memcmp(Type.data(), Name, N - 1) == 0;
+}
 
 // The start of every reader error about FileName: "\"map.dxf\" line 12: ".
 String DxfPlace(const String& FileName, int Line);

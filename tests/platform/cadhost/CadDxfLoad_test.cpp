@@ -244,6 +244,13 @@ TEST(CadDxfLoad, RecordsLeaningOnDefaultsReadAsDxflibReadsThem)
         {"spaces around values", G(0, "LINE") + G(8, " A ") + G(10, " 1.5") + G(20, "+2") + G(62, " 7") +
                                      G(0, "TEXT") + G(1, "  two  spaces  ") + G(7, "") + G(72, "2") + G(73, "1")},
         {"carriage returns", "  0\r\nLINE\r\n  8\r\nA\r\n 10\r\n1.25\r\n 20\r\n-3\r\n"},
+        // Each entity's names as its own record gives them, whatever the one before it named.
+        {"names repeated and changed", G(0, "LINE") + G(8, "A") + G(6, "L") + G(0, "LINE") + G(8, "A") + G(6, "L") +
+                                           G(0, "LINE") + G(8, "B") + G(6, "BYLAYER") + G(0, "TEXT") + G(8, "A") +
+                                           G(7, "S") + G(6, "ByBlock") + G(0, "TEXT") + G(8, "A\r") + G(7, "S") +
+                                           G(0, "LINE") + G(8, "") + G(6, "L") + G(0, "TEXT") + G(8, "A") + G(7, "") +
+                                           G(0, "LINE") + G(8, "C") + G(6, "bylayer") + G(0, "LINE") + G(8, "A") +
+                                           G(6, "L")},
         {"text defaults", G(0, "TEXT") + G(1, "a") + G(10, "1") + G(20, "2") + G(72, "4") + G(0, "TEXT") + G(1, "b") +
                               G(11, "5") + G(72, "1") + G(73, "3") + G(41, "-1") + G(50, "400")},
         {"a polyline and its vertices", G(0, "POLYLINE") + G(66, "1") + G(70, "1") + G(30, "5") + G(40, "0.5") +
