@@ -25,7 +25,6 @@
 #include <unistd.h>
 
 #include <bit>
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -257,10 +256,12 @@ void BM_SplitGroups(benchmark::State& State)
         bool isCode = true;         // and whether it is a group's code
         const auto ended = [&](const char* Nl) {
             if (isCode) {
+                // The code's digits read in place: a library call a line
+                // would cost more than the rest of the line's work.
                 int code = 0;
                 const char* c = line;
                 while (c < Nl && *c == ' ') ++c;
-                std::from_chars(c, Nl, code);
+                for (; c < Nl && static_cast<unsigned char>(*c - '0') < 10; ++c) code = code * 10 + (*c - '0');
                 codes += code;
             } else {
                 ++groups;
