@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -148,6 +149,53 @@ TEST(CadDxfNumber, NumbersReadTheSameWhereTheFileGoesOnAfterThem)
             ASSERT_EQ(taken, alone.first);
             ASSERT_EQ(Bits(value), Bits(alone.second));
             if (taken >= 0) ASSERT_EQ(Bits(value), Bits(Reference(text.substr(0, static_cast<size_t>(taken)))));
+        }
+    }
+}
+
+// Every split of up to 20 digits between the whole part and the fraction,
+// followed by each kind of byte that can end a run of digits and by 0 to 9
+// more bytes before the end of the bytes (held in a buffer of exactly their
+// size, so that a look past them is caught): what is taken is the plain
+// number, to the bits std::from_chars makes of it; only a number of more
+// than 19 digits, or one beyond 2^53 whose rounding the quick way cannot
+// settle, is declined.
+TEST(CadDxfNumber, DigitRunsOfEveryLengthEndWhereverTheBytesGoOn)
+{
+    const char enders[] = {'\n', '\r', ' ', '/', ':', '.', 'e', '-', '\0', '\x80', '\xFF', '\xB9'};
+    std::mt19937_64 random(4444);
+    for (int whole = 1; whole <= 20; ++whole) {
+        for (int fraction = 0; whole + fraction <= 20; ++fraction) {
+            std::string number = random() % 2 ? "-" : "";
+            for (int i = 0; i < whole; ++i) number += static_cast<char>('0' + random() % 10);
+            if (fraction > 0) number += '.';
+            for (int i = 0; i < fraction; ++i) number += static_cast<char>('0' + random() % 10);
+            for (const char ender : enders) {
+                if (ender == '.' && fraction == 0) continue;   // a point there belongs to the number
+                for (size_t after = 0; after <= 9; ++after) {
+                    // The ender first, then digits: a reader that looks past the
+                    // ender would take them.
+                    const std::string text = number + (after > 0 ? ender + std::string(after - 1, '7') : "");
+                    SCOPED_TRACE(testing::Message() << "\"" << number << "\" then " << int(ender) << " and "
+                                                    << after << " bytes");
+                    const auto bytes = std::make_unique<char[]>(text.size());
+                    std::memcpy(bytes.get(), text.data(), text.size());
+                    double value = -12345;
+                    const char* end = dxfnumber::ReadPlainReal(bytes.get(), bytes.get() + text.size(), value);
+                    const int digits = whole + fraction;
+                    uint64_t mantissa = 0;
+                    for (char c : number)
+                        if (c >= '0' && c <= '9') mantissa = digits <= 19 ? mantissa * 10 + uint64_t(c - '0') : 0;
+                    if (!end) {
+                        EXPECT_TRUE(digits > 19 || mantissa > (uint64_t(1) << 53));
+                        EXPECT_EQ(value, -12345);
+                        continue;
+                    }
+                    ASSERT_LE(digits, 19);
+                    ASSERT_EQ(end - bytes.get(), static_cast<long>(number.size()));
+                    ASSERT_EQ(Bits(value), Bits(Reference(number)));
+                }
+            }
         }
     }
 }
