@@ -170,8 +170,9 @@ auto AddedAt(TAdded& Added, int Slot)
 std::shared_ptr<TCadEntity> TCadDrawing::Shared(TCadEntity* E) const
 {
     // Entities added otherwise than read are few beside a map's: most
-    // drawings hold none, or they lie in the last slots.
-    if (!FAdded.empty() && E->Slot <= FAdded.back().first)
+    // drawings hold none, or they lie in the last slots, after every
+    // entity read (a fence over a map finds hundreds of those).
+    if (!FAdded.empty() && E->Slot >= FAdded.front().first && E->Slot <= FAdded.back().first)
         if (const auto it = AddedAt(FAdded, E->Slot); it != FAdded.end()) return it->second;
     assert(FRead);
     return {FRead, E};

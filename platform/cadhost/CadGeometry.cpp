@@ -81,7 +81,7 @@ void SegmentSegment(const TCadPiece& A, const TCadPiece& B, double Eps, std::vec
 {
     const double dax = A.x1 - A.x0, day = A.y1 - A.y0;
     const double dbx = B.x1 - B.x0, dby = B.y1 - B.y0;
-    const double la = std::hypot(dax, day), lb = std::hypot(dbx, dby);
+    const double la = PlaneLength(dax, day), lb = PlaneLength(dbx, dby);
     const double wx = B.x0 - A.x0, wy = B.y0 - A.y0;
     const double denom = Cross(dax, day, dbx, dby);
     if (std::fabs(denom) <= 1e-13 * la * lb) {

@@ -71,6 +71,16 @@ bool PieceParam(const TCadPiece& P, double x, double y, double Eps, double& t);
 // True when the pieces meet at all (the fence test; no points wanted).
 bool PiecesMeet(const TCadPiece& A, const TCadPiece& B, double Eps);
 
+// The length of (Dx, Dy). The plain root where the squares stay well within
+// a double, as they do for any drawing's pieces: hypot's care against
+// overflow costs more than a crossing test's other work, and the two differ
+// by a rounding at most. Beyond that range (or below it), hypot.
+inline double PlaneLength(double Dx, double Dy)
+{
+    const double length = std::sqrt(Dx * Dx + Dy * Dy);
+    return length > 1e-150 && length < 1e150 ? length : std::hypot(Dx, Dy);
+}
+
 // Bulge helpers shared by polylines, transforms and bounding boxes.
 double BulgeFromSweep(double Sweep);
 double SweepFromBulge(double Bulge);

@@ -1,6 +1,8 @@
 #include "platform/cadhost/CadIntersect.h"
 
 #include <algorithm>
+#include <bit>
+#include <cassert>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -97,11 +99,9 @@ struct TSideTest {
     explicit TSideTest(const TCadPiece& P) : p(P)
     {
         const double dx = P.x1 - P.x0, dy = P.y1 - P.y0;
-        // The plain root where the squares stay well within a double
-        // (hypot's care costs more than the rest of a test); the unit
-        // vector differs by a rounding at most, far below any margin.
-        double len = std::sqrt(dx * dx + dy * dy);
-        if (!(len > 1e-150 && len < 1e150)) len = std::hypot(dx, dy);
+        // The unit vector differs from hypot's by a rounding at most, far
+        // below any margin.
+        const double len = PlaneLength(dx, dy);
         usable = !P.Arc && len > 0;
         if (usable) {
             ux = dx / len;
@@ -150,6 +150,39 @@ struct TSideTest {
     bool usable;
     double ux = 0, uy = 0;
 };
+
+// The pieces First .. Last - 1 (at most 32) of polyline P that may meet the
+// straight piece of Side: bit k for piece First + k. A straight piece whose
+// two ends lie beyond Eps on one side of the line meets nothing of it; a
+// bulged one, or one with an end whose distance is no number (an end far
+// beyond any map, where the difference overflows), is left to the exact
+// test. Each vertex's distance is worked out once for both pieces it ends,
+// all of a run's before any is looked at: the test that turns most pieces
+// away costs no branch a piece.
+uint32_t PiecesNotBeside(const TCadPolyline& P, int First, int Last, const TSideTest& Side, double Eps)
+{
+    const int count = Last - First;
+    assert(count >= 0 && count <= 32);
+    const TCadVertex* v = P.Vertices.data() + First;
+    // Bit k of each: vertex First + k lies beyond Eps above the line, below
+    // it, at a distance that is a number; the piece it starts is bulged.
+    uint64_t above = 0, below = 0, measured = 0, bulged = 0;
+    const auto add = [&](const TCadVertex& V, int K) {
+        const double d = Side.Distance(V.x, V.y);
+        above |= static_cast<uint64_t>(d > Eps) << K;
+        below |= static_cast<uint64_t>(d < -Eps) << K;
+        measured |= static_cast<uint64_t>(std::fabs(d) <= DBL_MAX) << K;
+    };
+    for (int k = 0; k < count; ++k) {
+        add(v[k], k);
+        bulged |= static_cast<uint64_t>(v[k].Bulge != 0) << k;
+    }
+    // The last piece's end: the first vertex for the closing piece.
+    const size_t end = static_cast<size_t>(Last);
+    add(P.Vertices[end < P.Vertices.size() ? end : 0], count);
+    const uint64_t beside = ((above & (above >> 1)) | (below & (below >> 1))) & measured & (measured >> 1) & ~bulged;
+    return static_cast<uint32_t>(~beside & ((uint64_t{1} << count) - 1));
+}
 
 // The side test of piece P, kept for the next call with the same piece: a
 // fence asks it of every entity it offers one segment, and a capture
@@ -333,23 +366,18 @@ void IntersectEntities(const TCadEntity& A, const TCadEntity& B, std::vector<TCa
                         for (int j = r.First; j < r.Last; ++j) crossPiece(r, j);
                         continue;
                     }
-                    // Each vertex's side of the piece's line is worked out
-                    // once, for both segments that it ends.
                     const std::vector<TCadVertex>& v = polylineB->Vertices;
                     const size_t vertices = v.size();
-                    double d0 = side.Distance(v[static_cast<size_t>(r.First)].x, v[static_cast<size_t>(r.First)].y);
-                    for (int j = r.First; j < r.Last; ++j) {
+                    for (uint32_t m = PiecesNotBeside(*polylineB, r.First, r.Last, side, eps); m != 0; m &= m - 1) {
+                        const int j = r.First + std::countr_zero(m);
                         const size_t k = static_cast<size_t>(j);
                         const TCadVertex& a = v[k];
-                        const TCadVertex& b = v[k + 1 < vertices ? k + 1 : 0];
-                        const double d1 = side.Distance(b.x, b.y);
-                        const bool beside = TSideTest::Beside(d0, d1, eps);
-                        d0 = d1;
                         if (a.Bulge != 0) {
                             crossPiece(r, j);
                             continue;
                         }
-                        if (beside || !ba.OverlapsXY(polylineB->PolylinePieceBox(j), eps)) continue;
+                        if (!ba.OverlapsXY(polylineB->PolylinePieceBox(j), eps)) continue;
+                        const TCadVertex& b = v[k + 1 < vertices ? k + 1 : 0];
                         IntersectPieces(pa, TCadPiece::Segment(a.x, a.y, b.x, b.y), eps, hits);
                     }
                 }
@@ -407,21 +435,39 @@ bool EntityMeetsSegment(const TCadEntity& E, int FirstPiece, int LastPiece, cons
     // entities offered have no piece near: the test is made for the first.
     // A run whose box lies beside the line is passed over as one.
     const TSideTest* side = nullptr;
-    const TCadPolyline* polyline = AsPolyline(E);
-    for (int i = FirstPiece; i <= LastPiece; ++i) {
-        if (byRuns && (i == FirstPiece || i % run == 0)) {
-            const TCadChunkBox& chunk = chunks[static_cast<size_t>(i / run)];
-            bool pass = !chunk.Meets(box, Eps);
-            if (!pass) {
+    // Whether the run of pieces that starts at First is passed over whole.
+    const auto runBeside = [&](int First) {
+        if (!byRuns) return false;
+        const TCadChunkBox& chunk = chunks[static_cast<size_t>(First / run)];
+        if (!chunk.Meets(box, Eps)) return true;
+        if (!side) side = &SideOf(Segment);
+        return side->Beside(chunk.Box(), Eps);
+    };
+    if (const TCadPolyline* polyline = AsPolyline(E)) {
+        // A polyline's pieces a run at a time: its vertices tell which
+        // pieces lie beside, and only the others are boxed and tested.
+        for (int first = FirstPiece; first <= LastPiece;) {
+            const int end = std::min(LastPiece + 1, (first / run + 1) * run);
+            if (!runBeside(first)) {
                 if (!side) side = &SideOf(Segment);
-                pass = side->Beside(chunk.Box(), Eps);
+                for (uint32_t m = PiecesNotBeside(*polyline, first, end, *side, Eps); m != 0; m &= m - 1) {
+                    const int i = first + std::countr_zero(m);
+                    const TCadBox pieceBox = polyline->PolylinePieceBox(i);
+                    if (!pieceBox.OverlapsXY(box, Eps)) continue;
+                    if (polyline->Vertices[static_cast<size_t>(i)].Bulge != 0 && side->Beside(pieceBox, Eps)) continue;
+                    if (meets(polyline->Piece(i))) return true;
+                }
             }
-            if (pass) {
-                i = (i / run + 1) * run - 1;
-                continue;
-            }
+            first = end;
         }
-        const TCadBox pieceBox = polyline ? polyline->PolylinePieceBox(i) : E.PieceBox(i);
+        return false;
+    }
+    for (int i = FirstPiece; i <= LastPiece; ++i) {
+        if ((i == FirstPiece || i % run == 0) && runBeside(i)) {
+            i = (i / run + 1) * run - 1;
+            continue;
+        }
+        const TCadBox pieceBox = E.PieceBox(i);
         if (!pieceBox.OverlapsXY(box, Eps)) continue;
         if (!side) side = &SideOf(Segment);
         if (!side->Beside(pieceBox, Eps) && meets(E.Piece(i))) return true;

@@ -84,6 +84,29 @@ void ExpectSame(const std::vector<TCadPoint>& Found, const std::vector<TCadPoint
     }
 }
 
+// Pieces that reach across most of a double's range: a vertex's distance
+// from the fence's line can overflow while the piece still crosses the
+// fence. Such a piece is tested exactly, never taken for one lying beside
+// the fence, whether the polyline is alone or one of many pieces.
+TEST(CadSpatialIndex, PiecesWhoseDistanceFromAFenceOverflowsAreStillFound)
+{
+    const std::vector<TCadPoint> fence{{7.15270058086028e307, -3.150351847134557e307, 0},
+                                       {-6.433083485560959e307, -4.870150520708853e307, 0}};
+    const TCadPoint from{-1.569392307949446e308, -1.3572385371184458e308, 0};
+    const TCadPoint to{1.478573410700533e308, 1.0634381389770376e308, 0};
+    std::vector<TCadPoint> many{{-1e308, 1e308, 0}};
+    for (int i = 0; i < 20; ++i) many.push_back({-1e308 + i, 1e308 - i, 0});   // far from the fence
+    many.push_back(from);
+    many.push_back(to);
+    for (const auto& points : {std::vector<TCadPoint>{from, to}, many}) {
+        SCOPED_TRACE(points.size());
+        TCadDrawing d;
+        const auto crossing = d.Add(Path(points));
+        d.BuildIndex();
+        EXPECT_EQ(d.SelectFence(fence), (std::vector<std::shared_ptr<TCadEntity>>{crossing}));
+    }
+}
+
 // Long entities of an indexed drawing are crossed run by run; what they
 // cross, and where, is what the same entities outside any drawing cross,
 // whichever side of the call they are on: runs passed over as far, runs
