@@ -161,6 +161,13 @@ namespace {
 template <typename TAdded>
 auto AddedAt(TAdded& Added, int Slot)
 {
+    // A drawing made entity by entity (no map read into it) has them in
+    // every slot: the slot's entry is where the slot says, until the
+    // entries of erased entities are dropped.
+    if (!Added.empty()) {
+        const size_t at = static_cast<size_t>(Slot) - static_cast<size_t>(Added.front().first);
+        if (at < Added.size() && Added[at].first == Slot) return Added.begin() + static_cast<std::ptrdiff_t>(at);
+    }
     const auto it = std::lower_bound(Added.begin(), Added.end(), Slot, [](const auto& A, int S) { return A.first < S; });
     return it != Added.end() && it->first == Slot ? it : Added.end();
 }

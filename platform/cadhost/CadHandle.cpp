@@ -112,12 +112,12 @@ String TCadHandle::str() const
 {
     if (const String* text = Text()) return *text;
     if (FBits == 0) return String();
+    // Upper-case hexadecimal digits, written from the last: a capture asks
+    // for the handle of every entity it crosses.
     char buf[16];
-    const auto end = std::to_chars(buf, buf + sizeof buf, FBits, 16).ptr;
-    String s(buf, end);
-    for (char& c : s)
-        if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
-    return s;
+    char* at = buf + sizeof buf;
+    for (uint64_t v = FBits; v != 0; v >>= 4) *--at = "0123456789ABCDEF"[v & 15];
+    return String(at, buf + sizeof buf);
 }
 
 bool operator==(const TCadHandle& A, const TCadHandle& B) noexcept

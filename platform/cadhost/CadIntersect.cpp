@@ -166,20 +166,22 @@ uint32_t PiecesNotBeside(const TCadPolyline& P, int First, int Last, const TSide
     const TCadVertex* v = P.Vertices.data() + First;
     // Bit k of each: vertex First + k lies beyond Eps above the line, below
     // it, at a distance that is a number; the piece it starts is bulged.
+    // Filled from the last vertex down, a bit a step: shifts by one, which
+    // cost less than shifts by a count.
     uint64_t above = 0, below = 0, measured = 0, bulged = 0;
-    const auto add = [&](const TCadVertex& V, int K) {
+    const auto add = [&](const TCadVertex& V) {
         const double d = Side.Distance(V.x, V.y);
-        above |= static_cast<uint64_t>(d > Eps) << K;
-        below |= static_cast<uint64_t>(d < -Eps) << K;
-        measured |= static_cast<uint64_t>(std::fabs(d) <= DBL_MAX) << K;
+        above = above << 1 | static_cast<uint64_t>(d > Eps);
+        below = below << 1 | static_cast<uint64_t>(d < -Eps);
+        measured = measured << 1 | static_cast<uint64_t>(std::fabs(d) <= DBL_MAX);
     };
-    for (int k = 0; k < count; ++k) {
-        add(v[k], k);
-        bulged |= static_cast<uint64_t>(v[k].Bulge != 0) << k;
-    }
     // The last piece's end: the first vertex for the closing piece.
     const size_t end = static_cast<size_t>(Last);
-    add(P.Vertices[end < P.Vertices.size() ? end : 0], count);
+    add(P.Vertices[end < P.Vertices.size() ? end : 0]);
+    for (int k = count - 1; k >= 0; --k) {
+        add(v[k]);
+        bulged = bulged << 1 | static_cast<uint64_t>(v[k].Bulge != 0);
+    }
     const uint64_t beside = ((above & (above >> 1)) | (below & (below >> 1))) & measured & (measured >> 1) & ~bulged;
     return static_cast<uint32_t>(~beside & ((uint64_t{1} << count) - 1));
 }
