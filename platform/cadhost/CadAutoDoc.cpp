@@ -238,7 +238,9 @@ public:
         });
         M.Method("Item", [](TAcadSelectionSetImpl& S, const TDispatchArgs& A) {
             S.Check();
-            return S.Doc()->Wrap(S.FItems[IndexArg(A[0], S.FItems.size())]);
+            // The drawing's own reference, held: a capture asks for every
+            // item, and the drawing need not be found twice for each.
+            return WrapCadEntity(S.FItems[IndexArg(A[0], S.FItems.size())], S.Doc());
         });
         // Mode 2 selects what an open fence through the points crosses; the
         // entities found are added to those already in the set.

@@ -59,10 +59,16 @@ class TAcadApplication;
 // drawing program is gone, and errors carry its name as their source.
 class TAcadObject : public TAutoObject {
 public:
-    explicit TAcadObject(std::shared_ptr<TAcadSession> Session) : FSession(std::move(Session)) {}
+    // A capture asks thousands of entities' members by kept names: they run
+    // straight while no call is planned to fail and the program is there.
+    explicit TAcadObject(std::shared_ptr<TAcadSession> Session) : FSession(std::move(Session))
+    {
+        AllowDirectCalls(TDirectCalls::Checked);
+    }
     Variant Invoke(const String& Name, TDispatchKind Kind, TDispatchArgs& Args, const Variant& Value) override;
     Variant InvokeName(const TDispatchName& Name, TDispatchKind Kind, TDispatchArgs& Args,
                        const Variant& Value) override;
+    bool DirectCallsOpen() const final { return FSession->FailIn == 0 && !FSession->Gone; }
     String DispatchSource() const override { return "AutoCAD.Application"; }
     TAcadSession& Session() const { return *FSession; }
     const std::shared_ptr<TAcadSession>& SessionPtr() const { return FSession; }

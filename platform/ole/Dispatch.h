@@ -213,8 +213,16 @@ public:
 
     // The member table whose members a call by a kept name runs straight,
     // without InvokeName: null (the usual) for an object whose InvokeName
-    // hears every call; see TAutoObject::AllowDirectCalls.
-    const TDispatchTable* DirectMembers() const { return FDirect.Table; }
+    // hears every call, and null while the object's own check before every
+    // call would not pass (DirectCallsOpen); see TAutoObject::AllowDirectCalls.
+    const TDispatchTable* DirectMembers() const
+    {
+        return FDirect.Table && (!FDirectChecked || DirectCallsOpen()) ? FDirect.Table : nullptr;
+    }
+    // For an object whose InvokeName checks something before every call (a
+    // program that may have gone away): true while the check would pass
+    // and leave nothing changed, so that a call may skip it.
+    virtual bool DirectCallsOpen() const { return true; }
     // Called while what a member run straight from DirectMembers() threw is
     // being handled: rethrows it as this object's InvokeName passes it on
     // (the same exception, or the one it turns it into).
@@ -230,6 +238,8 @@ protected:
         TTableRef& operator=(const TTableRef&) { return *this; }
     };
     TTableRef FDirect;
+    // Whether DirectCallsOpen is asked before a call runs straight.
+    bool FDirectChecked = false;
 };
 
 // Calls member Name of Obj and turns what the object throws into
@@ -445,8 +455,16 @@ protected:
     // failures aside (RethrowFailure turns them as its InvokeName does): once
     // the object's table is known, calls by a kept name run the member
     // straight. A class whose InvokeName does more (a check before every
-    // call) must not allow it, nor may a class derived from one that does.
-    void AllowDirectCalls() { FAllowDirect = true; }
+    // call) must not allow it, nor may a class derived from one that does,
+    // unless the check is all it does more: then it allows them Checked and
+    // answers DirectCallsOpen, and a call runs straight only while that
+    // answers true (else through InvokeName, which makes the check).
+    enum class TDirectCalls { Plain, Checked };
+    void AllowDirectCalls(TDirectCalls How = TDirectCalls::Plain)
+    {
+        FAllowDirect = true;
+        FDirectChecked = How == TDirectCalls::Checked;
+    }
 
 private:
     // Members() of the finished object, found at its first call by a kept

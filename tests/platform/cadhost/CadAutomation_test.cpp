@@ -625,6 +625,48 @@ TEST_F(CadHost, ACallByAKeptNameFailsAsOneByThePlainName)
     EXPECT_TRUE(app->Session().Gone);
 }
 
+// Calls by kept names that have run many times, and so run the member
+// straight, still count against a planned failure, meet a gone program and
+// go on once it is back: a read, a method given arguments, and a call whose
+// answer is not wanted, each one call by name.
+TEST_F(CadHost, CallsByKeptNamesThatRanBeforeStillMeetAPlannedFailure)
+{
+    const Variant modelSpace = doc.Get("ModelSpace");
+    const Variant line = modelSpace.Call("AddLine", {Pt(0, 0), Pt(5, 5)});
+    const TDispatchName kFullName("FullName"), kItem("Item"), kHighlight("Highlight");
+    static const TDispatchConstArgs kFirst{0}, kOn{true};
+    const struct {
+        const char* Name;
+        std::function<void()> Call;
+    } calls[] = {
+        {"a read", [&] { EXPECT_EQ(doc.Get(kFullName).AsString(), ""); }},
+        {"a method", [&] { EXPECT_EQ(modelSpace.Call(kItem, kFirst).VarType(), varDispatch); }},
+        {"no answer wanted", [&] { line.Perform(kHighlight, kOn); }},
+    };
+    const auto expectFailure = [](const std::function<void()>& Call, const char* Message) {
+        try {
+            Call();
+            ADD_FAILURE() << "answered: " << Message;
+        } catch (const EOleException& e) {
+            EXPECT_EQ(e.Message, Message);
+        }
+    };
+    for (const auto& c : calls) {
+        SCOPED_TRACE(c.Name);
+        for (int i = 0; i < 3; ++i) c.Call();
+        app->FailCall(2, false);
+        c.Call();
+        expectFailure(c.Call, "The call was rejected by the drawing program.");
+        c.Call();
+        app->FailCall(1, true);
+        expectFailure(c.Call, "The RPC server is unavailable.");
+        EXPECT_TRUE(app->Session().Gone);
+        expectFailure(c.Call, "The RPC server is unavailable.");
+        app->SetGone(false);
+        c.Call();
+    }
+}
+
 }  // namespace
 
 namespace {
