@@ -285,6 +285,9 @@ TCadSpatialIndex::TSlotBox TCadSpatialIndex::MeasureEntity(const TCadEntity* E, 
 
 void TCadSpatialIndex::TMeasures::Add(const TCadEntity& E)
 {
+    const auto ordinal = static_cast<uint32_t>(FCount++);
+    if (E.PieceCount() <= PieceChunk) return;
+    FOrdinals.push_back(ordinal);
     FChunkOffsets.push_back(static_cast<uint32_t>(FChunks.size()));
     double sizeSum = 0;
     FSlotBoxes.push_back(MeasureEntity(&E, FChunks, FStraightRuns, FAll, sizeSum, FPieces));
@@ -299,18 +302,26 @@ void TCadSpatialIndex::Measured(int FirstSlot, TMeasures& Measures)
     if (FBuilt || first != FMeasured || first + n > FSlots.size()) return;
     // Half taken, the measures would not hold: the build measures all again.
     auto forget = guard::on_failure([&] { ForgetMeasures(); });
-    const auto chunk0 = static_cast<uint32_t>(FChunks.size());
-    FChunks.insert(FChunks.end(), Measures.FChunks.begin(), Measures.FChunks.end());
-    FStraightRuns.insert(FStraightRuns.end(), Measures.FStraightRuns.begin(), Measures.FStraightRuns.end());
     FChunkOffsets.resize(first + n);
     FSlotBoxes.resize(first + n);
-    for (size_t k = 0; k < n; ++k) {
-        FChunkOffsets[first + k] = chunk0 + Measures.FChunkOffsets[k];
-        FSlotBoxes[first + k] = Measures.FSlotBoxes[k];
-        FSizeSum += Measures.FSizeSums[k];
+    const TMeasures& m = Measures;
+    for (size_t k = 0, taken = 0; k < n; ++k) {
+        const size_t s = first + k;
+        if (taken == m.FOrdinals.size() || m.FOrdinals[taken] != k) {
+            MeasureSlot(s);
+            continue;
+        }
+        const auto from = static_cast<std::ptrdiff_t>(m.FChunkOffsets[taken]);
+        const auto to = static_cast<std::ptrdiff_t>(taken + 1 < m.FOrdinals.size() ? m.FChunkOffsets[taken + 1] : m.FChunks.size());
+        FChunkOffsets[s] = static_cast<uint32_t>(FChunks.size());
+        FChunks.insert(FChunks.end(), m.FChunks.begin() + from, m.FChunks.begin() + to);
+        FStraightRuns.insert(FStraightRuns.end(), m.FStraightRuns.begin() + from, m.FStraightRuns.begin() + to);
+        FSlotBoxes[s] = m.FSlotBoxes[taken];
+        FSizeSum += m.FSizeSums[taken];
+        ++taken;
     }
-    FAll.Add(Measures.FAll);
-    FPieces += Measures.FPieces;
+    FAll.Add(m.FAll);
+    FPieces += m.FPieces;
     FMeasured = first + n;
 }
 

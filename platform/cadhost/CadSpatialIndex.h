@@ -131,16 +131,24 @@ private:
 
 class TCadSpatialIndex::TMeasures {
 public:
+    // Counts E, the next entity, and measures it when it has runs of
+    // pieces. One of a few pieces costs little to measure when it is
+    // joined, and a survey map's hundreds of thousands of them would cost
+    // memory while they wait.
     void Add(const TCadEntity& E);
-    size_t Count() const { return FSlotBoxes.size(); }
+    size_t Count() const { return FCount; }
 
 private:
     friend class TCadSpatialIndex;
-    std::vector<uint32_t> FChunkOffsets;   // per entity, into FChunks
+    size_t FCount = 0;
+    // Per entity measured: which of those counted, where its runs start
+    // in FChunks, its box and the sum of its pieces' larger sides.
+    std::vector<uint32_t> FOrdinals;
+    std::vector<uint32_t> FChunkOffsets;
+    std::vector<TSlotBox> FSlotBoxes;
+    std::vector<double> FSizeSums;
     std::vector<TCadChunkBox> FChunks;
     std::vector<bool> FStraightRuns;
-    std::vector<TSlotBox> FSlotBoxes;
-    std::vector<double> FSizeSums;   // per entity
     TCadBox FAll;
     size_t FPieces = 0;
 };

@@ -643,15 +643,21 @@ TEST(CadSpatialIndex, ABuildThatFailsIsMadeWholeByTheNext)
 
 namespace {
 
-// A map to read back in pieces: contours (a few bulged, one of exactly a
-// run's length and one a piece longer), a path along a row, survey points
-// with their numbers, and lines far beyond the rest at both corners.
+// A map to read back in pieces: contours (a few bulged) each with its
+// elevation, paths of a run and a piece and of a run and two pieces, a
+// path along a row, survey points with their numbers, and lines far beyond
+// the rest at both corners.
 void WriteReadBackMap(const std::string& File)
 {
     TCadDrawing d;
     for (int k = 0; k < 12; ++k) {
-        // Each starts on the row path below.
+        // Each starts on the row path below, and has its elevation beside it.
         d.Add(Ring(0, 0, 30 + 9.0 * k, 60 + 20 * k, k % 5 == 3 ? 4 : 0));
+        auto t = std::make_unique<TCadText>();
+        t->Text = std::to_string(100 + k);
+        t->Height = 2;
+        t->InsertionPoint = {-33 - 9.0 * k, 2, 0};
+        d.Add(std::move(t));
     }
     for (int n : {TCadSpatialIndex::PieceChunk + 1, TCadSpatialIndex::PieceChunk + 2}) {
         std::vector<TCadPoint> zigzag;
@@ -709,7 +715,7 @@ TEST(CadSpatialIndex, AMapIndexedWhileReadInPiecesAnswersAsOneReadWhole)
     // Along the row path and a contour's first piece, across pieces, through
     // vertices and the map's corners, single points on a vertex and on
     // nothing, across the whole map, and at the far lines.
-    const TCadPolyline& ring = static_cast<const TCadPolyline&>(*serial->ModelSpace()[4]);
+    const TCadPolyline& ring = static_cast<const TCadPolyline&>(*serial->ModelSpace()[8]);
     const TCadVertex v0 = ring.Vertices[0], v1 = ring.Vertices[1], v9 = ring.Vertices[9];
     const std::vector<std::vector<TCadPoint>> fences = {
         {{-150, 0, 0}, {150, 0, 0}},
