@@ -349,9 +349,9 @@ std::span<const TCadChunkBox> TCadDrawing::PieceChunks(const TCadEntity& Entity)
     return FIndex->Chunks(Entity.Slot);
 }
 
-void TCadDrawing::BuildIndex()
+void TCadDrawing::BuildIndex(int Threads)
 {
-    FIndex->Prepare();
+    FIndex->Prepare(Threads);
 }
 
 TCadBox TCadDrawing::Extents() const

@@ -116,8 +116,9 @@ public:
     // index holds them (TCadSpatialIndex::Chunks); empty when it holds none.
     std::span<const TCadChunkBox> PieceChunks(const TCadEntity& Entity) const;
     // Builds the index fences are answered through now rather than at the
-    // first selection (a drawing just read is indexed before it is shown).
-    void BuildIndex();
+    // first selection (a drawing just read is indexed before it is shown),
+    // a large one on up to Threads threads.
+    void BuildIndex(int Threads = 1);
     // The whole drawing's extents (model space).
     TCadBox Extents() const;
     // Above every handle given out so far (files write their own objects from here).

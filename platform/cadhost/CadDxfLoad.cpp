@@ -915,13 +915,13 @@ EReadError Lost(const String& FileName)
     return EReadError("\"" + FileName + "\" was cut short or damaged by another program while it was read.");
 }
 
-// The drawing read, indexed, and its notes handed out.
+// The drawing read, indexed (on up to Threads threads), and its notes handed out.
 std::unique_ptr<TCadDrawing> Finished(std::unique_ptr<TCadDrawing> Drawing, const std::vector<TDxfNote>& Notes,
-                                      const std::vector<String>& NotRead, std::vector<String>* Out)
+                                      const std::vector<String>& NotRead, std::vector<String>* Out, int Threads)
 {
     // The first fence selection finds the grid built: a capture right after
     // opening costs what every later one does.
-    Drawing->BuildIndex();
+    Drawing->BuildIndex(Threads);
     if (Out) {
         std::vector<String> notes;
         notes.reserve(Notes.size() + NotRead.size());
@@ -950,7 +950,7 @@ std::unique_ptr<TCadDrawing> ReadWhole(TMappedFile& Map, const String& FileName,
         throw;
     }
     if (Map.Lost()) throw Lost(FileName);
-    return Finished(std::move(drawing), notes, notRead, Notes);
+    return Finished(std::move(drawing), notes, notRead, Notes, 1);
 }
 
 // Reads the file in the pieces that Cuts make, the head and the tail of the
@@ -1056,7 +1056,7 @@ std::unique_ptr<TCadDrawing> ReadInPieces(TMappedFile& Map, const String& FileNa
     head.Finish();
     if (Map.Lost()) return nullptr;
     if (Joined) *Joined = static_cast<int>(pieces.size());
-    return Finished(std::move(drawing), notes, notRead, Notes);
+    return Finished(std::move(drawing), notes, notRead, Notes, Threads);
 }
 
 // The threads a read may use: the processors this program may run on (it

@@ -1,9 +1,12 @@
 #include "platform/cadhost/CadSpatialIndex.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cfloat>
 #include <cmath>
+#include <exception>
+#include <thread>
 
 #include "platform/cadhost/CadEntity.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -12,6 +15,9 @@ namespace {
 
 // Cells are at most this many, whatever the drawing's size.
 constexpr double kMaxCells = 4e6;
+// Pieces enough to be worth entering on several threads: a few
+// milliseconds' work, against a few tens of microseconds to start a thread.
+constexpr size_t kPiecesToShare = 1u << 16;
 
 // A piece with a coordinate that is not a number (a damaged file) is never
 // found by a fence; it must not upset the grid either.
@@ -111,9 +117,10 @@ private:
 // the entry found there carried on, until one comes back for the place the
 // first left. Within a cell the order of entries does not matter: a query
 // offers every entry of the cells it passes.
-template <typename TEntry, typename TCell>
-void SortByCell(std::vector<TEntry>& Entries, std::vector<TCell>& CellOf, size_t Cells, std::vector<uint32_t>& Offsets)
+template <typename TEntries, typename TCell>
+void SortByCell(TEntries& Entries, std::vector<TCell>& CellOf, size_t Cells, std::vector<uint32_t>& Offsets)
 {
+    using TEntry = typename TEntries::value_type;
     assert(Entries.size() == CellOf.size());
     Offsets.assign(Cells + 1, 0);
     for (TCell c : CellOf) ++Offsets[c + 1];
@@ -172,6 +179,30 @@ TCadSpatialIndex::TSlotBox::TSlotBox(const TCadChunkBox& B)
 {
 }
 
+// Entries made by entering consecutive slots, with the cell of each (in 16
+// bits where the grid has few enough cells).
+struct TCadSpatialIndex::TEntered {
+    TEntries Entries;
+    std::vector<uint32_t> CellOf;
+    std::vector<uint16_t> NarrowCellOf;
+};
+
+// Each cell keeps the last entry a thread made in it and where that run
+// ends, so that the merge reads no entry back: the last one of a cell was
+// mostly made many entities before and is long out of the processor's
+// caches. Entries are numbered across all the ranges of slots the thread
+// entered.
+struct TCadSpatialIndex::TLastEntries {
+    struct TLast {
+        uint32_t Entry, Last;
+    };
+    static constexpr uint32_t kNone = UINT32_MAX;
+
+    explicit TLastEntries(size_t Cells) : Cells(Cells, {kNone, 0}) {}
+    std::vector<TLast> Cells;
+    uint32_t Made = 0;
+};
+
 void TCadSpatialIndex::Added(int Slot)
 {
     if (!FBuilt) return;
@@ -201,13 +232,13 @@ void TCadSpatialIndex::Begin()
     Prepare();
 }
 
-void TCadSpatialIndex::Prepare()
+void TCadSpatialIndex::Prepare(int Threads)
 {
     // Rebuild when the entities kept aside grow to a noticeable share.
     FLoose.erase(std::remove_if(FLoose.begin(), FLoose.end(),
                                 [&](int s) { return !FSlots[s]; }),
                  FLoose.end());
-    if (!FBuilt || FLoose.size() > 256 + FSlots.size() / 16) Build();
+    if (!FBuilt || FLoose.size() > 256 + FSlots.size() / 16) Build(Threads);
 }
 
 void TCadSpatialIndex::Measure(int Slot)
@@ -325,7 +356,7 @@ void TCadSpatialIndex::Measured(int FirstSlot, TMeasures& Measures)
     FMeasured = first + n;
 }
 
-void TCadSpatialIndex::Build()
+void TCadSpatialIndex::Build(int Threads)
 {
     FBuilt = true;
     // A build that fails (out of memory) leaves a grid to build again, not
@@ -333,7 +364,7 @@ void TCadSpatialIndex::Build()
     auto unbuilt = guard::on_failure([&] { FBuilt = false; });
     FLoose.clear();
     FInGrid.assign(FSlots.size(), 0);
-    FEntries.clear();
+    TEntries().swap(FEntries);
     // The grid's extent and a cell of a few pieces' size; the run and
     // entity boxes on the way, going on from the entities measured before.
     const size_t measured = std::min(FMeasured, FSlots.size());
@@ -344,7 +375,7 @@ void TCadSpatialIndex::Build()
     const TCadBox all = FAll;
     const double sizeSum = FSizeSum;
     const size_t pieces = FPieces;
-    const std::vector<bool> straightRuns = std::move(FStraightRuns);
+    std::vector<bool> straightRuns = std::move(FStraightRuns);
     FMeasured = 0;
     FAll = TCadBox();
     FSizeSum = 0;
@@ -365,46 +396,157 @@ void TCadSpatialIndex::Build()
     const size_t cells = static_cast<size_t>(FNx) * FNy;
 
     // Entries as (cell, run) pairs, consecutive pieces of one entity in one
-    // cell merged into one run. Room for an entry per entity (and a quarter
-    // more for those lying across the side of a cell) and per four pieces
-    // (the runs of a contour that cross cells are entered piece by piece)
-    // at first: room that is never filled is memory never touched, and
-    // each growth would copy every entry made.
-    // The cell of each entry, in 16 bits where the grid has few enough
-    // cells (a survey map's points make a grid of some ten thousand).
-    std::vector<uint32_t> cellOf;
-    std::vector<uint16_t> narrowCellOf;
+    // cell merged into one run, with the cell of each in 16 bits where the
+    // grid has few enough cells (a survey map's points make a grid of some
+    // ten thousand). Room for an entry per entity (and a quarter more for
+    // those lying across the side of a cell) and per four pieces (the runs
+    // of a contour that cross cells are entered piece by piece) at first:
+    // room that is never filled is memory never touched, and each growth
+    // would copy every entry made.
     const bool narrow = cells <= UINT16_MAX + 1;
-    const size_t guess = FSlots.size() + FSlots.size() / 4 + pieces / 4;
-    FEntries.reserve(guess);
-    if (narrow)
-        narrowCellOf.reserve(guess);
-    else
-        cellOf.reserve(guess);
-    // Each cell keeps its last entry and where that run ends, so that the
-    // merge reads no entry back: the last one of a cell was mostly made
-    // many entities before and is long out of the processor's caches. An
-    // entry is of the entity being entered when it was made since the
-    // entity's first.
-    struct TLastEntry {
-        uint32_t Entry, Last;
+    const auto room = [](size_t Slots, size_t Pieces) { return Slots + Slots / 4 + Pieces / 4; };
+    // A large drawing of long runs (a contour map) is entered on Threads
+    // threads, in ranges of slots taken in turn, a few a thread so that one
+    // whose entities cross more cells does not leave the others waiting.
+    // An entity's entries are merged only among themselves: the ranges'
+    // entries one after another are those one thread entering every slot
+    // makes. Its entries are few beside its vertices; a map of short
+    // entities (survey points) has about an entry an entity, quickly made,
+    // where the ranges' entries beside the sorted ones would cost the
+    // memory that sorting them in place saves. Where the cells are many
+    // beside the entries, what each thread and range keeps per cell would
+    // outweigh what it saves too.
+    const size_t slots = FSlots.size(), runs = FChunks.size();
+    int threads = Threads > 1 && pieces >= kPiecesToShare && runs * PieceChunk >= pieces / 2 ? Threads : 1;
+    if (threads > 1 && 4 * static_cast<size_t>(threads) * cells > room(slots, pieces)) threads = 1;
+    const size_t ranges = threads > 1 ? 4 * static_cast<size_t>(threads) : 1;
+    // Ranges of about as many runs and slots each.
+    std::vector<size_t> from(ranges + 1, slots);
+    from[0] = 0;
+    for (size_t r = 1; r < ranges; ++r) {
+        const size_t share = (runs + slots) * r / ranges;
+        size_t lo = from[r - 1], hi = slots;   // the first slot whose runs and slots before reach the share
+        while (lo < hi) {
+            const size_t mid = lo + (hi - lo) / 2;
+            if (FChunkOffsets[mid] + mid < share)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        from[r] = lo;
+    }
+    std::vector<TEntered> entered(ranges);
+    // Runs Work on every thread, each taking the ranges in turn from the
+    // counter it is given; rethrows what any of them threw.
+    const auto share = [&](const auto& Work) {
+        std::vector<std::exception_ptr> failed(static_cast<size_t>(threads));
+        std::atomic<size_t> next{0};
+        const auto work = [&](int Thread) {
+            try {
+                Work(next);
+            } catch (...) {
+                failed[static_cast<size_t>(Thread)] = std::current_exception();
+                next = ranges;
+            }
+        };
+        {
+            std::vector<std::thread> others;
+            auto joined = guard::on_exit([&] {
+                for (std::thread& t : others) t.join();
+            });
+            for (int t = 1; t < threads; ++t) others.emplace_back(work, t);
+            work(0);
+        }
+        for (const std::exception_ptr& e : failed)
+            if (e) std::rethrow_exception(e);
     };
-    constexpr uint32_t kNone = UINT32_MAX;
-    std::vector<TLastEntry> lastEntry(cells, {kNone, 0});
+    share([&](std::atomic<size_t>& Next) {
+        TLastEntries last(cells);
+        for (size_t r; (r = Next++) < ranges;) {
+            // Entered apart from the other ranges, whose ends the other
+            // threads move at every entry they add.
+            TEntered range;
+            const size_t guess = ranges == 1 ? room(slots, pieces) : room(from[r + 1] - from[r], pieces / ranges);
+            range.Entries.reserve(guess);
+            if (narrow)
+                range.NarrowCellOf.reserve(guess);
+            else
+                range.CellOf.reserve(guess);
+            EnterSlots(from[r], from[r + 1], straightRuns, range, last);
+            entered[r] = std::move(range);
+        }
+    });
+    std::vector<bool>().swap(straightRuns);
+    if (ranges == 1) {
+        // Sorted where they lie: a second array of entries would be the
+        // largest thing the build makes.
+        FEntries = std::move(entered[0].Entries);
+        if (narrow)
+            SortByCell(FEntries, entered[0].NarrowCellOf, cells, FOffsets);
+        else
+            SortByCell(FEntries, entered[0].CellOf, cells, FOffsets);
+        return;
+    }
+    // Each range's entries go straight to their cells' places, on the
+    // threads that entered them, each range's memory given back once its
+    // entries are placed: a cell's entries range after range, as sorting
+    // them all one after another would place them. Where each range's
+    // entries of a cell start: Starts[range * cells + cell].
+    std::vector<uint32_t> starts(ranges * cells, 0);
+    const auto cellsOf = [&](const TEntered& E, size_t K) -> size_t {
+        return narrow ? E.NarrowCellOf[K] : E.CellOf[K];
+    };
+    share([&](std::atomic<size_t>& Next) {
+        for (size_t r; (r = Next++) < ranges;)
+            for (size_t k = 0; k < entered[r].Entries.size(); ++k) ++starts[r * cells + cellsOf(entered[r], k)];
+    });
+    FOffsets.assign(cells + 1, 0);
+    uint32_t at = 0;
+    for (size_t c = 0; c < cells; ++c) {
+        FOffsets[c] = at;
+        for (size_t r = 0; r < ranges; ++r) {
+            const uint32_t n = starts[r * cells + c];
+            starts[r * cells + c] = at;
+            at += n;
+        }
+    }
+    FOffsets[cells] = at;
+    FEntries.resize(at);
+    share([&](std::atomic<size_t>& Next) {
+        for (size_t r; (r = Next++) < ranges;) {
+            TEntered& e = entered[r];
+            uint32_t* start = starts.data() + r * cells;
+            for (size_t k = 0; k < e.Entries.size(); ++k) FEntries[start[cellsOf(e, k)]++] = e.Entries[k];
+            e = TEntered();
+        }
+    });
+}
+
+void TCadSpatialIndex::EnterSlots(size_t From, size_t To, const std::vector<bool>& StraightRuns, TEntered& Out,
+                                  TLastEntries& LastEntries)
+{
+    const bool narrow = LastEntries.Cells.size() <= UINT16_MAX + 1;
+    TEntries& entries = Out.Entries;
+    // Entries are numbered on from those the thread made before, so that a
+    // cell's last entry from another range is never taken for this one's.
+    const uint32_t base = LastEntries.Made;
+    auto counted = guard::on_exit([&] { LastEntries.Made = base + static_cast<uint32_t>(entries.size()); });
+    constexpr uint32_t kNone = TLastEntries::kNone;
+    std::vector<TLastEntries::TLast>& lastEntry = LastEntries.Cells;
     uint32_t entering = 0;    // the slot of the entity being entered
     size_t slotEntries = 0;   // and its first entry
     auto enter = [&](size_t Cell, uint32_t First, uint32_t Last) {
-        TLastEntry& last = lastEntry[Cell];
-        if (last.Entry != kNone && last.Entry >= slotEntries && last.Last + 1 == First) {
-            FEntries[last.Entry].Last = last.Last = Last;
+        TLastEntries::TLast& last = lastEntry[Cell];
+        if (last.Entry != kNone && last.Entry >= base + slotEntries && last.Last + 1 == First) {
+            entries[last.Entry - base].Last = last.Last = Last;
             return;
         }
-        last = {static_cast<uint32_t>(FEntries.size()), Last};
-        FEntries.push_back({entering, First, Last});
+        last = {base + static_cast<uint32_t>(entries.size()), Last};
+        entries.push_back({entering, First, Last});
         if (narrow)
-            narrowCellOf.push_back(static_cast<uint16_t>(Cell));
+            Out.NarrowCellOf.push_back(static_cast<uint16_t>(Cell));
         else
-            cellOf.push_back(static_cast<uint32_t>(Cell));
+            Out.CellOf.push_back(static_cast<uint32_t>(Cell));
     };
     // Straight pieces between finite vertices: each vertex's cell is found
     // once, and a piece covers the cells between its ends' (the cell of a
@@ -429,15 +571,15 @@ void TCadSpatialIndex::Build()
                     enter(static_cast<size_t>(y) * FNx + x, static_cast<uint32_t>(i), static_cast<uint32_t>(i));
         }
     };
-    size_t asked = 0;   // the slots before this one were looked at to ask for vertices
-    for (size_t s = 0; s < FSlots.size(); ++s) {
+    size_t asked = From;   // the slots before this one were looked at to ask for vertices
+    for (size_t s = From; s < To; ++s) {
         const auto& e = FSlots[s];
         if (!e) continue;
         // The vertices of a drawing just read are long out of the processor's
         // caches: those of the next polyline (a map has a text or a few
         // between two contours) are asked for while this entity's pieces
         // are entered, rather than line by line as they are read.
-        for (; asked < std::min(FSlots.size(), s + 8); ++asked)
+        for (; asked < std::min(To, s + 8); ++asked)
             if (const TCadPolyline* next = asked > s && FSlots[asked] ? AsPolyline(*FSlots[asked]) : nullptr) {
                 const char* v = reinterpret_cast<const char*>(next->Vertices.data());
                 const size_t bytes = next->Vertices.size() * sizeof(TCadVertex);
@@ -447,7 +589,7 @@ void TCadSpatialIndex::Build()
             }
         FInGrid[s] = 1;
         entering = static_cast<uint32_t>(s);
-        slotEntries = FEntries.size();
+        slotEntries = entries.size();
         const TPieceBoxes pieceBox(*e);
         const TCadPolyline* polyline = pieceBox.Polyline();
         const int n = e->PieceCount();
@@ -465,7 +607,7 @@ void TCadSpatialIndex::Build()
                     i = last;
                     continue;
                 }
-                if (straightRuns[chunk0 + i / PieceChunk]) {
+                if (StraightRuns[chunk0 + i / PieceChunk]) {
                     const int last = std::min(n, i + PieceChunk) - 1;
                     enterStraight(*polyline, i, last, x0, x1, y0, y1);
                     i = last;
@@ -481,11 +623,6 @@ void TCadSpatialIndex::Build()
                     enter(static_cast<size_t>(y) * FNx + x, static_cast<uint32_t>(i), static_cast<uint32_t>(i));
         }
     }
-    std::vector<TLastEntry>().swap(lastEntry);
-    if (narrow)
-        SortByCell(FEntries, narrowCellOf, cells, FOffsets);
-    else
-        SortByCell(FEntries, cellOf, cells, FOffsets);
 }
 
 std::span<const TCadChunkBox> TCadSpatialIndex::Chunks(int Slot) const

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "platform/cadhost/CadGeometry.h"
@@ -65,8 +66,9 @@ public:
     void Changed(int Slot);
     // Starts a selection: an entity taken by one of its queries is not offered again.
     void Begin();
-    // Builds the grid now, when it is not current.
-    void Prepare();
+    // Builds the grid now, when it is not current; a large one on up to
+    // Threads threads.
+    void Prepare(int Threads = 1);
     // Offers every entity that may meet the segment (widened by Margin);
     // appends the slots for which Test answered true to Found.
     void Query(const TCadPiece& Segment, double Margin, const TTest& Test, std::vector<int>& Found);
@@ -94,7 +96,36 @@ private:
         }
     };
 
-    void Build();
+    // Leaves what it makes to be written: the entries of a large drawing
+    // are grown to their number before the threads write each in its place,
+    // and memory touched at the growth would be touched on one thread.
+    template <typename T>
+    struct TUnfilled : std::allocator<T> {
+        template <typename U>
+        struct rebind {
+            using other = TUnfilled<U>;
+        };
+        TUnfilled() = default;
+        template <typename U>
+        TUnfilled(const TUnfilled<U>&) {}
+        template <typename U, typename... TArgs>
+        void construct(U* At, TArgs&&... Args)
+        {
+            if constexpr (sizeof...(TArgs) == 0)
+                ::new (static_cast<void*>(At)) U;
+            else
+                ::new (static_cast<void*>(At)) U(std::forward<TArgs>(Args)...);
+        }
+    };
+    using TEntries = std::vector<TEntry, TUnfilled<TEntry>>;
+    struct TEntered;
+    struct TLastEntries;
+
+    void Build(int Threads);
+    // Enters the slots From .. To - 1 into Out as Build does; a run of
+    // pieces whose flag in StraightRuns is set is straight.
+    void EnterSlots(size_t From, size_t To, const std::vector<bool>& StraightRuns, TEntered& Out,
+                    TLastEntries& LastEntries);
     void MeasureSlot(size_t S);
     // Measures E (null: an erased slot), its run boxes and straight-run
     // flags appended to Chunks and StraightRuns; adds its pieces to All and
@@ -111,7 +142,7 @@ private:
     double FOx = 0, FOy = 0, FCell = 1;
     int FNx = 0, FNy = 0;
     std::vector<uint32_t> FOffsets;   // per cell, into FEntries (CSR layout)
-    std::vector<TEntry> FEntries;
+    TEntries FEntries;
     std::vector<uint32_t> FChunkOffsets;   // per slot, into FChunks (CSR layout)
     std::vector<TCadChunkBox> FChunks;
     std::vector<TSlotBox> FSlotBoxes;   // per slot, around all its pieces

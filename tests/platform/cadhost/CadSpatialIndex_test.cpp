@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <cmath>
 #include <new>
+#include <tuple>
 
 #include "platform/cadhost/CadDrawing.h"
 #include "platform/cadhost/CadDxf.h"
@@ -643,6 +644,17 @@ TEST(CadSpatialIndex, ABuildThatFailsIsMadeWholeByTheNext)
 
 namespace {
 
+// The number I of a survey point at (X, Y), turned by Rotation.
+std::unique_ptr<TCadText> PointNumber(int I, double X, double Y, double Rotation)
+{
+    auto t = std::make_unique<TCadText>();
+    t->Text = std::to_string(I);
+    t->Height = 0.8;
+    t->Rotation = Rotation;
+    t->InsertionPoint = {X, Y + 0.5, 0};
+    return t;
+}
+
 // A map to read back in pieces: contours (a few bulged) each with its
 // elevation, paths of a run and a piece and of a run and two pieces, a
 // path along a row, survey points with their numbers, and lines far beyond
@@ -670,12 +682,7 @@ void WriteReadBackMap(const std::string& File)
     for (int i = 0; i < 150; ++i) {
         const double x = -120 + 8.0 * (i % 30), y = -130 + 9.0 * (i / 30);
         AddLine(d, x - 0.5, y, x + 0.5, y);
-        auto t = std::make_unique<TCadText>();
-        t->Text = std::to_string(i + 1);
-        t->Height = 0.8;
-        t->Rotation = (i % 4) * M_PI / 3;
-        t->InsertionPoint = {x, y + 0.5, 0};
-        d.Add(std::move(t));
+        d.Add(PointNumber(i + 1, x, y, (i % 4) * M_PI / 3));
     }
     AddLine(d, 9e5, 9e5, 1e6, 1e6);
     AddLine(d, -1e6, -1e6, -1e6 + 3, -1e6);
@@ -775,3 +782,95 @@ TEST(CadSpatialIndex, AMapIndexedWhileReadInPiecesAnswersAsOneReadWhole)
     }
 }
 
+// A grid of enough pieces to be entered on several threads, range by range,
+// against the same slots entered on one: contours (a few bulged), survey
+// points with their numbers, erased slots, a polyline with a coordinate
+// that is not a number and lines at the map's far corners. Every segment and box
+// is offered the same runs of the same entities by both, and finds what
+// testing every entity over all its pieces finds.
+TEST(CadSpatialIndex, AGridEnteredOnSeveralThreadsOffersWhatOneThreadOffers)
+{
+    std::vector<std::unique_ptr<TCadEntity>> owned;
+    for (int k = 0; k < 300; ++k) owned.push_back(Ring(0, 0, 20 + 3.0 * k, 250, k % 50 == 7 ? 5 : 0));
+    for (int i = 0; i < 400; ++i) {
+        const double x = -300 + 30.0 * (i % 20), y = -300 + 30.0 * (i / 20);
+        auto l = std::make_unique<TCadLine>();
+        l->Start = {x - 0.5, y, 0};
+        l->End = {x + 0.5, y, 0};
+        owned.push_back(std::move(l));
+        owned.push_back(PointNumber(i + 1, x, y, (i % 5) * M_PI / 4));
+    }
+    std::vector<TCadPoint> broken = {{0, 0, 0}, {NAN, 5, 0}, {10, 10, 0}};
+    for (int i = 0; i < 40; ++i) broken.push_back({10.0 + i, 10.0 + i % 3, 0});
+    owned.push_back(Path(broken));
+    for (const double far : {-1500.0, 1500.0}) {
+        auto l = std::make_unique<TCadLine>();
+        l->Start = {far, far, 0};
+        l->End = {far + 7, far + 3, 0};
+        owned.push_back(std::move(l));
+    }
+    std::vector<TCadEntity*> slots;
+    for (size_t i = 0; i < owned.size(); ++i) {
+        if (i % 37 == 5) slots.push_back(nullptr);   // erased
+        slots.push_back(owned[i].get());
+    }
+    TCadSpatialIndex one(slots), several(slots);
+    one.Prepare(1);
+    several.Prepare(4);
+
+    using TOffer = std::tuple<int, int, int>;
+    // What the index offers for a query (nothing taken), in order of slot and pieces.
+    const auto offered = [](TCadSpatialIndex& Index, const auto& Ask) {
+        std::vector<TOffer> offers;
+        std::vector<int> found;
+        Index.Begin();
+        Ask(Index, [&](int Slot, int First, int Last) {
+            offers.emplace_back(Slot, First, Last);
+            return false;
+        }, found);
+        std::sort(offers.begin(), offers.end());
+        return offers;
+    };
+    const auto takes = [](TCadSpatialIndex& Index, const auto& Ask, const TCadSpatialIndex::TTest& Test) {
+        std::vector<int> found;
+        Index.Begin();
+        Ask(Index, Test, found);
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const std::vector<TCadPiece> segments = {
+        TCadPiece::Segment(-1000, 0, 1000, 0),         TCadPiece::Segment(0, -1000, 0, 1000),
+        TCadPiece::Segment(-500, -400, 600, 350),      TCadPiece::Segment(20, 0, 20, 0),
+        TCadPiece::Segment(5, 5, 12, 9),               TCadPiece::Segment(-1499, -1501, -1498, -1495),
+        TCadPiece::Segment(-1500, -1500, 1510, 1510),   TCadPiece::Segment(1503, 1501, 1503, 1502),
+        TCadPiece::Segment(-270.5, -300, -269.5, -300), TCadPiece::Segment(300, 900, 310, 905),
+    };
+    for (size_t k = 0; k < segments.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "segment " << k);
+        const TCadPiece& seg = segments[k];
+        const auto ask = [&](TCadSpatialIndex& Index, const TCadSpatialIndex::TTest& Test, std::vector<int>& Found) {
+            Index.Query(seg, 1e-9, Test, Found);
+        };
+        EXPECT_EQ(offered(several, ask), offered(one, ask));
+        const TCadSpatialIndex::TTest meets = [&](int Slot, int First, int Last) {
+            return EntityMeetsSegment(*slots[Slot], First, Last, seg, 1e-9);
+        };
+        std::vector<int> brute;
+        for (size_t s = 0; s < slots.size(); ++s)
+            if (slots[s] && EntityMeetsSegment(*slots[s], 0, slots[s]->PieceCount() - 1, seg, 1e-9))
+                brute.push_back(static_cast<int>(s));
+        EXPECT_EQ(takes(several, ask, meets), brute);
+        EXPECT_EQ(takes(one, ask, meets), brute);
+    }
+    const std::vector<TCadBox> boxes = {
+        {-5, -5, 0, 5, 5, 0}, {-2000, -2000, 0, 2000, 2000, 0}, {-301, -301, 0, -299, -299, 0},
+        {1400, 1400, 0, 2000, 2000, 0}, {400, 400, 0, 401, 401, 0},
+    };
+    for (size_t k = 0; k < boxes.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "box " << k);
+        const auto ask = [&](TCadSpatialIndex& Index, const TCadSpatialIndex::TTest& Test, std::vector<int>& Found) {
+            Index.QueryBox(boxes[k], 0, Test, Found);
+        };
+        EXPECT_EQ(offered(several, ask), offered(one, ask));
+    }
+}
