@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 #include <emmintrin.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/mman.h>
@@ -174,13 +175,16 @@ void FlushFromCaches(const std::string& File)
 }
 
 // The map opened into a drawing on State.range(1) processors, its bytes
-// flushed from the caches before each load when State.range(2) is 1;
-// freeing the drawing opened before is no part of opening one.
+// flushed from the caches before each load when State.range(2) is 1 or 2;
+// freeing the drawing opened before is no part of opening one. With 2 the
+// memory it held is given back to the system too, as a first open finds
+// it: the allocator keeps a small map's freed memory for the next load
+// and returns a large map's, whose next load then pays for fresh pages.
 void BM_LoadDxf(benchmark::State& State)
 {
     const std::string& file = MapFile(static_cast<int>(State.range(0)));
     const int cores = static_cast<int>(State.range(1));
-    const bool flushed = State.range(2) != 0;
+    const bool flushed = State.range(2) != 0, givenBack = State.range(2) == 2;
     if (!PinTo(cores)) {
         State.SkipWithError("give this program two processors (taskset -c A,B) to time the load on two");
         return;
@@ -190,6 +194,7 @@ void BM_LoadDxf(benchmark::State& State)
     for (auto _ : State) {
         State.PauseTiming();
         drawing.reset();
+        if (givenBack) malloc_trim(0);
         if (flushed) FlushFromCaches(file);
         const double before = ProcessCpuMs();
         State.ResumeTiming();
@@ -317,6 +322,10 @@ BENCHMARK(BM_LoadDxf)->Args({kSurvey, 2, 0})->Unit(benchmark::kMillisecond)->Ite
 // before each load, so that the small map is not helped by staying there.
 BENCHMARK(BM_LoadDxf)->Args({kSmall, 1, 1})->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_LoadDxf)->Args({kLarge, 1, 1})->Unit(benchmark::kMillisecond)->Iterations(3);
+// And with the memory of the load before given back, so that neither map
+// reuses pages the other would have to be given.
+BENCHMARK(BM_LoadDxf)->Args({kSmall, 1, 2})->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_LoadDxf)->Args({kLarge, 1, 2})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Cat)
     ->ArgsProduct({{kSmall, kLarge, kSurvey}, {1 << 16, 1 << 17, 1 << 20, 1 << 24}})
     ->Unit(benchmark::kMillisecond);
@@ -476,13 +485,16 @@ void PrintRatios(benchsupport::TTimes& Times)
         if (const double split = growth("BM_SplitGroups"); split > 0) std::cout << "; the split into groups " << split << " x";
         if (const double cat = growth("BM_Cat", "/131072"); cat > 0) std::cout << ", cat " << cat << " x";
         std::cout << "\n";
-        // Time per megabyte of each, the bytes left in the caches and flushed from them.
-        for (int flushed : {0, 1}) {
+        // Time per megabyte of each: the bytes left in the caches, flushed
+        // from them, and flushed with the memory of the load before given back.
+        static const char* const kStates[] = {"  the file left in the caches: ",
+                                              "  the file flushed from the caches before each load: ",
+                                              "  the file flushed and the memory of the load before given back: "};
+        for (int flushed : {0, 1, 2}) {
             const double small = loadRun(kSmall, 1, flushed).first, large = loadRun(kLarge, 1, flushed).first;
             if (small <= 0 || large <= 0) continue;
             const double smallMb = FileMegabytes(MapFile(kSmall)), largeMb = FileMegabytes(MapFile(kLarge));
-            std::cout << (flushed ? "  the file flushed from the caches before each load: " : "  the file left in the caches: ")
-                      << small / smallMb << " ms/MB small, " << large / largeMb << " ms/MB large, growth "
+            std::cout << kStates[flushed] << small / smallMb << " ms/MB small, " << large / largeMb << " ms/MB large, growth "
                       << large / small << " x\n";
         }
     }
