@@ -407,6 +407,73 @@ TEST_F(VGridScrollTest, FocusingARowBelowScrollsItIntoViewAndPageKeysMoveByAPage
     EXPECT_EQ(Top(), 0);
 }
 
+// Page keys with less than a page left before the end stop on the last or
+// first row: the focus never falls off the rows. Twenty rows, five a page.
+TEST_F(VGridScrollTest, PageKeysNearTheEndsStopOnTheLastOrFirstRow)
+{
+    struct Case {
+        int from;
+        WORD key;
+        int to;
+    } const cases[] = {
+        {14, VK_NEXT, 19},   // exactly a page left
+        {15, VK_NEXT, 19},   // less than a page left
+        {18, VK_NEXT, 19},
+        {19, VK_NEXT, 19},   // nothing left
+        {5, VK_PRIOR, 0},    // exactly a page above
+        {4, VK_PRIOR, 0},
+        {1, VK_PRIOR, 0},
+        {0, VK_PRIOR, 0},
+    };
+    std::vector<int> Tops;
+    Grid->OnTopRowIndexChanged = [&](TObject* Sender) {
+        EXPECT_EQ(Sender, Grid);
+        Tops.push_back(Top());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "from " << c.from << (c.key == VK_NEXT ? " down" : " up"));
+        Grid->SetFocusedRow(Rows[static_cast<size_t>(c.from)]);
+        const int Before = Top();
+        Tops.clear();
+        WORD Key = c.key;
+        Grid->GetController()->KeyDown(Key, TShiftState());
+        ASSERT_EQ(Grid->GetFocusedRow(), Rows[static_cast<size_t>(c.to)]);
+        // Right after the key the row is in view, and a scroll was told once.
+        EXPECT_LE(Top(), c.to);
+        EXPECT_GT(Top() + 5, c.to);
+        EXPECT_EQ(Tops, Top() == Before ? std::vector<int>{} : std::vector<int>{Top()});
+    }
+}
+
+// One record shows at a time: focusing the record just past it, or just
+// before it, scrolls that record in at once and says so.
+TEST_F(VGridScrollTest, FocusingAnotherRecordScrollsItInRightAway)
+{
+    Grid->GetDataController()->SetRecordCount(4);
+    Layout();
+    TcxvgScroller* Scroller = Grid->GetVgController()->GetScroller();
+    ASSERT_EQ(Scroller->GetLeftVisibleRecord(), 0);
+    std::vector<int> Told;
+    Grid->OnLeftVisibleRecordIndexChanged = [&](TObject* Sender) {
+        EXPECT_EQ(Sender, Grid);
+        Told.push_back(Scroller->GetLeftVisibleRecord());
+    };
+    struct Step {
+        int Record, Left;
+    } const Steps[] = {{1, 1}, {2, 2}, {3, 3}, {3, 3}, {2, 2}, {0, 0}, {3, 3}};
+    std::vector<int> Want;
+    int Left = 0;
+    for (const Step& S : Steps) {
+        SCOPED_TRACE(S.Record);
+        Grid->GetController()->SetFocusedRecordIndex(S.Record);
+        EXPECT_EQ(Grid->GetDataController()->GetFocusedRecordIndex(), S.Record);
+        EXPECT_EQ(Scroller->GetLeftVisibleRecord(), S.Left);
+        if (S.Left != Left) Want.push_back(S.Left);
+        Left = S.Left;
+        EXPECT_EQ(Told, Want);
+    }
+}
+
 // The shown rows are kept across scrolls; each change that alters them
 // shows at the next layout after a scroll. 20 rows of 18 px: five drawn
 // whole and the top of a sixth.

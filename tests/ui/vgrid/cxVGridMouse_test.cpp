@@ -276,6 +276,36 @@ TEST_F(VGridMouseTest, CollapsingTheFocusedRowsParentFocusesTheParent)
     EXPECT_EQ(Grid->GetFocusedRow(), Category);
 }
 
+// A parent that cannot take the focus, collapsed over its focused child:
+// the hidden child loses the focus and nothing takes it, however deep the
+// child was.
+TEST_F(VGridMouseTest, CollapsingAParentThatCannotTakeTheFocusLeavesNoRowFocused)
+{
+    TcxEditorRow* Deep = AddEditor("深", "String", Child);
+    Category->GetOptions()->SetFocusing(false);
+    Grid->LayoutChanged();
+    for (TcxCustomRow* Focused : std::initializer_list<TcxCustomRow*>{Child, Deep}) {
+        SCOPED_TRACE(Focused == Child ? "a child" : "a grandchild");
+        Category->SetExpanded(true);
+        Grid->LayoutChanged();
+        ProcessPendingMessages();
+        Grid->SetFocusedRow(Focused);
+        ASSERT_EQ(Grid->GetFocusedRow(), Focused);
+        Step([&] { Input::Click(TInputButton::Left, At(8, 8)); });
+        EXPECT_FALSE(Category->GetExpanded());
+        EXPECT_FALSE(Grid->IsRowVisible(Focused));
+        EXPECT_EQ(Grid->GetFocusedRow(), nullptr);
+    }
+    // A parent that can: it takes the focus from its hidden child.
+    Category->GetOptions()->SetFocusing(true);
+    Category->SetExpanded(true);
+    Grid->LayoutChanged();
+    ProcessPendingMessages();
+    Grid->SetFocusedRow(Deep);
+    Step([&] { Input::Click(TInputButton::Left, At(8, 8)); });
+    EXPECT_EQ(Grid->GetFocusedRow(), Category);
+}
+
 TEST_F(VGridMouseTest, KeysExpandAndCollapse)
 {
     TcxEditorRow* Deep = AddEditor("深", "String", Child);
