@@ -9,6 +9,7 @@
 #include "platform/controls/StdCtrls.h"
 #include "platform/win/Input.h"
 #include "platform/win/ModalHook.h"
+#include "platform/win/Paint.h"
 #include "tests/ui/grid/GridRowsTestSupport.h"
 #include "ui/foundation/cxContainer.h"
 #include "ui/grid/cxGridEditing.h"
@@ -327,6 +328,70 @@ TEST_F(GridTableControllerTest, KeysSelectTheFocusedRecordARangeFromTheAnchorOrE
 
     Key('A', false, true);
     EXPECT_EQ(Selected().size(), kNames.size());
+}
+
+// Records picked one by one with Ctrl+Space stay picked while Ctrl+PgUp and
+// Ctrl+PgDn move the focus, within the page and past it; a plain page key
+// then keeps only the focused record.
+TEST_F(GridTableControllerTest, CtrlPageKeysMoveTheFocusAndKeepThePickedRecords)
+{
+    MultiSelect();
+    Data()->ClearSelection();
+    Focus(1);
+    Key(VK_SPACE, false, true);
+    Focus(3);
+    Key(VK_SPACE, false, true);
+    ASSERT_EQ(Selected(), (std::set<int>{1, 3}));
+    struct Step {
+        const char* name;
+        int key;
+        bool ctrl;
+        int focused, top;
+        std::set<int> selected;
+    } const steps[] = {
+        {"Ctrl+PgDn inside the page", VK_NEXT, true, 9, 0, {1, 3}},
+        {"Ctrl+PgDn from the last row shown", VK_NEXT, true, 11, 2, {1, 3}},
+        {"Ctrl+Space", VK_SPACE, true, 11, 2, {1, 3, 11}},
+        {"Ctrl+PgUp inside the page", VK_PRIOR, true, 2, 2, {1, 3, 11}},
+        {"Ctrl+PgUp from the top row", VK_PRIOR, true, 0, 0, {1, 3, 11}},
+        {"PgDn", VK_NEXT, false, 9, 0, {9}},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.name);
+        Key(st.key, false, st.ctrl);
+        EXPECT_EQ(Focused(), st.focused);
+        EXPECT_EQ(Top(), st.top);
+        EXPECT_EQ(Selected(), st.selected);
+    }
+}
+
+// A page key that scrolls paints the records it brings in before it returns,
+// not when the message loop next runs: a key held down shows each page.
+TEST_F(GridTableControllerTest, APageKeyThatScrollsHasPaintedWhenItReturns)
+{
+    struct Case {
+        const char* name;
+        int focus, top;
+        WORD key;
+        int topAfter;
+    } const cases[] = {
+        {"PgDn from the last row shown", 9, 0, VK_NEXT, 2},
+        {"PgUp from the top row", 2, 2, VK_PRIOR, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Controller()->SetTopRecordIndex(c.top);
+        Focus(c.focus);
+        ASSERT_EQ(Top(), c.top);
+        RECT pending;
+        ASSERT_FALSE(GetUpdateRect(Site->GetHandle(), &pending, false));
+        WORD key = c.key;
+        Controller()->KeyDown(key, TShiftState());
+        EXPECT_EQ(Top(), c.topAfter);
+        EXPECT_FALSE(GetUpdateRect(Site->GetHandle(), &pending, false))
+            << "still to paint: " << pending.left << "," << pending.top << " - " << pending.right << "," << pending.bottom;
+        ProcessPendingMessages();
+    }
 }
 
 TEST_F(GridTableControllerTest, ShiftExtendsFromWhereTheDataLeftTheFocusAndDeletingAllLeavesNoAnchor)

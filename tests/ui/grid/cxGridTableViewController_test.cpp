@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/controls/StdCtrls.h"
 #include "platform/win/Input.h"
 #include "platform/win/Messages.h"
+#include "platform/win/Paint.h"
 #include "tests/ui/grid/GridTableViewTestSupport.h"
 #include "ui/data/cxCustomData.h"
 #include "ui/grid/cxGridEditing.h"
@@ -143,6 +145,90 @@ TEST_F(GridTableViewControllerTest, PageDownMakesTheLastShownRowTheTopOne)
     // Outside grid mode Page Up at the top does nothing.
     Controller()->ScrollPageUp();
     EXPECT_EQ(View->GetController()->GetTopRecordIndex(), 0);
+}
+
+// Every key that scrolls the rows has painted them when it returns, not
+// when the message loop next runs: a key held down shows each row it passes.
+TEST_F(GridTableViewControllerTest, KeysThatScrollHavePaintedTheRowsWhenTheyReturn)
+{
+    FillRows(100);
+    View->GetOptionsSelection()->SetCellSelect(false);
+    const int shown = View->GetController()->GetVisibleRecordCount();
+    ASSERT_GT(shown, 2);
+    const HWND site = View->GetSite()->GetHandle();
+    struct Case {
+        const char* name;
+        int top, focus;
+        WORD key;
+        TShiftState shift;
+    } const cases[] = {
+        {"Down from the last row shown", 0, shown - 1, VK_DOWN, {}},
+        {"Up from the top row", 5, 5, VK_UP, {}},
+        {"PgDn from the last row shown", 0, shown - 1, VK_NEXT, {}},
+        {"PgUp from the top row", 20, 20, VK_PRIOR, {}},
+        {"Ctrl+PgDn from the last row shown", 0, shown - 1, VK_NEXT, {ssCtrl}},
+        {"Ctrl+End", 0, 0, VK_END, {ssCtrl}},
+        {"Home", 50, 50, VK_HOME, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        View->GetController()->SetTopRecordIndex(c.top);
+        View->GetController()->SetFocusedRecordIndex(c.focus);
+        Relayout();
+        ASSERT_EQ(View->GetController()->GetTopRecordIndex(), c.top);
+        RECT pending;
+        ASSERT_FALSE(GetUpdateRect(site, &pending, false));
+        WORD key = c.key;
+        Controller()->KeyDown(key, c.shift);
+        EXPECT_NE(View->GetController()->GetTopRecordIndex(), c.top);
+        EXPECT_FALSE(GetUpdateRect(site, &pending, false))
+            << "still to paint: " << pending.left << "," << pending.top << " - " << pending.right << "," << pending.bottom;
+        Relayout();
+    }
+}
+
+// Rows picked with Ctrl+Space stay picked while Ctrl with the arrows and
+// page keys moves the focus; a plain arrow keeps only the focused row.
+TEST_F(GridTableViewControllerTest, CtrlWithMovingKeysKeepsThePickedRows)
+{
+    FillRows(40);
+    View->GetOptionsSelection()->SetCellSelect(false);
+    View->GetOptionsSelection()->SetMultiSelect(true);
+    View->GetSite()->SetFocus();
+    const int shown = View->GetController()->GetVisibleRecordCount();
+    View->GetController()->SetFocusedRecordIndex(1);
+    View->GetDataController()->ClearSelection();
+    auto selected = [&] {
+        std::vector<int> rows;
+        for (int i = 0; i < View->GetDataController()->GetSelectedCount(); ++i)
+            rows.push_back(View->GetDataController()->GetSelectedRowIndex(i));
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    struct Step {
+        const char* name;
+        WORD key;
+        TShiftState shift;
+        int focused;
+        std::vector<int> picked;
+    } const steps[] = {
+        {"Ctrl+Space", VK_SPACE, {ssCtrl}, 1, {1}},
+        {"Ctrl+Down", VK_DOWN, {ssCtrl}, 2, {1}},
+        {"Ctrl+Down again", VK_DOWN, {ssCtrl}, 3, {1}},
+        {"Ctrl+Space on the third", VK_SPACE, {ssCtrl}, 3, {1, 3}},
+        {"Ctrl+PgDn", VK_NEXT, {ssCtrl}, shown - 1, {1, 3}},
+        {"Ctrl+PgDn past the page", VK_NEXT, {ssCtrl}, 2 * shown - 2, {1, 3}},
+        {"Ctrl+Space there", VK_SPACE, {ssCtrl}, 2 * shown - 2, {1, 3, 2 * shown - 2}},
+        {"Ctrl+PgUp", VK_PRIOR, {ssCtrl}, shown - 1, {1, 3, 2 * shown - 2}},
+        {"Ctrl+Up", VK_UP, {ssCtrl}, shown - 2, {1, 3, 2 * shown - 2}},
+        {"Down", VK_DOWN, {}, shown - 1, {shown - 1}},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.name);
+        Key(st.key, st.shift);
+        EXPECT_EQ(Focused(), st.focused);
+        EXPECT_EQ(selected(), st.picked);
+    }
 }
 
 TEST_F(GridTableViewControllerTest, TheNewItemRowIsAFocusStopAboveTheFirstRow)
