@@ -228,6 +228,8 @@ TEST_F(DragTest, WithCtrlTheDraggedItemIsCopied)
 TEST_F(DragTest, HoveringAClosedGroupsCaptionOpensIt)
 {
     Group(1)->SetExpanded(false);
+    int expanded = 0;
+    Group(1)->OnExpanded = [&](TObject*) { ++expanded; };
     const TPoint from = Centre(GroupInfo(0)->Links(0)->ImageRect);
     const TPoint caption = Centre(GroupInfo(1)->CaptionRect);
     Move(from);
@@ -237,8 +239,10 @@ TEST_F(DragTest, HoveringAClosedGroupsCaptionOpensIt)
     ASSERT_TRUE(Bar->IsDragging());
     RunFor(299);
     EXPECT_FALSE(Group(1)->GetExpanded());
+    EXPECT_EQ(expanded, 0);
     RunFor(1);
     EXPECT_TRUE(Group(1)->GetExpanded());
+    EXPECT_EQ(expanded, 1);
     Release(caption);
     EXPECT_FALSE(Bar->IsDragging());
 }

@@ -1,5 +1,8 @@
 #include "ui/navbar/dxNavBar.h"
 
+#include <algorithm>
+
+
 #include "tests/ui/navbar/NavBarFixture.h"
 #include "ui/navbar/dxNavBarColorSchemes.h"
 #include "ui/navbar/dxNavBarGraphics.h"
@@ -196,13 +199,31 @@ TEST_F(ExplorerTest, ACaptionClickCollapsesAndExpandsItsGroupAtOnce)
     TdxNavBarGroupViewInfo* section = GroupInfo(1);
     const TPoint caption = Centre(section->CaptionRect);
     const int captionHeight = section->CaptionRect.Height();
+    // Each change is told once, after it is made.
+    std::vector<std::string> heard;
+    for (int i : {0, 1}) {
+        Group(i)->OnCollapsed = [this, &heard, i](TObject* Sender) {
+            heard.push_back("collapsed " + std::to_string(i) + (Sender == Group(i) ? "" : " by another") +
+                            (Group(i)->GetExpanded() ? " still open" : ""));
+        };
+        Group(i)->OnExpanded = [this, &heard, i](TObject* Sender) {
+            heard.push_back("expanded " + std::to_string(i) + (Sender == Group(i) ? "" : " by another") +
+                            (Group(i)->GetExpanded() ? "" : " still closed"));
+        };
+    }
     Click(caption);
     EXPECT_FALSE(Group(1)->GetExpanded());
     EXPECT_EQ(GroupInfo(1)->Rect.Height(), captionHeight);
     EXPECT_EQ(GroupInfo(1)->LinkCount(), 0);
+    EXPECT_EQ(heard, std::vector<std::string>{"collapsed 1"});
     Click(caption);
     EXPECT_TRUE(Group(1)->GetExpanded());
     EXPECT_EQ(GroupInfo(1)->LinkCount(), 7);
+    EXPECT_EQ(heard, (std::vector<std::string>{"collapsed 1", "expanded 1"}));
+    // Setting what already holds tells nothing.
+    Group(1)->SetExpanded(true);
+    Group(0)->SetExpanded(true);
+    EXPECT_EQ(heard.size(), 2u);
 }
 
 TEST_F(ExplorerTest, BlueSchemePixels)
@@ -287,6 +308,42 @@ TEST_F(MouseTest, WithoutAnOnClickTheBarHearsTheClick)
     EXPECT_EQ(executed, 1);
     EXPECT_EQ(heard.size(), 1u);
     item->SetAction(nullptr);
+}
+
+// The mouse going over groups and links is told as it goes: the group or
+// link it comes onto, none when it leaves, and the group a press lands on.
+TEST_F(MouseTest, HotTrackingAndPressesAreTold)
+{
+    ProgramBar();
+    std::vector<std::string> heard;
+    auto name = [](TdxNavBarItemLink* L) { return L && L->GetItem() ? std::string(L->GetItem()->GetName()) : "none"; };
+    Bar->OnGroupHotTrack = [&](TObject*, TdxNavBarGroup* G) {
+        heard.push_back("hot group " + (G ? std::to_string(G->GetIndex()) : "none"));
+    };
+    Bar->OnLinkHotTrack = [&](TObject*, TdxNavBarItemLink* L) { heard.push_back("hot link " + name(L)); };
+    Bar->OnGroupPress = [&](TObject*, TdxNavBarGroup* G) { heard.push_back("press group " + std::to_string(G->GetIndex())); };
+    const TPoint caption = Centre(GroupInfo(1)->CaptionRect);
+    const TPoint link = Centre(LinkInfo("nbSectionLinkCAD")->CaptionRect);
+    Move(caption);
+    EXPECT_EQ(heard, std::vector<std::string>{"hot group 1"});
+    heard.clear();
+    // Onto a link the group is left and the link taken, in either order.
+    auto sorted = [&] {
+        std::vector<std::string> v = heard;
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    Move(link);
+    EXPECT_EQ(sorted(), (std::vector<std::string>{"hot group none", "hot link nbSectionLinkCAD"}));
+    heard.clear();
+    Move(TPoint{link.x + 1, link.y});
+    EXPECT_EQ(heard, std::vector<std::string>{});
+    Move(caption);
+    EXPECT_EQ(sorted(), (std::vector<std::string>{"hot group 1", "hot link none"}));
+    heard.clear();
+    Press(caption);
+    EXPECT_EQ(heard, std::vector<std::string>{"press group 1"});
+    Release(caption);
 }
 
 // Sliding off a command before letting go takes it back.
