@@ -557,6 +557,50 @@ TEST_F(ShellListViewTest, RenamingAnItemRenamesItAndNeverReplaces)
     EXPECT_EQ(stat(dir.File("工程 A").c_str(), &st), -1);
 }
 
+// F2 opens the rename box only on an item the folder says may be renamed.
+// (Tests run as root, who may rename anything on disk: the folder here
+// answers for itself.)
+TEST_F(ShellListViewTest, F2OpensNoRenameBoxOnAnItemThatCannotBeRenamed)
+{
+    class FixedFolder : public FakeFolder {
+    public:
+        using FakeFolder::FakeFolder;
+        HRESULT GetAttributesOf(UINT Count, const LPCITEMIDLIST* Items, SFGAOF* InOut) override
+        {
+            const HRESULT hr = FakeFolder::GetAttributesOf(Count, Items, InOut);
+            if (NameOf(Items[0]) == "2固定") *InOut &= ~static_cast<SFGAOF>(SFGAO_CANRENAME);
+            return hr;
+        }
+    };
+    TcxShellListView* v = Browser();
+    TcxInnerShellListView* inner = v->GetInnerListView();
+    auto folder = std::make_shared<FixedFolder>(std::vector<String>{"1可改", "2固定", "3可改"});
+    TPidlHolder list(ShellListOfPath("/假的文件夹"));
+    inner->GetProducer()->ClearItems();
+    inner->GetProducer()->FillFromFolder(folder, list.get(), 10);
+    ProcessPendingMessages();
+    ASSERT_EQ(Captions(v), (std::vector<String>{"1可改", "2固定", "3可改"}));
+    struct Case {
+        int index;
+        bool opens;
+    };
+    for (const Case& c : {Case{1, false}, Case{0, true}, Case{2, true}, Case{1, false}}) {
+        SCOPED_TRACE(c.index);
+        inner->SetFocus();
+        inner->SetItemIndex(c.index);
+        Input::KeyPress(VK_F2);
+        ProcessPendingMessages();
+        EXPECT_EQ(inner->IsEditing(), c.opens);
+        if (inner->IsEditing()) {
+            EXPECT_EQ(inner->GetEditControl()->GetText(), Captions(v)[static_cast<size_t>(c.index)]);
+            Input::KeyPress(VK_ESCAPE);
+            ProcessPendingMessages();
+            EXPECT_FALSE(inner->IsEditing());
+        }
+    }
+    inner->GetProducer()->ClearItems();
+}
+
 // The drop machine over a folder whose items offer targets of their own:
 // each target hears of the drag in turn, entered before it is dragged over
 // and left when the mouse goes; the empty area is the folder's own target.
