@@ -2,6 +2,9 @@
 // sections newest first with their footer, Open by button or double click,
 // Delete with its question, Exit.
 #include "app/SectionManagerWindow.h"
+
+#include <algorithm>
+
 #include "platform/controls/StdCtrls.h"
 #include "tests/app/WindowsFixture.h"
 #include "ui/grid/cxGridDBDataBinding.h"
@@ -130,13 +133,26 @@ TEST_F(SectionManagerWindow, DeleteAsksFirstAndAnEmptyListLeavesOnlyExit)
         SCOPED_TRACE(c.question);
         answers = {c.answer};
         boxes.clear();
-        Manage([this](TfrmManageSection&) {
+        // The buttons as they stand right after the delete, in the same showing.
+        bool deleteEnabled = true, openEnabled = true;
+        std::vector<String> shown;
+        Manage([&](TfrmManageSection& w) {
             CtrlHome();
             AltKey('D');
             // Input queued before a box is the box's: Exit comes after the answer.
-            Then([] { AltKey('E'); });
+            Then([&] {
+                deleteEnabled = w.butDelete->GetEnabled();
+                openEnabled = w.butOpen->GetEnabled();
+                shown = ShownIDs(w);
+                AltKey('E');
+            });
         });
         EXPECT_EQ(boxes, (std::vector<SeenBox>{{"提示", c.question, 0x124}}));
+        std::vector<String> left = c.left;
+        std::reverse(left.begin(), left.end());
+        EXPECT_EQ(shown, left);
+        EXPECT_EQ(deleteEnabled, !c.left.empty());
+        EXPECT_EQ(openEnabled, !c.left.empty());
         EXPECT_EQ(Rows("SELECT ID FROM SectionLine ORDER BY ID"), c.left);
         EXPECT_EQ(CurrentSectionID, c.current);
     }
