@@ -312,6 +312,52 @@ TEST(CadDxfRead, ATextTheCodePageCannotHoldNamesItsLineAndRecord)
     });
 }
 
+// From release AC1021 on a drawing's texts are UTF-8, whatever code page its
+// header names: writers that stamp ANSI_936 on such a drawing still write
+// its Chinese names in UTF-8. Before it, the header's code page holds.
+TEST(CadDxfRead, TextsOfRecentReleasesAreUtf8WhateverTheCodePageNamed)
+{
+    struct Case {
+        const char* What;
+        const char* Release;
+        bool VersionFirst;   // the release named before the code page, or after it
+        bool Utf8;           // the texts written in UTF-8, else in GBK
+    } const cases[] = {
+        {"AC1021, the first UTF-8 release", "AC1021", true, true},
+        {"AC1021, the code page named first", "AC1021", false, true},
+        {"AC1032", "AC1032", true, true},
+        {"AC1018, the last release of code pages", "AC1018", true, false},
+        {"AC1018, the code page named first", "AC1018", false, false},
+    };
+    const String layer = "地层", text = "钻孔 ZK1";
+    testsupport::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        auto bytes = [&](const String& S) { return c.Utf8 ? std::string(S) : Utf8ToGbk(S); };
+        const std::string version = G(9, "$ACADVER") + G(1, c.Release);
+        const std::string page = G(9, "$DWGCODEPAGE") + G(3, "ANSI_936");
+        const std::string file = dir.File(std::string(c.Release) + (c.VersionFirst ? "a" : "b") + ".dxf");
+        testsupport::WriteFileBytes(
+            file, G(0, "SECTION") + G(2, "HEADER") + (c.VersionFirst ? version + page : page + version) +
+                      G(9, "$CLAYER") + G(8, bytes(layer)) + G(0, "ENDSEC") + G(0, "SECTION") + G(2, "TABLES") +
+                      G(0, "TABLE") + G(2, "LAYER") + G(70, "1") + G(0, "LAYER") + G(2, bytes(layer)) + G(70, "0") +
+                      G(62, "3") + G(6, "CONTINUOUS") + G(0, "ENDTAB") + G(0, "ENDSEC") +
+                      Entities(G(0, "TEXT") + G(8, bytes(layer)) + G(10, "1") + G(20, "2") + G(40, "2.5") +
+                               G(1, bytes(text))));
+        for (auto load : {+[](const String& F) { return LoadDxf(F); }, +[](const String& F) { return LoadDxfWithDxflib(F); }}) {
+            auto d = load(file);
+            ASSERT_NE(d->FindLayer(layer), nullptr);
+            EXPECT_EQ(d->FindLayer(layer)->Color, 3);
+            EXPECT_EQ(d->ActiveLayer, layer);
+            const auto ms = d->ModelSpace();
+            ASSERT_EQ(ms.size(), 1u);
+            ASSERT_EQ(ms[0]->Kind(), TCadEntityKind::Text);
+            EXPECT_EQ(ms[0]->Layer.str(), layer);
+            EXPECT_EQ(static_cast<const TCadText&>(*ms[0]).Text, text);
+        }
+    }
+}
+
 // Descriptors open in this process.
 int OpenDescriptors()
 {
@@ -619,6 +665,14 @@ TEST(CadDxfRead, LayerStatesComeFromTheColourSignAndTheFlags)
         {"FROZEN", "2", "1", 2, false, true, false},
         {"LOCKED", "1", "4", 1, false, false, true},
         {"ALL", "-6", "5", 6, true, true, true},
+        // The ends of the range: 1 and 255 are colours of their own, on or off;
+        // 0 (by block) and 256 (by layer) are no colour for a layer.
+        {"FIRST", "1", "0", 1, false, false, false},
+        {"LAST", "255", "0", 255, false, false, false},
+        {"LASTOFF", "-255", "0", 255, true, false, false},
+        {"BYBLOCK", "0", "0", 7, false, false, false},
+        {"BYLAYER", "256", "0", 7, false, false, false},
+        {"BYLAYEROFF", "-256", "0", 7, true, false, false},
     };
     std::string layers;
     for (const Case& c : cases)
@@ -628,9 +682,10 @@ TEST(CadDxfRead, LayerStatesComeFromTheColourSignAndTheFlags)
     testsupport::WriteFileBytes(file, G(0, "SECTION") + G(2, "TABLES") + G(0, "TABLE") + G(2, "LAYER") +
                                           G(70, std::to_string(std::size(cases))) + layers + G(0, "ENDTAB") +
                                           G(0, "ENDSEC") + Entities(""));
-    auto d = LoadDxf(file);
+    for (auto load : {+[](const String& F) { return LoadDxf(F); }, +[](const String& F) { return LoadDxfWithDxflib(F); }})
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
+        auto d = load(file);
         TCadLayer* l = d->FindLayer(c.Name);
         ASSERT_NE(l, nullptr);
         EXPECT_EQ(l->Color, c.WantColor);
