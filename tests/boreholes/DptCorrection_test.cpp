@@ -117,6 +117,48 @@ TEST(DptCorrection, TheShippedTablesLoadWithTheirColumnsAndRanges)
     }
 }
 
+// The shipped tables at their exact edges: a rod of exactly the last row's
+// length, or a count of exactly the last column, is still inside the table
+// and takes that row's or column's factor; only past it is the reading
+// beyond the table. Every factor of the shipped tables is above 0, so a
+// reading at the edge that got 0 would show.
+TEST(DptCorrection, TheShippedTablesReachTheirLastRowAndColumnExactly)
+{
+    struct Case {
+        const char* file;
+        int columns;
+        bool heavy;
+        int below, above;           // the counts just below and just above the columns
+        double shortRod;            // the length below which the factor is 1
+    } const cases[] = {
+        {"CZX.xml", 12, false, 0, 41, 1},
+        {"ZX.xml", 9, true, 4, 51, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TClientDataSet ds(nullptr);
+        ds.LoadFromFile(ProgramDir() + "/Support/" + c.file);
+        const TDptCorrectionTable t = ReadDptCorrectionTable(ds, 1, c.columns, c.file);
+        ASSERT_FALSE(t.Lengths.empty());
+        const std::vector<int>& columns = c.heavy ? N635Columns() : N120Columns();
+        auto factor = [&](int N, double L) { return c.heavy ? CorrectionN635(t, N, L) : CorrectionN120(t, N, L); };
+        const double first = t.Lengths.front(), last = t.Lengths.back();
+        EXPECT_EQ(first, c.shortRod);
+        for (size_t k = 0; k < columns.size(); ++k) {
+            SCOPED_TRACE(testing::Message() << "N " << columns[k]);
+            EXPECT_DOUBLE_EQ(factor(columns[k], last), t.Factors.back()[k]) << "the last length, " << last << " m";
+            EXPECT_DOUBLE_EQ(factor(columns[k], first), t.Factors.front()[k]) << "the first length, " << first << " m";
+            EXPECT_EQ(factor(columns[k], last + 0.01), 0) << "a centimetre past the last length";
+            EXPECT_EQ(factor(columns[k], first - 0.01), 1) << "a centimetre short of the first length";
+        }
+        // Just past the last column and just below the first.
+        EXPECT_EQ(factor(c.above, last), 0);
+        EXPECT_EQ(factor(c.above, first), 0);
+        EXPECT_EQ(factor(c.below, last), 1);
+        EXPECT_DOUBLE_EQ(factor(c.below + 1, last), t.Factors.back().front());
+    }
+}
+
 TEST(DptStatistics, ReadingsBelongToTheLayerWhoseBottomIsAtOrBelowThem)
 {
     // Layers 0-3 and 3-6; readings at 0 (none), 3 (the first), 6 (the second)
