@@ -278,20 +278,26 @@ std::vector<String> TfrmMain::MissingElevationStatements()
             if (!q->GetFields()->Fields(1)->IsNull())
                 zero.push_back({q->GetFields()->Fields(0)->GetAsInteger(), q->GetFields()->Fields(1)->GetAsFloat(), 0});
     }
-    auto fill = [&](const TPoint& a, const TPoint& b, double from, double to) {
+    // Beyond the first and the last known point the slope of the nearest
+    // pair goes on, but only as far as the next contour: the line crosses
+    // none there, so the ground stays within one contour interval of the
+    // known point it extends from (Extends; none between two known points).
+    auto fill = [&](const TPoint& a, const TPoint& b, double from, double to, const TPoint* Extends) {
         const double slope = b.Dist - a.Dist <= 0.01 ? 0 : (b.H - a.H) / (b.Dist - a.Dist);
         auto it = std::lower_bound(zero.begin(), zero.end(), from, [](const TPoint& p, double d) { return p.Dist < d; });
         for (; it != zero.end() && it->Dist <= to; ++it) {
-            const double h = (it->Dist - a.Dist) * slope + a.H;
+            double h = (it->Dist - a.Dist) * slope + a.H;
+            if (Extends) h = std::min(std::max(h, Extends->H - ContourInterval), Extends->H + ContourInterval);
             out.push_back("UPDATE GetPoint SET H=" + DecimalText("0.00", h) + " ,Memo=\"高程系自动计算\"" +
                           " WHERE ID=" + IntToStr(it->Id));
         }
     };
     const double inf = std::numeric_limits<double>::infinity();
-    for (size_t k = 0; k + 1 < known.size(); ++k) fill(known[k], known[k + 1], known[k].Dist, known[k + 1].Dist);
+    for (size_t k = 0; k + 1 < known.size(); ++k)
+        fill(known[k], known[k + 1], known[k].Dist, known[k + 1].Dist, nullptr);
     const size_t last = known.size() - 1;
-    fill(known[last - 1], known[last], known[last].Dist, inf);
-    fill(known[0], known[1], -inf, known[0].Dist);
+    fill(known[last - 1], known[last], known[last].Dist, inf, &known[last]);
+    fill(known[0], known[1], -inf, known[0].Dist, &known[0]);
     return out;
 }
 

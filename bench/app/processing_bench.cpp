@@ -151,7 +151,8 @@ const char* const InterpolateSql =
     "  pA, Bearing(pA), (Dist - pD) / 2, pD + (Dist - pD) / 2 "
     "FROM k WHERE dir = 0 AND pH IS NOT NULL AND abs(pH) > ?1";
 // Each point without elevation on the line through the known points on
-// either side; before the first and after the last, the nearest pair's line.
+// either side; before the first and after the last, the nearest pair's line,
+// held within one contour interval (?1) of the end point it extends from.
 const char* const FillSql =
     "WITH kn AS (SELECT Dist, H, row_number() OVER (ORDER BY Dist) AS n FROM GetPoint WHERE H > 0), "
     "cnt AS (SELECT count(*) AS c FROM kn), "
@@ -159,10 +160,11 @@ const char* const FillSql =
     "p AS (SELECT r, Dist, max(n) OVER (ORDER BY Dist, n IS NULL ROWS UNBOUNDED PRECEDING) AS prev FROM u), "
     "z AS (SELECT r, Dist, min(max(coalesce(prev, 1), 1), (SELECT c FROM cnt) - 1) AS a FROM p WHERE r IS NOT NULL), "
     "f AS (SELECT z.r, z.Dist, A.Dist AS ad, A.H AS ah, B.Dist AS bd, B.H AS bh FROM z "
-    "  JOIN kn A ON A.n = z.a JOIN kn B ON B.n = z.a + 1) "
-    "UPDATE GetPoint SET H = round((f.Dist - f.ad) * CASE WHEN f.bd - f.ad <= 0.01 THEN 0 "
-    "  ELSE (f.bh - f.ah) / (f.bd - f.ad) END + f.ah, 2), Memo = '高程系自动计算' "
-    "FROM f WHERE GetPoint.rowid = f.r AND (SELECT c FROM cnt) > 1";
+    "  JOIN kn A ON A.n = z.a JOIN kn B ON B.n = z.a + 1), "
+    "g AS (SELECT *, (Dist - ad) * CASE WHEN bd - ad <= 0.01 THEN 0 ELSE (bh - ah) / (bd - ad) END + ah AS h FROM f) "
+    "UPDATE GetPoint SET H = round(CASE WHEN g.Dist < g.ad THEN max(min(g.h, g.ah + ?1), g.ah - ?1) "
+    "  WHEN g.Dist > g.bd THEN max(min(g.h, g.bh + ?1), g.bh - ?1) ELSE g.h END, 2), Memo = '高程系自动计算' "
+    "FROM g WHERE GetPoint.rowid = g.r AND (SELECT c FROM cnt) > 1";
 
 void BearingFunction(sqlite3_context* c, int, sqlite3_value** v)
 {
@@ -184,6 +186,7 @@ struct TBaseline {
         Prepare(FillSql, Fill);
         sqlite3_bind_double(Interpolate, 1, Resolution);
         sqlite3_bind_double(Interpolate, 2, Interval);
+        sqlite3_bind_double(Fill, 1, Interval);
     }
     ~TBaseline()
     {

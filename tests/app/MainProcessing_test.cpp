@@ -181,7 +181,8 @@ TEST_F(Processing, MissingElevationsStatementsAndResults)
 {
     // Ties in chainage, negative elevations (neither anchor nor filled), a
     // zero point on a known chainage, and points before the first and after
-    // the last known point.
+    // the last known point: the slope would take those 5 m beyond the end
+    // points, they stay within the interval of 1.
     Points({{1, 0, 0}, {2, 5, 100}, {3, 10, 0}, {4, 10, 0}, {5, 15, 110}, {6, 15, 0}, {7, 17, -3},
             {8, 20, 0}, {9, 25, 120}, {10, 30, 0}});
     const std::vector<String> expected = {
@@ -190,14 +191,14 @@ TEST_F(Processing, MissingElevationsStatementsAndResults)
         "UPDATE GetPoint SET H=110.00 ,Memo=\"高程系自动计算\" WHERE ID=6",
         "UPDATE GetPoint SET H=110.00 ,Memo=\"高程系自动计算\" WHERE ID=6",
         "UPDATE GetPoint SET H=115.00 ,Memo=\"高程系自动计算\" WHERE ID=8",
-        "UPDATE GetPoint SET H=125.00 ,Memo=\"高程系自动计算\" WHERE ID=10",
-        "UPDATE GetPoint SET H=95.00 ,Memo=\"高程系自动计算\" WHERE ID=1",
+        "UPDATE GetPoint SET H=121.00 ,Memo=\"高程系自动计算\" WHERE ID=10",
+        "UPDATE GetPoint SET H=99.00 ,Memo=\"高程系自动计算\" WHERE ID=1",
     };
     EXPECT_EQ(frmMain->MissingElevationStatements(), expected);
     frmMain->mnuAutoCalcHClick(frmMain);
     EXPECT_EQ(Rows("Select ID, H, Memo From GetPoint WHERE Memo=\"高程系自动计算\" OR H<0 ORDER BY Dist, ID"),
-              (std::vector<String>{"1|95|高程系自动计算", "3|105|高程系自动计算", "4|105|高程系自动计算",
-                                   "6|110|高程系自动计算", "7|-3|", "8|115|高程系自动计算", "10|125|高程系自动计算"}));
+              (std::vector<String>{"1|99|高程系自动计算", "3|105|高程系自动计算", "4|105|高程系自动计算",
+                                   "6|110|高程系自动计算", "7|-3|", "8|115|高程系自动计算", "10|121|高程系自动计算"}));
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -211,6 +212,44 @@ TEST_F(Processing, MissingElevationsEdgeCases)
         Points(pts);
         EXPECT_EQ(frmMain->MissingElevationStatements(), std::vector<String>{});
     }
+}
+
+// Before the first and after the last contour crossing the line crosses no
+// further contour: the ends keep the slope of the nearest pair only within
+// one contour interval of the crossing they extend from. The interval is the
+// map-layer window's once it has been closed, 1 until then.
+TEST_F(Processing, ExtrapolatedEndsStayWithinOneContourInterval)
+{
+    auto filled = [this] {
+        return Rows("Select ID, H From GetPoint WHERE Memo=\"高程系自动计算\" ORDER BY Dist, ID");
+    };
+    // The first crossing is the 110 m contour at 68.75 m, the next the 115 m
+    // one: the slope would put the start at 83.96 m, below a 105 m contour the
+    // line never crosses. The last two, 105 and 100 m, would take the end
+    // down to 84 m. Between crossings the line through them holds.
+    ASSERT_EQ(ContourInterval, 1);
+    frmMain->frmSetplotLayer.comboxSectionScale = 5;   // 1:5000
+    frmMain->frmSetplotLayer.FormClose();
+    ASSERT_EQ(ContourInterval, 5);
+    Points({{1, 0, 0}, {2, 68.75, 110}, {3, 81.95, 115}, {4, 100, 0}, {5, 125, 105}, {6, 145, 100}, {7, 209, 0}});
+    frmMain->mnuAutoCalcHClick(frmMain);
+    EXPECT_EQ(filled(), (std::vector<String>{"1|105", "4|110.81", "7|95"}));
+
+    // A gentle slope stays inside the band: the slope rule as it was, up to
+    // the band's exact edge (102 is one interval of 1 above 101).
+    ContourInterval = 1;
+    Points({{1, 0, 0}, {2, 10, 100}, {3, 30, 101}, {4, 50, 0}});
+    frmMain->mnuAutoCalcHClick(frmMain);
+    EXPECT_EQ(filled(), (std::vector<String>{"1|99.5", "4|102"}));
+    // Just past the edge the band holds: 102.1 would be more than 1 above 101.
+    Points({{1, 0, 0}, {2, 10, 100}, {3, 30, 101}, {4, 52, 0}});
+    frmMain->mnuAutoCalcHClick(frmMain);
+    EXPECT_EQ(filled(), (std::vector<String>{"1|99.5", "4|102"}));
+    // Falling ends are held the same way, from below.
+    Points({{1, 0, 0}, {2, 10, 100}, {3, 12, 96}, {4, 20, 0}});
+    frmMain->mnuAutoCalcHClick(frmMain);
+    EXPECT_EQ(filled(), (std::vector<String>{"1|101", "4|95"}));
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(Processing, LayersTypeAndFlattenPoints)
@@ -243,10 +282,14 @@ TEST_F(Processing, PointsWithoutAChainageAreLeftAlone)
               (std::vector<String>{"1||0||", "2|10|100|10|", "3|20|110|10|"}));
 
     // A known height without a chainage anchors nothing: point 2 lies before
-    // the first known chainage and takes the slope of 3 and 4 (2 per metre).
+    // the first known chainage and takes the slope of 3 and 4 (2 per metre,
+    // 80 m), held within the interval of 20 from point 3 (an anchor at point
+    // 1 would give it 75 m).
+    ContourInterval = 20;
     Points({{1, none, 50}, {2, 10, 0}, {3, 20, 100}, {4, 30, 120}});
     EXPECT_EQ(frmMain->MissingElevationStatements(),
               std::vector<String>{"UPDATE GetPoint SET H=80.00 ,Memo=\"高程系自动计算\" WHERE ID=2"});
+    ContourInterval = 1;
 
     // The sort numbers it (first) but gives it no spacing, and it is no
     // predecessor of the point after it.

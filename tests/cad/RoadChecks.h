@@ -160,23 +160,33 @@ inline void ExpectNumberedByChainage(const String& Database)
               "0\n");
 }
 
+// The map-layer window is closed at the scale it opens with, 1:500: its
+// contour interval is 1 m.
+inline constexpr double RoadContourInterval = 1;
+
 // The elevation a point without one at chainage Dist is given: on the line
 // through the two points of known elevation around it, or through the two
-// nearest where it lies beyond either end.
+// nearest where it lies beyond either end, there no further than one contour
+// interval from the end point (the line crosses no other contour there).
 inline double FilledElevation(const std::vector<hilltest::Crossing>& Known, double Dist)
 {
     size_t k = 0;
     while (k + 2 < Known.size() && Known[k + 1].Dist < Dist) ++k;
     const hilltest::Crossing& a = Known[k];
     const hilltest::Crossing& b = Known[k + 1];
-    return a.H + (Dist - a.Dist) * (b.H - a.H) / (b.Dist - a.Dist);
+    const double h = a.H + (Dist - a.Dist) * (b.H - a.H) / (b.Dist - a.Dist);
+    const hilltest::Crossing* end = Dist < Known.front().Dist ? &Known.front()
+                                    : Dist > Known.back().Dist ? &Known.back()
+                                                               : nullptr;
+    return end ? std::clamp(h, end->H - RoadContourInterval, end->H + RoadContourInterval) : h;
 }
 
 // After the elevations are filled: each point at 0 takes, to the
 // centimetre, the elevation on the line through the crossings around it;
 // the start (before the first crossing) and the end (past the last) on the
-// line through the two nearest. The crossings keep theirs. Answers the
-// lowest and highest elevation of the section.
+// line through the two nearest, within a contour interval of the end one.
+// The crossings keep theirs. Answers the lowest and highest elevation of the
+// section.
 inline std::pair<double, double> ExpectFilled(const String& Database, const std::vector<hilltest::Crossing>& Want)
 {
     using namespace hilltest;
