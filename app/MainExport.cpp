@@ -47,7 +47,9 @@ String TfrmMain::ExportTextContent()
     }
     auto q = std::make_unique<TDaoTable>(nullptr);
     q->SetDatabase(DB());
-    q->SetSQLText("Select " + columns + " From GetPoint");
+    // In point-number order, as the grid shows them: the sort numbers the
+    // points by chainage, while the table keeps them in the order they came.
+    q->SetSQLText("Select " + columns + " From GetPoint ORDER BY ID");
     q->Open();
     String text = header + "\r\n";
     for (; !q->GetEOF(); q->Next()) {

@@ -202,7 +202,9 @@ void TfrmMain::ParsePlotScales()
 bool TfrmMain::LoadPlotSegments()
 {
     try {
-        auto q = PlotQuery(DB(), "Select X, Y, Dist, SectionAngle From SectionDataPlot");
+        // By chainage, as the plot rows are read: a segment ends where the
+        // next direction starts along the line.
+        auto q = PlotQuery(DB(), "Select X, Y, Dist, SectionAngle From SectionDataPlot Order By Dist,ID");
         std::vector<TSectionInfo> segments;
         String previous;
         bool first = true;

@@ -285,6 +285,36 @@ TEST_F(PointGrid, TheSortFilterAndDeleteCommandsReadThePointsOnce)
     Data()->RemoveDataChangedListener(&counter);
 }
 
+// The text export after the sort, the contour interpolation and the fill
+// lists the points as the grid shows them, by point number: the table keeps
+// them in the order they came (the captured ones scrambled, the interpolated
+// one last), which is no order a surveyor can read.
+TEST_F(PointGrid, TheTextExportListsThePointsAsTheGridShowsThem)
+{
+    Points({{30, 102}, {0, 100}, {20, 0}, {10, 102}, {40, 102}, {50, 104}});
+    frmMain->mnuDataSortClick(frmMain);
+    answers = {IDYES};
+    frmMain->mnuSectionAutoInsertClick(frmMain);
+    frmMain->mnuAutoCalcHClick(frmMain);
+    ProcessPendingMessages();
+    frmMain->frmExportSet.FormCreate();
+    for (TLayerTick& t : frmMain->frmExportSet.checklistExportFields)
+        t.Checked = t.Name == "点号" || t.Name == "累距" || t.Name == "H高程";
+    frmMain->frmExportSet.cmboxCH = 0;
+    String grid = "点号,H高程,累距\r\n";
+    for (int r = 0; r < Data()->GetRowCount(); ++r) {
+        const int record = Data()->GetRowInfo(r).RecordIndex;
+        grid += Cell(r, "ID");
+        for (const char* field : {"H", "Dist"})
+            grid += "," + FloatToStr(Data()->GetValue(record, ColumnIndex(field)).AsDouble());
+        grid += "\r\n";
+    }
+    EXPECT_EQ(grid, "点号,H高程,累距\r\n1,100,0\r\n2,102,10\r\n3,102,20\r\n4,102,30\r\n5,102.5,35\r\n"
+                    "6,102,40\r\n7,104,50\r\n");
+    EXPECT_EQ(frmMain->ExportTextContent(), grid);
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
 // The commands that open the point table for a new section have the grid
 // read the points once, formatted, or not at all where the table opens
 // empty: the points left in a project's table are emptied before they show.

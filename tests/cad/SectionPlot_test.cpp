@@ -211,6 +211,29 @@ TEST_F(SectionPlot, PlotCopyReversedAndExtended)
               (std::vector<String>{"980|2000", "1050|1935"}));
 }
 
+// The drawn section's segments are read in the order its rows are drawn, by
+// chainage and then point number, whatever order the plot copy holds them
+// in: here a turning point at 50 m stored before the crossing numbered
+// before it at the same chainage, which would otherwise start a third
+// direction back at 90°.
+TEST_F(SectionPlot, ThePlotSegmentsFollowTheRowsByChainage)
+{
+    Exec("DELETE * FROM SectionDataPlot");
+    struct P {
+        int id;
+        double x, y, dist, angle;
+    } const stored[] = {{1, 1000, 2000, 0, 90}, {4, 1050, 2000, 50, 180}, {3, 1050, 2000, 50, 90},
+                        {5, 1050, 1950, 100, 180}};
+    for (const P& p : stored)
+        Exec("Insert Into SectionDataPlot (ID, X, Y, Dist, SectionAngle) Values (" + IntToStr(p.id) + ", " +
+             FloatToStr(p.x) + ", " + FloatToStr(p.y) + ", " + FloatToStr(p.dist) + ", " + FloatToStr(p.angle) + ")");
+    ASSERT_TRUE(main->LoadPlotSegments());
+    std::vector<String> segments;
+    for (const TSectionInfo& s : main->PlotSegments)
+        segments.push_back(FloatToStr(s.SectionAngle) + "|" + FloatToStr(s.StartDist) + "|" + FloatToStr(s.EndDist));
+    EXPECT_EQ(segments, (std::vector<String>{"90|0|50", "180|50|100"}));
+}
+
 TEST_F(SectionPlot, RefusalsDrawNothing)
 {
     struct Case {
