@@ -62,9 +62,9 @@ void ReadBoreholeDetails(TDaoDatabase* Db, TBoreholeLog& log)
     EachDetailRow(Db, "Select * from dbSPT" + where + " Order By Depth", [&](TDataSet& t) {
         log.Spt.push_back({FieldFloat(t, "Depth"), t.FieldByName("N635")->GetAsInteger()});
     });
-    EachDetailRow(Db, "Select * from dbSample" + where,
+    EachDetailRow(Db, "Select * from dbSample" + where + " Order By Depth",
                   [&](TDataSet& t) { log.Samples.push_back({FieldFloat(t, "Depth"), FieldText(t, "Kinds")}); });
-    EachDetailRow(Db, "Select * from dbHydrology" + where, [&](TDataSet& t) {
+    EachDetailRow(Db, "Select * from dbHydrology" + where + " Order By BeginDepth", [&](TDataSet& t) {
         log.Hydrology.push_back(
             {FieldFloat(t, "BeginDepth"), FieldFloat(t, "FinishDepth"), FieldText(t, "K"), FieldText(t, "Kinds")});
     });
