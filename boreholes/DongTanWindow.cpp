@@ -2,6 +2,7 @@
 // basic data, the readings grid and the chart. The rows stand for the
 // window's members: a value typed into a row goes to its member at once,
 // and the members are shown in the rows before the window shows.
+#include <cassert>
 #include <vector>
 
 #include "app/DataGrids.h"
@@ -10,6 +11,7 @@
 #include "ui/vgrid/cxVGridStyleSheet.h"
 #include "boreholes/BoreholeFields.h"
 #include "boreholes/BoreholeGrids.h"
+#include "boreholes/DptCorrection.h"
 #include "boreholes/EditWindowParts.h"
 #include "boreholes/UnitDongTan.h"
 #include "dao/DaoTable.h"
@@ -89,6 +91,14 @@ void TfrmDongTan::BuildControls()
         {"caclN"},
     });
     view->OnEditChanged = [this](TcxCustomGridTableView*, TcxCustomGridTableItem*) { cxGridDBTableViewTestEditChanged(); };
+    // A corrected count beyond the table's reach carries the mark the
+    // workbook's note explains: the statistics leave it out.
+    const int factor = 3, corrected = 4;
+    assert(view->GetColumn(factor)->GetDataBinding()->GetFieldName() == "A" &&
+           view->GetColumn(corrected)->GetDataBinding()->GetFieldName() == "caclN");
+    view->GetColumn(corrected)->OnGetDataText = [view](TcxCustomGridTableItem*, int ARecordIndex, String& AText) {
+        if (DptBeyondTable(view->GetDataController()->GetValue(ARecordIndex, factor))) AText += DptAnomalyMark;
+    };
 
     Chart->SetParent(this);
     Chart->SetAlign(alClient);

@@ -6,6 +6,7 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
+#include "platform/ole/Variant.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -81,6 +82,11 @@ double CorrectionN635(const TDptCorrectionTable& Table, int N, double L)
     return Lookup(Table, N635Columns(), N, L);
 }
 
+bool DptBeyondTable(const Variant& A)
+{
+    return !VarIsNull(A) && !VarIsEmpty(A) && A.AsDouble() == 0;
+}
+
 std::vector<TDptReading> ReadDptReadings(TDataSet& Readings)
 {
     std::vector<TDptReading> result;
@@ -88,6 +94,7 @@ std::vector<TDptReading> ReadDptReadings(TDataSet& Readings)
     TField* depth = Readings.FieldByName("Depth");
     TField* n = Readings.FieldByName("N");
     TField* corrected = Readings.FieldByName("caclN");
+    TField* factor = Readings.FindField("A");
     TBookmark here = Readings.GetBookmark();
     Readings.DisableControls();
     auto back = guard::on_exit([&] {
@@ -107,7 +114,8 @@ std::vector<TDptReading> ReadDptReadings(TDataSet& Readings)
     // copies into it, and writing fresh memory costs more than the walk.
     std::deque<TDptReading> read;
     for (Readings.First(); !Readings.GetEOF(); Readings.Next())
-        read.push_back({depth->GetAsFloat(), n->GetAsInteger(), corrected->GetAsFloat()});
+        read.push_back({depth->GetAsFloat(), n->GetAsInteger(), corrected->GetAsFloat(),
+                        factor && DptBeyondTable(factor->GetAsVariant())});
     result.assign(read.begin(), read.end());
     return result;
 }
@@ -142,22 +150,26 @@ std::vector<TDptLayerStatistics> DptLayerStatistics(const std::vector<TDptReadin
                                       [](double v, const TDptReading& r) { return v < r.Depth; });
         auto last = std::upper_bound(sorted.begin(), sorted.end(), bottoms[i],
                                      [](double v, const TDptReading& r) { return v < r.Depth; });
-        if (first < last) {
-            int n = static_cast<int>(last - first);
-            s.Count = n;
-            double sum = 0;
-            s.Min = s.Max = first->N;
-            s.cMin = s.cMax = first->caclN;
-            for (auto it = first; it != last; ++it) {
-                s.Min = std::min(*s.Min, double(it->N));
-                s.Max = std::max(*s.Max, double(it->N));
-                s.cMin = std::min(*s.cMin, it->caclN);
-                s.cMax = std::max(*s.cMax, it->caclN);
-                sum += it->caclN;
+        int n = 0;
+        double sum = 0;
+        for (auto it = first; it < last; ++it) {
+            if (it->BeyondTable) continue;
+            if (n++ == 0) {
+                s.Min = s.Max = it->N;
+                s.cMin = s.cMax = it->caclN;
             }
+            s.Min = std::min(*s.Min, double(it->N));
+            s.Max = std::max(*s.Max, double(it->N));
+            s.cMin = std::min(*s.cMin, it->caclN);
+            s.cMax = std::max(*s.cMax, it->caclN);
+            sum += it->caclN;
+        }
+        if (n > 0) {
+            s.Count = n;
             double mean = sum / n;
             double squares = 0;
-            for (auto it = first; it != last; ++it) squares += (it->caclN - mean) * (it->caclN - mean);
+            for (auto it = first; it != last; ++it)
+                if (!it->BeyondTable) squares += (it->caclN - mean) * (it->caclN - mean);
             s.cAvg = mean;
             s.Std = n > 1 ? std::sqrt(squares / (n - 1)) : 0.0;
             if (mean != 0) {

@@ -9,6 +9,7 @@
 #include "platform/rtl/Exceptions.h"
 
 class TDataSet;
+class Variant;
 
 LORVANE_DECLARE_EXCEPTION(EDptCorrection, Exception)
 
@@ -39,21 +40,32 @@ TDptCorrectionTable ReadDptCorrectionTable(TDataSet& Data, int FirstFactorField,
 double CorrectionN120(const TDptCorrectionTable& Table, int N, double L);
 double CorrectionN635(const TDptCorrectionTable& Table, int N, double L);
 
+// A reading beyond its table's reach gets the factor 0, and so a corrected
+// count of 0; both are kept as stored, for stored files have them. Such a
+// count measures nothing of the ground: where readings are shown it carries
+// DptAnomalyMark, and no layer statistic counts it. A reading not corrected
+// yet (no factor at all) is none.
+inline constexpr char DptAnomalyMark[] = "*";
+bool DptBeyondTable(const Variant& A);
+
 // ---- statistics per layer ----------------------------------------------------------------
 
 struct TDptReading {
     double Depth = 0;
     int N = 0;
     double caclN = 0;
+    bool BeyondTable = false;   // counted in no statistic
 };
 
-// Every reading of a readings dataset (Depth, N, caclN), whatever its hole
-// number: readings entered since the last save have none yet. The dataset's
-// controls are disabled during the walk and its current record is kept.
+// Every reading of a readings dataset (Depth, N, caclN, and A when it has
+// that column), whatever its hole number: readings entered since the last
+// save have none yet. The dataset's controls are disabled during the walk
+// and its current record is kept.
 std::vector<TDptReading> ReadDptReadings(TDataSet& Readings);
 
-// One row of the result: a layer without readings has only its number and
-// limits; a mean of 0 leaves D and R empty.
+// One row of the result: a layer without readings that count (none at all, or
+// only readings beyond the table) has only its number and limits, and a Count
+// of 0; a mean of 0 leaves D and R empty.
 struct TDptLayerStatistics {
     int ID = 0;
     double Degin = 0, End = 0;
@@ -64,7 +76,8 @@ struct TDptLayerStatistics {
 // Layers run from the previous bottom (0 for the first) down to each of
 // Bottoms (as written in the hole's layer list); a reading belongs to the
 // layer whose top is above it and whose bottom is at or below it, so one at
-// depth 0 or below the last bottom belongs to none. The standard deviation
+// depth 0 or below the last bottom belongs to none. Readings beyond the table
+// take no part: n and every value are of the others. The standard deviation
 // divides by n - 1 (0 for one reading); the statistical correction
 // coefficient is 1 - (1.704/sqrt(n) + 4.678/n^2) * D. EConvertError for a
 // bottom that is not a number.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "boreholes/DptCorrection.h"
 #include "platform/ole/Variant.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
@@ -103,6 +104,8 @@ void FillDptWorkbook(const Variant& Sheet, const TDptHole& Hole, const std::vect
             cell(q, 6).Put("Value2", d.N);
             cell(q, 7).Put("Value2", d.A);
             cell(q, 8).Put("Value2", d.caclN);
+            // The count stays the number stored; its format carries the mark.
+            if (d.BeyondTable) cell(q, 8).Put("NumberFormat", String("0.0\"") + DptAnomalyMark + "\"");
         }
         range(C('C', r) + ":" + C('C', q)).Call("Merge", {false});
         cell(r, 3).Put("Value2", run);
@@ -123,11 +126,25 @@ void FillDptWorkbook(const Variant& Sheet, const TDptHole& Hole, const std::vect
             if (d.Depth <= bottom) ++last;
         if (last < r) continue;   // no reading of its own
         for (char column : {'B', 'I', 'J', 'K', 'L'}) range(C(column, r) + ":" + C(column, last)).Call("Merge", {false});
-        const String h = "H" + std::to_string(r) + ":H" + std::to_string(last);
-        cell(r, 9).Put("Value", "=ROUND(AVERAGE(" + h + "),2)");
-        cell(r, 10).Put("Value", "=ROUND(MIN(" + h + "),2)\n&\" ～ \"&\nROUND(MAX(" + h + "),2)");
-        cell(r, 11).Put("Value", "=ROUND(STDEV(" + h + "),3)");
-        cell(r, 12).Put("Value", "=ROUND(K" + std::to_string(r) + "/I" + std::to_string(r) + ",3)");
+        // The layer's counts without those beyond the table: each run of
+        // counted rows is one range of the formulas' arguments.
+        String h;
+        for (int row = r; row <= last;) {
+            if (Readings[row - 4].BeyondTable) {
+                ++row;
+                continue;
+            }
+            int end = row;
+            while (end < last && !Readings[end + 1 - 4].BeyondTable) ++end;
+            h += (h.empty() ? "" : ",") + C('H', row) + ":" + C('H', end);
+            row = end + 1;
+        }
+        if (!h.empty()) {
+            cell(r, 9).Put("Value", "=ROUND(AVERAGE(" + h + "),2)");
+            cell(r, 10).Put("Value", "=ROUND(MIN(" + h + "),2)\n&\" ～ \"&\nROUND(MAX(" + h + "),2)");
+            cell(r, 11).Put("Value", "=ROUND(STDEV(" + h + "),3)");
+            cell(r, 12).Put("Value", "=ROUND(K" + std::to_string(r) + "/I" + std::to_string(r) + ",3)");
+        }
         r = last + 1;
     }
     for (char column : {'B', 'I', 'J', 'K', 'L'})

@@ -26,6 +26,7 @@ struct TDptRow {
     int N = 0;
     double A = 0;
     double caclN = 0;
+    bool BeyondTable = false;   // A is the 0 of a reading beyond its correction table
 };
 
 // Drawing units per metre for a scale text such as "1:100": 1000 over the
@@ -46,6 +47,8 @@ std::vector<String> DptCurveScript(const TDptHole& Hole, const std::vector<TDptR
 // run of equal lengths, the note and signature rows, and per layer of Bottoms
 // the merged statistics cells and their formulas. A layer's rows are the
 // readings written here down to its bottom; a layer without readings merges
-// nothing and gets no formulas.
+// nothing and gets no formulas. A reading beyond its correction table shows
+// its corrected count marked, as the note explains, and the formulas leave
+// its row out; a layer of such readings only gets no formulas.
 void FillDptWorkbook(const Variant& Sheet, const TDptHole& Hole, const std::vector<TDptRow>& Readings,
                      const std::vector<String>& Bottoms);

@@ -169,6 +169,7 @@ std::vector<TDptRow> TfrmDongTan::Readings()
         r.N = dbTest->FieldByName("N")->GetAsInteger();
         r.A = dbTest->FieldByName("A")->GetAsFloat();
         r.caclN = dbTest->FieldByName("caclN")->GetAsFloat();
+        r.BeyondTable = DptBeyondTable(dbTest->FieldByName("A")->GetAsVariant());
         rows.push_back(r);
     }
     dbTest->First();

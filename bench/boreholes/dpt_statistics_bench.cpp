@@ -91,7 +91,7 @@ void BM_PlainSqlOneWalk(benchmark::State& State)
     sqlite3* db = nullptr;
     sqlite3_open_v2(World().Path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT Depth, N, caclN FROM dbDongtanDataEdit WHERE DTNumber=?", -1, &st, nullptr);
+    sqlite3_prepare_v2(db, "SELECT Depth, N, caclN, A FROM dbDongtanDataEdit WHERE DTNumber=?", -1, &st, nullptr);
     const std::vector<double>& bottoms = World().BottomValues;
     struct TLayer {
         double Count = 0, MinN = HUGE_VAL, MinC = HUGE_VAL, MaxN = -HUGE_VAL, MaxC = -HUGE_VAL, Sum = 0, Squares = 0;
@@ -103,6 +103,8 @@ void BM_PlainSqlOneWalk(benchmark::State& State)
         while (sqlite3_step(st) == SQLITE_ROW) {
             const double depth = sqlite3_column_double(st, 0), n = sqlite3_column_double(st, 1),
                          c = sqlite3_column_double(st, 2);
+            // A reading beyond the correction table (factor 0) counts in no layer.
+            if (sqlite3_column_type(st, 3) != SQLITE_NULL && sqlite3_column_double(st, 3) == 0) continue;
             // The layer whose bottom is the first at or below the depth.
             const auto at = std::lower_bound(bottoms.begin(), bottoms.end(), depth);
             if (at == bottoms.end() || depth <= 0) continue;

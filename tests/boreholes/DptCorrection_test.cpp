@@ -159,6 +159,51 @@ TEST(DptCorrection, TheShippedTablesReachTheirLastRowAndColumnExactly)
     }
 }
 
+// A reading beyond the table (its factor 0, as stored) takes no part: a layer
+// of N 30, 40 and 52 has the statistics of 30 and 40; a layer of such
+// readings only keeps its number and limits. No factor yet is no anomaly.
+TEST(DptStatistics, ReadingsBeyondTheTableAreLeftOut)
+{
+    EXPECT_TRUE(DptBeyondTable(Variant(0.0)));
+    EXPECT_FALSE(DptBeyondTable(Variant(0.36)));
+    EXPECT_FALSE(DptBeyondTable(Null()));
+    EXPECT_FALSE(DptBeyondTable(Variant()));
+    const std::vector<TDptReading> readings{{0.3, 30, 26.7}, {0.6, 52, 0, true}, {0.9, 40, 34.4},
+                                            {1.2, 55, 0, true}, {1.5, 60, 0, true}};
+    auto rows = DptLayerStatistics(readings, {"0.9", "1.5"});
+    ASSERT_EQ(rows.size(), 2u);
+    const TDptLayerStatistics& a = rows[0];
+    EXPECT_EQ(a.Count, 2);
+    EXPECT_EQ(*a.Min, 30);
+    EXPECT_EQ(*a.Max, 40);
+    EXPECT_EQ(*a.cMin, 26.7);
+    EXPECT_EQ(*a.cMax, 34.4);
+    EXPECT_DOUBLE_EQ(*a.cAvg, 30.55);
+    EXPECT_DOUBLE_EQ(*a.Std, (34.4 - 26.7) / std::sqrt(2.0));
+    EXPECT_DOUBLE_EQ(*a.D, *a.Std / 30.55);
+    EXPECT_DOUBLE_EQ(*a.R, 1 - (1.704 / std::sqrt(2.0) + 4.678 / 4) * *a.D);
+    const TDptLayerStatistics& b = rows[1];
+    EXPECT_EQ(b.ID, 2);
+    EXPECT_EQ(b.Degin, 0.9);
+    EXPECT_EQ(b.End, 1.5);
+    EXPECT_EQ(b.Count, 0);
+    EXPECT_FALSE(b.Min || b.cMin || b.Max || b.cMax || b.cAvg || b.Std || b.D || b.R);
+
+    // Read from a readings dataset: a factor of 0 is beyond, none is not.
+    TClientDataSet ds(nullptr);
+    ds.GetFieldDefs()->Add("Depth", ftFloat);
+    ds.GetFieldDefs()->Add("N", ftInteger);
+    ds.GetFieldDefs()->Add("A", ftFloat);
+    ds.GetFieldDefs()->Add("caclN", ftFloat);
+    ds.CreateDataSet();
+    ds.AppendRecord({Variant(0.3), Variant(30), Variant(0.89), Variant(26.7)});
+    ds.AppendRecord({Variant(0.6), Variant(52), Variant(0.0), Variant(0.0)});
+    ds.AppendRecord({Variant(0.9), Variant(40), Null(), Null()});
+    std::vector<bool> beyond;
+    for (const TDptReading& r : ReadDptReadings(ds)) beyond.push_back(r.BeyondTable);
+    EXPECT_EQ(beyond, (std::vector<bool>{false, true, false}));
+}
+
 TEST(DptStatistics, ReadingsBelongToTheLayerWhoseBottomIsAtOrBelowThem)
 {
     // Layers 0-3 and 3-6; readings at 0 (none), 3 (the first), 6 (the second)

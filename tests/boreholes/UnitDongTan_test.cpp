@@ -4,11 +4,17 @@
 
 #include <dirent.h>
 
+#include "boreholes/BoreholeChecks.h"
 #include "boreholes/BoreholeData.h"
 #include "boreholes/UnitTJDT.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/excel/ExcelApplication.h"
+#include "platform/ole/Automation.h"
+#include "platform/ole/Variant.h"
 #include "tests/boreholes/BoreholeProject.h"
+#include "tests/boreholes/EditWindowInput.h"
+#include "tests/boreholes/StatisticsRows.h"
+#include "tests/platform/cadhost/DxfPython.h"
 
 using testsupport::ProgramDir;
 using testsupport::ReadFileBytes;
@@ -51,6 +57,11 @@ protected:
         if (L) w.dbTest->FieldByName("L")->SetAsFloat(L);
         w.dbTest->FieldByName("N")->SetAsInteger(N);
         w.dbTest->Post();
+    }
+    // A column of the readings grid as its cells show, each text followed by a blank.
+    static String GridColumn(TfrmDongTan& w, const char* Field)
+    {
+        return boretest::EditWindowInput::ColumnText(w.cxGridDBTableViewTest, Field);
     }
     static String Column(TfrmDongTan& w, const char* Field)
     {
@@ -271,6 +282,84 @@ TEST_F(DongTanWindowTest, TheCurveScriptAndTheWorkbook)
               "DT1轻型重力触探（N10）试验成果表 1.2 7 =ROUND(AVERAGE(H4:H5),2)\n"
               "['A1:L1', 'A2:A3', 'A9:L9', 'B2:B3', 'B4:B5', 'C2:C3', 'C4:C6', 'D2:E2', 'F2:F3', 'G2:G3', 'H2:H3', 'I2:L2', "
               "'I4:I5', 'J4:J5', 'K4:K5', 'L4:L5']\n");
+}
+
+// A heavy hole of N 30, 40 and 52 at a 4 m rod: 52 is beyond the table. It
+// keeps A 0 and caclN 0 as stored, its corrected count shows marked in the
+// readings grid and in the workbook, and the statistics and the workbook's
+// formulas are those of 30 and 40. The second layer holds such readings
+// only: its number and limits, no values, no formulas.
+TEST_F(DongTanWindowTest, ReadingsBeyondTheTableAreMarkedAndLeftOutOfTheStatistics)
+{
+    auto w = NewWindow("DT1", DptTestTypes()[1]);
+    w->gridDepth = 1.5;
+    w->gridFcInfo = "0.9 1.5";
+    Reading(*w, 30, 4);
+    for (int n : {40, 52, 55, 60}) Reading(*w, n);
+    // Not corrected yet: no factor, no mark.
+    EXPECT_EQ(GridColumn(*w, "caclN"), "     ");
+    w->tbutStatClick(nullptr);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(ShellRows("select Depth, N, A, caclN from dbDongtanDataEdit order by Depth"),
+              "0.3|30|0.89|26.7\n0.6|40|0.86|34.4\n0.9|52|0.0|0.0\n1.2|55|0.0|0.0\n1.5|60|0.0|0.0\n");
+    EXPECT_EQ(GridColumn(*w, "A"), "0.890 0.860 0.000 0.000 0.000 ");
+    EXPECT_EQ(GridColumn(*w, "caclN"), "26.7 34.4 0.0* 0.0* 0.0* ");
+    // Mean 30.55, deviation 7.7 / √2 = 5.445, D 0.178, R 1 - (1.704 / √2 + 4.678 / 4) × 0.178.
+    EXPECT_EQ(boretest::StatisticsRows(*frmTJDT),
+              (std::vector<String>{"1|0.00|0.90|30.00|26.70|40.00|34.40||30.55|5.445|0.178|0.577",
+                                   "2|0.90|1.50" + String(9, '|')}));
+
+    RegisterExcelApplication();
+    {
+        Variant xl = CreateOleObject("Excel.Application");
+        Variant book = xl.Get("Workbooks").Call("Add", {Variant(program + "DongTan.xlt")});
+        FillDptWorkbook(book.Get("ActiveSheet"), w->Hole(), w->Readings(), SplitOnBlanks(w->gridFcInfo));
+        book.Call("SaveAs", {Variant(dir.File("DT1.xlsx"))});
+    }
+    UnregisterExcelApplication();
+    const auto read = dxftest::RunPython(dir, R"(
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).active
+for a in ['F6','G6','H5','H6','H8','I4','J4','K4','L4','I7','J7','K7','L7','A11']:
+    c = ws[a]; print(a, repr(c.value), c.number_format)
+print(sorted(str(m) for m in ws.merged_cells.ranges if 4 <= m.min_row <= 8))
+)",
+                                         dir.File("DT1.xlsx"));
+    EXPECT_EQ(read, (std::vector<std::string>{
+                        "F6 52 0",
+                        "G6 0 0.000",
+                        "H5 34.4 0.0",
+                        "H6 0 0.0\"*\"",
+                        "H8 0 0.0\"*\"",
+                        "I4 '=ROUND(AVERAGE(H4:H5),2)' 0.00",
+                        "J4 '=ROUND(MIN(H4:H5),2)\\n&\" ～ \"&\\nROUND(MAX(H4:H5),2)' General",
+                        "K4 '=ROUND(STDEV(H4:H5),3)' 0.000",
+                        "L4 '=ROUND(K4/I4,3)' 0.000",
+                        "I7 None 0.00",
+                        "J7 None General",
+                        "K7 None 0.000",
+                        "L7 None 0.000",
+                        "A11 '备注：按GB50021-2001杆长计算较正系数，带*为异常值，未参加统计。' General",
+                        "['B4:B6', 'B7:B8', 'C4:C8', 'I4:I6', 'I7:I8', 'J4:J6', 'J7:J8', 'K4:K6', 'K7:K8', 'L4:L6', 'L7:L8']",
+                    }));
+}
+
+// A super-heavy reading on a rod of exactly the table's last length, 19 m,
+// is corrected from the table's last row and counts; half a metre more is
+// beyond it.
+TEST_F(DongTanWindowTest, ASuperHeavyReadingAtTheTablesLastLengthIsCorrectedFromIt)
+{
+    auto w = NewWindow("DT1", DptTestTypes()[0]);
+    w->gridDepth = 0.6;
+    w->gridFcInfo = "0.6";
+    Reading(*w, 40, 19);
+    Reading(*w, 10, 19.5);
+    w->tbutStatClick(nullptr);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(GridColumn(*w, "A"), "0.480 0.000 ");
+    EXPECT_EQ(GridColumn(*w, "caclN"), "19.2 0.0* ");
+    EXPECT_EQ(boretest::StatisticsRows(*frmTJDT),
+              std::vector<String>{"1|0.00|0.60|40.00|19.20|40.00|19.20||19.20|0.000|0.000|1.000"});
 }
 
 TEST_F(DongTanWindowTest, DeletingAHoleAsksAndTakesItsReadingsAlongInOneTransaction)
