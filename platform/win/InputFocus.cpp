@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/InputInternal.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Presenter.h"
@@ -125,6 +126,7 @@ void ResetInput()
     s.Ready.clear();
     s.Cursor = POINT{400, 300};
     s.Capture = s.Focus = s.Active = s.LastActive = nullptr;
+    s.FocusMoving = false;
     s.AppActive = false;
     std::memset(s.SyncKeys, 0, sizeof s.SyncKeys);
     std::memset(s.AsyncKeys, 0, sizeof s.AsyncKeys);
@@ -178,16 +180,44 @@ bool ReleaseCapture()
 
 HWND GetCapture() { return InputState().Capture; }
 
+namespace {
+
+// Tells the window losing the focus, then gives the focus to Target. A
+// SetFocus the loser (or anything it calls) makes meanwhile does not start
+// another change: a handler that moves the focus while it is being taken away
+// (a container handing it to its inner control while it still counts as
+// focused) cannot re-enter this without end, and the focus goes where the
+// change under way takes it, each window told once.
+HWND MoveFocus(HWND old, HWND target)
+{
+    TInputState& s = InputState();
+    s.FocusMoving = true;
+    {
+        auto done = guard::on_exit([&s] { s.FocusMoving = false; });
+        if (Find(old)) SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(target), 0);
+    }
+    // The loser may have gone meanwhile (its focus forgotten).
+    if (s.Focus && s.Focus != old) return old;
+    // A target that went meanwhile leaves the focus nowhere.
+    if (!IsWindow(target) || !IsEnabledChain(target)) target = nullptr;
+    s.Focus = target;
+    if (target) SendMessage(target, WM_SETFOCUS, reinterpret_cast<WPARAM>(Find(old) ? old : nullptr), 0);
+    return old;
+}
+
+}  // namespace
+
 HWND SetFocus(HWND hwnd)
 {
     TInputState& s = InputState();
+    if (hwnd && (!IsWindow(hwnd) || !IsEnabledChain(hwnd))) return nullptr;
+    if (s.FocusMoving) return s.Focus;
     if (!hwnd) {
         HWND old = s.Focus;
         s.Focus = nullptr;
         if (Find(old)) SendMessage(old, WM_KILLFOCUS, 0, 0);
         return old;
     }
-    if (!IsWindow(hwnd) || !IsEnabledChain(hwnd)) return nullptr;
     HWND top = GetAncestor(hwnd, GA_ROOT);
     TWindow* t = Find(top);
     if (t && IsTopLevel(*t) && s.Active != top) {
@@ -196,11 +226,12 @@ HWND SetFocus(HWND hwnd)
     }
     HWND old = s.Focus;
     if (old == hwnd) return old;
-    if (Find(old)) SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
-    if (!IsWindow(hwnd)) return old;
-    s.Focus = hwnd;
-    SendMessage(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
-    return old;
+    if (!Find(old)) {
+        s.Focus = hwnd;
+        SendMessage(hwnd, WM_SETFOCUS, 0, 0);
+        return old;
+    }
+    return MoveFocus(old, hwnd);
 }
 
 HWND GetFocus() { return InputState().Focus; }

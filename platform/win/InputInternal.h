@@ -38,6 +38,9 @@ struct TInputState {
     POINT Cursor{400, 300};
     HWND Capture = nullptr;
     HWND Focus = nullptr;
+    // While the window losing the focus is told so, the focus is on its way:
+    // a SetFocus made then starts no change of its own.
+    bool FocusMoving = false;
     HWND Active = nullptr;
     HWND LastActive = nullptr;     // to give activation back to the application
     bool AppActive = false;

@@ -128,7 +128,9 @@ void TcxCustomGridController::DoViewFocused(bool AMakeMasterFocused)
     if (site) site->SetTabStop(view->GetTabStop() && view->CanFocus());
     GetViewInfo()->UpdateSiteVisibility(true);
     TcxCustomGrid* grid = GetControl();
-    if (grid && grid->GetIsFocused() && site && site->GetParent() && site->CanFocus()) site->SetFocus();
+    // The grid's own window passes the focus on to the view: keys are the site's.
+    if (grid && (grid->GetIsFocused() || grid->Focused()) && site && site->GetParent() && site->CanFocus())
+        site->SetFocus();
     if (AMakeMasterFocused)
         if (TcxCustomGridView* master = view->GetMasterGridView()) master->GetController()->DetailFocused(view);
 }

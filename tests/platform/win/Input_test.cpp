@@ -161,6 +161,48 @@ TEST_F(InputTest, FocusChangesNameTheOtherWindow)
     EXPECT_EQ(GetFocus(), form);
 }
 
+// A window told it loses the focus may move the focus itself (a container
+// handing it on to its inner control, still counting as focused): that
+// SetFocus starts no change of its own, and the focus goes where the change
+// under way takes it, each window told once.
+TEST_F(InputTest, ASetFocusMadeWhileTheFocusMovesDoesNotStartOver)
+{
+    HWND form = TopLevel(RECT{0, 0, 200, 200});
+    HWND a = Child(form, RECT{0, 0, 50, 20});
+    HWND b = Child(form, RECT{0, 30, 50, 50});
+    HWND c = Child(form, RECT{0, 60, 50, 80});
+    struct Case {
+        const char* what;
+        HWND askedInKill;   // what the loser asks for while told
+    } const cases[] = {
+        {"the same target again", b},
+        {"another target", c},
+        {"the focus kept", a},
+        {"the focus given up", nullptr},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        SetFocus(a);
+        int kills = 0;
+        rec.handlers[WM_KILLFOCUS] = [&](HWND h, WPARAM, LPARAM) -> std::optional<LRESULT> {
+            ++kills;
+            if (h == a && kills < 100) EXPECT_EQ(SetFocus(k.askedInKill), a);
+            return 0;
+        };
+        rec.Clear();
+        EXPECT_EQ(SetFocus(b), a);
+        rec.handlers.erase(WM_KILLFOCUS);
+        EXPECT_EQ(kills, 1);
+        EXPECT_EQ(GetFocus(), b);
+        EXPECT_EQ(rec.Seen({WM_KILLFOCUS, WM_SETFOCUS}),
+                  (std::vector<std::pair<HWND, UINT>>{{a, WM_KILLFOCUS}, {b, WM_SETFOCUS}}));
+    }
+    // A SetFocus to the window that has it sends nothing.
+    rec.Clear();
+    EXPECT_EQ(SetFocus(b), b);
+    EXPECT_TRUE(rec.Seen({WM_KILLFOCUS, WM_SETFOCUS}).empty());
+}
+
 TEST_F(InputTest, ActivationSendsItsMessagesInOrder)
 {
     HWND first = TopLevel(RECT{0, 0, 100, 100}, WS_POPUP);
