@@ -1067,7 +1067,10 @@ TEST_F(RemoteDispatch, TheServerReturnsToItsLoopWhetherAClientKeepsCallingOrGoes
         server.Poll(TimeoutMs);
         return std::chrono::duration_cast<ms>(std::chrono::steady_clock::now() - start).count();
     };
-    for (int turns = 0; turns < 20 || answered < 100; ++turns) EXPECT_LT(timed(100), 2000) << "while it calls";
+    // A slow machine may answer fewer than a hundred calls before the client
+    // stops sending; waiting on the count then would never end.
+    for (int turns = 0; turns < 20 || (answered < 100 && !quiet); ++turns)
+        EXPECT_LT(timed(100), 2000) << "while it calls";
     stop = true;
     while (!quiet) server.Poll(10);
     for (int i = 0; i < 5; ++i) EXPECT_LT(timed(0), 2000) << "once it is quiet";
