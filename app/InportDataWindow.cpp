@@ -55,9 +55,9 @@ void TfrmInportData::edtPathPropertiesButtonClick()
     String text;
     try {
         text = TfrmMain::ReadSurveyText(fileName);
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
         // What cannot be read is not taken: the choice before it stays.
-        NoticeBox("文件读取错误，请检查数据源的正确性!", 'I');
+        NoticeBox("文件读取错误，请检查数据源的正确性!\r\r" + e.Message, 'I');
         return;
     }
     edtPath->SetText(fileName);

@@ -5,6 +5,7 @@
 #include "app/UnitMain.h"
 #include "platform/controls/Chart.h"
 #include "platform/controls/ExtCtrls.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/shell/ShellOpen.h"
 
 namespace {

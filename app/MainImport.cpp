@@ -1,4 +1,5 @@
 // The survey text-file import: one point per line in one of three layouts.
+#include <algorithm>
 #include <cctype>
 
 #include "app/MainHandlers.h"
@@ -11,6 +12,7 @@
 #include "platform/classes/Registry.h"
 #include "platform/classes/Streams.h"
 #include "platform/db/Fields.h"
+#include "platform/rtl/Excerpt.h"
 #include "platform/rtl/Math.h"
 #include "platform/rtl/ScopeGuard.h"
 
@@ -69,16 +71,46 @@ void TfrmMain::mnuInportDataClick(TObject*)
     UpdateCommandState();
 }
 
+namespace {
+
+// A refusal of a survey file, naming the file and the line (0: the file as a whole).
+[[noreturn]] void SurveyFault(const String& FileName, int Line, const String& Why)
+{
+    throw EReadError("文件：" + FileName + "\r" + (Line > 0 ? "第 " + IntToStr(Line) + " 行：" : String()) + Why);
+}
+
+}  // namespace
+
 String TfrmMain::ReadSurveyText(const String& FileName)
 {
     TFileStream file(FileName, fmOpenRead);
     // A survey file holds a point a line; anything near this size is not
     // one, and is refused before its bytes are taken into memory.
     constexpr int64_t kMaxSurveyFileBytes = 16 * 1024 * 1024;
-    if (file.GetSize() > kMaxSurveyFileBytes) throw Exception("survey file too large");
+    if (file.GetSize() > kMaxSurveyFileBytes) SurveyFault(FileName, 0, "文件太大，不是测量数据文件");
     std::string bytes(static_cast<size_t>(file.GetSize()), '\0');
     if (!bytes.empty()) file.ReadBuffer(bytes.data(), static_cast<int>(bytes.size()));
-    return GbkToUtf8(bytes);
+    // NUL bytes belong to no text: a note would keep them unseen.
+    const size_t nul = bytes.find('\0');
+    if (nul != std::string::npos)
+        SurveyFault(FileName, int(std::count(bytes.begin(), bytes.begin() + nul, '\n')) + 1, "含有空字符（NUL）");
+    try {
+        return GbkToUtf8(bytes);
+    } catch (const EConvertError&) {
+        // The line that is no GBK text, for the message.
+        int line = 1;
+        for (size_t at = 0; at < bytes.size(); ++line) {
+            size_t end = bytes.find('\n', at);
+            if (end == std::string::npos) end = bytes.size();
+            try {
+                GbkToUtf8(bytes.substr(at, end - at));
+            } catch (const EConvertError&) {
+                SurveyFault(FileName, line, "不是 GBK 文本");
+            }
+            at = end + 1;
+        }
+        throw;
+    }
 }
 
 bool TfrmMain::ReadInportData(const String& FileName, int Layout)
@@ -89,14 +121,13 @@ bool TfrmMain::ReadInportData(const String& FileName, int Layout)
     std::vector<TSurveyLine> lines;
     try {
         const String text = ReadSurveyText(FileName);
-        // Every line of a survey file ends with its line end: a last line
-        // without one is where the file was cut, perhaps inside a number.
-        if (!text.empty() && text.back() != '\n') throw Exception("survey file cut short");
         size_t start = 0;
         bool first = true;
-        while (start < text.size()) {
+        for (int number = 1; start < text.size(); ++number) {
             size_t end = text.find('\n', start);
-            if (end == String::npos) end = text.size();
+            // Every line of a survey file ends with its line end: a last line
+            // without one is where the file was cut, perhaps inside a number.
+            if (end == String::npos) SurveyFault(FileName, number, "文件在这一行的行尾之前结束，文件不完整");
             String line = text.substr(start, end - start);
             start = end + 1;
             if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -104,12 +135,14 @@ bool TfrmMain::ReadInportData(const String& FileName, int Layout)
             if (Trim(line).empty() && !origin) continue;
             first = false;
             TSurveyLine l;
-            if (!ParseSurveyLine(line, l)) throw Exception("bad line");
+            if (!ParseSurveyLine(line, l)) SurveyFault(FileName, number, "“" + Excerpt(line) + "”不是三个数加备注");
             if (!origin && l.A == 0 && l.B == 0 && l.H == 0) continue;
             lines.push_back(l);
         }
-    } catch (const Exception&) {
-        NoticeBox("文件读取错误，请检查数据源的正确性!", 'I');
+        // Importing replaces every point: a file that gives none would only delete them.
+        if (lines.empty()) SurveyFault(FileName, 0, "文件中没有可读的测点");
+    } catch (const Exception& e) {
+        NoticeBox("文件读取错误，请检查数据源的正确性!\r\r" + e.Message, 'I');
         return false;
     }
     // Closed before the controls are held back: the grid reads the points

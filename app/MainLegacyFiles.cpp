@@ -1,6 +1,7 @@
 // Section files of the earlier program: ".lvd" (INI text with the plot
 // settings and the point table as hexadecimal table stream) and ".sec" (the
 // raw table stream), and the ".lvd" file association.
+#include "app/IniFileCheck.h"
 #include "app/MainHandlers.h"
 #include "app/ProgramDialogs.h"
 #include "app/SetPlot.h"
@@ -33,11 +34,34 @@ void TfrmMain::ImportLegacySection(const String& FileName)
     if (ext == ".sec") {
         tableData->DisableControls();
         auto follow = guard::on_exit([this] { tableData->EnableControls(); });
-        tableData->ReadTableStreamFile(FileName, 1);
+        // A file holds one image: its records must end where the file ends.
+        try {
+            tableData->ReadTableStreamFile(FileName, 1);
+        } catch (const EStreamError& e) {
+            FileDamage(FileName, "表格数据", e.Message);
+        } catch (const EAbort&) {
+            throw;
+        } catch (const Exception& e) {
+            // A stream of another table, or a value no field of the points
+            // takes (the engine refuses it when the record is posted).
+            FileDamage(FileName, "表格数据", e.Message);
+        }
     } else if (ext == ".lvd") {
         // Everything is read and checked before the working section changes:
-        // a damaged file leaves it as it was.
+        // a damaged file leaves it as it was. The file is written whole, every
+        // key of it: one that is missing was lost where the file was cut.
+        static const TIniLayout layout{
+            {{"PlotSet",
+              {{"SectionNumber", TIniKind::Text, true}, {"XScale", TIniKind::Integer, true},
+               {"YScale", TIniKind::Integer, true}, {"AddDeep", TIniKind::Integer, true},
+               {"DimTextSpaceL", TIniKind::Integer, true}, {"PlotSM", TIniKind::Flag, true},
+               {"PlotSMHeight", TIniKind::Integer, true}, {"checkPlotZKinfo", TIniKind::Flag, true},
+               {"PlotSectionKinds", TIniKind::Integer, true}}},
+             {"SECTION", {{"DATA", TIniKind::Loose, true}}}},
+            {"PlotSet", "SECTION"}};
+        CheckIniLines(FileName, "DATA");
         TMemIniFile ini(FileName);
+        CheckIniLayout(ini, layout);
         TRecSetPlotInfo plot = SetPlotInfo;
         plot.ScaleXIndex = ini.ReadInteger("PlotSet", "XScale", 0);
         plot.ScaleYIndex = ini.ReadInteger("PlotSet", "YScale", 0);
@@ -52,13 +76,23 @@ void TfrmMain::ImportLegacySection(const String& FileName)
         if (plot.ScaleYIndex >= 0 && plot.ScaleYIndex < 9) plot.ScaleY = ScaleTexts[plot.ScaleYIndex];
         const String number = ini.ReadString("PlotSet", "SectionNumber", "1");
         TMemoryStream data;
-        ini.ReadBinaryStream("SECTION", "DATA", &data);
-        if (data.GetSize() > 0) {
-            data.SetPosition(0);
-            tableData->DisableControls();
-            auto follow = guard::on_exit([this] { tableData->EnableControls(); });
-            tableData->ReadTableStream(&data, 1);
-            tableData->First();
+        try {
+            ini.ReadBinaryStream("SECTION", "DATA", &data);
+            if (data.GetSize() > 0) {
+                data.SetPosition(0);
+                tableData->DisableControls();
+                auto follow = guard::on_exit([this] { tableData->EnableControls(); });
+                tableData->ReadWholeTableStream(&data, 1);
+                tableData->First();
+            }
+        } catch (const EStreamError& e) {
+            FileDamage(FileName, "[SECTION] DATA", "表格数据已损坏（" + e.Message + "）");
+        } catch (const EConvertError&) {
+            FileDamage(FileName, "[SECTION] DATA", "数据不是十六进制文本");
+        } catch (const EAbort&) {
+            throw;
+        } catch (const Exception& e) {
+            FileDamage(FileName, "[SECTION] DATA", "表格数据已损坏（" + e.Message + "）");
         }
         SetPlotInfo = plot;
         labSectionNumber = number;
@@ -79,9 +113,9 @@ void TfrmMain::mnuInportOldTypeClick(TObject*)
     const bool modified = SectionModified;
     try {
         ImportLegacySection(fileName);
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
         SectionModified = modified;
-        MsgBox("无法读取文件，错误的数据格式！", 'E');
+        MsgBox("无法读取文件，错误的数据格式！\r\r描述：" + e.Message, 'E');
     }
 }
 

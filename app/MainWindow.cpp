@@ -6,6 +6,8 @@
 #include "app/UnitMain.h"
 
 #include "app/ProgramDialogs.h"
+#include "app/Shared.h"
+#include "dao/DaoTable.h"
 #include "platform/controls/Chart.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/db/DataSource.h"

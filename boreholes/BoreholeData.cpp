@@ -153,7 +153,7 @@ void AppendImage(const String& Table, const String& NumberField, const String& N
         TMemoryStream m;
         m.Write(Image.data(), static_cast<int>(Image.size()));
         m.SetPosition(0);
-        t.ReadTableStream(&m, 0);
+        t.ReadWholeTableStream(&m, 0);
     });
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 
+#include "app/IniFileCheck.h"
 #include "app/MainHandlers.h"
 #include "app/Shared.h"
 #include "app/UnitMain.h"
@@ -13,6 +14,7 @@
 #include "boreholes/BoreholeData.h"
 #include "boreholes/BoreholeRecord.h"
 #include "boreholes/ExchangeFiles.h"
+#include "boreholes/ExchangeLayout.h"
 #include "boreholes/HydrologySheet.h"
 #include "boreholes/OldFiles.h"
 #include "dao/DaoDatabase.h"
@@ -33,8 +35,8 @@ constexpr int64_t kMaxExchangeFileBytes = 16 * 1024 * 1024;
 std::unique_ptr<TMemIniFile> LoadExchangeFile(const String& FileName)
 {
     if (FileSize(FileName) > kMaxExchangeFileBytes)
-        throw EReadError("The file " + FileName + " is too large to be an exchange file");
-    CheckExchangeLines(FileName);
+        throw EReadError("文件 " + FileName + " 太大，不是交换文件");
+    CheckIniLines(FileName, "Data");
     return std::make_unique<TMemIniFile>(FileName);
 }
 
@@ -62,6 +64,20 @@ void OpenHeaderRow(TDataSet& Table, const char* Field, String& Number, bool Repl
     } else {
         Table.Append();
         Table.FieldByName(Field)->SetAsString(Number);
+    }
+}
+
+// The rows of a section's image appended; bytes that do not read as the
+// image they claim to be are refused naming the file and the section.
+void AppendSectionImage(const String& FileName, const String& Section, const char* Table, const char* NumberField,
+                        const String& Number, const std::string& Image)
+{
+    try {
+        AppendImage(Table, NumberField, Number, Image);
+    } catch (const EStreamError& e) {
+        FileDamage(FileName, "[" + Section + "] Data", "表格数据已损坏（" + e.Message + "）");
+    } catch (const EConvertError& e) {
+        FileDamage(FileName, "[" + Section + "] Data", "表格数据已损坏（" + e.Message + "）");
     }
 }
 
@@ -170,6 +186,7 @@ bool TfrmMain::ImportHdbFile(TCustomIniFile& Ini, const String& Number)
     try {
         // Everything the file holds is read first: a damaged section refuses
         // the file before anything is deleted or written.
+        CheckHdbLayout(Ini);
         TBoreholeHeader h = ReadHdbHeader(Ini, Date());
         const bool packets = HdbVersion(Ini) == "V2.0";
         TBoreholeFile rows;
@@ -185,7 +202,8 @@ bool TfrmMain::ImportHdbFile(TCustomIniFile& Ini, const String& Number)
             DeleteBoreholeDetails(*dbQuery, number);
             if (packets) AppendRows(rows, number);
             else
-                for (const TDetailTable& d : kDetails) AppendImage(d.Table, d.NumberField, number, images[d.Section]);
+                for (const TDetailTable& d : kDetails)
+                    AppendSectionImage(Ini.GetFileName(), d.Section, d.Table, d.NumberField, number, images[d.Section]);
         });
         return true;
     } catch (const Exception& e) {
@@ -198,6 +216,7 @@ bool TfrmMain::ImportZhuFile(TCustomIniFile& Ini, const String& Number)
 {
     String number = Number;
     try {
+        CheckZhuLayout(Ini);
         const TBoreholeFile f = ReadZhuFile(Ini, Date(), IsNumberText);
         InTransaction([&] {
             OpenHeaderRow(*dbMd->dbBasic, "ZKNumber", number, ImportReplaceExisting, "钻孔");
@@ -244,8 +263,18 @@ void TfrmMain::mnuHistogramInportClick(TObject*)
             MsgBox("错误：文件" + ExtractFileName(file) + "没有钻孔编号！", 'I');
             continue;
         }
+        const bool zhu = UpperCase(ExtractFileExt(file)) == ".ZHU";
+        // Every key is checked before the question: a damaged file is refused
+        // before anyone is asked to replace a borehole with it.
+        try {
+            if (zhu) CheckZhuLayout(*ini);
+            else CheckHdbLayout(*ini);
+        } catch (const Exception& e) {
+            MsgBox("错误：无法导入钻孔！" + number + "\r\r描述：" + e.Message, 'E');
+            continue;
+        }
         if (ConfirmBoreholeImport(number) != 1) continue;
-        if (UpperCase(ExtractFileExt(file)) == ".ZHU") ImportZhuFile(*ini, number);
+        if (zhu) ImportZhuFile(*ini, number);
         else ImportHdbFile(*ini, number);
     }
 }
@@ -341,6 +370,7 @@ bool TfrmMain::ImportDtdFile(const String& FileName)
             MsgBox("错误：无法导入数据\r\r描述：文件无触探孔编号！", 'I');
             return false;
         }
+        CheckDtdLayout(*ini);
         const int answer = ConfirmDptImport(number);
         if (answer != 0 && answer != 1) return false;
         TCursorScope hourglass(crHourGlass);
@@ -374,7 +404,7 @@ bool TfrmMain::ImportDtdFile(const String& FileName)
             dbDongtan->Post();
             ExecStatements(*dbQuery, {"Delete * From dbDongtanData Where dbDongtanData.DTNumber=" + SqlText(number)});
             if (current) {
-                AppendImage("dbDongtanData", "DTNumber", number, image);
+                AppendSectionImage(FileName, DtdDetailSection, "dbDongtanData", "DTNumber", number, image);
             } else {
                 AppendDetailRows("dbDongtanData", "DTNumber", number, [&](TDaoTable& t) {
                     for (const TDptRow& r : old.Readings) {

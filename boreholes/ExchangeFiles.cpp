@@ -1,5 +1,7 @@
 #include "boreholes/ExchangeFiles.h"
 
+#include "app/IniFileCheck.h"
+
 #include <cstdio>
 
 #include "platform/classes/IniFiles.h"
@@ -132,53 +134,17 @@ TDptHole ReadDtdHeader(TCustomIniFile& Ini, TDateTime Today)
 
 String HdbVersion(TCustomIniFile& Ini) { return Ini.ReadString("Product", "Version", "V2.0"); }
 
-void CheckExchangeLines(const String& FileName)
-{
-    std::string bytes;
-    {
-        TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
-        bytes.resize(static_cast<size_t>(file.GetSize()));
-        if (!bytes.empty()) file.ReadBuffer(bytes.data(), static_cast<int>(bytes.size()));
-    }
-    // Keys hold numbers, dates and short texts; a line of more than this
-    // that is no image is no line of such a file.
-    constexpr size_t kMaxKeyLine = 4096;
-    int line = 1;
-    for (size_t at = 0; at < bytes.size(); ++line) {
-        size_t end = bytes.find('\n', at);
-        if (end == std::string::npos)
-            throw EReadError("The file " + FileName + " ends inside line " + IntToStr(line) +
-                             ", before its line end: the file is cut short");
-        const size_t length = end - at - (end > at && bytes[end - 1] == '\r' ? 1 : 0);
-        if (length > kMaxKeyLine) {
-            const size_t start = bytes.find_first_not_of(" \t", at);
-            if (start >= end || end - start < 5 || UpperCase(bytes.substr(start, 5)) != "DATA=")
-                throw EReadError("The file " + FileName + " holds at line " + IntToStr(line) + " a line of " +
-                                 IntToStr(int64_t(length)) + " bytes, longer than any line of an exchange file");
-        }
-        at = end + 1;
-    }
-}
-
-bool HasSection(TCustomIniFile& Ini, const String& Section)
-{
-    TStringList names;
-    Ini.ReadSections(&names);
-    for (int i = 0; i < names.GetCount(); ++i)
-        if (SameText(names.Get(i), Section)) return true;
-    return false;
-}
+bool HasSection(TCustomIniFile& Ini, const String& Section) { return IniHasSection(Ini, Section); }
 
 std::string ReadImage(TCustomIniFile& Ini, const String& Section)
 {
     if (HasSection(Ini, Section) && !Ini.ValueExists(Section, "Data"))
-        throw EReadError("The file " + Ini.GetFileName() + " is damaged at [" + Section +
-                         "]: the section has no Data, the file is cut short");
+        FileDamage(Ini.GetFileName(), "[" + Section + "]", "这一节缺少 Data，文件不完整");
     TMemoryStream m;
     try {
         Ini.ReadBinaryStream(Section, "Data", &m);
     } catch (const EConvertError& e) {
-        throw EReadError("The file " + Ini.GetFileName() + " is damaged at [" + Section + "] Data: " + e.Message);
+        FileDamage(Ini.GetFileName(), "[" + Section + "] Data", "数据不是十六进制文本");
     }
     return std::string(reinterpret_cast<const char*>(m.GetMemory()), static_cast<size_t>(m.GetSize()));
 }

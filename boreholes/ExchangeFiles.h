@@ -28,12 +28,6 @@ TDptHole ReadDtdHeader(TCustomIniFile& Ini, TDateTime Today);
 // The file's version: "V2.0" when it names none.
 String HdbVersion(TCustomIniFile& Ini);
 
-// Refuses, with EReadError naming the file and the line, a file that cannot
-// be a whole exchange file: one whose last line has no line end (every line
-// is written ended, so the file was cut there) or a line longer than any key
-// of the format can mean (only "Data" values hold images of any length).
-void CheckExchangeLines(const String& FileName);
-
 // Whether the file names the section, even one with no key left under it
 // (SectionExists answers for sections with keys only).
 bool HasSection(TCustomIniFile& Ini, const String& Section);

@@ -1,5 +1,7 @@
 #include "boreholes/OldFiles.h"
 
+#include "app/IniFileCheck.h"
+
 #include "boreholes/BoreholeChecks.h"
 #include "boreholes/ExchangeFiles.h"
 
@@ -23,7 +25,7 @@ double NumberOrZero(const String& s)
 
 [[noreturn]] void Damaged(TCustomIniFile& Ini, const String& Where, const String& Why)
 {
-    throw EReadError("The file " + Ini.GetFileName() + " is damaged at " + Where + ": " + Why);
+    FileDamage(Ini.GetFileName(), Where, Why);
 }
 
 // The entry count of a numbered section, bounded by the keys it holds.
@@ -31,14 +33,14 @@ int CountOf(TCustomIniFile& Ini, const String& Section, int KeysPerEntry)
 {
     // The count is the first key of its section: a section without it was cut after its name.
     if (HasSection(Ini, Section) && !Ini.ValueExists(Section, "Count"))
-        Damaged(Ini, "[" + Section + "]", "the section has no Count, the file is cut short");
+        Damaged(Ini, "[" + Section + "]", "这一节缺少 Count，文件不完整");
     int count = Ini.ReadInteger(Section, "Count", 0);
     if (count <= 0) return 0;
     TStringList keys;
     Ini.ReadSection(Section, &keys);
     if (static_cast<int64_t>(count) * KeysPerEntry > keys.GetCount())
-        Damaged(Ini, "[" + Section + "] Count", "it claims " + std::to_string(count) + " entries but the section holds " +
-                                                    std::to_string(keys.GetCount()) + " keys");
+        Damaged(Ini, "[" + Section + "] Count",
+                "声称有 " + IntToStr(count) + " 个条目，但这一节只有 " + IntToStr(keys.GetCount()) + " 个键");
     return count;
 }
 
@@ -46,7 +48,7 @@ int CountOf(TCustomIniFile& Ini, const String& Section, int KeysPerEntry)
 // that is missing was lost where the file was cut.
 void Require(TCustomIniFile& Ini, const String& Section, const String& Key)
 {
-    if (!Ini.ValueExists(Section, Key)) Damaged(Ini, "[" + Section + "] " + Key, "the key is missing, the file is cut short");
+    if (!Ini.ValueExists(Section, Key)) Damaged(Ini, "[" + Section + "] " + Key, "缺少这个键，文件不完整");
 }
 
 // Loads the client-dataset data packet of [Section] Data into Ds: its XML
@@ -62,11 +64,11 @@ bool LoadPacket(TCustomIniFile& Ini, const String& Section, const String& What, 
     const std::string bytes = raw[0] == '<' ? Utf8ToGbk(raw) : ReadImage(Ini, Section);
     const size_t start = bytes.find_first_not_of(" \t\r\n");
     if (start == std::string::npos || bytes[start] != '<')
-        Damaged(Ini, where, "the " + What + " are a binary data packet; only the XML form can be read");
+        Damaged(Ini, where, What + "是二进制格式的数据包，只能读取 XML 格式的数据包");
     try {
         Ds.SetXMLData(bytes);
     } catch (const Exception& e) {
-        Damaged(Ini, where, e.Message);
+        Damaged(Ini, where, "数据包已损坏（" + e.Message + "）");
     }
     return true;
 }
@@ -75,8 +77,8 @@ bool LoadPacket(TCustomIniFile& Ini, const String& Section, const String& What, 
 TField* Column(TCustomIniFile& Ini, const String& Section, TClientDataSet& Ds, int Position)
 {
     if (Position > Ds.GetFieldCount())
-        Damaged(Ini, "[" + Section + "] Data", "the data packet has " + std::to_string(Ds.GetFieldCount()) +
-                                                   " columns, fewer than " + std::to_string(Position));
+        Damaged(Ini, "[" + Section + "] Data",
+                "数据包只有 " + IntToStr(Ds.GetFieldCount()) + " 列，少于 " + IntToStr(Position) + " 列");
     return Ds.Fields(Position - 1);
 }
 
@@ -88,7 +90,7 @@ void ReadHdbPackets(TCustomIniFile& Ini, TBoreholeFile& File)
     // column, the others start with one.
     auto each = [&](const char* Section, const std::function<void(TClientDataSet&)>& Row) {
         TClientDataSet ds(nullptr);
-        if (!LoadPacket(Ini, Section, "rows", ds)) return;
+        if (!LoadPacket(Ini, Section, "这一节的数据", ds)) return;
         for (ds.First(); !ds.GetEOF(); ds.Next()) Row(ds);
     };
     each("BedInfo", [&](TClientDataSet& d) {
@@ -128,7 +130,7 @@ TBoreholeFile ReadZhuFile(TCustomIniFile& Ini, TDateTime Today, bool (*IsNumberT
         h.Groundwater = water.substr(0, slash);
         TDateTime d;
         if (!TryStrToDate(Trim(water.substr(slash + 1)), d))
-            Damaged(Ini, "[BASIC] Water", "'" + water.substr(slash + 1) + "' is not a date");
+            Damaged(Ini, "[BASIC] Water", "“" + water.substr(slash + 1) + "”不是日期");
         h.ObservationDate = d;
     } else {
         h.Groundwater = water;
@@ -202,11 +204,11 @@ TOldDptFile ReadOldDtdFile(TCustomIniFile& Ini, TDateTime Today)
     }
     if (n >= 1) return f;
     TClientDataSet ds(nullptr);
-    if (!LoadPacket(Ini, "Data", "readings", ds)) return f;
+    if (!LoadPacket(Ini, "Data", "读数", ds)) return f;
     TField* l = ds.FindField("L");
     TField* depth = ds.FindField("Depth");
     TField* blows = ds.FindField("N");
-    if (!l || !depth || !blows) Damaged(Ini, "[Data] Data", "the data packet lacks the columns L, Depth and N");
+    if (!l || !depth || !blows) Damaged(Ini, "[Data] Data", "数据包缺少 L、Depth 和 N 列");
     for (ds.First(); !ds.GetEOF(); ds.Next()) {
         TDptRow r;
         r.L = l->GetAsFloat();

@@ -3,6 +3,7 @@
 // file is read first; a file that cannot be read draws nothing, and a
 // drawing call that fails takes back what the command drew.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "app/Quietly.h"
@@ -16,6 +17,9 @@
 #include "platform/rtl/SysUtils.h"
 
 namespace {
+
+// Beyond this a number is no coordinate of a drawing.
+constexpr double kLargestCoordinate = 1e12;
 
 struct TBoreholeMark {
     double X = 0, Y = 0, H = 0;
@@ -34,21 +38,24 @@ std::vector<TBoreholeMark> ReadBoreholeMarks(const String& FileName)
         // A line a borehole: anything near this size is no such file.
         constexpr int64_t kMaxBytes = 16 * 1024 * 1024;
         if (file.GetSize() > kMaxBytes)
-            throw Exception("The borehole file \"" + FileName + "\" is too large to be one");
+            throw EReadError("钻孔文件 " + FileName + " 太大，不是钻孔坐标文件");
         bytes.resize(static_cast<size_t>(file.GetSize()));
         if (!bytes.empty()) file.ReadBuffer(bytes.data(), static_cast<int>(bytes.size()));
     }
     // Every line of such a file ends with its line end: a last line without
     // one is where the file was cut, and its record may have lost digits.
     if (!bytes.empty() && bytes.back() != '\n')
-        throw Exception("The borehole file \"" + FileName + "\" ends inside line " +
-                        IntToStr(int(std::count(bytes.begin(), bytes.end(), '\n')) + 1) +
-                        ", before its line end: the file is cut short");
+        throw EReadError("钻孔文件 " + FileName + " 第 " + IntToStr(int(std::count(bytes.begin(), bytes.end(), '\n')) + 1) +
+                         " 行：文件在这一行的行尾之前结束，文件不完整");
+    // NUL bytes belong to no text: a name would carry them into the drawing unseen.
+    if (const size_t nul = bytes.find('\0'); nul != std::string::npos)
+        throw EReadError("钻孔文件 " + FileName + " 第 " +
+                         IntToStr(int(std::count(bytes.begin(), bytes.begin() + nul, '\n')) + 1) + " 行：含有空字符（NUL）");
     String text;
     try {
         text = GbkToUtf8(bytes);
     } catch (const Exception& E) {
-        throw Exception("The borehole file \"" + FileName + "\" is not GBK text: " + E.Message);
+        throw EReadError("钻孔文件 " + FileName + " 不是 GBK 文本");
     }
     std::vector<TBoreholeMark> marks;
     size_t at = 0;
@@ -66,9 +73,11 @@ std::vector<TBoreholeMark> ReadBoreholeMarks(const String& FileName)
         while (at < text.size() && !isBlank(text[at])) ++at;
         const String token = text.substr(start, at - start);
         double value = 0;
-        if (token.empty() || !TryStrToFloat(token, value))
-            throw Exception("The borehole file \"" + FileName + "\" holds \"" + Excerpt(token) +
-                            "\" where a number is due, at line " + IntToStr(line));
+        // Drawing coordinates and elevations: an infinite or absurdly large
+        // one would put the mark nowhere anyone can see.
+        if (token.empty() || !TryStrToFloat(token, value) || !std::isfinite(value) || std::fabs(value) > kLargestCoordinate)
+            throw EReadError("钻孔文件 " + FileName + " 第 " + IntToStr(line) + " 行：" +
+                             (token.empty() ? String("缺少数字") : "“" + Excerpt(token) + "”不是可用的数字"));
         return value;
     };
     for (;;) {
@@ -86,6 +95,7 @@ std::vector<TBoreholeMark> ReadBoreholeMarks(const String& FileName)
         at = end;
         marks.push_back(std::move(m));
     }
+    if (marks.empty()) throw EReadError("钻孔文件 " + FileName + " 中没有钻孔，什么也没有绘制");
     return marks;
 }
 
@@ -118,6 +128,10 @@ void TfrmMain::N26Click(TObject*)
             drawn.push_back(sheet.Text(FormatFloat("0.00", m.H), m.X + 7, m.Y - 1.5, 2, txMiddleCenter));
             drawn.push_back(sheet.Line(m.X + 2, m.Y, m.X + 12, m.Y));
         }
+    } catch (const EReadError& E) {
+        // A file refused: nothing was drawn, and the box says which file and where.
+        MsgBox(E.Message, 'E');
+        return;
     } catch (const Exception& E) {
         Application->ShowException(E);
         return;

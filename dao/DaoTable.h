@@ -155,6 +155,12 @@ public:
     void WriteTableStream(TStream* Stream);
     void WriteTableStreamFile(const String& FileName);
     void ReadTableStream(TStream* Stream, int Mode);
+    // The stream holds one image from its position to its end, as a file or
+    // an exchange file's value does: bytes left after the image's last record
+    // mean that the records were read out of step with what was written, and
+    // the read is refused and taken back like any other damage. A file is
+    // always read so.
+    void ReadWholeTableStream(TStream* Stream, int Mode);
     void ReadTableStreamFile(const String& FileName, int Mode);
 
     // ---- dataset overrides ----------------------------------------------------------------------
@@ -272,9 +278,10 @@ private:
     // (no blob, memo or encrypted text) and the recordset can give back rows
     // in runs and say where it stands.
     bool CachesRowsAsTheyCome() const;
-    // Reads one image; At follows the stream position of the value being read.
-    void ReadTableImage(TStream* Stream, int Mode, int64_t& At);
-    void ReadTableStreamFrom(TStream* Stream, int Mode, const String& FileName);
+    // Reads one image; At follows the stream position of the value being
+    // read. Whole: the image must end where the stream ends.
+    void ReadTableImage(TStream* Stream, int Mode, int64_t& At, bool Whole);
+    void ReadTableStreamFrom(TStream* Stream, int Mode, const String& FileName, bool Whole);
     void StoreQueryDefOutputs();
     // A value read from the database as the program sees it, and back.
     String Decrypted(const String& Stored);

@@ -921,9 +921,11 @@ void TDaoTable::WriteTableStreamFile(const String& FileName)
 
 // ---- reading -------------------------------------------------------------------------------------------------
 
-void TDaoTable::ReadTableStream(TStream* Stream, int Mode) { ReadTableStreamFrom(Stream, Mode, String()); }
+void TDaoTable::ReadTableStream(TStream* Stream, int Mode) { ReadTableStreamFrom(Stream, Mode, String(), false); }
 
-void TDaoTable::ReadTableStreamFrom(TStream* Stream, int Mode, const String& FileName)
+void TDaoTable::ReadWholeTableStream(TStream* Stream, int Mode) { ReadTableStreamFrom(Stream, Mode, String(), true); }
+
+void TDaoTable::ReadTableStreamFrom(TStream* Stream, int Mode, const String& FileName, bool Whole)
 {
     if (!GetActive()) DaoError("Cannot load data to Table!\r\nTable is not opened!");
     int64_t at = -1;
@@ -932,7 +934,7 @@ void TDaoTable::ReadTableStreamFrom(TStream* Stream, int Mode, const String& Fil
     // not convert, a number a field cannot hold) says where it is, so that
     // the damaged file can be found and looked at.
     try {
-        ReadTableImage(Stream, Mode, at);
+        ReadTableImage(Stream, Mode, at, Whole);
     } catch (const std::bad_alloc&) {
         // Every claimed length is bounded by the stream; what still does not
         // fit in memory is refused as a read error.
@@ -946,7 +948,7 @@ void TDaoTable::ReadTableStreamFrom(TStream* Stream, int Mode, const String& Fil
     }
 }
 
-void TDaoTable::ReadTableImage(TStream* Stream, int Mode, int64_t& At)
+void TDaoTable::ReadTableImage(TStream* Stream, int Mode, int64_t& At, bool Whole)
 {
     TStreamReader r(Stream, At);
     // Whatever happens, the stream is left just past the bytes that were read.
@@ -1087,6 +1089,14 @@ void TDaoTable::ReadTableImage(TStream* Stream, int Mode, int64_t& At)
         ++counter;
     }
     r.Tag();
+    // A value misread (a damaged tag taken for a Boolean, say) puts the
+    // records out of step, and an end-of-list byte inside a value can end
+    // them early: what the image leaves of a whole stream shows it.
+    if (Whole && r.Offset() != Stream->GetSize()) {
+        r.Mark();
+        throw EReadError("Stream read error: " + IntToStr(Stream->GetSize() - r.Offset()) +
+                         " bytes follow the end of the records");
+    }
     At = -1;
     if (appending) {
         // The run ends as the last post would have left it: browsing, on
@@ -1106,5 +1116,5 @@ void TDaoTable::ReadTableStreamFile(const String& FileName, int Mode)
 {
     if (!GetActive()) DaoError("Cannot load data to Table!\r\nTable is not opened!");
     TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
-    ReadTableStreamFrom(&file, Mode, FileName);
+    ReadTableStreamFrom(&file, Mode, FileName, true);
 }

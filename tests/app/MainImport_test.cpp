@@ -57,7 +57,9 @@ TEST_F(SurveyImport, ABadFileLeavesTheSectionAsItWas)
         boxes.clear();
         SectionModified = false;
         EXPECT_FALSE(frmMain->ReadInportData(file, 0));
-        EXPECT_EQ(boxes, (std::vector<SeenBox>{{"提示", "文件读取错误，请检查数据源的正确性!", 0x40}})) << file;
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].Text.rfind("文件读取错误，请检查数据源的正确性!\r\r", 0), 0u) << boxes[0].Text;
+        EXPECT_EQ(boxes[0].Flags, 0x40u);
         EXPECT_EQ(Rows("Select ID, Dist, H From GetPoint"), std::vector<String>{"9|1|2"});
         EXPECT_FALSE(SectionModified);
         EXPECT_TRUE(frmMain->tableData->GetActive());
@@ -73,28 +75,40 @@ TEST_F(SurveyImport, DamagedAndHugeFilesAreRefusedWhole)
     struct TCase {
         const char* Name;
         std::string Bytes;
+        int Layout;
+        String Place;   // the line and why, after the file
     };
     const std::vector<TCase> cases{
-        {"cut inside a line", "0 10 100\r\n5 15"},
-        {"cut inside a number", "0 10 100\r\n5 15 1e"},
+        {"cut inside a line", "0 10 100\r\n5 15", 0, "第 2 行：文件在这一行的行尾之前结束，文件不完整"},
+        {"cut inside a number", "0 10 100\r\n5 15 1e", 0, "第 2 行：文件在这一行的行尾之前结束，文件不完整"},
         // Cut where what is left still reads as points: the last line lacks its line end.
-        {"cut inside the last number", "0 10 100\r\n5 15 10"},
-        {"cut inside a note", "0 10 100 ZK1\r\n5 15 100 ZK"},
-        {"cut at a line end", "0 10 100\r\n5 15 100\r"},
-        {"binary", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10)},
-        {"NUL inside a number", std::string("0 1\0 2\r\n", 9)},
-        {"not GBK inside a number", "0 1\x81 2\r\n"},
-        {"a number beyond a double", "0 1e999 2\r\n"},
-        {"a number a megabyte long", "0 " + std::string(1 << 20, '9') + " 2\r\n"},
-        {"not a number", "0 NaN 2\r\n"},
+        {"cut inside the last number", "0 10 100\r\n5 15 10", 0, "第 2 行：文件在这一行的行尾之前结束，文件不完整"},
+        {"cut inside a note", "0 10 100 ZK1\r\n5 15 100 ZK", 0, "第 2 行：文件在这一行的行尾之前结束，文件不完整"},
+        {"cut at a line end", "0 10 100\r\n5 15 100\r", 0, "第 2 行：文件在这一行的行尾之前结束，文件不完整"},
+        {"binary", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10), 0, "第 1 行：含有空字符（NUL）"},
+        {"NUL inside a number", std::string("0 1\0 2\r\n", 9), 0, "第 1 行：含有空字符（NUL）"},
+        {"NUL inside a note", std::string("0 1 2\r\n0 2 3 ZK\0\r\n", 18), 0, "第 2 行：含有空字符（NUL）"},
+        {"not GBK inside a number", "0 1 2\r\n0 1\x81 2\r\n", 0, "第 2 行：不是 GBK 文本"},
+        {"a number beyond a double", "0 1e999 2\r\n", 0, "第 1 行：“0 1e999 2”不是三个数加备注"},
+        {"a number a megabyte long", "0 " + std::string(1 << 20, '9') + " 2\r\n", 0, "第 1 行：“0 9999"},
+        {"not a number", "0 1 2\r\n\r\n0 NaN 2\r\n", 0, "第 3 行：“0 NaN 2”不是三个数加备注"},
+        {"a byte-order mark", "\xEF\xBB\xBF" "0 1 2\r\n", 0, "第 1 行：不是 GBK 文本"},
+        // Nothing to import would only delete the points.
+        {"empty", "", 0, "文件中没有可读的测点"},
+        {"blank lines", "\r\n  \r\n\t\r\n", 1, "文件中没有可读的测点"},
+        {"zeros only", "0 0 0\r\n0 0 0 ZK1\r\n", 0, "文件中没有可读的测点"},
     };
     for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
         const std::string file = dir.File("survey.txt");
         testsupport::WriteFileBytes(file, c.Bytes);
         boxes.clear();
-        EXPECT_FALSE(frmMain->ReadInportData(file, 0)) << c.Name;
-        EXPECT_EQ(boxes, (std::vector<SeenBox>{{"提示", "文件读取错误，请检查数据源的正确性!", 0x40}})) << c.Name;
-        EXPECT_EQ(Rows("Select ID, Dist, H From GetPoint"), std::vector<String>{"9|1|2"}) << c.Name;
+        EXPECT_FALSE(frmMain->ReadInportData(file, c.Layout));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].Flags, 0x40u);
+        EXPECT_EQ(boxes[0].Text.rfind("文件读取错误，请检查数据源的正确性!\r\r文件：" + file + "\r" + c.Place, 0), 0u)
+            << boxes[0].Text;
+        EXPECT_EQ(Rows("Select ID, Dist, H From GetPoint"), std::vector<String>{"9|1|2"});
     }
     // Three gigabytes that take no disk: refused by size, never allocated.
     const std::string huge = dir.File("huge.txt");

@@ -81,28 +81,75 @@ TEST_F(LegacyFiles, ExportAndReadBack)
     EXPECT_FALSE(SectionModified);
 }
 
-TEST_F(LegacyFiles, FilesWithoutTheirParts)
+// A section file is written whole, every key of it: a file that lacks one,
+// cut at any line or inside one, empty, doubled or damaged in a byte is
+// refused naming the file and the place, and the working section stays as it
+// was; the whole file reads exactly.
+TEST_F(LegacyFiles, EveryDamagedSectionFileIsRefusedWithItsPlace)
 {
-    const String noData = dir.File("a.lvd"), noPlot = dir.File("b.lvd");
-    testsupport::WriteFileBytes(noData, "[PlotSet]\r\nSectionNumber=7\r\nXScale=2\r\n");
-    testsupport::WriteFileBytes(noPlot, "[SECTION]\r\nDATA=\r\n");
-    Import(noData);
-    EXPECT_EQ(Points().size(), 2u);   // no DATA: the points stay
-    EXPECT_EQ(frmMain->labSectionNumber, "7");
+    const String file = dir.File("whole.lvd");
+    frmMain->labSectionNumber = "5-5";
+    frmMain->frmSetPlot->Values.comboxScaleX = 2;
+    fileAnswers = {file};
+    frmMain->mnuExportToSecClick(frmMain);
+    const std::string whole = testsupport::ReadFileBytes(file);
+    std::vector<std::pair<String, std::string>> cases;
+    // Cut after every line, and inside every line.
+    for (size_t at = whole.find('\n'); at != std::string::npos; at = whole.find('\n', at + 1)) {
+        if (at + 1 < whole.size()) cases.push_back({"cut after byte " + IntToStr(int64_t(at + 1)), whole.substr(0, at + 1)});
+        const size_t start = whole.rfind('\n', at - 1);
+        const size_t inside = (start == std::string::npos ? 0 : start + 1) + (at - (start == std::string::npos ? 0 : start + 1)) / 2;
+        cases.push_back({"cut inside at byte " + IntToStr(int64_t(inside)), whole.substr(0, inside)});
+    }
+    auto replaced = [&](const std::string& From, const std::string& To) {
+        std::string s = whole;
+        return s.replace(s.find(From), From.size(), To);
+    };
+    cases.push_back({"empty", ""});
+    cases.push_back({"doubled", whole + whole});
+    cases.push_back({"a byte-order mark", "\xEF\xBB\xBF" + whole});
+    cases.push_back({"NUL in a key", replaced("XScale=2", std::string("XSc\0le=2", 9))});
+    cases.push_back({"NUL in the data", replaced("DATA=5450", std::string("DATA=54\0\0", 9))});
+    cases.push_back({"a bad number", replaced("XScale=2", "XScale=#2")});
+    cases.push_back({"a bad key", replaced("AddDeep=", "AddDeeq=")});
+    cases.push_back({"an unknown section", replaced("[SECTION]", "[SECTIOM]")});
+    cases.push_back({"a line that is no key", replaced("AddDeep=", "AddDeep ")});
+    {
+        std::string behind = whole;
+        behind.insert(behind.find("\r\n", behind.find("DATA=")), "0102");
+        cases.push_back({"bytes behind the records", behind});
+    }
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        const String damaged = dir.File("damaged.lvd");
+        testsupport::WriteFileBytes(damaged, bytes);
+        boxes.clear();
+        SectionModified = true;
+        const TRecSetPlotInfo before = SetPlotInfo;
+        answers = {IDNO};
+        Import(damaged);
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[1].Text.rfind("无法读取文件，错误的数据格式！\r\r描述：文件 " + damaged + " 已损坏，", 0), 0u)
+            << boxes[1].Text;
+        EXPECT_TRUE(SectionModified);
+        EXPECT_EQ(Points(), (std::vector<String>{"1|0|100|起点|甲", "2|12.5|101.25|终点|乙"}));
+        EXPECT_EQ(SetPlotInfo, before);
+        EXPECT_EQ(frmMain->labSectionNumber, "5-5");
+    }
+    Exec("DELETE * FROM GetPoint");
+    frmMain->tableData->Refresh();
+    Import(file);
+    EXPECT_EQ(Points(), (std::vector<String>{"1|0|100|起点|甲", "2|12.5|101.25|终点|乙"}));
     EXPECT_EQ(SetPlotInfo.ScaleXIndex, 2);
-    Import(noPlot);
-    EXPECT_EQ(frmMain->labSectionNumber, "1");
-    EXPECT_EQ(SetPlotInfo.ScaleXIndex, 0);
-    EXPECT_EQ(SetPlotInfo.AddDepth, 10);
-    EXPECT_EQ(SetPlotInfo.DimTextSpaceL, 50);
-    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(LegacyFiles, DamagedFilesAreRefusedAndNothingChanges)
 {
     const String notHex = dir.File("c.lvd"), notImage = dir.File("d.lvd"), badSec = dir.File("e.sec");
-    testsupport::WriteFileBytes(notHex, "[PlotSet]\r\nSectionNumber=9\r\n[SECTION]\r\nDATA=XYZ\r\n");
-    testsupport::WriteFileBytes(notImage, "[PlotSet]\r\nSectionNumber=9\r\n[SECTION]\r\nDATA=54504630FFFF\r\n");
+    const std::string plot = "[PlotSet]\r\nSectionNumber=9\r\nXScale=0\r\nYScale=0\r\nAddDeep=10\r\nDimTextSpaceL=50\r\n"
+                             "PlotSM=0\r\nPlotSMHeight=7\r\ncheckPlotZKinfo=0\r\nPlotSectionKinds=0\r\n";
+    testsupport::WriteFileBytes(notHex, plot + "[SECTION]\r\nDATA=XYZ\r\n");
+    testsupport::WriteFileBytes(notImage, plot + "[SECTION]\r\nDATA=54504630FFFF\r\n");
     // A table stream of another table: its columns are not GetPoint's.
     {
         std::unique_ptr<TDaoTable> t(new TDaoTable(nullptr));
@@ -117,9 +164,10 @@ TEST_F(LegacyFiles, DamagedFilesAreRefusedAndNothingChanges)
         const TRecSetPlotInfo before = SetPlotInfo;
         answers = {IDNO};   // not saved first
         Import(file);
-        EXPECT_EQ(boxes, (std::vector<SeenBox>{{AppTitle, "当前数据已被修改，保存后再导入吗？", 0x223},
-                                               {AppTitle, "无法读取文件，错误的数据格式！", 0x30}}))
-            << file;
+        ASSERT_EQ(boxes.size(), 2u) << file;
+        EXPECT_EQ(boxes[0], (SeenBox{AppTitle, "当前数据已被修改，保存后再导入吗？", 0x223}));
+        EXPECT_EQ(boxes[1].Flags, 0x30u);
+        EXPECT_EQ(boxes[1].Text.rfind("无法读取文件，错误的数据格式！\r\r描述：文件 " + file + " 已损坏，", 0), 0u) << boxes[1].Text;
         EXPECT_TRUE(SectionModified) << file;
         EXPECT_EQ(Points(), (std::vector<String>{"1|0|100|起点|甲", "2|12.5|101.25|终点|乙"})) << file;
         EXPECT_EQ(SetPlotInfo, before);
@@ -149,6 +197,41 @@ TEST_F(LegacyFiles, SecFilesLoadTheirPoints)
     Import(file);
     EXPECT_EQ(Points(), (std::vector<String>{"1|0|100|起点|甲", "2|12.5|101.25|终点|乙"}));
     EXPECT_TRUE(boxes.empty());
+}
+
+// A ".sec" file is one table stream: two bytes put in anywhere, the stream
+// cut anywhere, emptied, doubled or with bytes behind its records, it is
+// refused naming the file, and the points stay as they were.
+TEST_F(LegacyFiles, EveryDamagedSecFileIsRefused)
+{
+    const String file = dir.File("whole.sec");
+    frmMain->tableData->WriteTableStreamFile(file);
+    const std::string whole = testsupport::ReadFileBytes(file);
+    std::vector<std::pair<String, std::string>> cases;
+    for (size_t at = 4; at < whole.size(); at += 7) {
+        std::string inserted = whole;
+        cases.push_back({"0x81 0x20 at byte " + IntToStr(int64_t(at)), inserted.insert(at, "\x81\x20")});
+        cases.push_back({"cut at byte " + IntToStr(int64_t(at)), whole.substr(0, at)});
+    }
+    cases.push_back({"empty", ""});
+    cases.push_back({"doubled", whole + whole});
+    cases.push_back({"a byte behind the records", whole + std::string(1, '\0')});
+    Exec("DELETE * FROM GetPoint WHERE ID=2");
+    frmMain->tableData->Refresh();
+    const std::vector<String> before = Points();
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        const String damaged = dir.File("damaged.sec");
+        testsupport::WriteFileBytes(damaged, bytes);
+        boxes.clear();
+        Import(damaged);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].Text.rfind("无法读取文件，错误的数据格式！\r\r描述：文件 " + damaged + " 已损坏，表格数据：", 0), 0u)
+            << boxes[0].Text;
+        EXPECT_EQ(Points(), before);
+    }
+    Import(file);
+    EXPECT_EQ(Points(), (std::vector<String>{"1|0|100|起点|甲", "2|12.5|101.25|终点|乙"}));
 }
 
 TEST_F(LegacyFiles, TheAssociationKeys)

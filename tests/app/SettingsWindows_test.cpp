@@ -269,7 +269,7 @@ TEST_F(SurveyImportWindow, ChoosesFileAndLayoutAndPreviewsTheFile)
         {"Esc leaves the points", "0 1 7\r\n", 1, VK_ESCAPE, {"0 1 7"}, {},
          {"1|5|5|100|起点|", "2|10|5|101|地形点|", "3|15|5|102|终点|"}},
         {"a letter for a number is told, the points stay", "0 5 100\r\n0 x 101\r\n", 0, VK_RETURN,
-         {"0 5 100", "0 x 101"}, {wipe, "文件读取错误，请检查数据源的正确性!"},
+         {"0 5 100", "0 x 101"}, {wipe, "文件读取错误，请检查数据源的正确性!\r\r文件：@\r第 2 行：“0 x 101”不是三个数加备注"},
          {"1|5|5|100|起点|", "2|10|5|101|地形点|", "3|15|5|102|终点|"}},
     };
     int n = 0;
@@ -306,9 +306,14 @@ TEST_F(SurveyImportWindow, ChoosesFileAndLayoutAndPreviewsTheFile)
         onWindow = nullptr;
         EXPECT_EQ(preview, c.preview);
         EXPECT_EQ(typedPath, file);
-        std::vector<String> texts;
+        std::vector<String> texts, expected;
         for (const SeenBox& b : boxes) texts.push_back(b.Text);
-        EXPECT_EQ(texts, c.boxes);
+        // '@' stands for the file's name.
+        for (String e : c.boxes) {
+            if (const size_t at = e.find('@'); at != String::npos) e.replace(at, 1, file);
+            expected.push_back(e);
+        }
+        EXPECT_EQ(texts, expected);
         EXPECT_EQ(Rows("Select ID, Dist, Space, H, PointType, Memo From GetPoint ORDER BY ID"), c.rows);
     }
 }
@@ -338,7 +343,7 @@ TEST_F(SurveyImportWindow, AFileThatCannotBeReadIsNotTaken)
     EXPECT_EQ(path, good);
     EXPECT_EQ(preview, std::vector<String>{"0 5 100"});
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].Text, "文件读取错误，请检查数据源的正确性!");
+    EXPECT_EQ(boxes[0].Text, "文件读取错误，请检查数据源的正确性!\r\r文件：" + bad + "\r第 1 行：不是 GBK 文本");
     EXPECT_EQ(fileDialogs.size(), 2u);
     EXPECT_EQ(frmMain->PointCount(), 0);
 }

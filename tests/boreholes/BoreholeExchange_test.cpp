@@ -126,7 +126,8 @@ TEST_F(BoreholeExchangeTest, ReplacingAskesFirstAndKeepsTheStoredSpelling)
     FillFirstProject();
     AddBorehole("ZK2");
     const String before = ShellRows(kAllRows);
-    const String file = File("zk1.hdb", "[Product]\r\nVersion=V3.0\r\n[BASIC]\r\nNumber=zk1\r\nDepth=7\r\nGroundwater=干孔\r\n");
+    // An older file: keys it lacks read their defaults.
+    const String file = File("zk1.hdb", "[BASIC]\r\nNumber=zk1\r\nDepth=7\r\nGroundwater=干孔\r\n");
     answers = {IDNO};
     Import(file);
     EXPECT_EQ(boxes, std::vector<String>{"注意：编号为 zk1 的钻孔已存在！\r\r是/否替换为当前输入的数据！"});
@@ -160,34 +161,33 @@ TEST_F(BoreholeExchangeTest, AFileThatCannotBeReadChangesNothing)
         String box;
     } const cases[] = {
         {"cut.hdb", cut, "错误：无法导入钻孔！ZK1\r\r描述："},
-        {"nothex.hdb", notHex, "错误：无法导入钻孔！ZK1\r\r描述：The file "},
+        {"nothex.hdb", notHex, "错误：无法导入钻孔！ZK1\r\r描述：文件 "},
         {"binary.hdb", "[BASIC]\r\nNumber=ZK1\r\n[RQD]\r\nData=96FF18000000DE01\r\n",
-         "错误：无法导入钻孔！ZK1\r\r描述：The file "},
+         "错误：无法导入钻孔！ZK1\r\r描述：文件 "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         boxes.clear();
         answers = {IDYES};
         Import(File(c.name, c.text));
-        ASSERT_EQ(boxes.size(), 2u);
-        EXPECT_EQ(boxes[1].rfind(c.box, 0), 0u) << boxes[1];
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes.back().rfind(c.box, 0), 0u) << boxes.back();
         EXPECT_EQ(ShellRows(kAllRows), before);
     }
-    EXPECT_NE(boxes[1].find("binary data packet"), String::npos) << boxes[1];
+    EXPECT_NE(boxes.back().find("二进制格式的数据包"), String::npos) << boxes.back();
     // A file far larger than any exchange file is refused before it is read.
     const String huge = dir.File("huge.hdb");
     WriteFileBytes(huge, "[BASIC]\r\nNumber=ZK1\r\n");
     ASSERT_EQ(truncate(huge.c_str(), int64_t(3) << 30), 0);
     boxes.clear();
     Import(huge);
-    EXPECT_EQ(boxes, std::vector<String>{"错误：无法导入钻孔！\r\r描述：The file " + huge + " is too large to be an exchange file"});
+    EXPECT_EQ(boxes, std::vector<String>{"错误：无法导入钻孔！\r\r描述：文件 " + huge + " 太大，不是交换文件"});
     EXPECT_FALSE(frmMain->ImportDtdFile(huge));
-    EXPECT_EQ(boxes.back(), "错误的文件格式，请确认你所选择的文件！\r\r错误描述:The file " + huge +
-                                " is too large to be an exchange file");
+    EXPECT_EQ(boxes.back(), "错误的文件格式，请确认你所选择的文件！\r\r错误描述:文件 " + huge + " 太大，不是交换文件");
     EXPECT_EQ(ShellRows(kAllRows), before);
     // The quoted number of a borehole is only its own.
     answers = {IDYES};
-    Import(File("quote.hdb", "[Product]\r\nVersion=V3.0\r\n[BASIC]\r\nNumber=X\" OR \"1\"=\"1\r\nGroundwater=干孔\r\n"));
+    Import(File("quote.hdb", "[BASIC]\r\nNumber=X\" OR \"1\"=\"1\r\nGroundwater=干孔\r\n"));
     EXPECT_EQ(ShellRows("select ZKNumber, count(*) from dbBedInfo group by ZKNumber"), "ZK1|2\n");
 }
 
@@ -240,6 +240,8 @@ TEST_F(BoreholeExchangeTest, ATestHoleFileThatCannotBeReadChangesNothing)
 {
     FillFirstProject();
     const String before = ShellRows(kAllRows);
+    const String header = "[Product]\r\nVersion=V3.0\r\n[BASIC]\r\nNumer=dt1\r\nAltitude=1\r\nDepth=2\r\nScale=1:100\r\n"
+                          "Coordinate=\r\nTestDate=" + DateToStr(EncodeDate(2006, 4, 7)) + "\r\nTestType=x\r\nFcInfo=\r\n";
     struct Case {
         const char* name;
         String text;
@@ -247,14 +249,13 @@ TEST_F(BoreholeExchangeTest, ATestHoleFileThatCannotBeReadChangesNothing)
         std::vector<String> boxes;
     } const cases[] = {
         {"none.dtd", "[BASIC]\r\nAltitude=1\r\n", IDOK, {"错误：无法导入数据\r\r描述：文件无触探孔编号！"}},
-        {"no.dtd", "[Product]\r\nVersion=V3.0\r\n[BASIC]\r\nNumer=dt1\r\n", IDNO,
-         {"注意：编号为 dt1 的触探孔已存在！\r\r是/否替换为当前输入的数据！"}},
-        {"bad.dtd", "[Product]\r\nVersion=V3.0\r\n[BASIC]\r\nNumer=dt1\r\n[TestData]\r\nData=0102ZZ\r\n", IDYES,
+        {"no.dtd", header, IDNO, {"注意：编号为 dt1 的触探孔已存在！\r\r是/否替换为当前输入的数据！"}},
+        {"bad.dtd", header + "[TestData]\r\nData=0102ZZ\r\n", IDYES,
          {"注意：编号为 dt1 的触探孔已存在！\r\r是/否替换为当前输入的数据！",
-          "错误的文件格式，请确认你所选择的文件！\r\r错误描述:The file "}},
+          "错误的文件格式，请确认你所选择的文件！\r\r错误描述:文件 "}},
         {"binary.dtd", "[BASIC]\r\nNumer=DT1\r\n[Data]\r\nData=96FF18000000DE01\r\n", IDYES,
          {"注意：编号为 DT1 的触探孔已存在！\r\r是/否替换为当前输入的数据！",
-          "错误的文件格式，请确认你所选择的文件！\r\r错误描述:The file "}},
+          "错误的文件格式，请确认你所选择的文件！\r\r错误描述:文件 "}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -344,7 +345,7 @@ TEST_F(BoreholeExchangeTest, ACutExchangeFileIsRefusedWhole)
         const String refusal = f->borehole ? "错误：无法导入钻孔！" : "错误的文件格式，请确认你所选择的文件！";
         EXPECT_EQ(boxes.back().rfind(refusal, 0), 0u) << boxes.back();
         EXPECT_NE(boxes.back().find(file), String::npos) << boxes.back();
-        EXPECT_NE(boxes.back().find("cut short"), String::npos) << boxes.back();
+        EXPECT_NE(boxes.back().find("文件不完整"), String::npos) << boxes.back();
         EXPECT_EQ(ShellRows(kAllRows), before);
     }
     // The whole files still read.
@@ -369,6 +370,121 @@ TEST_F(BoreholeExchangeTest, ACutExchangeFileIsRefusedWhole)
               "2\n2\n");
 }
 
+// Every kind of damage in each format, through the import commands: cut
+// after and inside every line, NUL bytes, a byte-order mark, numbers, dates
+// and keys that do not read, an unknown section, an empty or doubled file.
+// Each is refused naming the file and the place (a line, or a section and a
+// key) with every row of the project as it was, or, for a cut between whole
+// sections (a file that lacks detail sections is a whole file), read exactly:
+// the header as the whole file gives it.
+TEST_F(BoreholeExchangeTest, EveryDamageKindIsRefusedWithFileAndPlace)
+{
+    FillFirstProject();
+    files = {dir.File("ZK1.hdb")};
+    frmMain->mnuHistogramExportClick(nullptr);
+    files = {dir.File("DT1.dtd")};
+    frmMain->mnuDPTExportClick(nullptr);
+    struct Format {
+        const char* ext;
+        std::string whole;
+        bool borehole;
+        std::vector<std::pair<std::string, std::string>> edits;   // damage made by replacing a text
+    } const formats[] = {
+        {"hdb", ReadFileBytes(dir.File("ZK1.hdb")), true,
+         {{"Altitude=312.25", "Altitude=#01.5"}, {"Altitude=312.25", "Altitude=nan"}, {"Altitude=312.25", "Altitude=1e308"},
+          {"Depth=10.2", std::string("Depth=\0\0\0" "10.2", 12)}, {"BeginDate=", "BeginDate=2006-13-45x"},
+          {"HaveRock=1", "HaveRock=yes"}, {"Location=", "Locatiom="}, {"[SPT]", "[SPU]"}, {"[Product]", "[Product"},
+          {"Version=V3.0", "Version=V3.1"}, {"[Hydrology]\r\nData=", std::string("[Hydrology]\r\nData=\0\0\0", 22)}}},
+        {"dtd", ReadFileBytes(dir.File("DT1.dtd")), false,
+         {{"Altitude=301.5", "Altitude=#01.5"}, {"TestDate=", std::string("TestDate=\0", 10)}, {"FcInfo=", "FcKnfo="},
+          {"Depth=1.2", "Depth=inf"}, {"[TestData]", "[TestDat]"}, {"Numer=", "Number="}}},
+        {"zhu", Utf8ToGbk("[BASIC]\r\nNumber=ZK1\r\nHigh=312.5\r\nZKJG=91 4\r\nWater=3.2/2006-5-1\r\nFCDeep=1 2 3 4\r\n"
+                          "FCDM=a b c d\r\n[Deep]\r\nCount=2\r\nDeep1=4\r\nDeep2=6\r\n[CQ]\r\nCQ1=3\r\nCQ2=5\r\n[RQD]\r\n"
+                          "RQD1=2\r\nRQD2=4\r\n[BG]\r\nCount=1\r\nDeep1=2.5\r\nN1=13\r\n"),
+         true,
+         {{"High=312.5", std::string("High=\0\0\0" "312.5", 13)}, {"High=312.5", "High=nan"}, {"High=312.5", "High=1e308"},
+          {"N1=13", "N1=1.3"}, {"N1=13", "O1=13"}, {"Count=1", "Cou.t=1"}, {"FCDeep=1 2 3 4", "FCDeep=1 2 x 4"},
+          {"Deep2=6", "Deep3=6"}, {"Water=3.2/2006-5-1", "Water=3.2/2006-15-1"}}},
+        {"old.dtd", Utf8ToGbk("[BASIC]\r\nNumer=DT1\r\nHigh=301.5\r\nScale=1\r\nKinds=2\r\nWater=1.5\r\n"
+                              "[Grid]\r\nCount=2\r\nL1=1\r\nD1=0.1\r\nN1=3\r\nL2=1\r\nD2=0.2\r\nN2=4\r\n"),
+         false,
+         {{"High=301.5", "High=#01.5"}, {"N2=4", "N2=x"}, {"Scale=1", "Scale=1.5"}, {"L2=1", "L9=1"}, {"[Grid]", "[Gird]"}}},
+    };
+    const char* const headers = "select * from Histogram order by ZKNumber; select * from Dongtan order by DTNumber";
+    for (const Format& f : formats) {
+        const String file = WorkDir + "/damaged." + f.ext;
+        const String whole = WorkDir + "/whole." + f.ext;
+        WriteFileBytes(whole, f.whole);
+        auto import = [&](const String& File) {
+            boxes.clear();
+            answers = {IDYES, IDYES};
+            if (f.borehole)
+                Import(File);
+            else
+                frmMain->ImportDtdFile(File);
+        };
+        // The project as the whole file leaves it.
+        import(whole);
+        ASSERT_EQ(boxes.size(), 1u) << f.ext;   // the question before replacing
+        const String before = ShellRows(kAllRows), header = ShellRows(headers);
+        std::vector<std::pair<String, std::string>> cases;
+        for (size_t at = f.whole.find('\n'); at != std::string::npos; at = f.whole.find('\n', at + 1)) {
+            const size_t start = f.whole.rfind('\n', at - 1) + 1;   // npos + 1 is 0
+            cases.push_back({"cut inside line at byte " + IntToStr(int64_t(start + (at - start) / 2)),
+                             f.whole.substr(0, start + (at - start) / 2)});
+            if (at + 1 < f.whole.size())
+                cases.push_back({"cut after byte " + IntToStr(int64_t(at + 1)), f.whole.substr(0, at + 1)});
+        }
+        for (const auto& [from, to] : f.edits) {
+            std::string bytes = f.whole;
+            const size_t at = bytes.find(from);
+            ASSERT_NE(at, std::string::npos) << f.ext << ": " << GbkToUtf8(from);
+            cases.push_back({"“" + GbkToUtf8(from) + "” damaged", bytes.replace(at, from.size(), to)});
+        }
+        cases.push_back({"a byte-order mark", "\xEF\xBB\xBF" + f.whole});
+        cases.push_back({"empty", ""});
+        cases.push_back({"doubled", f.whole + f.whole});
+        cases.push_back({"a line before the sections", "junk\r\n" + f.whole});
+        for (const auto& [name, bytes] : cases) {
+            SCOPED_TRACE(testing::Message() << f.ext << ": " << name);
+            WriteFileBytes(file, bytes);
+            import(file);
+            // A file that lost its number is refused by the import's own words.
+            const String unnumbered = f.borehole ? "错误：文件damaged." + String(f.ext) + "没有钻孔编号！"
+                                                 : "错误：无法导入数据\r\r描述：文件无触探孔编号！";
+            if (!boxes.empty() && boxes.back() == unnumbered) {
+                EXPECT_EQ(ShellRows(kAllRows), before);
+                continue;
+            }
+            const bool refused = !boxes.empty() && boxes.back().find(file) != String::npos;
+            if (!refused) {
+                // Read exactly: a cut between whole sections after the header
+                // (blank lines set the sections apart), or before the water
+                // level that files of the earlier program never had: what is
+                // left is a whole file of that program.
+                // The older layouts write no key for sure but the number: a cut
+                // after a whole line leaves a whole file of theirs, and its
+                // missing keys read their defaults.
+                const size_t next = f.whole.find_first_not_of("\r\n", bytes.size());
+                const bool beforeWater = f.whole.compare(bytes.size(), 12, "Groundwater=") == 0;
+                const bool older = String(f.ext) == "zhu" || String(f.ext) == "old.dtd";
+                const bool atLine = !bytes.empty() && bytes.back() == '\n' && bytes.size() < f.whole.size();
+                EXPECT_TRUE(atLine && (older || beforeWater || (next != std::string::npos && f.whole[next] == '[')))
+                    << "taken in: " << (boxes.empty() ? String() : boxes.back());
+                if (!beforeWater && !older) EXPECT_EQ(ShellRows(headers), header);
+                import(whole);
+                continue;
+            }
+            const String refusal = f.borehole ? "错误：无法导入钻孔！" : "错误的文件格式，请确认你所选择的文件！";
+            EXPECT_EQ(boxes.back().rfind(refusal, 0), 0u) << boxes.back();
+            EXPECT_NE(boxes.back().find("文件 " + file + " 已损坏，"), String::npos) << boxes.back();
+            const bool placed = boxes.back().find(" 已损坏，第 ") != String::npos || boxes.back().find(" 已损坏，[") != String::npos;
+            EXPECT_TRUE(placed) << boxes.back();
+            EXPECT_EQ(ShellRows(kAllRows), before);
+        }
+    }
+}
+
 // A key line of megabytes is refused at once, naming the file and the line.
 TEST_F(BoreholeExchangeTest, AnOverlongKeyLineIsRefusedAtOnce)
 {
@@ -378,9 +494,8 @@ TEST_F(BoreholeExchangeTest, AnOverlongKeyLineIsRefusedAtOnce)
                                              String(5 << 20, 'x') + "\r\n");
     answers = {IDYES};
     Import(file);
-    EXPECT_EQ(boxes, std::vector<String>{"错误：无法导入钻孔！\r\r描述：The file " + file +
-                                         " holds at line 5 a line of 5242889 bytes, longer than any line of an exchange "
-                                         "file"});
+    EXPECT_EQ(boxes, std::vector<String>{"错误：无法导入钻孔！\r\r描述：文件 " + file +
+                                         " 已损坏，第 5 行：这一行有 5242889 个字节，比这种文件的任何一行都长"});
     EXPECT_EQ(ShellRows(kAllRows), before);
 }
 

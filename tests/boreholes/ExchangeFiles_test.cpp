@@ -137,7 +137,7 @@ TEST(ExchangeFiles, AnImageThatIsNotHexadecimalIsRefused)
     TMemIniFile ini(dir.File("c.hdb"));
     Thrown t = WhatThrew([&] { ReadImage(ini, "RQD"); });
     EXPECT_EQ(t.Class, "EReadError");
-    EXPECT_EQ(t.Message.rfind("The file " + dir.File("c.hdb") + " is damaged at [RQD] Data: ", 0), 0u) << t.Message;
+    EXPECT_EQ(t.Message, "文件 " + dir.File("c.hdb") + " 已损坏，[RQD] Data：数据不是十六进制文本");
 }
 
 }  // namespace

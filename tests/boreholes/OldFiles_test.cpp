@@ -132,12 +132,12 @@ TEST_F(OldFilesTest, DamagedFilesAreRefusedNamingFileAndPlace)
         String where;
         bool zhu;
     } const cases[] = {
-        {"[BASIC]\nNumber=ZK1\n[Deep]\nCount=2000000000\nDeep1=3\n", "[Deep] Count: it claims 2000000000 entries but the section holds 2 keys", true},
-        {"[BASIC]\nNumber=ZK1\n[BG]\nCount=2\nDeep1=3\nN1=4\n", "[BG] Count: it claims 2 entries but the section holds 3 keys", true},
-        {"[BASIC]\nNumber=ZK1\nWater=3.2/昨天\n", "[BASIC] Water: '昨天' is not a date", true},
-        {"[BASIC]\nNumer=DT1\n[Grid]\nCount=99999\nL1=1\n", "[Grid] Count: it claims 99999 entries but the section holds 2 keys", false},
-        {"[BASIC]\nNumer=DT1\n[Data]\nData=96FF18000000DE0100000A000000\n", "[Data] Data: the readings are a binary data packet; only the XML form can be read", false},
-        {"[BASIC]\nNumer=DT1\n[Data]\nData=<DATAPACKET Version=\"2.0\"><METADATA>\n", "[Data] Data: ", false},
+        {"[BASIC]\nNumber=ZK1\n[Deep]\nCount=2000000000\nDeep1=3\n", "[Deep] Count：声称有 2000000000 个条目，但这一节只有 2 个键", true},
+        {"[BASIC]\nNumber=ZK1\n[BG]\nCount=2\nDeep1=3\nN1=4\n", "[BG] Count：声称有 2 个条目，但这一节只有 3 个键", true},
+        {"[BASIC]\nNumber=ZK1\nWater=3.2/昨天\n", "[BASIC] Water：“昨天”不是日期", true},
+        {"[BASIC]\nNumer=DT1\n[Grid]\nCount=99999\nL1=1\n", "[Grid] Count：声称有 99999 个条目，但这一节只有 2 个键", false},
+        {"[BASIC]\nNumer=DT1\n[Data]\nData=96FF18000000DE0100000A000000\n", "[Data] Data：读数是二进制格式的数据包，只能读取 XML 格式的数据包", false},
+        {"[BASIC]\nNumer=DT1\n[Data]\nData=<DATAPACKET Version=\"2.0\"><METADATA>\n", "[Data] Data：数据包已损坏（", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -149,7 +149,7 @@ TEST_F(OldFilesTest, DamagedFilesAreRefusedNamingFileAndPlace)
                 ReadOldDtdFile(ini, Today);
         });
         EXPECT_EQ(t.Class, "EReadError");
-        EXPECT_EQ(t.Message.rfind("The file " + dir.File("bad.file") + " is damaged at " + c.where, 0), 0u) << t.Message;
+        EXPECT_EQ(t.Message.rfind("文件 " + dir.File("bad.file") + " 已损坏，" + c.where, 0), 0u) << t.Message;
     }
 }
 

@@ -85,29 +85,30 @@ TEST_F(BoreholesFromFile, EmptyBadCancelledAndUnlinked)
         std::vector<String> messages;
     };
     const String file = dir.File("孔位.txt");
+    const String f = "钻孔文件 " + file;
+    const String format = "文件格式：CAD坐标系的X，Y，H，编号";
     const Case cases[] = {
-        {"empty", "", true, {"文件格式：CAD坐标系的X，Y，H，编号", "绘图完成！"}},
-        {"cancelled", "-", true, {"文件格式：CAD坐标系的X，Y，H，编号"}},
-        {"letter", "1 2 3 ZK1\n4 5 x6 ZK2\n", true,
-         {"文件格式：CAD坐标系的X，Y，H，编号",
-          "The borehole file \"" + file + "\" holds \"x6\" where a number is due, at line 2."}},
-        {"cut short", "1 2 3 ZK1\n4 5", true,
-         {"文件格式：CAD坐标系的X，Y，H，编号",
-          "The borehole file \"" + file + "\" ends inside line 2, before its line end: the file is cut short."}},
+        // Nothing drawn is not reported as drawn.
+        {"empty", "", true, {format, f + " 中没有钻孔，什么也没有绘制"}},
+        {"blank lines", "\n  \r\n", true, {format, f + " 中没有钻孔，什么也没有绘制"}},
+        {"cancelled", "-", true, {format}},
+        {"letter", "1 2 3 ZK1\n4 5 x6 ZK2\n", true, {format, f + " 第 2 行：“x6”不是可用的数字"}},
+        {"cut short", "1 2 3 ZK1\n4 5", true, {format, f + " 第 2 行：文件在这一行的行尾之前结束，文件不完整"}},
         // Cut inside the last record: whatever the cut left would read as a record.
-        {"cut inside a name", "1 2 3 ZK1\n4 5 6 ZK", true,
-         {"文件格式：CAD坐标系的X，Y，H，编号",
-          "The borehole file \"" + file + "\" ends inside line 2, before its line end: the file is cut short."}},
-        {"cut inside a number", "1 2 3 ZK1\r\n4 5 6", true,
-         {"文件格式：CAD坐标系的X，Y，H，编号",
-          "The borehole file \"" + file + "\" ends inside line 2, before its line end: the file is cut short."}},
-        {"cut at a carriage return", "1 2 3 ZK1\r", true,
-         {"文件格式：CAD坐标系的X，Y，H，编号",
-          "The borehole file \"" + file + "\" ends inside line 1, before its line end: the file is cut short."}},
+        {"cut inside a name", "1 2 3 ZK1\n4 5 6 ZK", true, {format, f + " 第 2 行：文件在这一行的行尾之前结束，文件不完整"}},
+        {"cut inside a number", "1 2 3 ZK1\r\n4 5 6", true, {format, f + " 第 2 行：文件在这一行的行尾之前结束，文件不完整"}},
+        {"cut at a carriage return", "1 2 3 ZK1\r", true, {format, f + " 第 1 行：文件在这一行的行尾之前结束，文件不完整"}},
         // A megabyte where a number is due is quoted by its beginning only.
         {"a huge token", "1 2 " + std::string(1 << 20, '7') + "x\n", true,
-         {"文件格式：CAD坐标系的X，Y，H，编号",
-          "The borehole file \"" + file + "\" holds \"" + std::string(60, '7') + "…\" where a number is due, at line 1."}},
+         {format, f + " 第 1 行：“" + std::string(60, '7') + "…”不是可用的数字"}},
+        // Numbers no drawing can hold, however they are spelled.
+        {"inf", "1 2 3 ZK1\ninf 5 6 ZK2\n", true, {format, f + " 第 2 行：“inf”不是可用的数字"}},
+        {"-inf", "1 -inf 3 ZK1\n", true, {format, f + " 第 1 行：“-inf”不是可用的数字"}},
+        {"infinity", "1 2 Infinity ZK1\n", true, {format, f + " 第 1 行：“Infinity”不是可用的数字"}},
+        {"nan", "nan 2 3 ZK1\n", true, {format, f + " 第 1 行：“nan”不是可用的数字"}},
+        {"1e400", "1e400 2 3 ZK1\n", true, {format, f + " 第 1 行：“1e400”不是可用的数字"}},
+        {"1e300", "1e300 2 3 ZK1\n", true, {format, f + " 第 1 行：“1e300”不是可用的数字"}},
+        {"NUL in a name", std::string("1 2 3 ZK\0" "1\n", 11), true, {format, f + " 第 1 行：含有空字符（NUL）"}},
         {"unlinked", "1 2 3 ZK1\n", false, {"与 AutoCAD 失去链接！"}},
     };
     for (const Case& c : cases) {
