@@ -14,7 +14,21 @@
 // kind of them (the benchmark answers the project chooser itself).
 using TProgramDialogsMaker = std::function<std::unique_ptr<TWindowDialogs>(TComponent* Owner)>;
 
+// Called with the name of each start-up step before it is taken ("stand-ins",
+// "library", "main window", "correction tables", "splash", "dialogs",
+// "splash hidden", "loop"); a test fails one there.
+using TStartStepHook = std::function<void(const char* Step)>;
+
 // Makes the windows, owned by the application (the libraries started). The
 // dialogs are made by Make (the real ones when empty) and installed; the
-// caller holds them and frees them after uninstalling them.
-std::unique_ptr<TWindowDialogs> MakeProgramWindows(const TProgramDialogsMaker& Make = {});
+// caller holds them and frees them after uninstalling them. A correction
+// table whose file is damaged is said in a box; the start goes on.
+std::unique_ptr<TWindowDialogs> MakeProgramWindows(const TProgramDialogsMaker& Make = {}, const TStartStepHook& Hook = {});
+
+// The program's run: the stand-ins registered, the libraries started, the
+// windows made, the loop, and the way back. A failure at any step of the way
+// in goes back the same one way the loop's end does, each step taken undone
+// last first (the windows freed while the libraries they use still live),
+// and then goes on to the caller. Answers the exit status: 1 when the
+// start-up refused the program folder and asked to end.
+int RunProgramBlock(const TStartStepHook& Hook = {});

@@ -2,12 +2,17 @@
 
 #include "platform/cadhost/RemoteDispatch.h"
 #include "platform/controls/Forms.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/MessageQueue.h"
 #include "ui/startup/UserInterface.h"
 
 void StartProgramLibrary()
 {
     StartControls();
+    // A folder that cannot start (a picture the program folder lacks) leaves
+    // nothing started behind it: the folders before it are stopped by the
+    // sequence itself, the controls here.
+    auto stopControls = guard::on_failure([] { StopControls(); });
     StartUserInterface();
     // A pick waits on the drawing program for as long as the person takes:
     // a window uncovered meanwhile must not stay empty.

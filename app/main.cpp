@@ -1,67 +1,13 @@
-// Lorvane's program block: the stand-ins registered, the libraries started,
-// the windows made behind the splash in their order, the message loop, and
-// the way back in reverse.
+// Lorvane's entry: a display required, the fonts loaded, then the program
+// block (app/ProgramBlock.cpp) run; a failure on its way in, which nobody
+// else can report, is told on the error output after the block went back.
 
 #include <cstdio>
-#include <memory>
 
 #include "app/ProgramBlock.h"
-#include "app/ProgramStart.h"
-#include "platform/cadhost/RemoteCadHost.h"
-#include "platform/classes/Registry.h"
-#include "platform/controls/Forms.h"
-#include "platform/daoengine/DaoEngine.h"
-#include "platform/excel/ExcelApplication.h"
-#include "platform/rtl/SysUtils.h"
 #include "platform/win/Presenter.h"
 #include "platform/win/Text.h"
 #include "platform/win/Window.h"
-
-namespace {
-
-// The stand-ins the program reaches by name: the database engine, the
-// drawing program running as lorvane-cad, the spreadsheet.
-void RegisterStandIns()
-{
-    RegisterDaoEngine();
-    {
-        // The database components look for the engine's registration, as an
-        // installed engine leaves it.
-        TRegistry reg;
-        reg.SetRootKey(HKEY_CLASSES_ROOT);
-        if (!reg.KeyExists("DAO.DBEngine.36")) reg.CreateKey("DAO.DBEngine.36");
-    }
-    InstallCadHostResolver();
-    RegisterExcelApplication();
-}
-
-void UnregisterStandIns()
-{
-    UnregisterExcelApplication();
-    RemoveCadHostResolver();
-    UnregisterDaoEngine();
-}
-
-// Start-up and the loop; answers the program's exit status.
-int Run()
-{
-    RegisterStandIns();
-    StartProgramLibrary();
-    auto dialogs = MakeProgramWindows();
-
-    // A start-up that found the program folder unusable has said so and
-    // asked to end: the loop is not entered and the program fails.
-    const bool refused = Application->GetTerminated();
-    if (!refused) Application->Run();
-
-    SetProgramDialogs(nullptr);
-    StopProgramLibrary();
-    dialogs.reset();
-    UnregisterStandIns();
-    return refused ? 1 : 0;
-}
-
-}  // namespace
 
 int main()
 {
@@ -71,7 +17,7 @@ int main()
     LoadFontConfiguration();
     int status = 1;
     try {
-        status = Run();
+        status = RunProgramBlock();
     } catch (const std::exception& e) {
         // Before the loop runs nobody else can report it: what ships with the
         // program is missing or damaged.

@@ -2,13 +2,18 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
+
 #include "app/DataGrids.h"
+#include "app/Quietly.h"
 #include "boreholes/BoreholeGrids.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/FieldDefs.h"
 #include "platform/db/Fields.h"
+#include "platform/rtl/Excerpt.h"
+#include "platform/rtl/SysUtils.h"
 #include "ui/grid/cxGridDBDataBinding.h"
 
 TfrmCZXXZB* frmCZXXZB = nullptr;
@@ -64,6 +69,40 @@ void TfrmTJDT::ShowStatistics(const std::vector<TDptLayerStatistics>& Rows)
     clientDs->First();
 }
 
+namespace {
+
+// Why the loaded table cannot serve the corrections; empty when it can.
+String CorrectionTableFault(TDataSet& Data, int FirstFactorField, int ColumnCount)
+{
+    TField* length = Data.FindField("Length");
+    if (!length) return "表中没有 Length（杆长）列";
+    if (Data.GetFieldCount() < FirstFactorField + ColumnCount)
+        return "表中只有 " + IntToStr(Data.GetFieldCount()) + " 列，应有 " + IntToStr(FirstFactorField + ColumnCount) + " 列";
+    if (Data.IsEmpty()) return "表中没有数据";
+    double previous = 0;
+    int row = 0;
+    for (Data.First(); !Data.GetEOF(); Data.Next()) {
+        ++row;
+        const String at = "第 " + IntToStr(row) + " 行";
+        double l = 0;
+        if (length->IsNull() || !TryStrToFloat(length->GetAsString(), l) || !std::isfinite(l))
+            return at + "的杆长“" + Excerpt(length->GetAsString()) + "”不是数字";
+        if (row > 1 && l <= previous) return at + "的杆长 " + length->GetAsString() + " 没有按从小到大排列";
+        previous = l;
+        for (int i = 0; i < ColumnCount; ++i) {
+            TField* f = Data.GetFields()->Fields(FirstFactorField + i);
+            double v = 0;
+            if (f->IsNull() || !TryStrToFloat(f->GetAsString(), v) || !std::isfinite(v))
+                return at + " " + f->GetFieldName() + " 列的系数“" + Excerpt(f->GetAsString()) + "”不是数字";
+            if (v < 0 || v > 1) return at + " " + f->GetFieldName() + " 列的系数 " + f->GetAsString() + " 不在 0 到 1 之间";
+        }
+    }
+    Data.First();
+    return {};
+}
+
+}  // namespace
+
 TfrmCorrectionTable::TfrmCorrectionTable(TComponent* AOwner, const String& File, int FirstFactorField, int ColumnCount,
                                          const String& Heading)
     : TForm(AOwner), FileName(File), FFirstFactorField(FirstFactorField), FColumnCount(ColumnCount)
@@ -72,8 +111,7 @@ TfrmCorrectionTable::TfrmCorrectionTable(TComponent* AOwner, const String& File,
     SetBounds(0, 0, 760, 420);
     clData = new TClientDataSet(this);
     // Without the file the table holds no rows; the correction pass says so.
-    struct stat st;
-    if (stat(File.c_str(), &st) == 0) clData->LoadFromFile(File);
+    Load();
     auto* heading = new TLabel(this);
     heading->SetName("labHeading");
     heading->SetParent(this);
@@ -91,30 +129,66 @@ TfrmCorrectionTable::~TfrmCorrectionTable()
     if (frmZXXZB == this) frmZXXZB = nullptr;
 }
 
-void TfrmCorrectionTable::ShowTable(const String& LengthLabel, const std::vector<String>& FactorLabels)
+void TfrmCorrectionTable::Load()
 {
-    if (clData->GetActive()) {
-        for (int i = 0; i < clData->GetFieldCount(); ++i) {
-            TField* field = clData->Fields(i);
-            if (SameText(field->GetFieldName(), "Length")) {
-                field->SetDisplayLabel(LengthLabel);
-                continue;
-            }
-            if (auto* number = dynamic_cast<TFloatField*>(field)) number->SetDisplayFormat("0.00");
-            // "N=5" and "N≥50" label the fields N5 and N50.
-            for (const String& label : FactorLabels) {
-                const size_t digits = label.find_first_of("0123456789");
-                if (digits != String::npos && SameText(field->GetFieldName(), "N" + label.substr(digits)))
-                    field->SetDisplayLabel(label);
-            }
+    FDamage.clear();
+    struct stat st;
+    if (stat(FileName.c_str(), &st) != 0) return;
+    try {
+        clData->LoadFromFile(FileName);
+        FDamage = CorrectionTableFault(*clData, FFirstFactorField, FColumnCount);
+    } catch (const Exception& e) {
+        FDamage = e.Message;
+    }
+    if (!FDamage.empty()) {
+        Quietly([this] { clData->Close(); });
+        return;
+    }
+    FLoaded = true;
+    LabelFields();
+}
+
+String TfrmCorrectionTable::DamageNotice() const
+{
+    return "错误：动探修正系数表文件已损坏，校正计算将无法进行，直到文件修复为止！\r\r文件：" + FileName + "\r描述：" + FDamage;
+}
+
+void TfrmCorrectionTable::LabelFields()
+{
+    if (!clData->GetActive()) return;
+    for (int i = 0; i < clData->GetFieldCount(); ++i) {
+        TField* field = clData->Fields(i);
+        if (SameText(field->GetFieldName(), "Length")) {
+            field->SetDisplayLabel(FLengthLabel);
+            continue;
+        }
+        if (auto* number = dynamic_cast<TFloatField*>(field)) number->SetDisplayFormat("0.00");
+        // "N=5" and "N≥50" label the fields N5 and N50.
+        for (const String& label : FFactorLabels) {
+            const size_t digits = label.find_first_of("0123456789");
+            if (digits != String::npos && SameText(field->GetFieldName(), "N" + label.substr(digits)))
+                field->SetDisplayLabel(label);
         }
     }
+}
+
+void TfrmCorrectionTable::ShowTable(const String& LengthLabel, const std::vector<String>& FactorLabels)
+{
+    FLengthLabel = LengthLabel;
+    FFactorLabels = FactorLabels;
+    LabelFields();
     cxGrid1DBTableView1 = AddDBTableView(this, this, "cxGrid1", "cxGrid1DBTableView1", dsData);
     ShowReadOnly(cxGrid1DBTableView1);
 }
 
 TDptCorrectionTable TfrmCorrectionTable::Table()
 {
+    // A file mended (or put in place) since it was last read serves now.
+    if (!FLoaded) Load();
+    if (!FDamage.empty())
+        throw EDptCorrection("错误：动探修正系数表文件已损坏，无法进行校正计算！\r\r文件：" + FileName + "\r描述：" + FDamage);
+    if (!FLoaded)
+        throw EDptCorrection("错误：动探修正系数表没有数据，无法进行校正计算！\r\r请检查文件：" + FileName);
     return ReadDptCorrectionTable(*clData, FFirstFactorField, FColumnCount, FileName);
 }
 

@@ -24,7 +24,11 @@ public:
 };
 
 // A correction table: its rows in clData, loaded from the program folder's
-// support file when that exists.
+// support file when that exists. The file is one a person may replace: a
+// damaged one (not a table, lengths not ascending, a factor that is no number
+// or outside 0 to 1) loads no rows and its fault is kept to be said; a
+// missing or damaged file is read again when the table is next asked for, so
+// that a mended file serves without a new start.
 class TfrmCorrectionTable : public TForm {
 public:
     ~TfrmCorrectionTable() override;
@@ -32,8 +36,13 @@ public:
     TDataSource* dsData = nullptr;
     TcxGridDBTableView* cxGrid1DBTableView1 = nullptr;
     String FileName;
-    // The table as the lookups read it; empty (naming FileName) without rows.
+    // The table as the lookups read it. A missing or damaged file raises
+    // EDptCorrection naming the file (and what is wrong with it).
     TDptCorrectionTable Table();
+    // What is wrong with the file as last read; empty when it served or was missing.
+    const String& GetDamage() const { return FDamage; }
+    // The box said at start for a damaged file.
+    String DamageNotice() const;
 
 protected:
     TfrmCorrectionTable(TComponent* AOwner, const String& File, int FirstFactorField, int ColumnCount,
@@ -42,7 +51,15 @@ protected:
     void ShowTable(const String& LengthLabel, const std::vector<String>& FactorLabels);
 
 private:
+    // Reads the file into clData when it is there; a damaged one leaves
+    // clData closed and says why in FDamage.
+    void Load();
+    void LabelFields();
     int FFirstFactorField, FColumnCount;
+    bool FLoaded = false;   // the file was read and checked whole
+    String FDamage;
+    String FLengthLabel;
+    std::vector<String> FFactorLabels;
 };
 
 class TfrmCZXXZB : public TfrmCorrectionTable {

@@ -113,4 +113,61 @@ TEST_F(TJDTTest, TheCorrectionWindowsLoadTheShippedTablesOrNameTheMissingFile)
                                             empty.Path() + "/Support/CZX.xml"}));
 }
 
+// A table file damaged in each way a replaced or cut file can be: it loads no
+// rows, says what is wrong, and every correction refuses naming the file and
+// the fault; once the file is mended the same window corrects again.
+TEST_F(TJDTTest, ADamagedTableIsRefusedByTheCorrectionsUntilMended)
+{
+    const std::string whole = testsupport::ReadFileBytes(ProgramDir() + "/Support/CZX.xml");
+    const size_t rows = whole.find("<ROWDATA>");
+    ASSERT_NE(rows, std::string::npos);
+    auto replaced = [&](const std::string& From, const std::string& To) {
+        std::string s = whole;
+        const size_t at = s.find(From);
+        EXPECT_NE(at, std::string::npos) << From;
+        return at == std::string::npos ? s : s.replace(at, From.size(), To);
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        String fault;   // begins the description
+    } const cases[] = {
+        {"empty", "", ""},
+        {"cut in the fields", whole.substr(0, rows / 2), ""},
+        {"cut in the rows", whole.substr(0, rows + 200), ""},
+        {"cut before its end", whole.substr(0, whole.size() - 3), ""},
+        {"NUL", replaced("N5=\"0.91\"", std::string("N5=\"0.\0\0\"", 10)), ""},
+        {"a factor above 1", replaced("N5=\"0.91\"", "N5=\"1.5\""), "第 2 行 N5 列的系数 1.5 不在 0 到 1 之间"},
+        {"a factor below 0", replaced("N5=\"0.91\"", "N5=\"-0.1\""), "第 2 行 N5 列的系数 -0.1 不在 0 到 1 之间"},
+        {"a factor that is no number", replaced("N5=\"0.91\"", "N5=\"abc\""), ""},
+        {"a factor missing", replaced("N5=\"0.91\" ", ""), "第 2 行 N5 列的系数“”不是数字"},
+        {"lengths out of order", replaced("Length=\"3\"", "Length=\"2\""), "第 3 行的杆长 2 没有按从小到大排列"},
+        {"no rows", whole.substr(0, rows) + "<ROWDATA></ROWDATA></DATAPACKET>", "表中没有数据"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ForceDirectories(dir.Path() + "/Support");
+        const String file = dir.Path() + "/Support/CZX.xml";
+        testsupport::WriteFileBytes(file, c.bytes);
+        TfrmCZXXZB table(nullptr, dir.Path() + "/");
+        EXPECT_FALSE(table.GetDamage().empty());
+        EXPECT_EQ(table.GetDamage().rfind(c.fault, 0), 0u) << table.GetDamage();
+        EXPECT_FALSE(table.clData->GetActive());
+        const String notice = "错误：动探修正系数表文件已损坏，校正计算将无法进行，直到文件修复为止！\r\r文件：" + file +
+                              "\r描述：" + table.GetDamage();
+        EXPECT_EQ(table.DamageNotice(), notice);
+        const Thrown refused = WhatThrew([&] { CorrectionN120(table.Table(), 10, 3); });
+        EXPECT_EQ(refused, (Thrown{"EDptCorrection", "错误：动探修正系数表文件已损坏，无法进行校正计算！\r\r文件：" + file +
+                                                           "\r描述：" + table.GetDamage()}));
+        // Short rods need no table, yet the pass refuses them too: nothing is
+        // corrected against a table that is not there.
+        EXPECT_EQ(WhatThrew([&] { table.Table(); }).Class, "EDptCorrection");
+        testsupport::WriteFileBytes(file, whole);
+        EXPECT_EQ(table.Table().Lengths.back(), 19);
+        EXPECT_TRUE(table.GetDamage().empty());
+        EXPECT_EQ(table.clData->FieldByName("Length")->GetDisplayLabel(), "L(m)\\N'120");
+    }
+}
+
 }  // namespace
