@@ -72,14 +72,38 @@ void AppendEscape(std::string& Out, unsigned Unit)
 // one itself, so that a text typed as "\U+4E2D" stays that text.
 bool StartsEscape(const String& S, size_t i) { return EscapeAt(S, i) >= 0; }
 
+// The system code page puts the euro sign on the single byte 0x80, which GBK
+// itself leaves empty: a strict GBK reader stops there. Only characters that
+// GBK proper holds (two bytes each) are written as code page bytes.
+bool HasLoneHighByte(const std::string& Gbk)
+{
+    for (size_t i = 0; i < Gbk.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(Gbk[i]);
+        if (c == 0x80) return true;
+        if (c > 0x80) ++i;   // a lead byte and its trail byte
+    }
+    return false;
+}
+
+bool InStrictGbk(const String& Ch, std::string& Bytes)
+{
+    if (!IsGbkEncodable(Ch)) return false;
+    Bytes = Utf8ToGbk(Ch);
+    return !HasLoneHighByte(Bytes);
+}
+
 }  // namespace
 
 std::string EncodeDxfText(const String& Text)
 {
     const bool plain = Text.find('\\') == String::npos;
     if (plain && IsAscii(Text)) return Text;
-    if (plain && IsGbkEncodable(Text)) return Utf8ToGbk(Text);
+    if (plain && IsGbkEncodable(Text)) {
+        std::string bytes = Utf8ToGbk(Text);
+        if (!HasLoneHighByte(bytes)) return bytes;
+    }
     std::string out;
+    std::string bytes;
     const std::u32string points = ToCodePoints(Text);
     size_t at = 0;   // byte offset of the current character in Text
     for (char32_t c : points) {
@@ -88,8 +112,8 @@ std::string EncodeDxfText(const String& Text)
             AppendEscape(out, '\\');
         } else if (c < 0x80) {
             out += ch;
-        } else if (c <= 0xFFFF && IsGbkEncodable(ch)) {
-            out += Utf8ToGbk(ch);
+        } else if (c <= 0xFFFF && InStrictGbk(ch, bytes)) {
+            out += bytes;
         } else if (c <= 0xFFFF) {
             AppendEscape(out, static_cast<unsigned>(c));
         } else {

@@ -516,6 +516,42 @@ TEST(CadDxf, TextsBeyondTheCodePageAndLiteralEscapesSurviveASave)
     EXPECT_THAT(out, Contains("TEXT " + ms0[1]->Handle + " \\ U + 4 E 2 D"));
 }
 
+// The euro sign has a byte of its own in the system code page (0x80) but none
+// in GBK: written as that byte, a strict GBK reader stops at it.
+const char* kStrictGbk = R"PY(
+import sys
+data = open(sys.argv[1], "rb").read()
+try:
+    data.decode("gbk")
+    print("GBK")
+except UnicodeDecodeError as e:
+    print("NOT GBK at", e.start)
+)PY";
+
+TEST(CadDxf, CharactersGbkLacksAreWrittenAsEscapes)
+{
+    testsupport::TempDir dir;
+    // Alone, among GBK text (the one-pass path), and beside a backslash (the
+    // character by character path).
+    const String texts[] = {"€", "价格 €5 元", "a\\b €", "中€文"};
+    TCadDrawing d;
+    for (const String& s : texts) {
+        auto t = std::make_unique<TCadText>();
+        t->Text = s;
+        d.Add(std::move(t));
+    }
+    const std::string file = dir.File("euro.dxf");
+    SaveDxf(d, file);
+    const std::string bytes = testsupport::ReadFileBytes(file);
+    EXPECT_NE(bytes.find("\\U+20AC"), std::string::npos);
+    EXPECT_NE(bytes.find(Utf8ToGbk("价格 ") + "\\U+20AC5 " + Utf8ToGbk("元")), std::string::npos);
+    EXPECT_EQ(RunPython(dir, kStrictGbk, file), std::vector<std::string>{"GBK"});
+    const auto back = LoadDxf(file);
+    const auto ms = back->ModelSpace();
+    ASSERT_EQ(ms.size(), std::size(texts));
+    for (size_t i = 0; i < ms.size(); ++i) EXPECT_EQ(static_cast<const TCadText&>(*ms[i]).Text, texts[i]);
+}
+
 }  // namespace
 
 namespace {
