@@ -457,6 +457,9 @@ void TCustomListView::DrawItem(int Index, const TRect& Rect)
     TListItem* item = GetItem(Index);
     if (!item) return;
     TCanvas* c = GetCanvas();
+    // The context is taken again after each change of the canvas's font or
+    // brush: taking it is what selects them, and text drawn on a context
+    // taken before would show in the previous item's colours.
     HDC dc = c->GetHandle();
     const bool focused = Focused();
     const bool highlighted = FDropTarget == Index || (GetSelected(Index) && (focused || !HideSelection));
@@ -481,6 +484,7 @@ void TCustomListView::DrawItem(int Index, const TRect& Rect)
         c->GetBrush()->SetColor(back);
         if (highlighted) c->FillRect(text);
         c->GetBrush()->SetStyle(bsClear);
+        dc = c->GetHandle();
         RECT tr = text;
         DrawText(dc, item->Caption, &tr, DT_CENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX | DT_VCENTER);
     } else {
@@ -494,6 +498,7 @@ void TCustomListView::DrawItem(int Index, const TRect& Rect)
         c->GetBrush()->SetColor(back);
         if (highlighted) c->FillRect(FViewStyle == vsReport ? TRect(text.left, Rect.top, Rect.right, Rect.bottom) : text);
         c->GetBrush()->SetStyle(bsClear);
+        dc = c->GetHandle();
         RECT tr{text.left + 2, text.top, text.right - 2, text.bottom};
         DrawText(dc, item->Caption, &tr, DT_LEFT | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX | DT_VCENTER);
         if (FViewStyle == vsReport) {
