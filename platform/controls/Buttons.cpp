@@ -503,6 +503,7 @@ UINT TCustomLabel::TextFlags() const
 {
     UINT f = FAlignment == taCenter ? DT_CENTER : FAlignment == taRightJustify ? DT_RIGHT : DT_LEFT;
     if (FWordWrap) f |= DT_WORDBREAK;
+    if (FWordWrap && BreakLongWords) f |= DT_EDITCONTROL;
     if (!ShowAccelChar) f |= DT_NOPREFIX;
     return f | DT_EXPANDTABS;
 }

@@ -127,6 +127,24 @@ public:
     TMessageForm(HWND owner, const String& text, UINT flags)
         : TForm(nullptr), FBoxOwner(owner), FMessage(text), FFlags(flags)
     {
+        // Ctrl+C (and Ctrl+Insert) copies the title and the whole text, as
+        // desktop message boxes do, so that an error can be pasted into a report.
+        KeyPreview = true;
+        OnKeyDown = [this](TObject*, WORD& Key, TShiftState Shift) {
+            if ((Key == 'C' || Key == VK_INSERT) && Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt)) {
+                Clipboard()->SetAsText(CopiedText());
+                Key = 0;
+            }
+        };
+    }
+
+    String CopiedText()
+    {
+        const String rule = "---------------------------\n";
+        String text;
+        for (size_t i = 0; i < FMessage.size(); ++i)
+            if (!(FMessage[i] == '\r' && i + 1 < FMessage.size() && FMessage[i + 1] == '\n')) text += FMessage[i];
+        return rule + GetCaption() + "\n" + rule + text + "\n" + rule;
     }
 
 protected:
@@ -150,9 +168,20 @@ private:
     UINT FFlags;
 };
 
+// The working area of the screen (the screen less the desktop's panels).
+RECT WorkArea()
+{
+    RECT work{};
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    if (work.right <= work.left || work.bottom <= work.top)
+        work = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    return work;
+}
+
 // How wide the box's client area must be for its title to show whole: the
-// text in the caption font, its margins, and the buttons the window manager
-// puts in the title bar (close, and maximise and minimise on some desktops).
+// text in the caption font, its margins, and what the window manager puts in
+// the title bar beside it (the window's icon; close, and maximise and
+// minimise on some desktops).
 int TitleWidth(const String& Caption)
 {
     NONCLIENTMETRICS ncm;
@@ -165,7 +194,10 @@ int TitleWidth(const String& Caption)
     SelectObject(dc, old);
     DeleteObject(font);
     DeleteDC(dc);
-    return size.cx + 3 * GetSystemMetrics(SM_CXSIZE) + 24;
+    // The window manager draws the title in a font of its own, which may be
+    // wider than ours (a quarter is allowed for it), beside the window's icon
+    // and three buttons, with the spaces between them and around the title.
+    return size.cx + size.cx / 4 + 4 * GetSystemMetrics(SM_CXSIZE) + 48;
 }
 
 }  // namespace
@@ -193,17 +225,31 @@ int MessageBox(HWND Owner, const String& Text, const String& Caption, UINT Flags
     }
     label->SetLeft(icon ? 16 + kIconSize + 12 : 16);
     label->SetTop(16);
-    if (label->GetWidth() > 480) {
+    const int bw = 75, bh = 23, gap = 8;
+    // The box grows with its text up to three fifths of the screen's width;
+    // a longer text wraps there (a word wider than that too) and the box
+    // grows in height, up to the screen's height less its frame. Ctrl+C
+    // copies a text taller than that whole.
+    const RECT work = WorkArea();
+    const int maxClientW = std::max(320, static_cast<int>(work.right - work.left) * 3 / 5);
+    const int maxClientH = std::max(120, static_cast<int>(work.bottom - work.top) - 2 * GetSystemMetrics(SM_CYCAPTION));
+    const int maxTextW = maxClientW - label->GetLeft() - 16;
+    if (label->GetWidth() > maxTextW) {
+        // The width first: turning wrapping on measures the height at the width the label has.
+        label->SetWidth(maxTextW);
+        label->BreakLongWords = true;
         label->SetWordWrap(true);
-        label->SetWidth(480);
     }
+    const int maxTextH = maxClientH - 16 - 16 - bh - 12;
+    if (label->GetHeight() > maxTextH) label->SetHeight(maxTextH);
     // A short text stands level with the icon's middle.
     if (icon && label->GetHeight() < kIconSize) label->SetTop(16 + (kIconSize - label->GetHeight()) / 2);
 
     std::vector<ButtonSpec> specs = ButtonsFor(Flags);
-    const int bw = 75, bh = 23, gap = 8;
     int buttonsWidth = static_cast<int>(specs.size()) * bw + (static_cast<int>(specs.size()) - 1) * gap;
-    int clientW = std::max({label->GetLeft() + label->GetWidth() + 16, buttonsWidth + 32, TitleWidth(Caption)});
+    // The title shows whole, up to the screen's width.
+    const int titleW = std::min(TitleWidth(Caption), static_cast<int>(work.right - work.left) - 16);
+    int clientW = std::max({label->GetLeft() + label->GetWidth() + 16, buttonsWidth + 32, titleW});
     int top = std::max(label->GetTop() + label->GetHeight(), icon ? 16 + kIconSize : 0) + 16;
     int def = (Flags & MB_DEFBUTTON3) ? 2 : (Flags & MB_DEFBUTTON2) ? 1 : 0;
     bool hasCancel = std::any_of(specs.begin(), specs.end(), [](const ButtonSpec& s) { return s.Id == IDCANCEL; });

@@ -144,6 +144,9 @@ public:
     bool GetTransparent() const { return FTransparent; }
     void SetTransparent(bool Value);
     bool ShowAccelChar = true;
+    // With word wrap, a word wider than the label (a long path) is broken
+    // where the width ends rather than running past it.
+    bool BreakLongWords = false;
     // The control that takes the focus when the label's accelerator is pressed.
     TWinControl* FocusControl = nullptr;
 

@@ -175,6 +175,117 @@ TEST_F(MsgBoxBase, AHugeTokenIsLaidOutWithinTheScreen)
     }
 }
 
+// A box grows with its text up to three fifths of the screen's width, then
+// wraps (a word wider than that too) and grows in height: every text shows
+// whole, short or long, Chinese or not, on one line or several, and so does
+// the title. The program's boxes (Application->MessageBox) and the drawing
+// program's (MessageBox with its window) are the same box.
+TEST_F(MsgBoxBase, TheBoxGrowsToShowItsTextWhole)
+{
+    RECT work;
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    const int maxWidth = (work.right - work.left) * 3 / 5;
+    const String damaged = "不能打开 /home/地质/测区/damaged-truncated.dxf：\"/home/地质/测区/damaged-truncated.dxf\" "
+                           "line 8484: LWPOLYLINE 2A7F claims 219 vertices but holds 199.";
+    String chinese;
+    for (int i = 0; i < 60; ++i) chinese += "剖面数据";
+    const struct {
+        const char* Name;
+        String Text;
+        bool Wraps;   // wider than the box may grow
+    } cases[] = {
+        {"short", "短", false},
+        {"one line just under the width", String(40, 'x'), false},
+        {"a damaged file's reason", damaged, false},
+        {"Chinese without spaces", chinese, true},
+        {"several lines", "第一行\r\n第二行比较长一些\r\n\r\n第四行", false},
+        {"a long path as one word", "/" + String(400, 'p') + "/剖面.dxf", true},
+    };
+    const String title = "洛凡[Lorvane]  - 2011";
+    for (const bool viaApplication : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(String(c.Name) + (viaApplication ? " (the program)" : " (the drawing program)"));
+            int clientW = 0;
+            TLabel* label = nullptr;
+            TRect labelBounds;
+            SetModalHook([&](const TModalLoopInfo& info) {
+                auto* box = dynamic_cast<TCustomForm*>(TWinControl::FindControl(info.Window));
+                EXPECT_NE(box, nullptr);
+                if (!box) return IDOK;
+                RECT client;
+                GetClientRect(info.Window, &client);
+                clientW = client.right;
+                for (TControl* ctl : box->GetControls())
+                    if (auto* l = dynamic_cast<TLabel*>(ctl)) label = l;
+                EXPECT_NE(label, nullptr);
+                if (!label) return IDOK;
+                labelBounds = label->GetBoundsRect();
+                // The text as the label draws it, measured at the label's width: it fits.
+                HDC dc = CreateCompatibleDC(nullptr);
+                const LOGFONT lf = label->GetFont()->GetLogFont();
+                HFONT font = CreateFontIndirect(&lf);
+                HGDIOBJ old = SelectObject(dc, font);
+                RECT need{0, 0, labelBounds.Width(), 0};
+                const UINT wrap = label->GetWordWrap() ? DT_WORDBREAK | DT_EDITCONTROL : 0;
+                DrawText(dc, c.Text, &need, wrap | DT_NOPREFIX | DT_EXPANDTABS | DT_CALCRECT);
+                SelectObject(dc, old);
+                DeleteObject(font);
+                DeleteDC(dc);
+                EXPECT_LE(need.right, labelBounds.Width());
+                EXPECT_LE(need.bottom, labelBounds.Height());
+                EXPECT_LE(labelBounds.right + 16, client.right);
+                EXPECT_EQ(label->GetWordWrap(), c.Wraps);
+                return IDOK;
+            });
+            if (viaApplication)
+                Application->MessageBox(c.Text, title, MB_OK | MB_ICONWARNING);
+            else
+                MessageBox(nullptr, c.Text, title, MB_OK | MB_ICONWARNING);
+            ASSERT_NE(label, nullptr);
+            // Up to the share of the screen, and no wider than its text needs.
+            EXPECT_LE(clientW, maxWidth);
+            if (c.Wraps) EXPECT_EQ(clientW, maxWidth);
+        }
+    }
+}
+
+// Ctrl+C (or Ctrl+Insert) in a box copies its title and whole text, as
+// desktop message boxes do, and leaves the box open; other keys copy nothing.
+TEST_F(MsgBoxBase, CtrlCCopiesTheTitleAndText)
+{
+    const String text = "\"/数据/坏.dxf\" line 6: unknown command \"_BOGUS\".\r\n第二行";
+    const String copied = "---------------------------\n运行脚本\n---------------------------\n"
+                          "\"/数据/坏.dxf\" line 6: unknown command \"_BOGUS\".\n第二行\n"
+                          "---------------------------\n";
+    const struct {
+        const char* Name;
+        WORD Key;
+        bool Ctrl;
+        String Clipboard;
+    } cases[] = {
+        {"Ctrl+C", 'C', true, copied},
+        {"Ctrl+Insert", VK_INSERT, true, copied},
+        {"C alone", 'C', false, "before"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Clipboard()->SetAsText("before");
+        bool open = false;
+        SetModalHook([&](const TModalLoopInfo& info) {
+            Input::HoldModifiers(false, c.Ctrl, false);
+            Input::KeyPress(c.Key);
+            Input::ReleaseModifiers();
+            ProcessPendingMessages();
+            open = IsWindowVisible(info.Window);
+            Input::KeyPress(VK_ESCAPE);
+            return 0;
+        });
+        EXPECT_EQ(MessageBox(nullptr, text, "运行脚本", MB_OK | MB_ICONWARNING), IDOK);
+        EXPECT_TRUE(open);
+        EXPECT_EQ(Clipboard()->GetAsText(), c.Clipboard);
+    }
+}
+
 // A box or dialog raised while a dialog is up belongs to the window it
 // answers: to the owner given (its top-level window), or to the window that
 // was active when none is given. Raising that window raises the box with it,
