@@ -3,6 +3,7 @@
 #include "app/HandKeyInputWindow.h"
 #include "app/InportDataWindow.h"
 #include "app/MainDialogs.h"
+#include "app/ProgramVersion.h"
 #include "app/ProjectDialogs.h"
 #include "app/SectionManagerWindow.h"
 #include "app/SetPlot.h"
@@ -88,7 +89,7 @@ TfrmAbout::TfrmAbout(TComponent* AOwner) : TForm(AOwner)
 {
     // Each about command makes one more: none of them has a name to clash with.
     SetUpPictureWindow(this);
-    labVersion = AddPictureLabel(this, "labVersion", "2011β", kPictureWidth - 60, kPictureHeight - 24);
+    labVersion = AddPictureLabel(this, "labVersion", kProgramVersion, kPictureWidth - 60, kPictureHeight - 24);
     // A click anywhere on it, on the picture or a label, closes it.
     OnClick = [this](TObject*) { Close(); };
     labVersion->OnClick = OnClick;

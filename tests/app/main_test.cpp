@@ -52,6 +52,37 @@ TEST(Program, WithoutADisplayItSaysWhyAndFails)
     }
 }
 
+// The arguments are read before anything starts: --help and --version
+// print the usage and the version and end well, on a display or not; any
+// other argument is refused with the usage.
+TEST(Program, HelpAndVersionArePrintedAndAnUnknownOptionRefused)
+{
+    const struct {
+        const char* Args;
+        int Status;
+        const char* Out;
+        const char* Errors;
+    } cases[] = {
+        {"--help", 0, "usage: lorvane [--help | --version]\nlorvane 2011β\n", ""},
+        {"-h", 0, "usage: lorvane [--help | --version]\nlorvane 2011β\n", ""},
+        {"--version", 0, "usage: lorvane [--help | --version]\nlorvane 2011β\n", ""},
+        {"--bogus", 2, "", "lorvane: unknown option \"--bogus\"\nusage: lorvane [--help | --version]\n"},
+        {"剖面.hdb", 2, "", "lorvane: unknown option \"剖面.hdb\"\nusage: lorvane [--help | --version]\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Args);
+        testsupport::TempDir dir;
+        const std::string out = dir.File("stdout"), errors = dir.File("stderr");
+        // A display that cannot be opened: the arguments answer before it is looked for.
+        const std::string command = "env DISPLAY=':987' '" + testsupport::ProgramDir() + "/lorvane' '" + c.Args +
+                                    "' >'" + out + "' 2>'" + errors + "'";
+        const int status = std::system(command.c_str());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.Status);
+        EXPECT_EQ(testsupport::ReadFileBytes(out), c.Out);
+        EXPECT_EQ(testsupport::ReadFileBytes(errors), c.Errors);
+    }
+}
+
 // The program's window of that title, once it shows on the server.
 std::string WaitForWindow(testsupport::XServer& server, const std::string& title)
 {
