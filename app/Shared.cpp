@@ -10,6 +10,7 @@
 #include "platform/controls/Forms.h"
 #include "platform/rtl/Math.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/shell/ShlObj.h"
 
 String AppPath;
 String WorkDir;
@@ -243,14 +244,8 @@ String ProjectDatabasePassword()
 
 String UserDataFolder()
 {
-    // A relative XDG_DATA_HOME is invalid by the rule that defines it and is passed over.
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    String base = xdg && xdg[0] == '/' ? String(xdg) : String();
-    if (base.empty()) {
-        const char* home = std::getenv("HOME");
-        base = String(home && home[0] ? home : "/tmp") + "/.local/share";
-    }
-    return IncludeTrailingPathDelimiter(base) + "lorvane/";
+    // Where the drawing program's Run-script dialog looks for the scripts too.
+    return IncludeTrailingPathDelimiter(ShellSpecialFolderPath(CSIDL_LOCAL_APPDATA)) + "lorvane/";
 }
 
 String ProjectsFolder()

@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "platform/classes/Strings.h"
+#include "platform/rtl/DisplayText.h"
 #include "platform/controls/ListView.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/shell/ShlObj.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/win/Input.h"
 
 namespace {
 
@@ -109,7 +111,8 @@ String JoinFolder(const String& Folder, const String& Name)
 void SetFileDialogProjectFolder(const String& Folder) { g_projectFolder = Folder; }
 
 struct TFileDialogForm::Entry {
-    String Name;
+    String Name;       // as shown (a GBK name shown as its characters)
+    String FileName;   // as the file system holds it
     bool IsFolder = false, IsLink = false;
     uint64_t Size = 0;
     time_t Modified = 0;
@@ -212,6 +215,17 @@ TFileDialogForm::TFileDialogForm(TComponent* AOwner) : TForm(AOwner)
             Key = 0;
         }
     };
+    // Ctrl+H wherever the focus is; its character is no backspace in the name box.
+    KeyPreview = true;
+    OnKeyDown = [this](TObject*, WORD& Key, TShiftState Shift) {
+        if (Key == 'H' && Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt)) {
+            SetShowHidden(!FShowHidden);
+            Key = 0;
+        }
+    };
+    OnKeyPress = [](TObject*, char32_t& Key) {
+        if (Key == 0x08 && GetKeyState(VK_CONTROL) < 0) Key = 0;
+    };
     SetActiveControl(FileNameEdit);
 }
 
@@ -247,10 +261,27 @@ void TFileDialogForm::SetPatterns(const std::vector<String>& Patterns)
     Relist();
 }
 
+void TFileDialogForm::SetShowHidden(bool Show)
+{
+    if (Show == FShowHidden) return;
+    FShowHidden = Show;
+    Relist();
+}
+
+String TFileDialogForm::FileNameOf(const String& Shown) const
+{
+    for (const Entry& e : FEntries)
+        if (e.Name == Shown) return e.FileName;
+    return Shown;
+}
+
 bool TFileDialogForm::Navigate(const String& Path)
 {
     String target = Trim(Path);
     if (target.empty()) return false;
+    // The folder box shows the current folder as text; unchanged, it names that folder.
+    if (target == Utf8ForDisplay(Folder)) target = Folder;
+    else if (!target.starts_with("/") && !target.starts_with("~")) target = FileNameOf(target);
     if (target == "~" || target.starts_with("~/")) target = HomeFolder() + target.substr(1);
     if (!target.starts_with("/")) target = JoinFolder(Folder, target);
     LPITEMIDLIST list = ShellListOfPath(target);
@@ -264,7 +295,7 @@ bool TFileDialogForm::Navigate(const String& Path)
     m->Free(list);
     if (!isFolder) return false;
     Folder = normal;
-    FolderEdit->SetText(Folder);
+    FolderEdit->SetText(Utf8ForDisplay(Folder));
     Relist();
     return true;
 }
@@ -281,7 +312,7 @@ void TFileDialogForm::OpenItem(int Index)
     if (Index < 0 || Index >= static_cast<int>(FEntries.size())) return;
     const Entry& e = FEntries[static_cast<size_t>(Index)];
     if (e.IsFolder) {
-        Navigate(JoinFolder(Folder, e.Name));
+        Navigate(JoinFolder(Folder, e.FileName));
         return;
     }
     FileNameEdit->SetText(e.Name);
@@ -319,7 +350,10 @@ void TFileDialogForm::Relist()
         folder = std::dynamic_pointer_cast<IShellFolder>(bound);
     m->Free(list);
     std::shared_ptr<IEnumIDList> items;
-    if (folder && SUCCEEDED(folder->EnumObjects(GetHandle(), SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, &items))) {
+    if (folder && SUCCEEDED(folder->EnumObjects(GetHandle(),
+                                                  SHCONTF_FOLDERS | SHCONTF_NONFOLDERS |
+                                                      (FShowHidden ? SHCONTF_INCLUDEHIDDEN : 0),
+                                                  &items))) {
         LPITEMIDLIST item = nullptr;
         ULONG got = 0;
         while (items->Next(1, &item, &got) == S_OK && got == 1) {
@@ -327,7 +361,7 @@ void TFileDialogForm::Relist()
             e.Pidl = item;
             LPCITEMIDLIST one = item;
             SFGAOF attrs = SFGAO_FOLDER | SFGAO_LINK;
-            STRRET name;
+            STRRET name, fileName;
             if (FAILED(folder->GetAttributesOf(1, &one, &attrs)) ||
                 FAILED(folder->GetDisplayNameOf(item, SHGDN_INFOLDER, &name))) {
                 m->Free(item);
@@ -335,16 +369,21 @@ void TFileDialogForm::Relist()
             }
             e.Name = name.pOleStr;
             m->Free(name.pOleStr);
+            e.FileName = e.Name;
+            if (SUCCEEDED(folder->GetDisplayNameOf(item, SHGDN_INFOLDER | SHGDN_FORPARSING, &fileName))) {
+                e.FileName = fileName.pOleStr;
+                m->Free(fileName.pOleStr);
+            }
             e.IsFolder = (attrs & SFGAO_FOLDER) != 0;
             e.IsLink = (attrs & SFGAO_LINK) != 0;
             bool admitted = e.IsFolder || FPatterns.empty();
             for (const String& p : FPatterns)
-                admitted = admitted || fnmatch(p.c_str(), e.Name.c_str(), FNM_CASEFOLD) == 0;
+                admitted = admitted || fnmatch(p.c_str(), e.FileName.c_str(), FNM_CASEFOLD) == 0;
             if (!admitted) {
                 m->Free(item);
                 continue;
             }
-            const String path = JoinFolder(Folder, e.Name);
+            const String path = JoinFolder(Folder, e.FileName);
             struct stat st;
             if (stat(path.c_str(), &st) == 0) {
                 e.Size = static_cast<uint64_t>(st.st_size);
@@ -401,6 +440,7 @@ bool TOpenDialog::Execute()
     form->SetCaption(!Title.empty() ? Title : save ? String("另存为") : String("打开"));
     form->OKButton->SetCaption(save ? "保存(&S)" : "打开(&O)");
     form->FileList->MultiSelect = several;
+    form->SetShowHidden(Options.Contains(ofForceShowHidden));
     for (const TFilterItem& f : filters) form->FilterList->GetItems()->Add(f.Description);
     int filter = std::clamp(FilterIndex, 1, std::max(1, static_cast<int>(filters.size()))) - 1;
     if (!filters.empty()) {
@@ -435,7 +475,9 @@ bool TOpenDialog::Execute()
             return;
         }
         std::vector<String> paths;
-        for (const String& n : names) {
+        for (const String& typed : names) {
+            // A listed name is shown as text: the file is the one the list holds.
+            const String n = typed[0] == '/' ? typed : form->FileNameOf(typed);
             String path = n[0] == '/' ? n : form->Folder == "/" ? "/" + n : form->Folder + "/" + n;
             if (!DefaultExt.empty()) path = WithExtension(path, DefaultExt);
             if (!save && Options.Contains(ofFileMustExist) && !Exists(path)) {
@@ -443,8 +485,9 @@ bool TOpenDialog::Execute()
                            MB_OK | MB_ICONWARNING);
                 return;
             }
-            if (save && Options.Contains(ofOverwritePrompt) && Exists(path) &&
-                MessageBox(form->GetHandle(), path + " 已存在。\r\n要替换它吗？", form->GetCaption(),
+            const String written = save && WrittenAs ? WrittenAs(path) : path;
+            if (save && Options.Contains(ofOverwritePrompt) && Exists(written) &&
+                MessageBox(form->GetHandle(), written + " 已存在。\r\n要替换它吗？", form->GetCaption(),
                            MB_YESNO | MB_ICONWARNING) != IDYES)
                 return;
             paths.push_back(path);
@@ -457,7 +500,7 @@ bool TOpenDialog::Execute()
     // box it opens the folder typed there, in the list the selected item.
     form->OKButton->OnClick = [&](TObject*) {
         if (form->GetActiveControl() == form->FolderEdit) {
-            if (!form->Navigate(form->FolderEdit->GetText())) form->FolderEdit->SetText(form->Folder);
+            if (!form->Navigate(form->FolderEdit->GetText())) form->FolderEdit->SetText(Utf8ForDisplay(form->Folder));
             return;
         }
         if (form->GetActiveControl() == form->FileList && form->FileList->GetSelCount() == 1) {

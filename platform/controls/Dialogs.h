@@ -6,7 +6,9 @@
 // chooses a file, Backspace and Alt+Up go to the parent, places on the side
 // jump to the home folder, the desktop, the project folder the program
 // names and "/". A folder path typed into the name box opens it; a name
-// chooses. The focus starts in the name box.
+// chooses. The focus starts in the name box. Hidden entries (names starting
+// with '.') are listed with ofForceShowHidden, and Ctrl+H turns them on and
+// off, as desktop file dialogs do.
 //
 // Execute shows the dialog modally, owned by (and in front of) the form it
 // belongs to, or else the form active when it opens, and announces it to
@@ -53,6 +55,10 @@ public:
     String InitialDir;
     String Title;
     TOpenOptions Options{ofHideReadOnly, ofEnableSizing};
+    // The file a chosen name is written as, when the program writes another
+    // than the one named (a ".dwg" name saved as ".dxf"): ofOverwritePrompt
+    // asks about that file. None: the chosen file itself.
+    std::function<String(const String&)> WrittenAs;
     // Every chosen file, with its folder; one unless ofAllowMultiSelect.
     TStrings* GetFiles() const { return FFiles.get(); }
 
@@ -95,6 +101,9 @@ public:
 
     // What the list shows, in order.
     std::vector<String> ListedNames();
+    // The file system's name of a listed entry shown as Shown (they differ
+    // for a name that is not UTF-8); Shown itself when none is listed so.
+    String FileNameOf(const String& Shown) const;
     bool IsListedFolder(int Index);
     // Shows another folder (a path, absolute or below the current folder);
     // false, and nothing changes, when it is no folder.
@@ -105,6 +114,9 @@ public:
     void OpenItem(int Index);
     // Which files the list admits (patterns such as "*.hdb"; none: all).
     void SetPatterns(const std::vector<String>& Patterns);
+    // Lists hidden entries too (Ctrl+H turns it over).
+    void SetShowHidden(bool Show);
+    bool ShowHidden() const { return FShowHidden; }
     // Sorts by a column (0 name, 1 size, 2 type, 3 date); the same column
     // again turns the order round.
     void SortBy(int Column);
@@ -128,4 +140,5 @@ private:
     std::vector<String> FPatterns;
     int FSortColumn = 0;
     bool FSortAscending = true;
+    bool FShowHidden = false;
 };

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "platform/rtl/DisplayText.h"
 #include "platform/rtl/Excerpt.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Utf8.h"
@@ -115,4 +116,28 @@ bool IsGbkEncodable(const String& S)
     std::string out;
     std::size_t failedAt = 0;
     return ToGbk().Run(S, out, failedAt);
+}
+
+String Utf8ForDisplay(const std::string& Bytes)
+{
+    if (rtl_utf8::WellFormed(Bytes)) return Bytes;
+    try {
+        return GbkToUtf8(Bytes);
+    } catch (const EConvertError&) {
+    }
+    static const char* const kHex = "0123456789ABCDEF";
+    String out;
+    for (size_t i = 0; i < Bytes.size();) {
+        const size_t n = rtl_utf8::SequenceLength(Bytes, i);
+        if (rtl_utf8::WellFormedAt(Bytes, i)) {
+            out.append(Bytes, i, n);
+        } else {
+            const auto b = static_cast<unsigned char>(Bytes[i]);
+            out += "\\x";
+            out += kHex[b >> 4];
+            out += kHex[b & 15];
+        }
+        i += n;
+    }
+    return out;
 }

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/rtl/DisplayText.h"
 #include "platform/shell/ShellInternal.h"
 #include "platform/shell/ShellOpen.h"
 #include "platform/shell/ShlObj.h"
@@ -192,7 +193,7 @@ public:
     HRESULT GetInfoTip(DWORD, char** Tip) override
     {
         if (!Tip) return E_INVALIDARG;
-        *Tip = AllocText(path_);
+        *Tip = AllocText(Utf8ForDisplay(path_));
         return S_OK;
     }
 
@@ -280,7 +281,7 @@ public:
         if (!Item) {
             text = column.caption;
         } else if (Column == 0) {
-            text = String(LastComponent(Item));
+            text = Utf8ForDisplay(String(LastComponent(Item)));
         } else {
             const String path = PathOf(Item);
             struct stat st;
@@ -454,12 +455,17 @@ public:
     {
         if (!Name) return E_INVALIDARG;
         Name->uType = STRRET_WSTR;
+        // The name to parse is the bytes the file system holds; the name to
+        // show is text (a GBK name from an archive shown as its characters).
+        const auto shown = [Flags](const String& Raw) {
+            return (Flags & SHGDN_FORPARSING) ? Raw : Utf8ForDisplay(Raw);
+        };
         if ((Flags & SHGDN_FORPARSING) && !(Flags & SHGDN_INFOLDER))
             Name->pOleStr = AllocText(PathOf(Item));
         else if (const std::string_view last = LastComponent(Item); !last.data())
-            Name->pOleStr = AllocText(parts_.empty() ? String("/") : parts_.back());
+            Name->pOleStr = AllocText(shown(parts_.empty() ? String("/") : parts_.back()));
         else
-            Name->pOleStr = AllocText(last);   // an item's name: straight from its list
+            Name->pOleStr = AllocText(shown(String(last)));   // an item's name: from its list
         return S_OK;
     }
 

@@ -201,6 +201,13 @@ String SpecialFolderPath(int Csidl, bool& Known)
     case CSIDL_MYVIDEO: return XdgUserDir("XDG_VIDEOS_DIR", "Videos");
     case CSIDL_TEMPLATES: return XdgUserDir("XDG_TEMPLATES_DIR", "Templates");
     case CSIDL_COMMON_DOCUMENTS: return XdgUserDir("XDG_PUBLICSHARE_DIR", "Public");
+    case CSIDL_LOCAL_APPDATA: {
+        // A relative XDG_DATA_HOME is invalid by the rule that defines it and is passed over.
+        const char* xdg = std::getenv("XDG_DATA_HOME");
+        if (xdg && xdg[0] == '/') return xdg;
+        const char* home = std::getenv("HOME");
+        return String(home && home[0] ? home : "/tmp") + "/.local/share";
+    }
     default: Known = false; return String();
     }
 }
@@ -240,6 +247,13 @@ HRESULT SHGetFolderLocation(HWND, int Csidl, void*, DWORD, LPITEMIDLIST* List)
     *List = ShellListOfPath(path);
     Succeeded();
     return S_OK;
+}
+
+String ShellSpecialFolderPath(int Csidl)
+{
+    bool known = false;
+    String path = SpecialFolderPath(Csidl, known);
+    return known ? path : String();
 }
 
 HRESULT SHGetSpecialFolderLocation(HWND Owner, int Csidl, LPITEMIDLIST* List)

@@ -202,8 +202,13 @@ constexpr int CSIDL_DESKTOP = 0, CSIDL_PROGRAMS = 2, CSIDL_CONTROLS = 3, CSIDL_P
               CSIDL_COMMON_STARTMENU = 22, CSIDL_COMMON_PROGRAMS = 23, CSIDL_COMMON_STARTUP = 24,
               CSIDL_COMMON_DESKTOPDIRECTORY = 25, CSIDL_COMMON_FAVORITES = 31, CSIDL_HISTORY = 34,
               CSIDL_PROGRAM_FILES = 38, CSIDL_MYPICTURES = 39, CSIDL_PROFILE = 40, CSIDL_COMMON_TEMPLATES = 45,
-              CSIDL_COMMON_DOCUMENTS = 46;
+              CSIDL_COMMON_DOCUMENTS = 46, CSIDL_LOCAL_APPDATA = 28;
 HRESULT SHGetFolderLocation(HWND Owner, int Csidl, void* Token, DWORD Reserved, LPITEMIDLIST* List);
+// The path of a special folder, whether it exists yet or not; "" for one
+// this system has not. The programs' own data (CSIDL_LOCAL_APPDATA) is
+// $XDG_DATA_HOME, else ~/.local/share: programs that share what they write
+// find it there alike.
+String ShellSpecialFolderPath(int Csidl);
 HRESULT SHGetSpecialFolderLocation(HWND Owner, int Csidl, LPITEMIDLIST* List);
 // The path of an absolute list into Path (at least 261 bytes; a longer path
 // fails, leaving ""). The desktop is "/".

@@ -866,26 +866,3 @@ String ResolvedFontFamily(HDC h)
     return family;
 }
 
-String Utf8ForDisplay(const std::string& Bytes)
-{
-    if (rtl_utf8::WellFormed(Bytes)) return Bytes;
-    try {
-        return GbkToUtf8(Bytes);
-    } catch (const EConvertError&) {
-    }
-    static const char* const kHex = "0123456789ABCDEF";
-    String out;
-    for (size_t i = 0; i < Bytes.size();) {
-        const size_t n = rtl_utf8::SequenceLength(Bytes, i);
-        if (rtl_utf8::WellFormedAt(Bytes, i)) {
-            out.append(Bytes, i, n);
-        } else {
-            const auto b = static_cast<unsigned char>(Bytes[i]);
-            out += "\\x";
-            out += kHex[b >> 4];
-            out += kHex[b & 15];
-        }
-        i += n;
-    }
-    return out;
-}

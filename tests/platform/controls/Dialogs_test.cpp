@@ -4,9 +4,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "platform/classes/Strings.h"
 #include "platform/controls/ListView.h"
 #include "platform/controls/StdCtrls.h"
+#include "platform/rtl/SysUtils.h"
 #include "tests/platform/controls/ControlsFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -245,6 +248,96 @@ TEST_F(DialogBrowsingTest, ATypedFolderOpensAndATypedNameChooses)
         f->OKButton->Click();
     }));
     EXPECT_EQ(d.FileName, dir.File("b-folder/新剖面.hdb"));
+}
+
+// A folder and a file whose names are GBK bytes (from an archive) are
+// shown as their characters, in the list and in the folder box, as a
+// window's title shows them; chosen by the name shown, the file chosen is
+// the one the file system holds.
+TEST_F(DialogBrowsingTest, GbkNamesAreShownAsTheirCharactersAndChooseTheirFile)
+{
+    const String folder = dir.Path() + "/" + Utf8ToGbk("旧工程");
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    const String file = folder + "/" + Utf8ToGbk("剖面.hdb");
+    WriteFileBytes(file, "x");
+    const struct {
+        const char* Name;
+        std::function<void(TFileDialogForm*)> Choose;
+    } cases[] = {
+        {"typed as shown", [](TFileDialogForm* f) {
+             f->FileNameEdit->SetText("剖面.hdb");
+             f->OKButton->Click();
+         }},
+        {"by Enter in the list", [](TFileDialogForm* f) {
+             f->FileList->SetFocus();
+             f->FileList->SetItemIndex(0);
+             Key(VK_RETURN);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TOpenDialog d(nullptr);
+        d.InitialDir = dir.Path();
+        d.Filter = "数据|*.hdb";
+        d.Options.Include(ofFileMustExist);
+        std::vector<String> top, inside;
+        String folderBox;
+        ASSERT_TRUE(Run(d, [&](TFileDialogForm* f) {
+            top = f->ListedNames();
+            f->FileNameEdit->SetText("旧工程");   // the folder, typed as shown
+            f->OKButton->Click();
+            inside = f->ListedNames();
+            folderBox = f->FolderEdit->GetText();
+            c.Choose(f);
+        }));
+        std::sort(top.begin(), top.end());
+        EXPECT_EQ(top, (std::vector<String>{"a.hdb", "b-folder", "c.hdb", "工程一", "旧工程"}));
+        EXPECT_EQ(inside, std::vector<String>{"剖面.hdb"});
+        EXPECT_EQ(folderBox, dir.File("旧工程"));
+        EXPECT_EQ(d.FileName, file);
+    }
+}
+
+// Hidden entries (names starting with '.') are listed once Ctrl+H is
+// pressed, wherever the focus is, and go again with a second Ctrl+H; the
+// name box keeps what was typed. ofForceShowHidden lists them from the start.
+TEST_F(DialogBrowsingTest, CtrlHShowsHiddenEntries)
+{
+    ASSERT_EQ(mkdir(dir.File(".备份").c_str(), 0755), 0);
+    WriteFileBytes(dir.File(".草稿.hdb"), "x");
+    const std::vector<String> plain{"b-folder", "工程一", "a.hdb", "c.hdb"},
+        all{".备份", "b-folder", "工程一", ".草稿.hdb", "a.hdb", "c.hdb"};
+    for (const bool forced : {false, true}) {
+        SCOPED_TRACE(forced ? "forced" : "plain");
+        TOpenDialog d(nullptr);
+        d.InitialDir = dir.Path();
+        d.Filter = "数据|*.hdb";
+        if (forced) d.Options.Include(ofForceShowHidden);
+        std::vector<std::vector<String>> seen;
+        String typed;
+        Run(d, [&](TFileDialogForm* f) {
+            seen.push_back(f->ListedNames());
+            f->FileNameEdit->SetText("abc");
+            const auto ctrlH = [] {
+                Input::HoldModifiers(false, true, false);
+                Input::KeyPress('H');
+                Input::ReleaseModifiers();
+                ProcessPendingMessages();
+            };
+            ctrlH();   // in the name box
+            seen.push_back(f->ListedNames());
+            typed = f->FileNameEdit->GetText();
+            f->FileList->SetFocus();
+            ctrlH();   // in the list
+            seen.push_back(f->ListedNames());
+            f->CancelButton->Click();
+        });
+        ASSERT_EQ(seen.size(), 3u);
+        EXPECT_EQ(seen[0], forced ? all : plain);
+        EXPECT_EQ(seen[1], forced ? plain : all);
+        EXPECT_EQ(seen[2], forced ? all : plain);
+        EXPECT_EQ(typed, "abc");
+    }
 }
 
 TEST_F(DialogBrowsingTest, ColumnsSortAndPlacesJump)
