@@ -30,6 +30,18 @@ T* FindByName(std::vector<T>& Items, const String& Name)
 
 namespace {
 
+// Scatters a slot number (or an edit's number) over 64 bits, so that the
+// marks of different sets of slots do not cancel out (splitmix64).
+uint64_t Mark(uint64_t v)
+{
+    v += 0x9E3779B97F4A7C15ull;
+    v = (v ^ (v >> 30)) * 0xBF58476D1CE4E5B9ull;
+    v = (v ^ (v >> 27)) * 0x94D049BB133111EBull;
+    return v ^ (v >> 31);
+}
+// Edits are numbered apart from slots.
+constexpr uint64_t kEditMark = 1ull << 63;
+
 // Names of one drawing are shared by all its entities that name the same.
 void ShareNames(TCadNamePool& Names, TCadEntity& E)
 {
@@ -241,6 +253,7 @@ std::shared_ptr<TCadEntity> TCadDrawing::Add(std::unique_ptr<TCadEntity> Entity)
         FAdded.pop_back();
         throw;
     }
+    FContentMark ^= Mark(static_cast<uint64_t>(e->Slot));
     return e;
 }
 
@@ -300,6 +313,12 @@ void TCadDrawing::Erase(TCadEntity& Entity)
     if (Entity.Erased || Entity.Owner != this || Entity.Slot < 0) return;
     assert(FSlots[Entity.Slot] == &Entity && FLive > 0);
     Entity.Erased = true;
+    FContentMark ^= Mark(static_cast<uint64_t>(Entity.Slot));
+    // Its edits go with it: a fence bent and lifted by a capture, then taken away, leaves no trace.
+    if (const auto edits = FEditMarks.find(Entity.Slot); edits != FEditMarks.end()) {
+        FContentMark ^= edits->second;
+        FEditMarks.erase(edits);
+    }
     FIndex->Changed(Entity.Slot);
     ForgetHandle(Entity);
     --FLive;
@@ -314,7 +333,12 @@ void TCadDrawing::Erase(TCadEntity& Entity)
 
 void TCadDrawing::Changed(TCadEntity& Entity)
 {
-    if (!Entity.Erased && Entity.Owner == this && Entity.Slot >= 0) FIndex->Changed(Entity.Slot);
+    if (Entity.Erased || Entity.Owner != this || Entity.Slot < 0) return;
+    FIndex->Changed(Entity.Slot);
+    // Edits only add up: an entity moved and moved back is still a change.
+    const uint64_t edit = Mark(kEditMark | ++FEdits);
+    FContentMark ^= edit;
+    FEditMarks[Entity.Slot] ^= edit;
 }
 
 std::shared_ptr<TCadEntity> TCadDrawing::HandleToObject(const String& Handle) const

@@ -123,6 +123,11 @@ public:
     TCadBox Extents() const;
     // Above every handle given out so far (files write their own objects from here).
     uint64_t HandleSeed() const { return FNextHandle; }
+    // Follows what model space holds: it moves with every entity added,
+    // erased or changed in its geometry, and an entity added and erased
+    // again leaves it where it was (a fence drawn for a selection and taken
+    // away changes nothing). Reading the drawing never moves it.
+    uint64_t ContentMark() const { return FContentMark; }
 
 private:
     // The entities meeting the open path through Points or, Closed, the polygon.
@@ -172,5 +177,8 @@ private:
     std::unordered_map<String, std::shared_ptr<TCadEntity>> FTextHandles;
     int FLive = 0;
     uint64_t FNextHandle = 0x100;
+    uint64_t FContentMark = 0;   // see ContentMark
+    uint64_t FEdits = 0;         // geometry changes, for ContentMark
+    std::unordered_map<int, uint64_t> FEditMarks;   // the edits' share of it, by slot
     std::unique_ptr<TCadSpatialIndex> FIndex;
 };

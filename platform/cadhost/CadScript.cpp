@@ -42,6 +42,7 @@
 #include "platform/cadhost/CadDxf.h"
 #include "platform/cadhost/CadHatch.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/DisplayText.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Utf8.h"
 
@@ -66,7 +67,8 @@ struct TLine {
     bool FromFile = false;
 };
 
-String Quoted(const String& S) { return "\"" + S + "\""; }
+// A name in a message, as the person is shown it (a GBK file name as its characters).
+String Quoted(const String& S) { return "\"" + Utf8ForDisplay(S) + "\""; }
 
 // How a script file's bytes are text. People write scripts in UTF-8, the
 // program writes them in GBK; the choice is made once for the whole file, as

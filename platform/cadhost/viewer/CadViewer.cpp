@@ -187,10 +187,11 @@ void TCadViewer::FollowViews()
     }
 }
 
-// What a drawing's content has come to: entities added or erased change it.
+// What a drawing's content has come to: entities added, erased or moved change
+// it; a fence added and taken away again by a capture does not.
 std::pair<uint64_t, int> TCadViewer::SignatureOf(const TAcadDocument& Doc)
 {
-    return {Doc.Drawing().HandleSeed(), Doc.Drawing().Count()};
+    return {Doc.Drawing().ContentMark(), Doc.Drawing().Count()};
 }
 
 bool TCadViewer::Unsaved(const TAcadDocument& Doc) const
@@ -407,12 +408,7 @@ LRESULT TCadViewer::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (FServer && FServer->ServeBurst(5, 100) > 0 && !FPick) DrawingChanged();
         return 0;
     case WM_CLOSE:
-        // Without dialogs to ask with, the first close of changed drawings only warns.
-        if (!FCloseWarned && HasUnsavedChanges()) {
-            FCloseWarned = true;
-            SetMessage("图形有未保存的修改：按 Ctrl+S 保存；再次关闭将放弃这些修改。");
-            return 0;
-        }
+        if (!SaveChangesOfAll()) return 0;
         DestroyWindow(hwnd);
         return 0;
     case WM_DESTROY:

@@ -73,7 +73,9 @@ public:
     // when it was refused.
     bool RunScript(const String& FileName);
     // File > Run script...: the script is chosen in the open dialog, in the
-    // folder of the last one; false when none was chosen or it was refused.
+    // folder of the last one, at first in the one where Lorvane writes its
+    // scripts ($XDG_DATA_HOME/lorvane) when it is there; false when none was
+    // chosen or it was refused.
     bool ChooseAndRunScript();
     // Opens the menu bar's File menu under its title; from the keyboard its
     // first item is highlighted, so that Enter runs it.
@@ -81,9 +83,12 @@ public:
     // Says what went wrong in a message box over the window and on stderr
     // (with Detail, for whoever reads the terminal).
     void ShowError(const String& Text, const String& Detail = String());
-    // True when a drawing has entities added or erased since it was opened or
-    // saved, or was made here and holds something. Closing the window then
-    // warns once in the status line before it closes.
+    // True when a drawing has entities added, erased or moved since it was
+    // opened or saved, or was made here and holds something. Reading it (a
+    // capture's crossings, picks, its members) changes nothing. Opening
+    // another drawing and closing the window ask about each such drawing
+    // before it is left: Yes saves it, No lets the changes go, Cancel keeps
+    // everything as it was.
     bool HasUnsavedChanges() const;
     // After other programs may have changed the drawings: follows the active
     // drawing and the view changes they asked for, and repaints.
@@ -129,6 +134,12 @@ private:
     void InvalidateStatus();
     static std::pair<uint64_t, int> SignatureOf(const TAcadDocument& Doc);
     bool Unsaved(const TAcadDocument& Doc) const;
+    // Asks about the changes of the active drawing before it is left; false
+    // when the person cancelled or it was to be saved and was not.
+    bool SaveChangesOfActive();
+    // The same for every changed drawing, each shown as it is asked about;
+    // on false the drawing that was active is shown again.
+    bool SaveChangesOfAll();
     void ShowLoadProgress();
 
     // A drawing being read on its own thread.
@@ -159,7 +170,6 @@ private:
     size_t FViewsSeen = 0;
     std::vector<TCadView> FPreviousViews;   // for ZoomPrevious
     std::map<const TAcadDocument*, std::pair<uint64_t, int>> FSaved;   // as opened or last saved
-    bool FCloseWarned = false;
     bool FPanning = false;
     POINT FPanFrom{};
     std::optional<POINT> FCursor;   // the last mouse position over the drawing, in view pixels

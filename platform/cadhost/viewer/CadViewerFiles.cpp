@@ -14,7 +14,9 @@
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/Menus.h"
+#include "platform/rtl/DisplayText.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/shell/ShlObj.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/ModalHook.h"
 #include "platform/win/Window.h"
@@ -30,6 +32,18 @@ String FullPathOf(const String& FileName)
     std::error_code ec;
     const auto full = std::filesystem::absolute(std::filesystem::path(FileName), ec);
     return ec ? FileName : String(full.lexically_normal().string());
+}
+
+// A file name as the person is shown it, in full and as text (a GBK name as
+// its characters, as the title shows it).
+String Shown(const String& FileName) { return Utf8ForDisplay(FullPathOf(FileName)); }
+
+// Where Lorvane writes the scripts it makes for the drawing program (a
+// hidden folder the dialog would not show the way to), when it is there.
+String ProgramScriptFolder()
+{
+    const String folder = IncludeTrailingPathDelimiter(ShellSpecialFolderPath(CSIDL_LOCAL_APPDATA)) + "lorvane";
+    return DirectoryExists(folder) ? folder : String();
 }
 
 }  // namespace
@@ -70,6 +84,8 @@ bool TCadViewer::SaveAs()
     dialog.Filter = kDrawingFilter;
     dialog.DefaultExt = "dxf";
     dialog.Options.Include(ofOverwritePrompt);
+    // A ".dwg" name is written as ".dxf": the question is about the file that will be replaced.
+    dialog.WrittenAs = [](const String& Chosen) { return DxfFileNameFor(Chosen); };
     dialog.InitialDir = FileDialogFolder();
     dialog.FileName = ChangeFileExt(doc->Name(), ".dxf");
     if (!dialog.Execute()) return false;
@@ -85,19 +101,52 @@ bool TCadViewer::SaveTo(const String& FileName)
         doc->SaveAs(path);
     } catch (const Exception& e) {
         // The reason names the file written aside; the person is told about the one they chose.
-        ShowError("不能保存 " + path + "。\r\n请检查文件夹是否存在并且可以写入，或另存为其他文件。", "(" + e.Message + ")");
+        ShowError("不能保存 " + Shown(path) + "。\r\n请检查文件夹是否存在并且可以写入，或另存为其他文件。", "(" + e.Message + ")");
         return false;
     }
     FSaved[doc.get()] = SignatureOf(*doc);
-    FCloseWarned = false;
-    SetMessage("已保存 " + path);
+    SetMessage("已保存 " + Shown(path));
     UpdateTitle();
+    return true;
+}
+
+bool TCadViewer::SaveChangesOfActive()
+{
+    auto doc = FApp->ActiveDocument();
+    if (!doc || !Unsaved(*doc)) return true;
+    const String name = Utf8ForDisplay(doc->FullName().empty() ? doc->Name() : FullPathOf(doc->FullName()));
+    switch (MessageBox(FWnd, "是否保存对 " + name + " 的修改？", "lorvane-cad", MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES: return Save();   // a drawing without a file is named in the save dialog first
+    case IDNO: return true;
+    default: return false;
+    }
+}
+
+bool TCadViewer::SaveChangesOfAll()
+{
+    const auto was = FApp->ActiveDocument();
+    // Copied: a save may not change the list, but nothing here should rely on it.
+    const std::vector<std::shared_ptr<TAcadDocument>> docs = FApp->Documents();
+    for (const auto& doc : docs) {
+        if (!Unsaved(*doc)) continue;
+        // The person sees the drawing they are asked about.
+        FApp->Activate(*doc);
+        DrawingChanged();
+        if (SaveChangesOfActive()) continue;
+        if (was) FApp->Activate(*was);
+        DrawingChanged();
+        return false;
+    }
     return true;
 }
 
 bool TCadViewer::OpenDrawing(const String& FileName)
 {
     if (FPick || FLoad) return false;
+    // The drawing on the screen is left for the new one: its changes are
+    // asked about first, and it is closed once the new one has opened.
+    const auto left = FApp->ActiveDocument();
+    if (!SaveChangesOfActive()) return false;
     std::unique_ptr<TCadDrawing> drawing;
     std::vector<String> notes;
     std::exception_ptr error;
@@ -134,18 +183,22 @@ bool TCadViewer::OpenDrawing(const String& FileName)
         try {
             std::rethrow_exception(error);
         } catch (const EAbort&) {
-            SetMessage("已取消打开 " + FullPathOf(FileName));
+            SetMessage("已取消打开 " + Shown(FileName));
         } catch (const Exception& e) {
-            ShowError("不能打开 " + FileName + "：" + e.Message);
+            ShowError("不能打开 " + Utf8ForDisplay(FileName) + "：" + e.Message);
         }
         return false;
     }
     auto doc = FApp->OpenDrawing(std::move(drawing), FileName);
+    if (left) {
+        FSaved.erase(left.get());
+        FApp->Close(*left);
+    }
     FSaved[doc.get()] = SignatureOf(*doc);
     // What is not shown is said, so that no contour goes missing unnoticed.
     for (const String& note : notes) std::fprintf(stderr, "lorvane-cad: %s: %s\n", FileName.c_str(), note.c_str());
     DrawingChanged();
-    SetMessage("已打开 " + FullPathOf(FileName) +
+    SetMessage("已打开 " + Shown(FileName) +
                (notes.empty() ? String() : "；" + IntToStr(static_cast<int>(notes.size())) + " 处未能显示（见终端输出）"));
     return true;
 }
@@ -159,7 +212,7 @@ std::optional<double> TCadViewer::LoadProgress() const
 void TCadViewer::ShowLoadProgress()
 {
     if (!FLoad) return;
-    const String text = "正在打开 " + FullPathOf(FLoad->FileName) + "（按 Esc 取消）";
+    const String text = "正在打开 " + Shown(FLoad->FileName) + "（按 Esc 取消）";
     if (FMessage != text) SetMessage(text);
     InvalidateStatus();
 }
@@ -183,7 +236,7 @@ bool TCadViewer::ChooseAndRunScript()
     dialog.Title = "运行脚本";
     dialog.Filter = "命令脚本 (*.scr)|*.scr|所有文件 (*.*)|*";
     dialog.Options.Include(ofFileMustExist);
-    dialog.InitialDir = FScriptFolder;
+    dialog.InitialDir = FScriptFolder.empty() ? ProgramScriptFolder() : FScriptFolder;
     if (!dialog.Execute()) return false;
     FScriptFolder = ExtractFileDir(dialog.FileName);
     return RunScript(dialog.FileName);
@@ -211,7 +264,7 @@ bool TCadViewer::RunScript(const String& FileName)
         const TCadBox all = doc->Drawing().Extents();
         if (!all.Empty() && !all.OverlapsXY(FView.Visible(), 0)) ZoomExtents();
     }
-    SetMessage("已运行 " + FileName + (notes.empty() ? String() : "；" + notes.front() +
+    SetMessage("已运行 " + Utf8ForDisplay(FileName) + (notes.empty() ? String() : "；" + notes.front() +
                                       (notes.size() > 1 ? "（另有 " + IntToStr(static_cast<int>(notes.size()) - 1) + " 条）" : String())));
     return true;
 }

@@ -15,6 +15,7 @@
 #include "platform/cadhost/RemoteDispatch.h"
 #include "platform/cadhost/viewer/CadViewer.h"
 #include "platform/controls/Forms.h"
+#include "platform/rtl/DisplayText.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Presenter.h"
@@ -67,7 +68,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s: cannot open %s: %s\n", program, path.c_str(), e.Message.c_str());
             // A batch run has nobody to tell but its caller.
             if (!saveFile.empty()) return 1;
-            startError = "不能打开 " + path + "：" + e.Message;
+            startError = "不能打开 " + Utf8ForDisplay(path) + "：" + e.Message;
             app->NewDrawing();
         }
     } else {

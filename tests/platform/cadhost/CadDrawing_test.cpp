@@ -328,3 +328,29 @@ TEST(CadDrawing, EntitiesReadAndAddedAreHandedOutHeldAsTheDrawingKeepsThem)
 }
 
 }  // namespace
+
+namespace {
+
+// What model space holds is followed by a mark: an entity added, changed or
+// erased moves it; an entity added, changed and erased again leaves it
+// where it was, as does reading the drawing.
+TEST(CadDrawing, TheContentMarkFollowsWhatModelSpaceHolds)
+{
+    TCadDrawing d;
+    auto line = std::make_unique<TCadLine>();
+    line->End = {10, 0, 0};
+    auto kept = d.Add(std::move(line));
+    const uint64_t start = d.ContentMark();
+    d.SelectFence({{0, -1, 0}, {5, 1, 0}});
+    EXPECT_EQ(d.ContentMark(), start);
+    auto fence = d.Add(std::make_unique<TCadPolyline>());
+    EXPECT_NE(d.ContentMark(), start);
+    d.Changed(*fence);
+    d.Changed(*fence);
+    d.Erase(*fence);
+    EXPECT_EQ(d.ContentMark(), start);
+    d.Changed(*kept);
+    EXPECT_NE(d.ContentMark(), start);
+}
+
+}  // namespace

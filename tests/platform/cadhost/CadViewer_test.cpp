@@ -111,6 +111,7 @@ public:
         return false;
     }
     Variant Utility() { return Variant(app).Get("ActiveDocument").Get("Utility"); }
+    bool Unsaved() const { return viewer->HasUnsavedChanges(); }
 
     testsupport::TempDir dir;
     String path, lineHandle, circleHandle;
@@ -358,34 +359,286 @@ TEST_F(CadViewer, CtrlSSavesTheDrawingAndANewOneIsNamedInTheSaveDialog)
     EXPECT_EQ(asked.size(), 2u);
 }
 
-TEST_F(CadViewer, ClosingWithUnsavedChangesWarnsOnceAndSavingLetsItClose)
+// Save As with a ".dwg" name writes the ".dxf" beside it: the question
+// before replacing a file is asked about that file, and No goes back to the
+// dialog with nothing written.
+TEST_F(CadViewer, SaveAsAsksAboutTheFileThatWillBeReplaced)
 {
-    auto close = [this] {
+    StartControls();
+    auto stop = guard::on_exit([] { StopControls(); });
+    const String written = dir.File("剖面输出.dxf");
+    testsupport::WriteFileBytes(written, "0\nEOF\n");
+    std::vector<String> boxes;
+    int answer = IDNO;
+    bool stayed = false;
+    String afterNo;
+    SetModalHook([&](const TModalLoopInfo& info) -> int {
+        if (info.Kind == "messagebox") {
+            boxes.push_back(info.Text);
+            return answer;
+        }
+        auto* form = dynamic_cast<TFileDialogForm*>(TWinControl::FindControl(info.Window));
+        if (!form) return int(mrCancel);
+        form->FileNameEdit->SetText("剖面输出.dwg");
+        form->OKButton->Click();
+        stayed = form->ModalResult == mrNone;
+        afterNo = testsupport::ReadFileBytes(written);
+        answer = IDYES;
+        form->OKButton->Click();
+        return 0;
+    });
+    ASSERT_TRUE(viewer->SaveTo(dir.File("map.dxf")));
+    EXPECT_TRUE(viewer->SaveAs());
+    const String question = written + " 已存在。\r\n要替换它吗？";
+    EXPECT_EQ(boxes, (std::vector<String>{question, question}));
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(afterNo, "0\nEOF\n");
+    EXPECT_EQ(LoadDxf(written)->Count(), 2);
+    EXPECT_FALSE(FileExists(dir.File("剖面输出.dwg")));
+    EXPECT_EQ(app->ActiveDocument()->FullName(), written);
+}
+
+// A drawing whose file name is GBK bytes is listed in the open dialog and
+// named in the status line as its characters, as the title shows it; chosen
+// by the name shown, it opens.
+TEST_F(CadViewer, AGbkFileNameIsShownAsItsCharacters)
+{
+    StartControls();
+    auto stop = guard::on_exit([] { StopControls(); });
+    const String raw = dir.Path() + "/" + Utf8ToGbk("地形图.dxf");
+    SaveDxf(TCadDrawing(), raw);
+    std::vector<String> listed;
+    SetModalHook([&](const TModalLoopInfo& info) -> int {
+        auto* form = dynamic_cast<TFileDialogForm*>(TWinControl::FindControl(info.Window));
+        if (!form) return int(mrCancel);
+        listed = form->ListedNames();
+        form->FileNameEdit->SetText("地形图.dxf");
+        form->OKButton->Click();
+        return 0;
+    });
+    ASSERT_TRUE(viewer->ChooseAndOpen()) << viewer->StatusMessage();
+    EXPECT_EQ(listed, std::vector<String>{"地形图.dxf"});
+    EXPECT_EQ(app->ActiveDocument()->FullName(), raw);
+    EXPECT_EQ(viewer->StatusMessage(), "已打开 " + dir.File("地形图.dxf"));
+}
+
+// The Run-script dialog opens where Lorvane writes its scripts
+// ($XDG_DATA_HOME/lorvane) when that folder is there, else in the current
+// folder; then in the folder of the script last run.
+TEST_F(CadViewer, TheRunScriptDialogOpensWhereLorvaneWritesItsScripts)
+{
+    StartControls();
+    auto stop = guard::on_exit([] { StopControls(); });
+    const String data = dir.File("用户数据");
+    testsupport::EnvScope xdg("XDG_DATA_HOME", data);
+    char old[4096];
+    ASSERT_NE(::getcwd(old, sizeof old), nullptr);
+    ASSERT_EQ(::chdir(dir.Path().c_str()), 0);
+    auto back = guard::on_exit([&] { EXPECT_EQ(::chdir(old), 0); });
+    std::vector<String> folders;
+    String run;
+    SetModalHook([&](const TModalLoopInfo& info) -> int {
+        auto* form = dynamic_cast<TFileDialogForm*>(TWinControl::FindControl(info.Window));
+        if (!form) return int(info.Kind == "messagebox" ? IDOK : mrCancel);
+        folders.push_back(form->Folder);
+        if (run.empty()) return int(mrCancel);
+        form->FileNameEdit->SetText(run);
+        form->OKButton->Click();
+        return 0;
+    });
+    viewer->ChooseAndRunScript();   // no such folder yet
+    ForceDirectories(data + "/lorvane");
+    viewer->ChooseAndRunScript();
+    ForceDirectories(dir.File("别处"));
+    run = dir.File("别处/画线.scr");
+    testsupport::WriteFileBytes(run, "LINE 0,0 10,10 \r\n");
+    viewer->ChooseAndRunScript();
+    run.clear();
+    viewer->ChooseAndRunScript();
+    EXPECT_EQ(folders, (std::vector<String>{dir.Path(), data + "/lorvane", data + "/lorvane", dir.File("别处")}));
+}
+
+// A changed drawing is never left without a question: opening another one
+// and closing the window ask Yes/No/Cancel about it, Yes saves it, No lets
+// the changes go, Cancel keeps everything as it was. Checked right after the
+// action, with the title it shows.
+TEST_F(CadViewer, LeavingAChangedDrawingAsksWhetherToSaveIt)
+{
+    const String other = dir.File("另一张.dxf");
+    {
+        TCadDrawing d;
+        auto l = std::make_unique<TCadLine>();
+        l->End = {5, 5, 0};
+        d.Add(std::move(l));
+        SaveDxf(d, other);
+    }
+    int answer = IDCANCEL;
+    std::vector<String> asked;
+    const auto change = [this] {
+        Variant(app).Get("ActiveDocument").Get("ModelSpace").Call("AddCircle", {VarArrayOf({0.0, 0.0, 0.0}, varDouble), 5.0});
+        viewer->DrawingChanged();
+    };
+    const auto close = [this] {
         PostMessage(hwnd, WM_CLOSE, 0, 0);
         ProcessPendingMessages();
         return !IsWindow(hwnd);
     };
-    Variant(app).Get("ActiveDocument").Get("ModelSpace").Call("AddCircle", {VarArrayOf({0.0, 0.0, 0.0}, varDouble), 5.0});
-    EXPECT_TRUE(viewer->HasUnsavedChanges());
-    EXPECT_FALSE(close());
-    EXPECT_NE(viewer->StatusMessage().find("未保存的修改"), String::npos);
-    ASSERT_TRUE(viewer->Save());
-    EXPECT_FALSE(viewer->HasUnsavedChanges());
-    EXPECT_TRUE(close());
+    const String question = "是否保存对 " + path + " 的修改？ | lorvane-cad - map.dxf *";
+    const struct {
+        const char* Name;
+        int Answer;
+        bool Open;       // opening another drawing, else closing the window
+        bool Left;       // the drawing was left (the other one opened, the window closed)
+        int SavedCount;  // entities in map.dxf afterwards; -1 for no file
+    } cases[] = {
+        {"open, cancel", IDCANCEL, true, false, -1},
+        {"open, no", IDNO, true, true, -1},
+        {"open, yes", IDYES, true, true, 3},
+        {"close, cancel", IDCANCEL, false, false, -1},
+        {"close, no", IDNO, false, true, -1},
+        {"close, yes", IDYES, false, true, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TearDown();
+        std::filesystem::remove(path);
+        SetUp();
+        StartControls();
+        auto stop = guard::on_exit([] { StopControls(); });
+        SetModalHook([&](const TModalLoopInfo& info) -> int {
+            EXPECT_EQ(info.Kind, "messagebox");
+            asked.push_back(info.Text + " | " + GetWindowText(hwnd));
+            return answer;
+        });
+        answer = c.Answer;
+        asked.clear();
+        change();
+        const bool done = c.Open ? viewer->OpenDrawing(other) : close();
+        EXPECT_EQ(done, c.Left);
+        EXPECT_EQ(asked, std::vector<String>{question});
+        EXPECT_EQ(FileExists(path) ? LoadDxf(path)->Count() : -1, c.SavedCount);
+        if (!c.Left) {
+            // Everything as it was: the changed drawing shown, still marked.
+            EXPECT_EQ(app->ActiveDocument()->FullName(), path);
+            EXPECT_EQ(app->ActiveDocument()->Drawing().Count(), 3);
+            EXPECT_EQ(GetWindowText(hwnd), "lorvane-cad - map.dxf *");
+            EXPECT_TRUE(viewer->HasUnsavedChanges());
+        } else if (c.Open) {
+            // The drawing left is closed; the one opened is shown unchanged.
+            EXPECT_EQ(app->Documents().size(), 1u);
+            EXPECT_EQ(app->ActiveDocument()->FullName(), other);
+            EXPECT_EQ(GetWindowText(hwnd), "lorvane-cad - 另一张.dxf");
+            EXPECT_FALSE(viewer->HasUnsavedChanges());
+        }
+        // Saved or unchanged, it is left without a question.
+        if (!IsWindow(hwnd)) continue;
+        asked.clear();
+        if (!c.Left) ASSERT_TRUE(viewer->Save());
+        EXPECT_TRUE(c.Open ? viewer->OpenDrawing(other) : close());
+        EXPECT_EQ(asked, std::vector<String>{});
+    }
 }
 
-TEST_F(CadViewer, ClosingTwiceLeavesUnsavedChanges)
+// Closing asks about every changed drawing, each shown while it is asked
+// about; one without a file is named in the save dialog, and cancelling that
+// dialog keeps the window open with the drawing it showed.
+TEST_F(CadViewer, ClosingAsksAboutEveryChangedDrawing)
 {
-    Variant(app).Get("Documents").Call("Add");   // a new drawing made by the link
-    EXPECT_FALSE(viewer->HasUnsavedChanges());   // nothing in it yet
+    StartControls();
+    auto stop = guard::on_exit([] { StopControls(); });
     Variant(app).Get("ActiveDocument").Get("ModelSpace").Call("AddPoint", {VarArrayOf({1.0, 2.0, 0.0}, varDouble)});
-    EXPECT_TRUE(viewer->HasUnsavedChanges());
-    PostMessage(hwnd, WM_CLOSE, 0, 0);
-    ProcessPendingMessages();
-    EXPECT_TRUE(IsWindow(hwnd));
-    PostMessage(hwnd, WM_CLOSE, 0, 0);
-    ProcessPendingMessages();
-    EXPECT_FALSE(IsWindow(hwnd));
+    Variant(app).Get("Documents").Call("Add");   // a new drawing made by the link
+    EXPECT_TRUE(Unsaved());                      // the map is changed, the new one still empty
+    Variant(app).Get("ActiveDocument").Get("ModelSpace").Call("AddPoint", {VarArrayOf({1.0, 2.0, 0.0}, varDouble)});
+    viewer->DrawingChanged();
+    const String newName = app->ActiveDocument()->Name();
+    std::vector<String> asked;
+    std::vector<int> answers;
+    String saveAs;
+    SetModalHook([&](const TModalLoopInfo& info) -> int {
+        if (auto* form = dynamic_cast<TFileDialogForm*>(TWinControl::FindControl(info.Window))) {
+            asked.push_back("dialog " + form->FileNameEdit->GetText());
+            if (saveAs.empty()) return int(mrCancel);
+            form->FileNameEdit->SetText(saveAs);
+            form->OKButton->Click();
+            return 0;
+        }
+        asked.push_back(info.Text + " | " + GetWindowText(hwnd));
+        const int a = answers.front();
+        answers.erase(answers.begin());
+        return a;
+    });
+    const auto close = [this] {
+        PostMessage(hwnd, WM_CLOSE, 0, 0);
+        ProcessPendingMessages();
+        return !IsWindow(hwnd);
+    };
+    // No for the map, Yes for the new one, whose save dialog is cancelled.
+    answers = {IDNO, IDYES};
+    EXPECT_FALSE(close());
+    EXPECT_EQ(asked, (std::vector<String>{"是否保存对 " + path + " 的修改？ | lorvane-cad - map.dxf *",
+                                          "是否保存对 " + newName + " 的修改？ | lorvane-cad - " + newName + " *",
+                                          "dialog " + ChangeFileExt(newName, ".dxf")}));
+    EXPECT_EQ(GetWindowText(hwnd), "lorvane-cad - " + newName + " *");
+    EXPECT_EQ(app->Documents().size(), 2u);
+    // Named in the dialog this time, it is saved and the window closes.
+    asked.clear();
+    answers = {IDNO, IDYES};
+    saveAs = dir.File("剖面.dxf");
+    EXPECT_TRUE(close());
+    EXPECT_EQ(asked.size(), 3u);
+    EXPECT_EQ(LoadDxf(saveAs)->Count(), 1);
+    EXPECT_FALSE(FileExists(path));
+}
+
+// Reading a drawing changes nothing: a capture's fence drawn, bent, lifted
+// and taken away again, its selection, crossings and the members it reads,
+// and a pick leave the drawing as it was; what changes it marks it.
+TEST_F(CadViewer, ReadingADrawingLeavesItUnchanged)
+{
+    Variant doc = Variant(app).Get("ActiveDocument");
+    Variant ms = doc.Get("ModelSpace");
+    Variant temp = ms.Call("AddPolyline", {VarArrayOf({-10.0, 10.0, 0.0, 110.0, 10.0, 0.0}, varDouble)});
+    temp.Call("SetBulge", {0, 0.2});
+    temp.Put("Elevation", 5.0);
+    Variant set = doc.Get("SelectionSets").Call("Add", {"洛凡"});
+    set.Call("SelectByPolygon", {2, VarArrayOf({-10.0, 10.0, 0.0, 110.0, 10.0, 0.0}, varDouble)});
+    for (int i = 0; i < set.Get("Count").AsInteger(); ++i) {
+        Variant item = set.Call("Item", {i});
+        item.Get("Handle");
+        item.Get("Layer");
+        temp.Call("IntersectWith", {item, 0});
+    }
+    set.Call("Delete");
+    temp.Call("Delete");
+    SetModalHook([&](const TModalLoopInfo&) {
+        Input::Click(TInputButton::Left, Screen(Client(30, 0)));
+        return 0;
+    });
+    Variant e, p;
+    Utility().Call("GetEntity", {VarByRef(e), VarByRef(p), "选择剖面线:"});
+    viewer->DrawingChanged();
+    EXPECT_FALSE(Unsaved());
+    EXPECT_EQ(GetWindowText(hwnd), "lorvane-cad - map.dxf");
+    // Moving an entity is a change, and so is one added and another erased.
+    const struct {
+        const char* Name;
+        std::function<void()> Change;
+    } changes[] = {
+        {"moved", [&] { e.Put("StartPoint", VarArrayOf({0.0, 1.0, 0.0}, varDouble)); }},
+        {"one added, one erased", [&] {
+             ms.Call("AddPoint", {VarArrayOf({1.0, 2.0, 0.0}, varDouble)});
+             e.Call("Delete");
+         }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(viewer->SaveTo(path));
+        c.Change();
+        viewer->DrawingChanged();
+        EXPECT_TRUE(Unsaved());
+        EXPECT_EQ(GetWindowText(hwnd), "lorvane-cad - map.dxf *");
+    }
 }
 
 // A dialog or message box shown by the viewer (a window that is no form)
