@@ -4,6 +4,7 @@
 #include <new>
 
 #include "platform/cadhost/CadDrawing.h"
+#include "platform/rtl/DisplayText.h"
 #include "platform/rtl/SysUtils.h"
 
 int DxfTextAlignment(int H, int V)
@@ -108,9 +109,9 @@ std::unique_ptr<TCadDrawing> DxfRefusingFailures(const String& FileName,
     } catch (const Exception&) {
         throw;
     } catch (const std::bad_alloc&) {
-        throw EReadError("\"" + FileName + "\" is too large to read: there is not enough memory.");
+        throw EReadError("\"" + Utf8ForDisplay(FileName) + "\" 太大，内存不足，不能读取。");
     } catch (const std::exception& e) {
-        throw EReadError("\"" + FileName + "\" cannot be read: " + e.what());
+        throw EReadError("不能读取 \"" + Utf8ForDisplay(FileName) + "\"：" + e.what());
     }
 }
 

@@ -30,6 +30,7 @@
 #include "platform/cadhost/CadDxfBuild.h"
 #include "platform/cadhost/CadDxfScan.h"
 #include "platform/cadhost/CadDxfText.h"
+#include "platform/rtl/DisplayText.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -116,20 +117,20 @@ public:
     explicit TMappedFile(const String& FileName)
     {
         const int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) throw EFOpenError("Cannot open file \"" + FileName + "\".");
+        if (fd < 0) throw EFOpenError("不能打开文件 \"" + Utf8ForDisplay(FileName) + "\"。");
         auto close = guard::on_exit([&] { ::close(fd); });
         struct stat st {};
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-            throw EReadError("\"" + FileName + "\" cannot be read.");
+            throw EReadError("不能读取 \"" + Utf8ForDisplay(FileName) + "\"。");
         // Line numbers and places are counted in int: a larger file is
         // refused before any of it is read.
         if (st.st_size > std::numeric_limits<int>::max())
-            throw EReadError("\"" + FileName + "\" is too large to be read as a drawing.");
+            throw EReadError("\"" + Utf8ForDisplay(FileName) + "\" 太大，不能作为图形读取。");
         FSize = static_cast<size_t>(st.st_size);
         if (FSize == 0) return;
         GuardMappings();
         void* p = ::mmap(nullptr, FSize, PROT_READ, MAP_PRIVATE, fd, 0);
-        if (p == MAP_FAILED) throw EReadError("\"" + FileName + "\" cannot be read.");
+        if (p == MAP_FAILED) throw EReadError("不能读取 \"" + Utf8ForDisplay(FileName) + "\"。");
         FBytes = static_cast<const char*>(p);
         ::madvise(p, FSize, MADV_SEQUENTIAL);
         FGuard = {static_cast<char*>(p), static_cast<char*>(p) + FSize, 0, tGuarded};
@@ -471,8 +472,7 @@ private:
         try {
             return DecodeDxfText(std::string(TextValue(Raw)), page);
         } catch (const EConvertError&) {
-            throw EReadError(DxfPlace(FFile, Line) + What() + " is not text of the code page " +
-                             DxfCodePageName(page) + ".");
+            throw EReadError(DxfPlace(FFile, Line) + What() + "不是代码页 " + DxfCodePageName(page) + " 的文字。");
         }
     }
 
@@ -486,8 +486,8 @@ private:
         if (last && last->Valid && last->Raw == Raw && last->Utf8 == utf8 && last->Page == FCodePage) return last->Text;
         String text = Decode(Raw, Line, [&] {
             const std::vector<TDxfGroup>& r = *FRecord;
-            String what = "the text of group " + IntToStr(Code) + " of " + String(FType) + " at line " + IntToStr(r[0].Line);
-            if (!FTable.empty() && FType != "TABLE" && FTable == FType) what += " in the table " + String(FTable);
+            String what = "第 " + IntToStr(r[0].Line) + " 行 " + String(FType) + " 的组 " + IntToStr(Code) + " 的文字";
+            if (!FTable.empty() && FType != "TABLE" && FTable == FType) what += "（表 " + String(FTable) + " 中）";
             return what;
         });
         if (last) *last = {true, utf8, FCodePage, std::string(Raw), text, {}, false};
@@ -659,7 +659,8 @@ private:
         if (last) raw += TextValue(last->Value);
         CommitPending();
         TDxfMText m;
-        m.Text = Decode(raw, last ? last->Line + 1 : R[0].Line, [&] { return "the text of group 1 of MTEXT at line " + IntToStr(R[0].Line); });
+        m.Text = Decode(raw, last ? last->Line + 1 : R[0].Line,
+                        [&] { return "第 " + IntToStr(R[0].Line) + " 行 MTEXT 的组 1 的文字"; });
         m.Insertion = PointOf(R, 10);
         m.Height = RealOf(R, 40, 2.5);
         m.LineSpacing = RealOf(R, 44, 1);
@@ -851,9 +852,9 @@ private:
         if (s->Curve.ControlPoints.empty() && !s->FitPoints.empty()) {
             // Given by its fit points only: the curve runs through them.
             s->Curve = TCadSplineCurve::ThroughFitPoints(s->FitPoints, PointOf(R, 12), PointOf(R, 13));
-            if (!s->Curve.Valid()) return Unreadable("SPLINE", line, "its fit points do not make a curve.");
+            if (!s->Curve.Valid()) return Unreadable("SPLINE", line, "它的拟合点构不成曲线。");
         } else if (!s->Curve.Valid()) {
-            return Unreadable("SPLINE", line, "its degree, knots, control points and weights do not make a curve.");
+            return Unreadable("SPLINE", line, "它的阶数、节点、控制点和权值构不成曲线。");
         }
         Store(std::move(s));
     }
@@ -862,8 +863,8 @@ private:
     // the caller keeps notes, else the whole drawing is refused.
     void Unreadable(const char* Type, int Line, const String& Why)
     {
-        if (!FNotes) throw EReadError(DxfPlace(FFile, Line) + Type + " cannot be read: " + Why);
-        Note(Type + String(" at line "), Line, " cannot be read: " + Why);
+        if (!FNotes) throw EReadError(DxfPlace(FFile, Line) + Type + " 不能读取：" + Why);
+        Note("第 ", Line, " 行的 " + String(Type) + " 不能读取：" + Why);
     }
 
     void CommitPending()
@@ -912,7 +913,7 @@ private:
 
 EReadError Lost(const String& FileName)
 {
-    return EReadError("\"" + FileName + "\" was cut short or damaged by another program while it was read.");
+    return EReadError("\"" + Utf8ForDisplay(FileName) + "\" 在读取时被其他程序截短或损坏。");
 }
 
 // The drawing read, indexed (on up to Threads threads), and its notes handed out.
@@ -1073,7 +1074,7 @@ int ReadingThreads()
 std::unique_ptr<TCadDrawing> ReadMapped(const String& FileName, std::vector<String>* Notes, const TDxfProgress& Progress,
                                         const TDxfPieces& Pieces)
 {
-    if (!FileExists(FileName)) throw EFOpenError("Cannot open file \"" + FileName + "\".");
+    if (!FileExists(FileName)) throw EFOpenError("不能打开文件 \"" + Utf8ForDisplay(FileName) + "\"。");
     TMappedFile map(FileName);
     if (Pieces.Joined) *Pieces.Joined = 0;
     const std::string_view bytes = map.Bytes();

@@ -27,6 +27,7 @@
 #include "platform/cadhost/CadDxfBuild.h"
 #include "platform/cadhost/CadDxfScan.h"
 #include "platform/cadhost/CadDxfText.h"
+#include "platform/rtl/DisplayText.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -445,8 +446,8 @@ private:
         try {
             return DecodeDxfText(Raw, FUtf8 ? TDxfCodePage::Utf8 : FCodePage);
         } catch (const EConvertError&) {
-            throw EReadError(DxfPlace(FFile, Line) + What + " is not text of the code page " +
-                             DxfCodePageName(FUtf8 ? TDxfCodePage::Utf8 : FCodePage) + ".");
+            throw EReadError(DxfPlace(FFile, Line) + What + "不是代码页 " +
+                             DxfCodePageName(FUtf8 ? TDxfCodePage::Utf8 : FCodePage) + " 的文字。");
         }
     }
 
@@ -455,8 +456,8 @@ private:
 
     String Text(const std::string& Raw, const TRawRecord& R, int Code) const
     {
-        String what = "the text of group " + IntToStr(Code) + " of " + R.Type + " at line " + IntToStr(R.Line);
-        if (!FTable.empty() && R.Type != "TABLE" && FTable == R.Type) what += " in the table " + FTable;
+        String what = "第 " + IntToStr(R.Line) + " 行 " + R.Type + " 的组 " + IntToStr(Code) + " 的文字";
+        if (!FTable.empty() && R.Type != "TABLE" && FTable == R.Type) what += "（表 " + FTable + " 中）";
         return DecodeAt(Raw, R.Lines[Code] ? R.Lines[Code] : R.Line, what);
     }
 
@@ -504,8 +505,8 @@ private:
     // the caller keeps notes, else the whole drawing is refused.
     void Unreadable(const char* Type, int Line, const String& Why)
     {
-        if (!FNotes) throw EReadError(DxfPlace(FFile, Line) + Type + " cannot be read: " + Why);
-        FNotes->push_back(Type + String(" at line ") + IntToStr(Line) + " cannot be read: " + Why);
+        if (!FNotes) throw EReadError(DxfPlace(FFile, Line) + Type + " 不能读取：" + Why);
+        FNotes->push_back("第 " + IntToStr(Line) + " 行的 " + String(Type) + " 不能读取：" + Why);
     }
 
     void CommitPending()
@@ -518,10 +519,9 @@ private:
                 // Given by its fit points only: the curve runs through them.
                 s->Curve = TCadSplineCurve::ThroughFitPoints(s->FitPoints, FStartTangent, FEndTangent);
                 if (!s->Curve.Valid())
-                    return Unreadable("SPLINE", FPendingRecord, "its fit points do not make a curve.");
+                    return Unreadable("SPLINE", FPendingRecord, "它的拟合点构不成曲线。");
             } else if (!s->Curve.Valid()) {
-                return Unreadable("SPLINE", FPendingRecord,
-                                  "its degree, knots, control points and weights do not make a curve.");
+                return Unreadable("SPLINE", FPendingRecord, "它的阶数、节点、控制点和权值构不成曲线。");
             }
         }
         Store(std::move(e));
@@ -554,12 +554,12 @@ private:
 std::string ReadWhole(const String& FileName)
 {
     FILE* f = std::fopen(FileName.c_str(), "rb");
-    if (!f) throw EFOpenError("Cannot open file \"" + FileName + "\".");
+    if (!f) throw EFOpenError("不能打开文件 \"" + Utf8ForDisplay(FileName) + "\"。");
     auto close = guard::on_exit([&] { std::fclose(f); });
     // Line numbers and places are counted in int: a larger file is refused
     // before any of it is taken into memory, and memory running out while
     // reading is a refusal of the file, not a crash.
-    const auto tooLarge = [&] { return EReadError("\"" + FileName + "\" is too large to be read as a drawing."); };
+    const auto tooLarge = [&] { return EReadError("\"" + Utf8ForDisplay(FileName) + "\" 太大，不能作为图形读取。"); };
     std::string bytes;
     try {
         if (std::fseek(f, 0, SEEK_END) == 0) {
@@ -576,13 +576,13 @@ std::string ReadWhole(const String& FileName)
     } catch (const std::bad_alloc&) {
         throw tooLarge();
     }
-    if (std::ferror(f)) throw EReadError("\"" + FileName + "\" cannot be read.");
+    if (std::ferror(f)) throw EReadError("不能读取 \"" + Utf8ForDisplay(FileName) + "\"。");
     return bytes;
 }
 
 std::unique_ptr<TCadDrawing> Read(const String& FileName, std::vector<String>* Notes)
 {
-    if (!FileExists(FileName)) throw EFOpenError("Cannot open file \"" + FileName + "\".");
+    if (!FileExists(FileName)) throw EFOpenError("不能打开文件 \"" + Utf8ForDisplay(FileName) + "\"。");
     TDxfFeed feed = ScanDxf(ReadWhole(FileName), FileName);
     auto drawing = std::make_unique<TCadDrawing>();
     std::vector<String> notes;
@@ -591,7 +591,7 @@ std::unique_ptr<TCadDrawing> Read(const String& FileName, std::vector<String>* N
         // dxflib shows the raw groups only to a reader of a C stream; it
         // reads the checked groups from memory, in the locale it finds.
         FILE* text = fmemopen(feed.Text.data(), feed.Text.size(), "r");
-        if (!text) throw EReadError("\"" + FileName + "\" cannot be read: not enough memory.");
+        if (!text) throw EReadError("不能读取 \"" + Utf8ForDisplay(FileName) + "\"：内存不足。");
         auto close = guard::on_exit([&] { std::fclose(text); });
         DL_Dxf dxf;
         while (dxf.readDxfGroups(text, &reader)) {

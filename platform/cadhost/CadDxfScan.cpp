@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "platform/cadhost/CadDxfNumber.h"
+#include "platform/rtl/DisplayText.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -123,10 +124,9 @@ public:
         Line = std::string_view(start, length);
         ++FLine;
         if (Line.size() > kMaxLine)
-            throw EReadError(DxfPlace(FFile, FLine) + "the line is longer than " + IntToStr(int(kMaxLine)) +
-                             " characters.");
+            throw EReadError(DxfPlace(FFile, FLine) + "这一行超过 " + IntToStr(int(kMaxLine)) + " 个字符。");
         if (!noNul && std::memchr(Line.data(), '\0', Line.size()))
-            throw EReadError(DxfPlace(FFile, FLine) + "the line holds a NUL byte.");
+            throw EReadError(DxfPlace(FFile, FLine) + "这一行含有 NUL 字节。");
         return true;
     }
 
@@ -370,7 +370,7 @@ private:
             if (g.Code == 0) {
                 const std::string_view type = TrimBlanks(g.Value);
                 if (FPiece && record.size() == 1 && !StartsPiece(type))
-                    Fail(g.Line, "a piece of the file starts with no entity.");
+                    Fail(g.Line, "文件的这一段不以图元开始。");
                 if (Until == TUntil::SectionEnd && DxfTypeIs(type, "ENDSEC")) {
                     // Left for the scan that goes on from here.
                     const int line = g.Line;
@@ -394,7 +394,7 @@ private:
                     break;   // what follows the end (padding, a ^Z) is not read
                 }
             } else if (FPiece && record.size() == 1) {
-                Fail(g.Line, "a piece of the file starts with no entity.");
+                Fail(g.Line, "文件的这一段不以图元开始。");
             } else if (g.Code == 999 && record.size() == 1) {
                 record.pop_back();   // a comment before the first record
             }
@@ -427,7 +427,7 @@ private:
         if (!FEnded) {
             if (!FSawSection) NotADrawing();
             throw EReadError(DxfPlace(FFile, FLines.Line()) +
-                             "the drawing ends here without its closing EOF: the file is cut short or damaged.");
+                             "图形在这里结束，没有结尾的 EOF：文件不完整或已损坏。");
         }
         if (!FSawSection) NotADrawing();
         std::vector<String> notRead;
@@ -439,7 +439,7 @@ private:
     }
 
 private:
-    [[noreturn]] void NotADrawing() { throw EReadError("\"" + FFile + "\" is not a DXF drawing."); }
+    [[noreturn]] void NotADrawing() { throw EReadError("\"" + Utf8ForDisplay(FFile) + "\" 不是 DXF 图形。"); }
 
     [[noreturn]] void Fail(int Line, const String& What) { throw EReadError(DxfPlace(FFile, Line) + What); }
 
@@ -455,14 +455,14 @@ private:
         G.Line = FLines.Line();
         if (!isCode || c < 0 || c > kMaxGroupCode) {
             if (!Started) NotADrawing();
-            if (!FLines.Ended()) Fail(G.Line, "the file ends early, inside a group code: the file is cut short.");
-            Fail(G.Line, "\"" + String(TrimBlanks(code).substr(0, 40)) + "\" is not a group code.");
+            if (!FLines.Ended()) Fail(G.Line, "文件在组码中途提前结束：文件不完整。");
+            Fail(G.Line, "\"" + String(TrimBlanks(code).substr(0, 40)) + "\" 不是组码。");
         }
         const TValueKind kind = KindOf(static_cast<int>(c));
         G.NumberRead = kind != TValueKind::Text && FLines.NextPlainNumber(kind, G.Value, G.Number);
         if (!G.NumberRead && !FLines.Next(G.Value)) {
             if (!Started) NotADrawing();
-            Fail(G.Line, "the group of code " + IntToStr(int(c)) + " has no value: the file is cut short.");
+            Fail(G.Line, "组码为 " + IntToStr(int(c)) + " 的组没有值：文件不完整。");
         }
         if (!Started && c != 0 && c != 999) NotADrawing();
         Started = true;
@@ -519,14 +519,14 @@ private:
         }
         long n = 0;
         if (claim && !ParseLong(claim->Value, n))
-            Fail(claim->Line + 1, "\"" + String(TrimBlanks(claim->Value).substr(0, 40)) + "\" is not a whole number.");
+            Fail(claim->Line + 1, "\"" + String(TrimBlanks(claim->Value).substr(0, 40)) + "\" 不是整数。");
         const int line = claim ? claim->Line + 1 : R[0].Line;
-        if (n < 0) Fail(line, TypeOf(R) + " claims " + IntToStr(int64_t(n)) + " " + Items + ", which is no count.");
+        if (n < 0) Fail(line, TypeOf(R) + " 声称有 " + IntToStr(int64_t(n)) + " 个" + Items + "，这不是一个数目。");
         if (n > kMaxDxfItems)
-            Fail(line, TypeOf(R) + " claims " + IntToStr(int64_t(n)) + " " + Items + ", more than a drawing holds.");
+            Fail(line, TypeOf(R) + " 声称有 " + IntToStr(int64_t(n)) + " 个" + Items + "，超出图形所能容纳的数目。");
         if (n != held)
-            Fail(line, TypeOf(R) + " at line " + IntToStr(R[0].Line) + " claims " + IntToStr(int64_t(n)) + " " +
-                           Items + " but holds " + IntToStr(int64_t(held)) + ".");
+            Fail(line, TypeOf(R) + "（第 " + IntToStr(R[0].Line) + " 行）声称有 " + IntToStr(int64_t(n)) + " 个" +
+                           Items + "，实际只有 " + IntToStr(int64_t(held)) + " 个。");
     }
 
     // Checks every number group's value and keeps it as a number.
@@ -546,9 +546,8 @@ private:
                 g.Number = static_cast<double>(v);
             }
             if (!ok)
-                Fail(g.Line + 1, "\"" + String(TrimBlanks(g.Value).substr(0, 40)) + "\" is not a value of group code " +
-                                     IntToStr(g.Code) + " (in " + TypeOf(R) + " at line " + IntToStr(R[0].Line) +
-                                     ").");
+                Fail(g.Line + 1, "\"" + String(TrimBlanks(g.Value).substr(0, 40)) + "\" 不是组码 " + IntToStr(g.Code) +
+                                     " 的值（在第 " + IntToStr(R[0].Line) + " 行的 " + TypeOf(R) + " 中）。");
         }
     }
 
@@ -573,17 +572,16 @@ private:
         const int line = R[0].Line;
         if (DxfTypeIs(type, "EOF")) {
             if (!FSection.empty())
-                Fail(line, "the section " + FSection + " opened at line " + IntToStr(FSectionLine) +
-                               " is not closed before EOF.");
+                Fail(line, "第 " + IntToStr(FSectionLine) + " 行开始的段 " + FSection + " 在 EOF 之前没有结束。");
             FEnded = true;
             return;
         }
         if (DxfTypeIs(type, "SECTION")) {
             if (!FSection.empty())
-                Fail(line, "a SECTION begins inside the section " + FSection + " opened at line " +
-                               IntToStr(FSectionLine) + ", which is not closed.");
+                Fail(line, "SECTION 开始于第 " + IntToStr(FSectionLine) + " 行开始的段 " + FSection +
+                               " 之内，而该段没有结束。");
             FSection = UpperCase(ValueOf(R, 2));
-            if (FSection.empty()) Fail(line, "the SECTION has no name.");
+            if (FSection.empty()) Fail(line, "SECTION 没有名称。");
             FSectionLine = line;
             FSawSection = true;
             FIn = FSection == "HEADER"     ? TSection::Header
@@ -595,13 +593,13 @@ private:
             if (FFedSection) Feed(R);
             return;
         }
-        if (FSection.empty()) Fail(line, String(type) + " stands outside any section.");
+        if (FSection.empty()) Fail(line, String(type) + " 不在任何段之内。");
         if (DxfTypeIs(type, "ENDSEC")) {
             CloseSequence(line);
             if (!FTable.empty())
-                Fail(line, "the TABLE " + FTable + " opened at line " + IntToStr(FTableLine) + " is not closed (ENDTAB).");
+                Fail(line, "第 " + IntToStr(FTableLine) + " 行开始的 TABLE " + FTable + " 没有结束（ENDTAB）。");
             if (FInBlock)
-                Fail(line, "the BLOCK opened at line " + IntToStr(FBlockLine) + " is not closed (ENDBLK).");
+                Fail(line, "第 " + IntToStr(FBlockLine) + " 行开始的 BLOCK 没有结束（ENDBLK）。");
             if (FFedSection) Feed(R);
             FSection.clear();
             FIn = TSection::None;
@@ -611,27 +609,27 @@ private:
         if (FIn == TSection::Blocks || FIn == TSection::Entities) return Entity(R, type, line);
         // HEADER holds its variables in its SECTION record; the other
         // sections are not read, only checked for their frame.
-        if (FIn == TSection::Header) Fail(line, String(type) + " does not belong in the HEADER section.");
+        if (FIn == TSection::Header) Fail(line, String(type) + " 不应出现在 HEADER 段中。");
     }
 
     void Table(std::vector<TGroup>& R, std::string_view Type, int Line)
     {
         if (DxfTypeIs(Type, "TABLE")) {
             if (!FTable.empty())
-                Fail(Line, "a TABLE begins inside the TABLE " + FTable + " opened at line " + IntToStr(FTableLine) +
-                               ", which is not closed.");
+                Fail(Line, "TABLE 开始于第 " + IntToStr(FTableLine) + " 行开始的 TABLE " + FTable +
+                               " 之内，而它没有结束。");
             FTable = UpperCase(ValueOf(R, 2));
-            if (FTable.empty()) Fail(Line, "the TABLE has no name.");
+            if (FTable.empty()) Fail(Line, "TABLE 没有名称。");
             FTableLine = Line;
             return Feed(R);
         }
         if (DxfTypeIs(Type, "ENDTAB")) {
-            if (FTable.empty()) Fail(Line, "ENDTAB closes no TABLE.");
+            if (FTable.empty()) Fail(Line, "ENDTAB 没有对应的 TABLE。");
             FTable.clear();
             return Feed(R);
         }
-        if (FTable.empty()) Fail(Line, String(Type) + " stands outside any TABLE.");
-        if (DxfTypeIs(Type, "LTYPE")) CheckCount(R, 73, 49, "dashes");
+        if (FTable.empty()) Fail(Line, String(Type) + " 不在任何 TABLE 之内。");
+        if (DxfTypeIs(Type, "LTYPE")) CheckCount(R, 73, 49, "线段");
         if (DxfTypeIs(Type, "LAYER") || DxfTypeIs(Type, "LTYPE") || DxfTypeIs(Type, "STYLE") ||
             DxfTypeIs(Type, "DIMSTYLE"))
             Feed(R);
@@ -642,7 +640,7 @@ private:
     void CloseSequence(int Line)
     {
         if (FSequence.empty()) return;
-        Fail(Line, "the " + FSequence + " at line " + IntToStr(FSequenceLine) + " is not closed by SEQEND.");
+        Fail(Line, "第 " + IntToStr(FSequenceLine) + " 行的 " + FSequence + " 没有以 SEQEND 结束。");
     }
 
     void Entity(std::vector<TGroup>& R, std::string_view Type, int Line)
@@ -651,19 +649,18 @@ private:
             if (DxfTypeIs(Type, "BLOCK")) {
                 CloseSequence(Line);
                 if (FInBlock)
-                    Fail(Line, "a BLOCK begins inside the BLOCK opened at line " + IntToStr(FBlockLine) +
-                                   ", which is not closed (ENDBLK).");
+                    Fail(Line, "BLOCK 开始于第 " + IntToStr(FBlockLine) + " 行开始的 BLOCK 之内，而它没有结束（ENDBLK）。");
                 FInBlock = true;
                 FBlockLine = Line;
                 return Feed(R);
             }
             if (DxfTypeIs(Type, "ENDBLK")) {
                 CloseSequence(Line);
-                if (!FInBlock) Fail(Line, "ENDBLK closes no BLOCK.");
+                if (!FInBlock) Fail(Line, "ENDBLK 没有对应的 BLOCK。");
                 FInBlock = false;
                 return Feed(R);
             }
-            if (!FInBlock) Fail(Line, String(Type) + " stands outside any BLOCK.");
+            if (!FInBlock) Fail(Line, String(Type) + " 不在任何 BLOCK 之内。");
         }
         if (!FSequence.empty()) {
             const bool member = (FSequence == "POLYLINE" && DxfTypeIs(Type, "VERTEX")) ||
@@ -680,18 +677,18 @@ private:
             CloseSequence(Line);
         }
         if (DxfTypeIs(Type, "SEQEND") || DxfTypeIs(Type, "VERTEX") || DxfTypeIs(Type, "ATTRIB"))
-            Fail(Line, String(Type) + " follows no entity it belongs to.");
+            Fail(Line, String(Type) + " 前面没有它所属的图元。");
 
         bool read = true;
         if (DxfTypeIs(Type, "HATCH")) return Feed(R);   // its counts are not trusted: its groups are read as they stand
         if (DxfTypeIs(Type, "LWPOLYLINE")) {
-            CheckCount(R, 90, 10, "vertices");
+            CheckCount(R, 90, 10, "顶点");
         } else if (DxfTypeIs(Type, "SPLINE")) {
-            CheckCount(R, 72, 40, "knots");
-            CheckCount(R, 73, 10, "control points");
-            CheckCount(R, 74, 11, "fit points");
+            CheckCount(R, 72, 40, "节点");
+            CheckCount(R, 73, 10, "控制点");
+            CheckCount(R, 74, 11, "拟合点");
             if (CountOf(R, 41) > CountOf(R, 10))
-                Fail(Line, "SPLINE holds more weights than control points.");
+                Fail(Line, "SPLINE 的权值比控制点多。");
         } else if (DxfTypeIs(Type, "POLYLINE")) {
             long flags = 0;
             ParseLong(ViewOf(R, 70), flags);
@@ -741,7 +738,7 @@ private:
 
 String DxfPlace(const String& FileName, int Line)
 {
-    return "\"" + FileName + "\" line " + IntToStr(Line) + ": ";
+    return "\"" + Utf8ForDisplay(FileName) + "\" 第 " + IntToStr(Line) + " 行：";
 }
 
 std::vector<String> ScanDxf(std::string_view Bytes, const String& FileName, TDxfRecords& Sink)
@@ -750,8 +747,8 @@ std::vector<String> ScanDxf(std::string_view Bytes, const String& FileName, TDxf
     // who opens one is told what to do rather than where its bytes go wrong.
     if (Bytes.size() >= 6 && Bytes.compare(0, 4, "AC10") == 0 && std::isdigit(static_cast<unsigned char>(Bytes[4])) &&
         std::isdigit(static_cast<unsigned char>(Bytes[5])))
-        throw EReadError("\"" + FileName + "\" is a DWG drawing. DWG drawings cannot be read; save it as DXF "
-                         "in the program that made it and open the .dxf file.");
+        throw EReadError("\"" + Utf8ForDisplay(FileName) + "\" 是 DWG 图形。不能读取 DWG 图形；请在制作它的程序中"
+                         "把它另存为 DXF，再打开 .dxf 文件。");
     return TScanner(Bytes, FileName, Sink).Run();
 }
 

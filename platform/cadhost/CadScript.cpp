@@ -109,11 +109,11 @@ std::vector<TLine> SplitLines(std::string Bytes, const std::shared_ptr<const Str
             try {
                 text = GbkToUtf8(raw);
             } catch (const EConvertError&) {
-                throw ECadScriptError(*Source + ", line " + IntToStr(number) + ": the line is not GBK text.");
+                throw ECadScriptError(*Source + " 第 " + IntToStr(number) + " 行：这一行不是 GBK 文本。");
             }
         } else if (FromFile && !rtl_utf8::WellFormed(raw)) {
             // Only a file that starts with the mark gets here: its mark promised UTF-8.
-            throw ECadScriptError(*Source + ", line " + IntToStr(number) + ": the line is not UTF-8 text.");
+            throw ECadScriptError(*Source + " 第 " + IntToStr(number) + " 行：这一行不是 UTF-8 文本。");
         } else {
             text = std::move(raw);
         }
@@ -132,14 +132,14 @@ std::vector<TLine> SplitLines(std::string Bytes, const std::shared_ptr<const Str
 std::string ReadScriptFile(const String& FileName)
 {
     std::ifstream in(FileName, std::ios::binary);
-    if (!in) throw ECadScriptError("Cannot open the script file " + Quoted(FileName) + ".");
+    if (!in) throw ECadScriptError("不能打开脚本文件 " + Quoted(FileName) + "。");
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
-    if (size < 0) throw ECadScriptError("Cannot read the script file " + Quoted(FileName) + ".");
-    if (size > kMaxScriptFile) throw ECadScriptError(Quoted(FileName) + " is too large to be a script.");
+    if (size < 0) throw ECadScriptError("不能读取脚本文件 " + Quoted(FileName) + "。");
+    if (size > kMaxScriptFile) throw ECadScriptError(Quoted(FileName) + " 太大，不能作为脚本读取。");
     in.seekg(0);
     std::string bytes(static_cast<size_t>(size), '\0');
-    if (!in.read(bytes.data(), size)) throw ECadScriptError("Cannot read the script file " + Quoted(FileName) + ".");
+    if (!in.read(bytes.data(), size)) throw ECadScriptError("不能读取脚本文件 " + Quoted(FileName) + "。");
     return bytes;
 }
 
@@ -380,11 +380,11 @@ public:
         try {
             Commands();
         } catch (const TInput::TEndOfScript&) {
-            Fail(FCommandLine, "the script ends inside the command " + FCommandName + ".");
+            Fail(FCommandLine, "脚本在命令 " + FCommandName + " 的中途结束。");
         } catch (const ECadScriptError&) {
             throw;
         } catch (const std::bad_alloc&) {
-            Fail(FCommandLine, "the drawing cannot hold what the command " + FCommandName + " makes.");
+            Fail(FCommandLine, "图形容纳不下命令 " + FCommandName + " 生成的内容。");
         } catch (const Exception& e) {
             Fail(FCommandLine, e.Message);
         }
@@ -397,16 +397,16 @@ private:
     [[noreturn]] void Fail(const TLine* Line, const String& What) const
     {
         if (!Line) throw ECadScriptError(What);
-        throw ECadScriptError(*Line->Source + ", line " + IntToStr(Line->Number) + ": " + What + " (" +
-                              Trim(Line->Text) + ")");
+        throw ECadScriptError(*Line->Source + " 第 " + IntToStr(Line->Number) + " 行：" + What + "（" +
+                              Trim(Line->Text) + "）");
     }
     [[noreturn]] void Refuse(const TAnswer& A, const String& Wanted) const
     {
-        Fail(A.Line, FCommandName + ": " + Quoted(A.Text) + " is not " + Wanted + ".");
+        Fail(A.Line, FCommandName + "：" + Quoted(A.Text) + " 不是" + Wanted + "。");
     }
     void Note(const TAnswer& A, const String& What)
     {
-        FNotes.push_back(*A.Line->Source + ", line " + IntToStr(A.Line->Number) + ": " + What);
+        FNotes.push_back(*A.Line->Source + " 第 " + IntToStr(A.Line->Number) + " 行：" + What);
     }
 
     // ---- answers ----
@@ -460,7 +460,7 @@ private:
     TCadPoint Point(const TAnswer& A)
     {
         const auto p = TryPoint(A);
-        if (!p) Refuse(A, "a point");
+        if (!p) Refuse(A, "点");
         FLast = *p;
         return *p;
     }
@@ -527,7 +527,7 @@ private:
                 FCommandName = OptionName(a.Text);
                 const auto it = handlers.find(FCommandName);
                 if (a.Quoted || it == handlers.end() || (it->second == &TRun::Script && (!FCommands || a.Line->FromFile)))
-                    Fail(a.Line, "unknown command " + Quoted(a.Text) + ".");
+                    Fail(a.Line, "未知命令 " + Quoted(a.Text) + "。");
                 h = it->second;
             }
             if (FOptions.OnCommand) FOptions.OnCommand(Trim(a.Line->Text));
@@ -546,11 +546,11 @@ private:
         } else {
             String path = a.Text;
             if (!FileExists(path)) path = FindFileNoCase(a.Text);
-            if (!FileExists(path)) Fail(a.Line, "NEW: the template file " + Quoted(a.Text) + " does not exist.");
+            if (!FileExists(path)) Fail(a.Line, "NEW：样板文件 " + Quoted(a.Text) + " 不存在。");
             try {
                 d = LoadDxf(path);
             } catch (const Exception& e) {
-                Fail(a.Line, "NEW: " + e.Message);
+                Fail(a.Line, "NEW：" + e.Message);
             }
         }
         FNew.push_back(std::move(d));
@@ -569,9 +569,9 @@ private:
             const TAnswer a = Next();
             if (a.Text.empty() && !a.Quoted) break;
             if (IsOption(a, {"W", "WIDTH"})) {
-                const double sw = NumberOr(Next(), FWidth, "a width");
-                const double ew = NumberOr(Next(), sw, "a width");
-                if (sw < 0 || ew < 0) Fail(a.Line, "PLINE: a width cannot be below 0.");
+                const double sw = NumberOr(Next(), FWidth, "宽度");
+                const double ew = NumberOr(Next(), sw, "宽度");
+                if (sw < 0 || ew < 0) Fail(a.Line, "PLINE：宽度不能小于 0。");
                 p->SetWidths(p->Vertices.size() - 1, sw, ew);
                 FWidth = ew;
                 continue;
@@ -611,7 +611,7 @@ private:
                 const TAnswer s = Next();
                 if (s.Text.empty()) continue;
                 const TCadTextStyle* style = FDrawing->FindTextStyle(s.Text);
-                if (!style) Fail(s.Line, "TEXT: the text style " + Quoted(s.Text) + " does not exist.");
+                if (!style) Fail(s.Line, "TEXT：文字样式 " + Quoted(s.Text) + " 不存在。");
                 FDrawing->ActiveTextStyle = style->Name;
                 continue;
             }
@@ -623,7 +623,7 @@ private:
                 alignment = found->Alignment;
                 continue;
             }
-            if (keyword) Refuse(j, "a justification this program carries out (TL TC TR ML MC MR BL BC BR C M R)");
+            if (keyword) Refuse(j, "本程序支持的对正方式（TL TC TR ML MC MR BL BC BR C M R）");
             at = Point(a);
             break;
         }
@@ -631,11 +631,11 @@ private:
         double height = style && style->Height > 0 ? style->Height : 0;
         if (height == 0) {
             const TAnswer h = Next();
-            height = NumberOr(h, FTextHeight, "a text height");
-            if (!(height > 0)) Refuse(h, "a text height above 0");
+            height = NumberOr(h, FTextHeight, "文字高度");
+            if (!(height > 0)) Refuse(h, "大于 0 的文字高度");
             FTextHeight = height;
         }
-        const double angle = NumberOr(Next(), FTextAngle, "an angle");
+        const double angle = NumberOr(Next(), FTextAngle, "角度");
         FTextAngle = angle;
         const TAnswer body = FIn.RestOfLine();
         // The blank that ends a script line is its Enter, not part of the text.
@@ -657,20 +657,20 @@ private:
     {
         const TAnswer n = Next();
         if (n.Text.empty() || n.Text.find('=') != String::npos || n.Text == "?")
-            Refuse(n, "the name of a block of the drawing");
+            Refuse(n, "图形中的块名");
         const TCadBlock* block = FDrawing->FindBlock(n.Text);
-        if (!block) Fail(n.Line, "INSERT: the block " + Quoted(n.Text) + " does not exist in the drawing.");
+        if (!block) Fail(n.Line, "INSERT：图形中没有块 " + Quoted(n.Text) + "。");
         auto r = std::make_unique<TCadBlockReference>();
         r->Name = block->Name;
         r->InsertionPoint = Point(Next());
         const TAnswer xs = Next();
-        r->XScale = NumberOr(xs, 1, "a scale factor");
+        r->XScale = NumberOr(xs, 1, "比例因子");
         const TAnswer ys = Next();
-        r->YScale = NumberOr(ys, r->XScale, "a scale factor");
-        if (r->XScale == 0) Refuse(xs, "a scale factor other than 0");
-        if (r->YScale == 0) Refuse(ys, "a scale factor other than 0");
+        r->YScale = NumberOr(ys, r->XScale, "比例因子");
+        if (r->XScale == 0) Refuse(xs, "不为 0 的比例因子");
+        if (r->YScale == 0) Refuse(ys, "不为 0 的比例因子");
         r->ZScale = r->XScale;
-        r->Rotation = NumberOr(Next(), 0, "an angle") * kRadiansPerDeg;
+        r->Rotation = NumberOr(Next(), 0, "角度") * kRadiansPerDeg;
         Place(std::move(r));
     }
 
@@ -738,20 +738,20 @@ private:
                 const TAnswer n = Next();
                 if (!n.Text.empty()) {
                     if (n.Text == "?" || IsOption(n, {"S", "SOLID", "U", "USER"}))
-                        Refuse(n, "the name of a hatch pattern");
+                        Refuse(n, "填充图案名");
                     FPattern = n.Text;
                 }
                 const TAnswer s = Next();
-                const double scale = NumberOr(s, FPatternScale, "a pattern scale");
-                if (!(scale > 0)) Refuse(s, "a pattern scale above 0");
+                const double scale = NumberOr(s, FPatternScale, "图案比例");
+                if (!(scale > 0)) Refuse(s, "大于 0 的图案比例");
                 FPatternScale = scale;
-                FPatternAngle = NumberOr(Next(), FPatternAngle, "an angle");
+                FPatternAngle = NumberOr(Next(), FPatternAngle, "角度");
                 continue;
             }
             double number;
             if (!a.Quoted && ParseNumber(a.Text, number)) {
                 // A lone number where a point is picked picks nothing.
-                Note(a, "BHATCH: " + Quoted(a.Text) + " is not a point and was passed over.");
+                Note(a, "BHATCH：" + Quoted(a.Text) + " 不是点，已跳过。");
                 continue;
             }
             const TCadPoint at = Point(a);
@@ -767,17 +767,17 @@ private:
             Outline(*e, TAffine{}, String(), 0, segments);
         }
         if (segments.size() > kMaxBoundaryPieces)
-            Fail(A.Line, "BHATCH: too many lines in view to find a boundary around " + FloatToStr(At.x) + "," +
-                             FloatToStr(At.y) + "; zoom in to the area first.");
+            Fail(A.Line, "BHATCH：视图中的线太多，找不到 " + FloatToStr(At.x) + "," + FloatToStr(At.y) +
+                             " 周围的边界；请先放大到该区域。");
         auto h = std::make_unique<TCadHatch>();
         h->Boundary = FindBoundary(segments, At.x, At.y);
         if (h->Boundary.empty())
-            Fail(A.Line, "BHATCH: no closed boundary around " + FloatToStr(At.x) + "," + FloatToStr(At.y) + ".");
+            Fail(A.Line, "BHATCH：" + FloatToStr(At.x) + "," + FloatToStr(At.y) + " 周围没有封闭的边界。");
         const TCadPattern* pattern = FPatterns->Find(FPattern);
         if (!pattern) {
             pattern = &TCadPatternTable::Fallback();
             if (FMissingPatterns.insert(AnsiUpperCase(FPattern)).second)
-                Note(A, "BHATCH: no hatch pattern " + Quoted(FPattern) + "; it is drawn with plain lines.");
+                Note(A, "BHATCH：没有填充图案 " + Quoted(FPattern) + "，改用直线填充。");
         }
         h->PatternName = FPattern;
         h->PatternScale = FPatternScale;
@@ -786,8 +786,8 @@ private:
         h->Seed = At;
         std::vector<std::pair<TCadPoint, TCadPoint>> strokes;
         if (!h->Strokes(kMaxStrokes, strokes))
-            Fail(A.Line, "BHATCH: the pattern " + Quoted(FPattern) + " at scale " + FloatToStr(FPatternScale) +
-                             " is too dense for its area.");
+            Fail(A.Line, "BHATCH：图案 " + Quoted(FPattern) + " 在比例 " + FloatToStr(FPatternScale) +
+                             " 下对它的区域过密。");
         Place(std::move(h));
     }
 
@@ -799,7 +799,7 @@ private:
             const size_t comma = rest.find(',');
             const String name = Trim(rest.substr(0, comma));
             TCadLayer* l = FDrawing->FindLayer(name);
-            if (!l) Fail(A.Line, "LAYER: the layer " + Quoted(name) + " does not exist.");
+            if (!l) Fail(A.Line, "LAYER：图层 " + Quoted(name) + " 不存在。");
             layers.push_back(l);
             if (comma == String::npos) break;
             rest = rest.substr(comma + 1);
@@ -830,8 +830,8 @@ private:
                 const TAnswer n = Next();
                 if (n.Text.empty()) continue;
                 TCadLayer* l = FDrawing->FindLayer(n.Text);
-                if (!l) Fail(n.Line, "LAYER: the layer " + Quoted(n.Text) + " does not exist.");
-                if (l->Frozen) Fail(n.Line, "LAYER: the layer " + Quoted(n.Text) + " is frozen and cannot be current.");
+                if (!l) Fail(n.Line, "LAYER：图层 " + Quoted(n.Text) + " 不存在。");
+                if (l->Frozen) Fail(n.Line, "LAYER：图层 " + Quoted(n.Text) + " 已冻结，不能设为当前图层。");
                 FDrawing->ActiveLayer = l->Name;
             } else if (IsOption(a, {"ON"})) {
                 for (TCadLayer* l : LayerList(Next())) SetLayerOff(*l, false);
@@ -843,14 +843,14 @@ private:
                         if (IsOption(y, {"Y", "YES"})) {
                             SetLayerOff(*l, true);
                         } else if (!(y.Text.empty() || IsOption(y, {"N", "NO"}))) {
-                            Refuse(y, "Yes or No");
+                            Refuse(y, "Yes 或 No");
                         }
                         continue;
                     }
                     SetLayerOff(*l, true);
                 }
             } else {
-                Refuse(a, "a LAYER option this program carries out (S, ON, OFF)");
+                Refuse(a, "本程序支持的 LAYER 选项（S、ON、OFF）");
             }
         }
     }
@@ -870,7 +870,7 @@ private:
             const TAnswer a = Next();
             if (a.Text.empty() && !a.Quoted) break;
             if (!IsOption(a, {"C", "CROSSING"}))
-                Refuse(a, "a selection this program carries out (C, a crossing window)");
+                Refuse(a, "本程序支持的选择方式（C，交叉窗口）");
             const TCadPoint p1 = Point(Next());
             const TCadPoint p2 = Point(Next());
             window = Corners(p1, p2);
@@ -984,7 +984,7 @@ private:
         else if (!t.empty() && t.back() == 'X') t.pop_back();
         double factor;
         if (a.Quoted || !ParseNumber(t, factor) || !(factor > 0))
-            Refuse(a, "a ZOOM option this program carries out (E, W, a window's corner, a scale factor)");
+            Refuse(a, "本程序支持的 ZOOM 选项（E、W、窗口的角点、比例因子）");
         // The view grows or shrinks about its centre; hatches then look at the whole drawing.
         FViewWindow.reset();
     }
@@ -999,7 +999,7 @@ private:
         String rest = a.Text;
         for (;;) {
             const size_t comma = rest.find(',');
-            if (!modes.count(OptionName(Trim(rest.substr(0, comma))))) Refuse(a, "a list of object snap modes");
+            if (!modes.count(OptionName(Trim(rest.substr(0, comma))))) Refuse(a, "对象捕捉模式的列表");
             if (comma == String::npos) break;
             rest = rest.substr(comma + 1);
         }
@@ -1027,14 +1027,14 @@ private:
     {
         static const std::set<String> formats = {"", "DXF", "R14", "2000", "2004", "2007", "2010", "2013", "2018"};
         const TAnswer f = Next();
-        if (f.Quoted || !formats.count(Upper(f.Text))) Refuse(f, "a file format (empty for the default, DXF, 2000, ...)");
+        if (f.Quoted || !formats.count(Upper(f.Text))) Refuse(f, "文件格式（留空为默认，或 DXF、2000 等）");
         const TAnswer n = Next();
-        if (n.Text.empty()) Refuse(n, "a file name");
+        if (n.Text.empty()) Refuse(n, "文件名");
         // What is saved is a DXF drawing, and it is named so.
         const String path = DxfFileNameFor(NativePath(n.Text));
         const String folder = ExtractFilePath(path);
         if (!folder.empty() && !DirectoryExists(folder))
-            Fail(n.Line, "SAVEAS: the folder " + Quoted(folder) + " does not exist.");
+            Fail(n.Line, "SAVEAS：文件夹 " + Quoted(folder) + " 不存在。");
         FSaves.push_back({FDrawing, path, DxfImage(*FDrawing)});
     }
 
@@ -1049,7 +1049,7 @@ private:
         } catch (const ECadScriptError& e) {
             Fail(n.Line, e.Message);
         } catch (const std::bad_alloc&) {
-            Fail(n.Line, "SCRIPT: " + Quoted(path) + " is too large to be read as a script.");
+            Fail(n.Line, "SCRIPT：" + Quoted(path) + " 太大，不能作为脚本读取。");
         }
         FIn.Splice(SplitLines(std::move(bytes), std::make_shared<const String>(Quoted(path)), true));
     }
@@ -1109,7 +1109,7 @@ std::vector<String> RunCadScript(TAcadApplication& App, const String& FileName, 
     try {
         lines = SplitLines(ReadScriptFile(FileName), std::make_shared<const String>(Quoted(FileName)), true);
     } catch (const std::bad_alloc&) {
-        throw ECadScriptError(Quoted(FileName) + " is too large to be read as a script.");
+        throw ECadScriptError(Quoted(FileName) + " 太大，不能作为脚本读取。");
     }
     return TRun(App, Options, std::move(lines), false).Run();
 }
@@ -1118,9 +1118,9 @@ std::vector<String> RunCadCommands(TAcadApplication& App, const String& Text, co
 {
     std::vector<TLine> lines;
     try {
-        lines = SplitLines(Text, std::make_shared<const String>(String("the command line")), false);
+        lines = SplitLines(Text, std::make_shared<const String>(String("命令行")), false);
     } catch (const std::bad_alloc&) {
-        throw ECadScriptError("The command text is too large to be read.");
+        throw ECadScriptError("命令文本太大，不能读取。");
     }
     return TRun(App, Options, std::move(lines), true).Run();
 }

@@ -544,8 +544,8 @@ TEST(LogScriptRun, BothLayoutsDrawAndSaveTheLog)
         const String script = dir.File("钻孔柱状图脚本文件（Histogram）.scr");
         const std::vector<String> lines = Build(c.Layout, log, 0);
         boretest::ScriptRun run(lines, script);
-        EXPECT_EQ(run.Notes, (std::vector<String>{"\"" + script + "\", line " + std::to_string(c.PassedOverLine) +
-                                                   ": BHATCH: \"0\" is not a point and was passed over."}));
+        EXPECT_EQ(run.Notes, (std::vector<String>{"\"" + script + "\" 第 " + std::to_string(c.PassedOverLine) +
+                                                   " 行：BHATCH：\"0\" 不是点，已跳过。"}));
         const String saved = dir.File("ZK1工程地质柱状图.dxf");
         ASSERT_EQ(run.App->ActiveDocument()->FullName(), saved);
         const TCadDrawing& drawing = run.App->ActiveDocument()->Drawing();

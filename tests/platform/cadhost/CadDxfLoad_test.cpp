@@ -335,15 +335,13 @@ TEST(CadDxfLoad, ARecordWithoutCountsTakesNothingFromTheOneBefore)
         std::vector<String> notes;
         auto d = LoadDxf(file, &notes);
         EXPECT_EQ(splines(*d).size(), 1u);
-        EXPECT_EQ(notes, std::vector<String>{"SPLINE at line 57 cannot be read: its degree, knots, control points and "
-                                             "weights do not make a curve."});
+        EXPECT_EQ(notes, std::vector<String>{"第 57 行的 SPLINE 不能读取：它的阶数、节点、控制点和权值构不成曲线。"});
         EXPECT_THROW(
             {
                 try {
                     LoadDxf(file);
                 } catch (const EReadError& e) {
-                    EXPECT_EQ(e.Message, "\"" + file + "\" line 57: SPLINE cannot be read: its degree, knots, control "
-                                         "points and weights do not make a curve.");
+                    EXPECT_EQ(e.Message, "\"" + file + "\" 第 57 行：SPLINE 不能读取：它的阶数、节点、控制点和权值构不成曲线。");
                     throw;
                 }
             },
@@ -561,7 +559,7 @@ TEST(CadDxfLoad, AReadInPiecesTellsHowFarItCameAndLeavesNoThreadBehind)
     bytes.replace(bytes.rfind(" 10\n", bytes.find("ENDSEC", bytes.find("ENTITIES"))) + 4, 1, "x");
     testsupport::WriteFileBytes(file, bytes);
     const std::string refusal = dxftest::ReadOutcome(file, true, pieces);
-    EXPECT_EQ(refusal.rfind("refused EReadError: \"" + file + "\" line ", 0), 0u) << refusal;
+    EXPECT_EQ(refusal.rfind("refused EReadError: \"" + file + "\" 第 ", 0), 0u) << refusal;
     TDxfPieces whole;
     whole.SmallestFile = SIZE_MAX;
     EXPECT_EQ(refusal, dxftest::ReadOutcome(file, true, whole));

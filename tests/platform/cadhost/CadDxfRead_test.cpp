@@ -65,27 +65,27 @@ TEST(CadDxfRead, ClaimedCountsAreBoundedByWhatTheRecordHolds)
     const std::string vertex = G(10, "1") + G(20, "2");
     ExpectRefusals({
         {"2e9 vertices in 142 bytes", Entities(G(0, "LWPOLYLINE") + G(8, "0") + G(90, "2000000000") + G(70, "0") + vertex),
-         " line 10: LWPOLYLINE claims 2000000000 vertices, more than a drawing holds."},
+         " 第 10 行：LWPOLYLINE 声称有 2000000000 个顶点，超出图形所能容纳的数目。"},
         {"2e9 knots in 149 bytes",
          Entities(G(0, "SPLINE") + G(8, "0") + G(71, "3") + G(72, "2000000000") + G(73, "0") + G(74, "0") + G(40, "0")),
-         " line 12: SPLINE claims 2000000000 knots, more than a drawing holds."},
+         " 第 12 行：SPLINE 声称有 2000000000 个节点，超出图形所能容纳的数目。"},
         {"more vertices claimed than held", Entities(G(0, "LWPOLYLINE") + G(90, "3") + vertex),
-         " line 8: LWPOLYLINE at line 5 claims 3 vertices but holds 1."},
+         " 第 8 行：LWPOLYLINE（第 5 行）声称有 3 个顶点，实际只有 1 个。"},
         {"fewer vertices claimed than held", Entities(G(0, "LWPOLYLINE") + G(90, "1") + vertex + vertex),
-         " line 8: LWPOLYLINE at line 5 claims 1 vertices but holds 2."},
+         " 第 8 行：LWPOLYLINE（第 5 行）声称有 1 个顶点，实际只有 2 个。"},
         {"a negative count", Entities(G(0, "LWPOLYLINE") + G(90, "-4") + vertex),
-         " line 8: LWPOLYLINE claims -4 vertices, which is no count."},
+         " 第 8 行：LWPOLYLINE 声称有 -4 个顶点，这不是一个数目。"},
         {"a count that is no number", Entities(G(0, "LWPOLYLINE") + G(90, "many") + vertex),
-         " line 8: \"many\" is not a whole number."},
+         " 第 8 行：\"many\" 不是整数。"},
         {"control points", Entities(G(0, "SPLINE") + G(71, "1") + G(72, "4") + G(73, "9") + G(40, "0") + G(40, "0") +
                                     G(40, "1") + G(40, "1") + vertex + vertex),
-         " line 12: SPLINE at line 5 claims 9 control points but holds 2."},
+         " 第 12 行：SPLINE（第 5 行）声称有 9 个控制点，实际只有 2 个。"},
         {"fit points", Entities(G(0, "SPLINE") + G(71, "3") + G(74, "3") + G(11, "0") + G(21, "0")),
-         " line 10: SPLINE at line 5 claims 3 fit points but holds 1."},
+         " 第 10 行：SPLINE（第 5 行）声称有 3 个拟合点，实际只有 1 个。"},
         {"linetype dashes",
          G(0, "SECTION") + G(2, "TABLES") + G(0, "TABLE") + G(2, "LTYPE") + G(0, "LTYPE") + G(2, "DASH") +
              G(73, "1000000000") + G(49, "1") + G(0, "ENDTAB") + G(0, "ENDSEC") + G(0, "EOF"),
-         " line 14: LTYPE claims 1000000000 dashes, more than a drawing holds."},
+         " 第 14 行：LTYPE 声称有 1000000000 个线段，超出图形所能容纳的数目。"},
     });
 }
 
@@ -96,7 +96,7 @@ TEST(CadDxfRead, AFileTooLargeToCountIsRefusedBeforeItIsRead)
     const std::string file = dir.File("huge.dxf");
     testsupport::WriteFileBytes(file, Entities(""));
     ASSERT_EQ(truncate(file.c_str(), 3LL << 30), 0);
-    EXPECT_EQ(Outcome(file), "EReadError: \"" + file + "\" is too large to be read as a drawing.");
+    EXPECT_EQ(Outcome(file), "EReadError: \"" + file + "\" 太大，不能作为图形读取。");
 }
 
 TEST(CadDxfRead, AFileCutShortOrLeftOpenIsRefusedNamingTheLine)
@@ -104,47 +104,46 @@ TEST(CadDxfRead, AFileCutShortOrLeftOpenIsRefusedNamingTheLine)
     const std::string line = G(0, "LINE") + G(8, "0") + G(10, "0") + G(20, "0") + G(11, "5") + G(21, "5");
     ExpectRefusals({
         {"no EOF", G(0, "SECTION") + G(2, "ENTITIES") + line + G(0, "ENDSEC"),
-         " line 18: the drawing ends here without its closing EOF: the file is cut short or damaged."},
+         " 第 18 行：图形在这里结束，没有结尾的 EOF：文件不完整或已损坏。"},
         {"a section left open", G(0, "SECTION") + G(2, "ENTITIES") + line + G(0, "EOF"),
-         " line 17: the section ENTITIES opened at line 1 is not closed before EOF."},
+         " 第 17 行：第 1 行开始的段 ENTITIES 在 EOF 之前没有结束。"},
         {"a group without its value", G(0, "SECTION") + G(2, "ENTITIES") + line + "0\n",
-         " line 17: the group of code 0 has no value: the file is cut short."},
+         " 第 17 行：组码为 0 的组没有值：文件不完整。"},
         {"cut inside the blanks before a code", G(0, "SECTION") + G(2, "ENTITIES") + line + "  ",
-         " line 17: the file ends early, inside a group code: the file is cut short."},
+         " 第 17 行：文件在组码中途提前结束：文件不完整。"},
         {"cut after a carriage return", G(0, "SECTION") + G(2, "ENTITIES") + line + " \r",
-         " line 17: the file ends early, inside a group code: the file is cut short."},
+         " 第 17 行：文件在组码中途提前结束：文件不完整。"},
         {"a section inside a section", G(0, "SECTION") + G(2, "ENTITIES") + G(0, "SECTION") + G(2, "BLOCKS"),
-         " line 5: a SECTION begins inside the section ENTITIES opened at line 1, which is not closed."},
+         " 第 5 行：SECTION 开始于第 1 行开始的段 ENTITIES 之内，而该段没有结束。"},
         {"a table left open", G(0, "SECTION") + G(2, "TABLES") + G(0, "TABLE") + G(2, "LAYER") + G(0, "ENDSEC") +
                                   G(0, "EOF"),
-         " line 9: the TABLE LAYER opened at line 5 is not closed (ENDTAB)."},
+         " 第 9 行：第 5 行开始的 TABLE LAYER 没有结束（ENDTAB）。"},
         {"a block left open", G(0, "SECTION") + G(2, "BLOCKS") + G(0, "BLOCK") + G(2, "ZK") + line + G(0, "ENDSEC") +
                                   G(0, "EOF"),
-         " line 21: the BLOCK opened at line 5 is not closed (ENDBLK)."},
+         " 第 21 行：第 5 行开始的 BLOCK 没有结束（ENDBLK）。"},
         {"vertices without SEQEND", Entities(G(0, "POLYLINE") + G(66, "1") + G(0, "VERTEX") + G(10, "1") + G(20, "1") + line),
-         " line 15: the POLYLINE at line 5 is not closed by SEQEND."},
+         " 第 15 行：第 5 行的 POLYLINE 没有以 SEQEND 结束。"},
         {"a group code that is no number", G(0, "SECTION") + G(2, "ENTITIES") + G(0, "LINE") + "1O\n5\n",
-         " line 7: \"1O\" is not a group code."},
+         " 第 7 行：\"1O\" 不是组码。"},
         {"a coordinate that is no number", Entities(G(0, "LINE") + G(10, "1x.5") + G(20, "0")),
-         " line 8: \"1x.5\" is not a value of group code 10 (in LINE at line 5)."},
+         " 第 8 行：\"1x.5\" 不是组码 10 的值（在第 5 行的 LINE 中）。"},
         {"a coordinate beyond a double", Entities(G(0, "LINE") + G(10, "1e400") + G(20, "0")),
-         " line 8: \"1e400\" is not a value of group code 10 (in LINE at line 5)."},
-        {"a NUL byte", Entities(G(0, "TEXT") + G(1, std::string("a\0b", 3))), " line 8: the line holds a NUL byte."},
+         " 第 8 行：\"1e400\" 不是组码 10 的值（在第 5 行的 LINE 中）。"},
+        {"a NUL byte", Entities(G(0, "TEXT") + G(1, std::string("a\0b", 3))), " 第 8 行：这一行含有 NUL 字节。"},
         {"a NUL byte after a number", Entities(G(0, "LINE") + G(10, std::string("5.5\0", 4))),
-         " line 8: the line holds a NUL byte."},
+         " 第 8 行：这一行含有 NUL 字节。"},
         {"a colour beyond its group's range", Entities(G(0, "LINE") + G(62, "40000")),
-         " line 8: \"40000\" is not a value of group code 62 (in LINE at line 5)."},
+         " 第 8 行：\"40000\" 不是组码 62 的值（在第 5 行的 LINE 中）。"},
         {"a whole number beyond its group's range", Entities(G(0, "LINE") + G(90, "2147483648")),
-         " line 8: \"2147483648\" is not a value of group code 90 (in LINE at line 5)."},
+         " 第 8 行：\"2147483648\" 不是组码 90 的值（在第 5 行的 LINE 中）。"},
         {"cut after a number", G(0, "SECTION") + G(2, "ENTITIES") + G(0, "LINE") + "10\n5.5",
-         " line 8: the drawing ends here without its closing EOF: the file is cut short or damaged."},
+         " 第 8 行：图形在这里结束，没有结尾的 EOF：文件不完整或已损坏。"},
         {"a line longer than dxflib reads", Entities(G(0, "TEXT") + G(1, std::string(1100, 'x'))),
-         " line 8: the line is longer than 1022 characters."},
+         " 第 8 行：这一行超过 1022 个字符。"},
         // A DWG drawing is told as one, with what to do, not by the NUL bytes it holds.
         {"a DWG drawing", std::string("AC1015\0\0\0\0\0\x01\x8c", 13),
-         " is a DWG drawing. DWG drawings cannot be read; save it as DXF in the program that made it and open the "
-         ".dxf file."},
-        {"a DXF drawing whose first line starts like a DWG version", "AC10x\n" + Entities(line), " is not a DXF drawing."},
+         " 是 DWG 图形。不能读取 DWG 图形；请在制作它的程序中把它另存为 DXF，再打开 .dxf 文件。"},
+        {"a DXF drawing whose first line starts like a DWG version", "AC10x\n" + Entities(line), " 不是 DXF 图形。"},
     });
 }
 
@@ -262,7 +261,7 @@ void ExpectRefusedWhenCutWhileRead(const std::string& File, const std::string& W
             });
             ADD_FAILURE() << "the cut file was read";
         } catch (const EReadError& e) {
-            EXPECT_EQ(e.Message, "\"" + File + "\" was cut short or damaged by another program while it was read.");
+            EXPECT_EQ(e.Message, "\"" + File + "\" 在读取时被其他程序截短或损坏。");
         }
         EXPECT_GE(told, 1);
     }
@@ -277,7 +276,7 @@ TEST(CadDxfRead, AFileCutWhileItIsBuiltIsRefusedAndTheProgramGoesOn)
     ASSERT_GT(whole.size(), 2u << 20);
     ExpectRefusedWhenCutWhileRead(file, whole, [&](const TDxfProgress& Progress) { LoadDxf(file, nullptr, Progress); });
     // Read again, the file cut at 1,500 bytes is refused as any cut file is.
-    EXPECT_EQ(Outcome(file).rfind("EReadError: \"" + file + "\" line ", 0), 0u) << Outcome(file);
+    EXPECT_EQ(Outcome(file).rfind("EReadError: \"" + file + "\" 第 ", 0), 0u) << Outcome(file);
     testsupport::WriteFileBytes(file, whole);
     EXPECT_EQ(LoadDxf(file)->Count(), kLines);
 }
@@ -304,11 +303,11 @@ TEST(CadDxfRead, ATextTheCodePageCannotHoldNamesItsLineAndRecord)
     ExpectRefusals({
         {"a layer name", header + G(0, "SECTION") + G(2, "TABLES") + G(0, "TABLE") + G(2, "LAYER") + G(0, "LAYER") +
                              G(2, "等" + bad) + G(70, "0") + G(62, "7") + G(0, "ENDTAB") + G(0, "ENDSEC") + G(0, "EOF"),
-         " line 22: the text of group 2 of LAYER at line 19 in the table LAYER is not text of the code page ANSI_936."},
+         " 第 22 行：第 19 行 LAYER 的组 2 的文字（表 LAYER 中）不是代码页 ANSI_936 的文字。"},
         {"the layer of an entity", header + Entities(G(0, "LINE") + G(8, bad) + G(10, "0") + G(20, "0")),
-         " line 18: the text of group 8 of LINE at line 15 is not text of the code page ANSI_936."},
+         " 第 18 行：第 15 行 LINE 的组 8 的文字不是代码页 ANSI_936 的文字。"},
         {"a text", header + Entities(G(0, "TEXT") + G(8, "0") + G(10, "0") + G(20, "0") + G(40, "1") + G(1, bad)),
-         " line 26: the text of group 1 of TEXT at line 15 is not text of the code page ANSI_936."},
+         " 第 26 行：第 15 行 TEXT 的组 1 的文字不是代码页 ANSI_936 的文字。"},
     });
 }
 
@@ -547,7 +546,7 @@ TEST(CadDxfRead, ARecordTakesNothingFromTheRecordBeforeIt)
         std::vector<String> Notes;
     } const cases[] = {
         {"a spline without its items", Entities(spline + G(0, "SPLINE")), {TCadEntityKind::Spline},
-         {"SPLINE at line 31 cannot be read: its degree, knots, control points and weights do not make a curve."}},
+         {"第 31 行的 SPLINE 不能读取：它的阶数、节点、控制点和权值构不成曲线。"}},
         {"a lightweight polyline without its vertices",
          Entities(G(0, "LWPOLYLINE") + G(90, "2") + G(10, "1") + G(20, "1") + G(10, "2") + G(20, "2") + G(0, "LWPOLYLINE")),
          {TCadEntityKind::Polyline, TCadEntityKind::Polyline}, {}},
@@ -584,13 +583,11 @@ TEST(CadDxfRead, EntitiesThatCannotBeReadAreReportedNotDropped)
     const std::string ellipse = G(0, "ELLIPSE") + G(8, "0") + G(40, "1");
     testsupport::WriteFileBytes(file, Entities(line + badSpline + hatch + ellipse + ellipse));
     EXPECT_EQ(Outcome(file), "EReadError: \"" + file +
-                                 "\" line 17: SPLINE cannot be read: its degree, knots, control points and "
-                                 "weights do not make a curve.");
+                                 "\" 第 17 行：SPLINE 不能读取：它的阶数、节点、控制点和权值构不成曲线。");
     std::vector<String> notes;
     EXPECT_EQ(Outcome(file, &notes), "read");
     EXPECT_EQ(notes, (std::vector<String>{
-                         "SPLINE at line 17 cannot be read: its degree, knots, control points and weights do not "
-                         "make a curve.",
+                         "第 17 行的 SPLINE 不能读取：它的阶数、节点、控制点和权值构不成曲线。",
                          "HATCH at line 37 is not read: its boundary is no closed outline.",
                          "2 ELLIPSE entities (the first at line 43) cannot be shown: the drawing holds no such kind."}));
     EXPECT_EQ(LoadDxf(file, &notes)->Count(), 1);

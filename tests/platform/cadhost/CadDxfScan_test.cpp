@@ -86,7 +86,7 @@ TEST(CadDxfScan, TextLinesAreSplitAlikeWhereverTheyLie)
                 std::string file = TextFile(shift, value, kEnd);
                 if (crlf) file = WithCrLf(file);
                 const std::string expected =
-                    length <= 1022 ? "read " + value : " line 10: the line is longer than 1022 characters.";
+                    length <= 1022 ? "read " + value : " 第 10 行：这一行超过 1022 个字符。";
                 EXPECT_EQ(Scan(file), expected);
             }
         }
@@ -100,18 +100,18 @@ TEST(CadDxfScan, ANulByteIsFoundWhereverItLies)
         size_t At;       // where its NUL byte is
         const char* Refusal;
     } cases[] = {
-        {1, 0, " line 10: the line holds a NUL byte."},
-        {20, 0, " line 10: the line holds a NUL byte."},
-        {20, 14, " line 10: the line holds a NUL byte."},
-        {20, 15, " line 10: the line holds a NUL byte."},
-        {20, 16, " line 10: the line holds a NUL byte."},
-        {20, 19, " line 10: the line holds a NUL byte."},
-        {40, 33, " line 10: the line holds a NUL byte."},
-        {1000, 999, " line 10: the line holds a NUL byte."},
-        {1022, 1021, " line 10: the line holds a NUL byte."},
+        {1, 0, " 第 10 行：这一行含有 NUL 字节。"},
+        {20, 0, " 第 10 行：这一行含有 NUL 字节。"},
+        {20, 14, " 第 10 行：这一行含有 NUL 字节。"},
+        {20, 15, " 第 10 行：这一行含有 NUL 字节。"},
+        {20, 16, " 第 10 行：这一行含有 NUL 字节。"},
+        {20, 19, " 第 10 行：这一行含有 NUL 字节。"},
+        {40, 33, " 第 10 行：这一行含有 NUL 字节。"},
+        {1000, 999, " 第 10 行：这一行含有 NUL 字节。"},
+        {1022, 1021, " 第 10 行：这一行含有 NUL 字节。"},
         // A line too long is told as such whatever it holds.
-        {1023, 5, " line 10: the line is longer than 1022 characters."},
-        {1100, 1050, " line 10: the line is longer than 1022 characters."},
+        {1023, 5, " 第 10 行：这一行超过 1022 个字符。"},
+        {1100, 1050, " 第 10 行：这一行超过 1022 个字符。"},
     };
     for (const bool crlf : {false, true}) {
         for (size_t shift = 0; shift < 16; ++shift) {
@@ -127,9 +127,9 @@ TEST(CadDxfScan, ANulByteIsFoundWhereverItLies)
         }
     }
     // A NUL byte just after a line's end is the next line's.
-    EXPECT_EQ(Scan(TextFile(3, "abc", std::string(1, '\0') + kEnd)), " line 11: the line holds a NUL byte.");
+    EXPECT_EQ(Scan(TextFile(3, "abc", std::string(1, '\0') + kEnd)), " 第 11 行：这一行含有 NUL 字节。");
     // A carriage return alone ends no line: the NUL after it is in the line.
-    EXPECT_EQ(Scan(TextFile(3, std::string("abc\r\0", 5), kEnd)), " line 10: the line holds a NUL byte.");
+    EXPECT_EQ(Scan(TextFile(3, std::string("abc\r\0", 5), kEnd)), " 第 10 行：这一行含有 NUL 字节。");
 }
 
 // A value whose line is the last of the bytes, with no line end: the file
@@ -142,13 +142,13 @@ TEST(CadDxfScan, AValueAtTheVeryEndOfTheBytesIsSplitWithoutLookingPastThem)
             const std::string value(length, 'v');
             const std::string cut = TextFile(shift, value, "");
             EXPECT_EQ(Scan(cut.substr(0, cut.size() - 1)),
-                      " line 10: the drawing ends here without its closing EOF: the file is cut short or damaged.");
+                      " 第 10 行：图形在这里结束，没有结尾的 EOF：文件不完整或已损坏。");
             // Whole, the same value ends the bytes but for the last records.
             EXPECT_EQ(Scan(cut + kEnd), "read " + value);
             // A NUL byte in the value cut short is still found.
             std::string nul = cut.substr(0, cut.size() - 1);
             nul[nul.size() - 1 - (length - 1) / 2] = '\0';
-            EXPECT_EQ(Scan(nul), " line 10: the line holds a NUL byte.");
+            EXPECT_EQ(Scan(nul), " 第 10 行：这一行含有 NUL 字节。");
         }
     }
 }

@@ -477,24 +477,24 @@ TEST_F(CadScript, RefusedScriptsNameTheLineAndChangeNothing)
         int Line;
         const char* Says;
     } const cases[] = {
-        {{"FOO 1,2"}, "", first, "unknown command \"FOO\". (FOO 1,2)"},
-        {{"line 0,0 1,x "}, "", first, "LINE: \"1,x\" is not a point."},
-        {{"line 0,0 1e300,0 "}, "", first, "\"1e300,0\" is not a point."},
-        {{"Insert 钻孔 1,1 1 1 0"}, "", first, "INSERT: the block \"钻孔\" does not exist in the drawing."},
-        {{"Insert Water 1,1 0 1 0"}, "", first, "\"0\" is not a scale factor other than 0."},
-        {{"New", "\"" + dir.File("无此模板.dwt") + "\""}, "", first + 1, "NEW: the template file"},
-        {{"Layer S 无此层 "}, "", first, "LAYER: the layer \"无此层\" does not exist."},
-        {{"text S 黑体 1,1 2 0 x"}, "", first, "TEXT: the text style \"黑体\" does not exist."},
-        {{"text J A 1,1 2 0 x"}, "", first, "\"A\" is not a justification"},
-        {{"text J MC 1,1 -2 0 x"}, "", first, "\"-2\" is not a text height above 0."},
-        {{"Zoom W 1,1 2,2", "BHATCH P ANSI31 1 0 50,50 "}, "", first + 1, "BHATCH: no closed boundary around 50,50."},
+        {{"FOO 1,2"}, "", first, "未知命令 \"FOO\"。（FOO 1,2）"},
+        {{"line 0,0 1,x "}, "", first, "LINE：\"1,x\" 不是点。"},
+        {{"line 0,0 1e300,0 "}, "", first, "\"1e300,0\" 不是点。"},
+        {{"Insert 钻孔 1,1 1 1 0"}, "", first, "INSERT：图形中没有块 \"钻孔\"。"},
+        {{"Insert Water 1,1 0 1 0"}, "", first, "\"0\" 不是不为 0 的比例因子。"},
+        {{"New", "\"" + dir.File("无此模板.dwt") + "\""}, "", first + 1, "NEW：样板文件"},
+        {{"Layer S 无此层 "}, "", first, "LAYER：图层 \"无此层\" 不存在。"},
+        {{"text S 黑体 1,1 2 0 x"}, "", first, "TEXT：文字样式 \"黑体\" 不存在。"},
+        {{"text J A 1,1 2 0 x"}, "", first, "\"A\" 不是本程序支持的对正方式"},
+        {{"text J MC 1,1 -2 0 x"}, "", first, "\"-2\" 不是大于 0 的文字高度。"},
+        {{"Zoom W 1,1 2,2", "BHATCH P ANSI31 1 0 50,50 "}, "", first + 1, "BHATCH：50,50 周围没有封闭的边界。"},
         {{"Layer S 0 ", "line 0,-20 10,-20 10,-30 0,-30 0,-20 ", "BHATCH P ANSI31 0.0000001 0 5,-25 "}, "", first + 2,
-         "is too dense for its area."},
-        {{"Pline 0,0 10,10"}, "", first, "the script ends inside the command PLINE."},
-        {{"text J MC 1,1 2 0"}, "", first, "the script ends inside the command TEXT."},
-        {{"-LAYER M 新层 "}, "", first, "\"M\" is not a LAYER option"},
-        {{"SCRIPT other.scr"}, "", first, "unknown command \"SCRIPT\"."},
-        {{}, "line 0,0 1,1 \r\ntext 1,1 2 0 \xff\xff\r\n", 2, "the line is not GBK text."},
+         "下对它的区域过密。"},
+        {{"Pline 0,0 10,10"}, "", first, "脚本在命令 PLINE 的中途结束。"},
+        {{"text J MC 1,1 2 0"}, "", first, "脚本在命令 TEXT 的中途结束。"},
+        {{"-LAYER M 新层 "}, "", first, "\"M\" 不是本程序支持的 LAYER 选项"},
+        {{"SCRIPT other.scr"}, "", first, "未知命令 \"SCRIPT\"。"},
+        {{}, "line 0,0 1,1 \r\ntext 1,1 2 0 \xff\xff\r\n", 2, "这一行不是 GBK 文本。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Says);
@@ -509,7 +509,7 @@ TEST_F(CadScript, RefusedScriptsNameTheLineAndChangeNothing)
             RunCadScript(*app, script, options);
             ADD_FAILURE() << "the script ran";
         } catch (const ECadScriptError& e) {
-            const std::string head = "\"" + script + "\", line " + std::to_string(c.Line) + ": ";
+            const std::string head = "\"" + script + "\" 第 " + std::to_string(c.Line) + " 行：";
             EXPECT_EQ(e.Message.substr(0, head.size()), head) << e.Message;
             EXPECT_NE(e.Message.find(c.Says), std::string::npos) << e.Message;
         }
@@ -547,7 +547,7 @@ TEST_F(CadScript, AHatchAmongTooManyLinesIsRefused)
         Run(lines);
         ADD_FAILURE() << "the script ran";
     } catch (const ECadScriptError& e) {
-        EXPECT_NE(e.Message.find("line 301: BHATCH: too many lines in view"), String::npos) << e.Message;
+        EXPECT_NE(e.Message.find("第 301 行：BHATCH：视图中的线太多"), String::npos) << e.Message;
     }
     EXPECT_EQ(d.Count(), 0);
 }
@@ -561,8 +561,8 @@ TEST_F(CadScript, OddAnswersAreTakenAsTheDrawingProgramTakesThem)
     const auto notes = Run({"line 0,0 10,0 10,10 0,10 0,0 ", "Layer S 墙 ", "BHATCH P 无名 1 0 0 5,5 ",
                             "BHATCH P 无名 1 0 5,5 ", "layer off 墙  "});
     ASSERT_EQ(notes.size(), 2u);
-    EXPECT_NE(notes[0].find("line 3: BHATCH: \"0\" is not a point and was passed over."), String::npos) << notes[0];
-    EXPECT_NE(notes[1].find("no hatch pattern \"无名\"; it is drawn with plain lines."), String::npos) << notes[1];
+    EXPECT_NE(notes[0].find("第 3 行：BHATCH：\"0\" 不是点，已跳过。"), String::npos) << notes[0];
+    EXPECT_NE(notes[1].find("没有填充图案 \"无名\"，改用直线填充。"), String::npos) << notes[1];
     const auto hatches = All<TCadHatch>(TCadEntityKind::Hatch);
     ASSERT_EQ(hatches.size(), 2u);
     EXPECT_EQ(hatches[0]->PatternName, "无名");
@@ -587,7 +587,7 @@ TEST_F(CadScript, SendCommandRunsAScriptInTheRunningProgram)
         doc.Call("SendCommand", {Variant(String("_SCRIPT \"" + script + "\"\n"))});
         ADD_FAILURE() << "the script ran";
     } catch (const EOleException& e) {
-        EXPECT_NE(e.Message.find("\"" + script + "\", line 2: INSERT: the block \"无\" does not exist"), String::npos)
+        EXPECT_NE(e.Message.find("\"" + script + "\" 第 2 行：INSERT：图形中没有块 \"无\""), String::npos)
             << e.Message;
     }
     EXPECT_EQ(Drawing().Count(), 1);
@@ -633,7 +633,7 @@ TEST_F(CadScript, ScriptsAreReadAsUtf8OrGbkDecidedOncePerFile)
         RunCadScript(*app, script, options);
         ADD_FAILURE() << "the script ran";
     } catch (const ECadScriptError& e) {
-        EXPECT_EQ(e.Message, "\"" + script + "\", line 2: the line is not UTF-8 text.");
+        EXPECT_EQ(e.Message, "\"" + script + "\" 第 2 行：这一行不是 UTF-8 文本。");
     }
 }
 

@@ -708,8 +708,7 @@ TEST_F(CadViewer, ErrorsAreShownInABoxNamingTheChosenFile)
     } cases[] = {
         {"a DWG drawing", [&] { return viewer->OpenDrawing(dwg); },
          "不能打开 " + dwg + "：\"" + dwg +
-             "\" is a DWG drawing. DWG drawings cannot be read; save it as DXF in the program that made it and "
-             "open the .dxf file."},
+             "\" 是 DWG 图形。不能读取 DWG 图形；请在制作它的程序中把它另存为 DXF，再打开 .dxf 文件。"},
         {"a folder that is not there", [&] { return viewer->SaveTo(missing); },
          "不能保存 " + missing + "。\r\n请检查文件夹是否存在并且可以写入，或另存为其他文件。"},
     };
@@ -1077,7 +1076,7 @@ TEST_F(CadViewer, CtrlRRunsAScriptChosenInTheDialog)
     // A refused script says where, in the status line and in a box, and the drawing stays as it was.
     testsupport::WriteFileBytes(script, "line 0,20 100,20 \r\nFOO\r\n");
     EXPECT_FALSE(viewer->RunScript(script));
-    const String refusal = "\"" + script + "\", line 2: unknown command \"FOO\". (FOO)";
+    const String refusal = "\"" + script + "\" 第 2 行：未知命令 \"FOO\"。（FOO）";
     EXPECT_EQ(viewer->StatusMessage(), refusal);
     EXPECT_EQ(boxes, (std::vector<String>{refusal}));
     EXPECT_EQ(app->ActiveDocument()->Drawing().Count(), 3);
