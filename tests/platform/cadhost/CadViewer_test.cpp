@@ -114,6 +114,9 @@ public:
     bool Unsaved() const { return viewer->HasUnsavedChanges(); }
 
     testsupport::TempDir dir;
+    // The Run-script dialog starts in the user's data folder when it exists:
+    // point it into the test's folder so the home folder decides nothing.
+    testsupport::EnvScope xdg{"XDG_DATA_HOME", dir.File("userdata")};
     String path, lineHandle, circleHandle;
     std::shared_ptr<TAcadApplication> app;
     std::unique_ptr<TCadViewer> viewer;
