@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/controls/Forms.h"
 #include "platform/rtl/ScopeGuard.h"
 
 // ---- TBasicAction ---------------------------------------------------------------------------
@@ -148,6 +149,8 @@ bool TCustomAction::Execute()
 {
     Update();
     if (!FEnabled) return false;
+    // The command reads what the active window shows, a pending edit too.
+    PostPendingEdits();
     if (AutoCheck && (!FChecked || FGroupIndex == 0)) SetChecked(!FChecked);
     return TBasicAction::Execute();
 }

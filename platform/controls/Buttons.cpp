@@ -148,6 +148,8 @@ void TButton::Dispatch(TMessage& Message)
 
 void TButton::Click()
 {
+    // A default button pressed by Enter leaves the focus where an edit is pending.
+    PostPendingEdits(GetParentForm());
     if (TCustomForm* form = GetParentForm(); form && ModalResult != 0) form->ModalResult = ModalResult;
     TButtonControl::Click();
 }

@@ -247,8 +247,36 @@ bool TCustomForm::MayActivate()
 
 // ---- closing -------------------------------------------------------------------------
 
+namespace {
+void PostEditsIn(TWinControl* Control)
+{
+    Control->Perform(CM_POSTEDITS);
+    // Posting may take an editor out of its container: the children are
+    // those of before, each still a child when its turn comes.
+    std::vector<TWinControl*> children;
+    for (int i = 0; i < Control->GetControlCount(); ++i)
+        if (auto* w = dynamic_cast<TWinControl*>(Control->GetControl(i))) children.push_back(w);
+    for (TWinControl* w : children)
+        if (w->GetParent() == Control) PostEditsIn(w);
+}
+}  // namespace
+
+void PostPendingEdits(TCustomForm* Form)
+{
+    if (!Form && Screen) Form = Screen->GetActiveForm();
+    if (Form) PostEditsIn(Form);
+}
+
+// What is typed and not yet posted is part of what closing decides on; a
+// value refused keeps the window open, its message shown.
 bool TCustomForm::CloseQuery()
 {
+    try {
+        PostPendingEdits(this);
+    } catch (...) {
+        if (Application) Application->HandleException(this);
+        return false;
+    }
     bool canClose = true;
     if (OnCloseQuery) OnCloseQuery(this, canClose);
     return canClose;

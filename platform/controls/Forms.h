@@ -261,6 +261,11 @@ private:
 extern TApplication* Application;
 extern TScreen* Screen;
 
+// Before a command runs: every control of Form (the active form when none
+// is named) posts an edit it holds, so that the command reads what is shown;
+// a value a control refuses raises here, before the command has done anything.
+void PostPendingEdits(TCustomForm* Form = nullptr);
+
 // Makes Application and Screen; StopControls frees every form and them.
 void StartControls();
 void StopControls();

@@ -236,9 +236,13 @@ TMenuItem* TMenuItem::Find(const String& ACaption) const
 void TMenuItem::Click()
 {
     if (!FEnabled) return;
-    if (AutoCheck && !GetAction()) SetChecked(!FChecked);
-    if (FActionLink && FActionLink->GetAction()) FActionLink->Execute(this);
-    else if (OnClick) OnClick(this);
+    if (FActionLink && FActionLink->GetAction()) {
+        FActionLink->Execute(this);
+        return;
+    }
+    if (OnClick) PostPendingEdits();
+    if (AutoCheck) SetChecked(!FChecked);
+    if (OnClick) OnClick(this);
 }
 
 TBasicAction* TMenuItem::GetAction() const

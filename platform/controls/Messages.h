@@ -85,6 +85,9 @@ constexpr UINT CM_BORDERCHANGED = CM_BASE + 59;
 constexpr UINT CM_MOUSEWHEEL = CM_BASE + 67;
 constexpr UINT CM_ISSHORTCUT = CM_BASE + 68;
 constexpr UINT CM_PARENTBACKGROUNDCHANGED = CM_BASE + 70;
+// A command is about to read what the controls show: a control holding an
+// edit not yet posted posts it now, or raises the refusal of its value.
+constexpr UINT CM_POSTEDITS = CM_BASE + 71;
 
 constexpr UINT CN_BASE = 0xBC00;
 constexpr UINT CN_CHARTOITEM = CN_BASE + 0x002F;

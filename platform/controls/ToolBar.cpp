@@ -5,6 +5,7 @@
 #include "platform/controls/ActnList.h"
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/ControlsInternal.h"
+#include "platform/controls/Forms.h"
 #include "platform/controls/MenuWindow.h"
 #include "platform/graphics/ImgList.h"
 #include "platform/win/GdiFrames.h"
@@ -147,6 +148,8 @@ void TToolButton::Click()
         if (!GetComponentState().Contains(csDestroying)) Invalidate();
         return;
     }
+    // A tool button takes no focus: an edit pending in the window is posted first.
+    PostPendingEdits(GetParentForm());
     if (FStyle == tbsCheck) {
         // A grouped button that is down stays down unless the group may be all up.
         if (!FDown) SetDown(true);

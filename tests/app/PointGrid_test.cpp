@@ -215,6 +215,44 @@ TEST_F(PointGrid, AnEditorLeftByTheArrowsStaysWithItsRow)
               (std::vector<String>{"1|b陡坎边", "2|a", "3|陡坎边"}));
 }
 
+// A command reads the points as the grid shows them: an elevation typed
+// and not yet posted goes in first, from an editor still open or from a row
+// still being edited, whatever reaches the command (menu keys, the bar's
+// link, the tool bar); a value the field refuses stops the command there.
+TEST_F(PointGrid, ACommandPostsTheElevationTypedBeforeItReadsThePoints)
+{
+    struct Case {
+        const char* what;
+        bool enter;   // the editor closed, the row still being edited
+        std::function<void()> command;
+        const char* zeroH;   // what the table holds at 12.5 m afterwards
+    };
+    // 删除所有高程为零的地形点 deletes in the table with a statement: a zero
+    // still in the grid only would leave the point; sorting reopens the table.
+    const Case cases[] = {
+        {"editor open, 删除所有高程为零的地形点 by the menu keys", false, [] { Choose('D', 'D'); }, ""},
+        {"row being edited, the same", true, [] { Choose('D', 'D'); }, ""},
+        {"editor open, 按累距排序 by the menu keys", false, [] { Choose('D', 'B'); }, "12.5|0"},
+        {"row being edited, 按累距排序 by the command", true, [] { frmMain->mnuDataSort.Execute(); }, "12.5|0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Points({{20, 101}, {0, 100}, {12.5, 99}, {30, 98}});
+        ProcessPendingMessages();
+        answers.assign({IDYES});
+        boxes.clear();
+        FocusCell(1, "H");
+        Input::Type("0");
+        ProcessPendingMessages();
+        if (c.enter) Key(VK_RETURN);
+        EXPECT_EQ(Cell(1, "H"), c.enter ? "0.00" : "99.00");
+        c.command();
+        EXPECT_EQ(Rows("SELECT Dist, H FROM GetPoint WHERE Dist = 12.5"),
+                  c.zeroH[0] ? std::vector<String>{c.zeroH} : std::vector<String>{});
+        EXPECT_EQ(Rows("SELECT COUNT(*) FROM GetPoint WHERE H <> 0"), std::vector<String>{"3"});
+    }
+}
+
 TEST_F(PointGrid, RowsAreSelectedByMouseAndKeysAndTheDeleteCommandAsksWithTheCount)
 {
     struct Case {

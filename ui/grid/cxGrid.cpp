@@ -847,6 +847,10 @@ void TcxCustomGrid::DoEndDrag(TObject* Target, int X, int Y)
 
 void TcxCustomGrid::Dispatch(TMessage& Message)
 {
+    if (Message.Msg == CM_POSTEDITS) {
+        for (int i = 0; i < GetViewCount(); ++i) GetView(i)->GetController()->PostPendingEdit();
+        return;
+    }
     if (Message.Msg == CM_DIALOGCHAR) {
         TcxGridTopDetailsSiteViewInfo* site = FViewInfo->GetDetailsSiteViewInfo();
         if (site && site->ProcessDialogChar(static_cast<wchar_t>(Message.WParam))) {

@@ -1093,9 +1093,18 @@ void TcxCustomGridTableController::BeforePaint()
 void TcxCustomGridTableController::BeforeKillFocus()
 {
     TcxCustomGridTableView* view = GetTableView();
-    const bool destroying = view->IsBeingDestroyedNow();
-    if (FEditingController) FEditingController->HideEdit(!destroying);
-    if (!destroying) GetDataController()->DoExitEditing();
+    if (view->IsBeingDestroyedNow()) {
+        if (FEditingController) FEditingController->HideEdit(false);
+        return;
+    }
+    PostPendingEdit();
+}
+
+void TcxCustomGridTableController::PostPendingEdit()
+{
+    // A value the field refuses raises from the editor, which stays open with it.
+    if (FEditingController) FEditingController->HideEdit(true);
+    GetDataController()->DoExitEditing();
 }
 
 bool TcxCustomGridTableController::CanFocusOnClick(int X, int Y)

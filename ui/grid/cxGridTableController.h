@@ -140,6 +140,7 @@ public:
     // ---- the base controller's operations ----
     void AfterPaint() override;
     void BeforeKillFocus() override;
+    void PostPendingEdit() override;
     void BeforePaint() override;
     bool CanFocusOnClick(int X, int Y) override;
     void DetailFocused(TcxCustomGridView* ADetail) override;

@@ -148,6 +148,9 @@ public:
     bool PtInCaller(const TPoint& P) override;
     virtual void AfterPaint();
     virtual void BeforeKillFocus() {}
+    // A command is about to read the view's data: an open editor's value and
+    // the record being edited are posted, as when the view loses the focus.
+    virtual void PostPendingEdit() {}
     virtual void BeforePaint();
     virtual bool CanFocusOnClick(int, int) { return true; }
     virtual bool BelongsToView(TcxCustomGridHitTest* AHitTest);

@@ -243,8 +243,11 @@ void TdxCustomNavBar::DoLinkMouseUp(TdxNavBarItemLink* ALink)
     FDownLink = nullptr;
     TdxNavBarItem* item = ALink->GetItem();
     if (item && item->GetEnabled()) {
-        if (item->OnClick)
+        if (item->OnClick) {
+            // Its action posts pending edits itself; a plain handler has them posted here.
+            PostPendingEdits(GetParentForm());
             item->OnClick(item);
+        }
         else if (item->GetActionLink() && item->GetAction())
             item->GetActionLink()->Execute(item);
         else if (OnLinkClick)
