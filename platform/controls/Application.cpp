@@ -279,7 +279,8 @@ void TApplication::HandleException(TObject*)
 void TApplication::ShowException(const Exception& E)
 {
     String text = E.Message;
-    if (!text.empty() && text.back() != '.') text += '.';
+    // An English message ends as a sentence; one in Chinese keeps its own ending.
+    if (!text.empty() && static_cast<unsigned char>(text.back()) < 0x80 && text.back() != '.') text += '.';
     MessageBox(text, Title.empty() ? String("Error") : Title, MB_OK | MB_ICONSTOP);
 }
 

@@ -125,8 +125,10 @@ inline constexpr const char* SDuplicateFieldName = "Duplicate field name '%s'";
 inline constexpr const char* SDataSetMissing = "Field '%s' has no dataset";
 inline constexpr const char* SFieldAccessError = "Cannot access field '%s' as type %s";
 inline constexpr const char* SFieldTypeMismatch = "Type mismatch for field '%s', expecting: %s actual: %s";
-inline constexpr const char* SInvalidIntegerValue = "'%s' is not a valid integer value for field '%s'";
-inline constexpr const char* SInvalidFloatValue = "'%s' is not a valid floating point value for field '%s'";
+// What a person typed into a number field, refused with the field's caption
+// and what it takes.
+inline constexpr const char* SInvalidIntegerValue = "“%s”不是整数：%s只能填写整数";
+inline constexpr const char* SInvalidFloatValue = "“%s”不是数字：%s只能填写数字";
 inline constexpr const char* SInvalidBoolValue = "'%s' is not a valid boolean value for field '%s'";
 inline constexpr const char* SFieldRangeError = "%s is not a valid value for field '%s'. The allowed range is %s to %s";
 inline constexpr const char* SInvalidFieldSize = "Invalid field size";

@@ -242,7 +242,7 @@ Variant TIntegerField::GetVariantValue() { return Variant(GetAsInteger()); }
 
 void TIntegerField::SetVariantValue(const Variant& Value)
 {
-    int64_t v = Value.AsInt64();
+    int64_t v = NumberOfVariant(*this, Value, SInvalidIntegerValue, [&] { return Value.AsInt64(); });
     CheckRange(v);
     SetAsInteger(static_cast<int>(v));
 }
@@ -319,7 +319,10 @@ void TLargeintField::GetFieldText(String& Text, bool DisplayText)
 }
 
 Variant TLargeintField::GetVariantValue() { return Variant(static_cast<long long>(GetAsLargeInt())); }
-void TLargeintField::SetVariantValue(const Variant& Value) { SetAsLargeInt(Value.AsInt64()); }
+void TLargeintField::SetVariantValue(const Variant& Value)
+{
+    SetAsLargeInt(NumberOfVariant(*this, Value, SInvalidIntegerValue, [&] { return Value.AsInt64(); }));
+}
 
 // ---- TFloatField ---------------------------------------------------------------
 
@@ -396,7 +399,10 @@ void TFloatField::GetFieldText(String& Text, bool DisplayText)
 }
 
 Variant TFloatField::GetVariantValue() { return Variant(GetAsFloat()); }
-void TFloatField::SetVariantValue(const Variant& Value) { SetAsFloat(Value.AsDouble()); }
+void TFloatField::SetVariantValue(const Variant& Value)
+{
+    SetAsFloat(NumberOfVariant(*this, Value, SInvalidFloatValue, [&] { return Value.AsDouble(); }));
+}
 
 // ---- TBooleanField --------------------------------------------------------------
 

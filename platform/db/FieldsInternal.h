@@ -15,6 +15,20 @@ String VariantToBytes(const Variant& Value);
 #include "platform/db/Fields.h"
 #include "platform/db/ValueBuffer.h"
 
+// Value converted by Convert for a number field; a text that is no number is
+// refused with the field's own message (its caption and what it takes), not
+// with the conversion's.
+template <typename TConvert>
+auto NumberOfVariant(TField& Field, const Variant& Value, const char* Refusal, TConvert Convert)
+{
+    try {
+        return Convert();
+    } catch (const EVariantError&) {
+        if (!VarIsStr(Value)) throw;
+        DatabaseErrorFmt(Refusal, {Value.AsString(), Field.GetDisplayName()});
+    }
+}
+
 template <typename T>
 bool TNumericField::ReadScalar(int Kind, T& Value)
 {

@@ -83,7 +83,7 @@ TEST(ExactFields, RefusedValuesNameValueFieldAndRange)
     EXPECT_EQ(WhatThrew([&] { li->GetAsInteger(); }),
               DbError("1099511627776 is not a valid value for field 'LI'. The allowed range is -2147483648 to "
                       "2147483647"));
-    EXPECT_EQ(WhatThrew([&] { li->SetText("12x"); }), DbError("'12x' is not a valid integer value for field 'LI'"));
+    EXPECT_EQ(WhatThrew([&] { li->SetText("12x"); }), DbError("“12x”不是整数：LI只能填写整数"));
     li->MinValue = 0;
     li->MaxValue = 100;
     EXPECT_EQ(WhatThrew([&] { li->SetAsLargeInt(101); }),
@@ -94,7 +94,7 @@ TEST(ExactFields, RefusedValuesNameValueFieldAndRange)
     EXPECT_EQ(WhatThrew([&] { bc->SetText("10.5"); }),
               DbError("10.5 is not a valid value for field 'BC'. The allowed range is 0 to 10"));
     EXPECT_EQ(WhatThrew([&] { bc->SetText("x"); }),
-              DbError("'x' is not a valid floating point value for field 'BC'"));
+              DbError("“x”不是数字：BC只能填写数字"));
 
     // Seven digits, three after the point: four before it at most.
     for (const char* text : {"9999.9995", "12345678"}) {
@@ -104,7 +104,7 @@ TEST(ExactFields, RefusedValuesNameValueFieldAndRange)
                   DbError(shown + " is not a valid value for field 'FB'. The allowed range is -9999.999 to 9999.999"));
     }
     EXPECT_EQ(WhatThrew([&] { t.F("FB")->SetText("1..2"); }),
-              DbError("'1..2' is not a valid floating point value for field 'FB'"));
+              DbError("“1..2”不是数字：FB只能填写数字"));
 }
 
 TEST(ExactFields, VariantsCarryTheirOwnTypes)

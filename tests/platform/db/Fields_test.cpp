@@ -80,11 +80,11 @@ TEST(FieldValues, RefusedTextsNameValueAndField)
         const char* input;
         const char* message;
     } cases[] = {
-        {"I", "1.5", "'1.5' is not a valid integer value for field 'I'"},
+        {"I", "1.5", "“1.5”不是整数：I只能填写整数"},
         {"SI", "40000", "40000 is not a valid value for field 'SI'. The allowed range is -32768 to 32767"},
         {"W", "-1", "-1 is not a valid value for field 'W'. The allowed range is 0 to 65535"},
         {"B", "maybe", "'maybe' is not a valid boolean value for field 'B'"},
-        {"F", "abc", "'abc' is not a valid floating point value for field 'F'"},
+        {"F", "abc", "“abc”不是数字：F只能填写数字"},
     };
     for (const auto& c : cases) {
         t.F(c.field)->SetText(std::string(c.field) == "B" ? "True" : "1");
@@ -93,6 +93,32 @@ TEST(FieldValues, RefusedTextsNameValueAndField)
     }
     EXPECT_EQ(WhatThrew([&] { t.F("D")->SetText("31/31/2020"); }),
               testsupport::Threw<EConvertError>("'31/31/2020' is not a valid date"));
+}
+
+// A grid's text editor hands a number field the typed text as a variant: a
+// text that is no number is refused with the field's caption and what it
+// takes, as typed text is, and the value before stays.
+TEST(FieldValues, ATextVariantThatIsNoNumberIsRefusedByTheField)
+{
+    AllTypes t;
+    t.F("F")->SetDisplayLabel("触探深度（米）");
+    struct {
+        const char* field;
+        Variant value;
+        const char* message;
+    } const cases[] = {
+        {"F", Variant("十二米"), "“十二米”不是数字：触探深度（米）只能填写数字"},
+        {"I", Variant("七"), "“七”不是整数：I只能填写整数"},
+        {"SI", Variant("x"), "“x”不是整数：SI只能填写整数"},
+    };
+    for (const auto& c : cases) {
+        t.F(c.field)->SetAsVariant(Variant(1));
+        EXPECT_EQ(WhatThrew([&] { t.F(c.field)->SetAsVariant(c.value); }), DbError(c.message)) << c.field;
+        EXPECT_EQ(t.F(c.field)->GetAsInteger(), 1) << c.field;
+    }
+    // A text that is a number still goes in.
+    t.F("F")->SetAsVariant(Variant("12.5"));
+    EXPECT_EQ(t.F("F")->GetAsFloat(), 12.5);
 }
 
 TEST(FieldValues, VariantsKeepTheirTypes)

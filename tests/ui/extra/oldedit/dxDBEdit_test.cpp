@@ -220,7 +220,7 @@ TEST_F(DxDBEditTest, ATextTheFieldCannotConvertKeepsTheFocusWithAllSelected)
     });
     // The field's conversion error reaches the application, which shows it once.
     EXPECT_EQ(t.Class, "");
-    EXPECT_EQ(shown, (std::vector<String>{"'1.2.3' is not a valid floating point value for field 'SectionAngle'."}));
+    EXPECT_EQ(shown, (std::vector<String>{"“1.2.3”不是数字：SectionAngle只能填写数字"}));
     EXPECT_TRUE(edit->Focused());
     EXPECT_EQ(edit->GetSelStart(), 0);
     EXPECT_EQ(edit->GetSelLength(), 5);
