@@ -391,6 +391,44 @@ BENCHMARK(BM_FirstCapture)->Unit(benchmark::kMicrosecond)->Iterations(5);
 BENCHMARK(BM_LaterCapture)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CaptureBoxScan)->Unit(benchmark::kMicrosecond);
 
+// The 10 MB map in survey coordinates (near 500000, 3300000), without and
+// with (State.range(0) 1) a stray line at the origin: the stray must not
+// cost the load or a capture on the map anything that shows.
+std::string gStrayMapFiles[2];   // made by the first run that needs one
+
+const std::string& StrayMapFile(bool Stray)
+{
+    std::string& file = gStrayMapFiles[Stray ? 1 : 0];
+    if (file.empty()) {
+        file = "/tmp/lorvane-map-survey-" + std::to_string(Stray) + "-" + std::to_string(getpid()) + ".dxf";
+        benchsupport::WriteTopographicMap(kSmall, file, true, Stray);
+    }
+    return file;
+}
+
+void BM_LoadStray(benchmark::State& State)
+{
+    const std::string& file = StrayMapFile(State.range(0) != 0);
+    std::unique_ptr<TCadDrawing> drawing;
+    for (auto _ : State) {
+        State.PauseTiming();
+        drawing.reset();
+        State.ResumeTiming();
+        drawing = LoadDxf(file);
+    }
+}
+
+void BM_CaptureStray(benchmark::State& State)
+{
+    auto map = LoadDxf(StrayMapFile(State.range(0) != 0));
+    const std::vector<TCadPoint> line = {{501990, 3300000, 0}, {502020, 3300002, 0}};
+    benchsupport::IndexedCapture(*map, line);
+    benchsupport::TimeIndexedCapture(State, *map, line);
+}
+
+BENCHMARK(BM_LoadStray)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_CaptureStray)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // The process's resident memory now and at its peak (the peak reset first), in bytes.
 long StatusKb(const char* Field)
 {
@@ -505,6 +543,21 @@ void PrintRatios(benchsupport::TTimes& Times)
     if (const double scan = benchsupport::RunTime(Times, "BM_CaptureBoxScan"); scan > 0 && later > 0)
         std::cout << "capture on the " << FileMegabytes(benchsupport::TopographicMapFile()) << " MB map: " << later
                   << " us, " << scan / later << " x faster than the box scan (goal: 1 or more)\n";
+    const double plain = benchsupport::RunTime(Times, "BM_LoadStray/0"), stray = benchsupport::RunTime(Times, "BM_LoadStray/1");
+    if (plain > 0 && stray > 0) {
+        std::cout << "the " << FileMegabytes(StrayMapFile(false)) << " MB map in survey coordinates: LoadDxf " << stray
+                  << " ms with a stray line at the origin, " << plain << " ms without, " << stray / plain
+                  << " x (goal: 1.2 or less)";
+        const double plainPeak = LoadPeakMegabytes(StrayMapFile(false), 1), strayPeak = LoadPeakMegabytes(StrayMapFile(true), 1);
+        if (plainPeak > 0 && strayPeak > 0)
+            std::cout << "; peak memory " << strayPeak << " MB against " << plainPeak << " MB";
+        std::cout << "\n";
+    }
+    const double plainCapture = benchsupport::RunTime(Times, "BM_CaptureStray/0"),
+                 strayCapture = benchsupport::RunTime(Times, "BM_CaptureStray/1");
+    if (plainCapture > 0 && strayCapture > 0)
+        std::cout << "  capture on it: " << strayCapture << " us with the stray line, " << plainCapture << " us without, "
+                  << strayCapture / plainCapture << " x\n";
     for (int contours : {kLarge, kSurvey})
         for (int cores : {1, 2}) {
             const double mb = FileMegabytes(MapFile(contours)), peak = LoadPeakMegabytes(MapFile(contours), cores);
@@ -526,5 +579,7 @@ int main(int argc, char** argv)
     benchsupport::RunBenchmarks(argc, argv, reporter);
     for (int contours : {kSmall, kLarge, kSurvey}) std::remove(MapFile(contours).c_str());
     std::remove(benchsupport::TopographicMapFile().c_str());
+    for (const std::string& file : gStrayMapFiles)
+        if (!file.empty()) std::remove(file.c_str());
     return 0;
 }

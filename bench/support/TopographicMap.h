@@ -16,9 +16,14 @@ namespace benchsupport {
 
 constexpr int kMapContours = 2000, kMapVertices = 250;
 
-// A map of Contours contour polylines written to Path (about 9 KB a contour).
-inline void WriteTopographicMap(int Contours, const std::string& Path)
+// A map of Contours contour polylines written to Path (about 9 KB a
+// contour), centred on (5000, 5000) or, InSurveyCoordinates, on (500000,
+// 3300000); with Stray, a line at the origin as well, as a map drawn in
+// survey coordinates often has.
+inline void WriteTopographicMap(int Contours, const std::string& Path, bool InSurveyCoordinates = false,
+                                bool Stray = false)
 {
+    const double cx = InSurveyCoordinates ? 500000 : 5000, cy = InSurveyCoordinates ? 3300000 : 5000;
     TCadDrawing d;
     d.AddLayer("等高线");
     for (int k = 0; k < Contours; ++k) {
@@ -27,13 +32,19 @@ inline void WriteTopographicMap(int Contours, const std::string& Path)
         p->Elevation = 100 + k;
         for (int i = 0; i < kMapVertices; ++i) {
             const double a = 2 * M_PI * i / kMapVertices;
-            p->Vertices.push_back({5000 + (10.0 + k) * std::cos(a), 5000 + (10.0 + k) * std::sin(3 * a) / 3, 0});
+            p->Vertices.push_back({cx + (10.0 + k) * std::cos(a), cy + (10.0 + k) * std::sin(3 * a) / 3, 0});
         }
         d.Add(std::move(p));
         auto t = std::make_unique<TCadText>();
         t->Text = "高程 " + std::to_string(100 + k);
-        t->InsertionPoint = {5010.0 + k, 5000, 0};
+        t->InsertionPoint = {cx + 10 + k, cy, 0};
         d.Add(std::move(t));
+    }
+    if (Stray) {
+        auto l = std::make_unique<TCadLine>();
+        l->Start = {0, 0, 0};
+        l->End = {1, 0, 0};
+        d.Add(std::move(l));
     }
     SaveDxf(d, Path);
 }

@@ -13,8 +13,18 @@
 
 namespace {
 
-// Cells are at most this many, whatever the drawing's size.
-constexpr double kMaxCells = 4e6;
+// Cells are at most this many, whatever the drawing's size, and at most
+// about as many as the grid has entries (a few more for a drawing of a few
+// entities): a cell costs memory that is cleared at every build, and cells
+// beyond the entries' number would mostly stand empty.
+constexpr double kMaxCells = 4e6, kFewCells = 4096;
+// The share of the entities on each side that may lie beyond the grid's
+// extent: an entity far from the rest (a stray line at the origin of a map
+// of survey coordinates) would otherwise stretch the grid over the empty
+// land between, and the rest of the map would share a few cells.
+constexpr double kStrayShare = 1.0 / 1024;
+// Entities sampled to find that extent, at most.
+constexpr size_t kExtentSamples = 1u << 16;
 // Pieces enough to be worth entering on several threads: a few
 // milliseconds' work, against a few tens of microseconds to start a thread.
 constexpr size_t kPiecesToShare = 1u << 16;
@@ -387,13 +397,19 @@ void TCadSpatialIndex::Build(int Threads)
         FOffsets.assign(1, 0);
         return;
     }
-    const double w = std::max(all.maxx - all.minx, 1e-9), h = std::max(all.maxy - all.miny, 1e-9);
-    FCell = std::max({8 * sizeSum / pieces, std::sqrt(w * h / kMaxCells), std::max(w, h) / 4096, 1e-9});
-    FOx = all.minx;
-    FOy = all.miny;
+    FExtent = all;
+    const TCadBox grid = GridExtent(all);
+    const double w = std::max(grid.maxx - grid.minx, 1e-9), h = std::max(grid.maxy - grid.miny, 1e-9);
+    const double maxCells =
+        std::clamp(static_cast<double>(FSlots.size()) + static_cast<double>(pieces) / PieceChunk, kFewCells, kMaxCells);
+    FCell = std::max({8 * sizeSum / pieces, std::sqrt(w * h / maxCells), std::max(w, h) / 4096, 1e-9});
+    FOx = grid.minx;
+    FOy = grid.miny;
     FNx = CellsFor(w, FCell);
     FNy = CellsFor(h, FCell);
     const size_t cells = static_cast<size_t>(FNx) * FNy;
+    // Whole cells round each side up by one.
+    assert(static_cast<double>(cells) <= maxCells + FNx + FNy + 1);
 
     // Entries as (cell, run) pairs, consecutive pieces of one entity in one
     // cell merged into one run, with the cell of each in 16 bits where the
@@ -520,6 +536,45 @@ void TCadSpatialIndex::Build(int Threads)
             e = TEntered();
         }
     });
+}
+
+TCadBox TCadSpatialIndex::GridExtent(const TCadBox& All) const
+{
+    // The boxes of the entities (of every so many, in a large drawing)
+    // ranked along each side: the grid reaches the box of all but the
+    // outermost few on each side, widened by an eighth of its size, never
+    // beyond the whole extent. A map without strays keeps its whole
+    // extent; one with them keeps the cells of the rest as fine as they
+    // were. What lies beyond the grid falls in the cells along its edges,
+    // where queries beyond it look too.
+    const size_t step = std::max<size_t>(1, FSlotBoxes.size() / kExtentSamples);
+    std::vector<float> minx, miny, maxx, maxy;
+    for (size_t s = 0; s < FSlotBoxes.size(); s += step) {
+        const TSlotBox& b = FSlotBoxes[s];
+        if (!std::isfinite(b.minx) || !std::isfinite(b.miny) || !std::isfinite(b.maxx) || !std::isfinite(b.maxy))
+            continue;
+        minx.push_back(b.minx);
+        miny.push_back(b.miny);
+        maxx.push_back(b.maxx);
+        maxy.push_back(b.maxy);
+    }
+    const size_t n = minx.size(), skip = static_cast<size_t>(static_cast<double>(n) * kStrayShare);
+    if (skip == 0) return All;
+    const auto ranked = [&](std::vector<float>& V, size_t K) {
+        std::nth_element(V.begin(), V.begin() + static_cast<std::ptrdiff_t>(K), V.end());
+        return static_cast<double>(V[K]);
+    };
+    const double x0 = ranked(minx, skip), x1 = ranked(maxx, n - 1 - skip);
+    const double y0 = ranked(miny, skip), y1 = ranked(maxy, n - 1 - skip);
+    const double wx = (x1 - x0) / 8, wy = (y1 - y0) / 8;
+    TCadBox grid = All;
+    grid.minx = std::max(All.minx, x0 - wx);
+    grid.maxx = std::min(All.maxx, x1 + wx);
+    grid.miny = std::max(All.miny, y0 - wy);
+    grid.maxy = std::min(All.maxy, y1 + wy);
+    // Boxes rounded outwards to single precision may miss every piece.
+    if (!(grid.minx <= grid.maxx && grid.miny <= grid.maxy)) return All;
+    return grid;
 }
 
 void TCadSpatialIndex::EnterSlots(size_t From, size_t To, const std::vector<bool>& StraightRuns, TEntered& Out,
@@ -651,13 +706,17 @@ void TCadSpatialIndex::Query(const TCadPiece& Segment, double Margin, const TTes
         if (e && e->Bounds().OverlapsXY(q, Margin)) Offer(s, 0, e->PieceCount() - 1, Test, Found);
     }
     if (FNx == 0) return;
+    if (!FExtent.OverlapsXY(q, Margin)) return;
     // Walk the rows of cells the segment passes and, in each, only the cells
-    // between where it enters and leaves the row.
+    // between where it enters and leaves the row. The first and last rows
+    // and columns hold what lies beyond the grid on their side too: their
+    // bands reach on past the grid where something lies beyond it.
     const double x0 = Segment.x0, y0 = Segment.y0, x1 = Segment.x1, y1 = Segment.y1;
     const int r0 = CellOf(q.miny - Margin, FOy, FCell, FNy), r1 = CellOf(q.maxy + Margin, FOy, FCell, FNy);
-    if (q.maxy + Margin < FOy || q.miny - Margin > FOy + FNy * FCell) return;
     for (int r = r0; r <= r1; ++r) {
-        const double bandLo = FOy + r * FCell - Margin, bandHi = FOy + (r + 1) * FCell + Margin;
+        double bandLo = FOy + r * FCell - Margin, bandHi = FOy + (r + 1) * FCell + Margin;
+        if (r == 0 && FExtent.miny < FOy) bandLo = -INFINITY;
+        if (r == FNy - 1 && FExtent.maxy > FOy + FNy * FCell) bandHi = INFINITY;
         double xa, xb;
         if (y1 == y0) {
             xa = std::min(x0, x1);
@@ -670,7 +729,6 @@ void TCadSpatialIndex::Query(const TCadPiece& Segment, double Margin, const TTes
             if (xa > xb) std::swap(xa, xb);
         }
         const int c0 = CellOf(xa - Margin, FOx, FCell, FNx), c1 = CellOf(xb + Margin, FOx, FCell, FNx);
-        if (xb + Margin < FOx || xa - Margin > FOx + FNx * FCell) continue;
         for (int c = c0; c <= c1; ++c) {
             const size_t cell = static_cast<size_t>(r) * FNx + c;
             for (uint32_t k = FOffsets[cell]; k < FOffsets[cell + 1]; ++k) {
@@ -691,9 +749,7 @@ void TCadSpatialIndex::QueryBox(const TCadBox& Box, double Margin, const TTest& 
         const auto& e = FSlots[s];
         if (e && e->Bounds().OverlapsXY(Box, Margin)) Offer(s, 0, e->PieceCount() - 1, Test, Found);
     }
-    if (FNx == 0) return;
-    if (Box.maxy + Margin < FOy || Box.miny - Margin > FOy + FNy * FCell) return;
-    if (Box.maxx + Margin < FOx || Box.minx - Margin > FOx + FNx * FCell) return;
+    if (FNx == 0 || !FExtent.OverlapsXY(Box, Margin)) return;
     const int r0 = CellOf(Box.miny - Margin, FOy, FCell, FNy), r1 = CellOf(Box.maxy + Margin, FOy, FCell, FNy);
     const int c0 = CellOf(Box.minx - Margin, FOx, FCell, FNx), c1 = CellOf(Box.maxx + Margin, FOx, FCell, FNx);
     for (int r = r0; r <= r1; ++r)

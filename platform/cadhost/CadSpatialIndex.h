@@ -77,6 +77,8 @@ public:
     // The run boxes of the entity in Slot, run k over pieces k * PieceChunk
     // on; empty when the entity has few pieces or changed since the build.
     std::span<const TCadChunkBox> Chunks(int Slot) const;
+    // How many cells the grid has (none before it is built).
+    size_t Cells() const { return FBuilt ? static_cast<size_t>(FNx) * FNy : 0; }
 
 private:
     struct TEntry {
@@ -127,6 +129,8 @@ private:
     void EnterSlots(size_t From, size_t To, const std::vector<bool>& StraightRuns, TEntered& Out,
                     TLastEntries& LastEntries);
     void MeasureSlot(size_t S);
+    // The extent the grid's cells cover, within All, the extent of every piece.
+    TCadBox GridExtent(const TCadBox& All) const;
     // Measures E (null: an erased slot), its run boxes and straight-run
     // flags appended to Chunks and StraightRuns; adds its pieces to All and
     // Pieces, and answers its box and the sum of its pieces' larger sides.
@@ -140,6 +144,7 @@ private:
     const std::vector<TCadEntity*>& FSlots;
     bool FBuilt = false;
     double FOx = 0, FOy = 0, FCell = 1;
+    TCadBox FExtent;   // around every piece entered, whether in the grid's extent or beyond it
     int FNx = 0, FNy = 0;
     std::vector<uint32_t> FOffsets;   // per cell, into FEntries (CSR layout)
     TEntries FEntries;

@@ -596,6 +596,71 @@ TEST(CadSpatialIndex, FencesAndPolygonsOverASurveyMapFindWhatEachEntityTestedAlo
     }
 }
 
+// A map in survey coordinates with entities far from the rest: a line at
+// the origin, a number far east, a line from the map out beyond both. The
+// grid's cells stay about as many as the entities, the map's own as fine
+// as without the strays, and every fence and crossing polygon (on the map,
+// at a stray, across the empty land between, beyond everything) finds what
+// testing each entity alone finds.
+TEST(CadSpatialIndex, EntitiesFarFromTheRestNeitherStretchTheGridNorHideFromFences)
+{
+    constexpr double kX = 500000, kY = 3300000;
+    size_t plainCells = 0;
+    for (int strays = 0; strays <= 2; ++strays) {
+        SCOPED_TRACE(strays);
+        TCadDrawing d;
+        std::vector<std::shared_ptr<TCadEntity>> all;
+        for (int i = 0; i < 3000; ++i) {
+            const double x = kX + 3.0 * (i % 60), y = kY + 3.0 * (i / 60);
+            all.push_back(AddLine(d, x, y, x + 1, y + 0.5));
+        }
+        if (strays >= 1) all.push_back(AddLine(d, 0, 0, 1, 1));
+        if (strays >= 2) {
+            auto t = std::make_unique<TCadText>();
+            t->Text = "远处 7";
+            t->Height = 2;
+            t->InsertionPoint = {kX + 2e6, kY - 1e6, 0};
+            all.push_back(d.Add(std::move(t)));
+            all.push_back(AddLine(d, kX + 50, kY + 50, -3e6, kY + 4e6));
+        }
+        std::vector<TCadEntity*> slots;
+        for (const auto& e : all) slots.push_back(e.get());
+        TCadSpatialIndex index(slots);
+        index.Prepare();
+        EXPECT_LE(index.Cells(), 2 * (4096 + slots.size()));
+        if (strays == 0) plainCells = index.Cells();
+        if (strays == 1) EXPECT_GE(index.Cells(), plainCells);
+
+        d.BuildIndex();
+        const auto alone = [&](const std::vector<TCadPoint>& Path, bool Closed) {
+            std::vector<std::shared_ptr<TCadEntity>> found;
+            for (const auto& e : all)
+                if (MeetsAlone(*e, Path, Closed)) found.push_back(e);
+            return found;
+        };
+        std::vector<std::vector<TCadPoint>> paths = {
+            {{-5, -5, 0}, {5, 5, 0}},                       // across the line at the origin
+            {{0.5, -3, 0}, {0.5, 3, 0}, {9, 3, 0}},
+            {{-1e7, -2, 0}, {1e7, 2, 0}},                   // along the row of the origin, far past both sides
+            {{0, 0.5, 0}, {kX + 10, kY + 10, 0}},           // across the empty land into the map
+            {{kX + 2e6, kY - 1e6 + 1, 0}, {kX + 2e6 + 3, kY - 1e6 + 1, 0}},   // through the number
+            {{kX + 1e6, kY + 9e6, 0}, {kX + 1e6 + 1, kY + 9e6 + 1, 0}},       // beyond everything
+            {{-2e6, kY + 3e6, 0}, {-1.5e6, kY + 3e6, 0}, {-1.5e6, kY + 3.5e6, 0}},
+        };
+        for (int k = 0; k < 30; ++k) {
+            const double x = kX - 2 + 6.1 * k, y = kY - 2 + 5.3 * k, len = 1.5 + k * k / 3.0, a = 0.41 * k;
+            paths.push_back({{x, y, 0}, {x + len * std::cos(a), y + len * std::sin(a), 0}});
+        }
+        for (size_t k = 0; k < paths.size(); ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(d.SelectFence(paths[k]), alone(paths[k], false));
+            if (paths[k].size() > 2) EXPECT_EQ(d.SelectCrossingPolygon(paths[k]), alone(paths[k], true));
+        }
+        const std::vector<TCadPoint> around = {{-10, -10, 0}, {10, -10, 0}, {10, 10, 0}, {-10, 10, 0}};
+        EXPECT_EQ(d.SelectCrossingPolygon(around), alone(around, true));
+    }
+}
+
 }  // namespace
 
 namespace {
