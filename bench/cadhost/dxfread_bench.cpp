@@ -7,7 +7,9 @@
 // second). The reader that went through dxflib runs on the smaller map, so
 // that what it cost shows too. After the runs: each ratio, the growth from
 // the small map to the large one, and the load's peak memory against the
-// file's size for the large map and the survey map.
+// file's size for the large map and the survey map. Saving the large map is timed against reading it and
+// against writing its bytes, and a map with a stray line far from the
+// rest against the same map without it.
 //
 // A large map is read on as many threads as the program has processors
 // (at most four): every load runs pinned to one processor and again to two
@@ -44,6 +46,7 @@
 #include "platform/cadhost/CadDxf.h"
 #include "platform/cadhost/CadDxfBuild.h"
 #include "platform/cadhost/CadIntersect.h"
+#include "platform/rtl/WriteAside.h"
 
 namespace {
 
@@ -427,6 +430,68 @@ void BM_CaptureStray(benchmark::State& State)
 }
 
 BENCHMARK(BM_LoadStray)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Saving the large map, read once, against its reading (BM_LoadDxf/11000/1/0)
+// and against two floors writing the same bytes, kept in memory, beside
+// it: with one write() a megabyte to a file opened afresh, and through the
+// same file aside (synced, then renamed over the last) that every save
+// goes through, so that what the disk takes to keep the bytes shows apart
+// from what making them takes.
+const TCadDrawing& LargeDrawing()
+{
+    static const std::unique_ptr<TCadDrawing> d = LoadDxf(MapFile(kLarge));
+    return *d;
+}
+
+std::string SavedFile() { return "/tmp/lorvane-map-saved-" + std::to_string(getpid()) + ".dxf"; }
+
+const std::string& SavedBytes()
+{
+    static const std::string bytes = [] {
+        const std::string file = SavedFile();
+        SaveDxf(LargeDrawing(), file);
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream all;
+        all << in.rdbuf();
+        std::remove(file.c_str());
+        return all.str();
+    }();
+    return bytes;
+}
+
+void BM_SaveDxf(benchmark::State& State)
+{
+    const TCadDrawing& d = LargeDrawing();
+    const std::string file = SavedFile();
+    for (auto _ : State) SaveDxf(d, file);
+    std::remove(file.c_str());
+    State.counters["MB"] = static_cast<double>(SavedBytes().size()) / 1e6;
+}
+
+void BM_WriteBytes(benchmark::State& State)
+{
+    const std::string& bytes = SavedBytes();
+    const std::string file = SavedFile();
+    const bool aside = State.range(0) != 0;
+    for (auto _ : State) {
+        constexpr size_t kMegabyte = 1 << 20;
+        if (aside) {
+            aside::AsideFile out(file);
+            for (size_t at = 0; at < bytes.size(); at += kMegabyte)
+                out.write(bytes.data() + at, std::min(kMegabyte, bytes.size() - at));
+            out.commit();
+            continue;
+        }
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        for (size_t at = 0; at < bytes.size(); at += kMegabyte)
+            if (::write(fd, bytes.data() + at, std::min(kMegabyte, bytes.size() - at)) < 0) State.SkipWithError("write failed");
+        ::close(fd);
+    }
+    std::remove(file.c_str());
+}
+
+BENCHMARK(BM_SaveDxf)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WriteBytes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CaptureStray)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The process's resident memory now and at its peak (the peak reset first), in bytes.
@@ -447,6 +512,30 @@ int PeakMain(const char* File)
     auto drawing = LoadDxf(File);
     std::printf("%ld\n", StatusKb("VmHWM:") - before);
     return 0;
+}
+
+// What saving the map read from File takes at its peak above the drawing
+// read (the peak reset once it is), in a fresh process as PeakMain.
+int SavePeakMain(const char* File, const char* Out)
+{
+    auto drawing = LoadDxf(File);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long before = StatusKb("VmRSS:");
+    SaveDxf(*drawing, Out);
+    std::printf("%ld\n", StatusKb("VmHWM:") - before);
+    std::remove(Out);
+    return 0;
+}
+
+double SavePeakMegabytes()
+{
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    FILE* p = ::popen(("'" + self + "' --save-peak '" + MapFile(kLarge) + "' '" + SavedFile() + "'").c_str(), "r");
+    if (!p) return 0;
+    long kb = 0;
+    if (std::fscanf(p, "%ld", &kb) != 1) kb = 0;
+    ::pclose(p);
+    return static_cast<double>(kb) / 1e3;
 }
 
 double LoadPeakMegabytes(const std::string& File, int Cores)
@@ -543,6 +632,23 @@ void PrintRatios(benchsupport::TTimes& Times)
     if (const double scan = benchsupport::RunTime(Times, "BM_CaptureBoxScan"); scan > 0 && later > 0)
         std::cout << "capture on the " << FileMegabytes(benchsupport::TopographicMapFile()) << " MB map: " << later
                   << " us, " << scan / later << " x faster than the box scan (goal: 1 or more)\n";
+    if (const double save = benchsupport::RunTime(Times, "BM_SaveDxf"); save > 0) {
+        const double mb = static_cast<double>(SavedBytes().size()) / 1e6;
+        std::cout << "saving the " << mb << " MB map: " << save << " ms, " << mb / save * 1000 << " MB/s";
+        if (const double load = loadRun(kLarge, 1, 0).first; load > 0)
+            std::cout << "; " << save / load << " x reading it (" << load << " ms; goal: 3 or less)";
+        std::cout << "\n";
+        const double plainWrite = benchsupport::RunTime(Times, "BM_WriteBytes/0"),
+                     asideWrite = benchsupport::RunTime(Times, "BM_WriteBytes/1");
+        if (plainWrite > 0)
+            std::cout << "  the same bytes by one write() a megabyte: " << plainWrite << " ms; saving " << save / plainWrite
+                      << " x it (goal: 3 or less)\n";
+        if (asideWrite > 0)
+            std::cout << "  the same bytes a megabyte at a time through the synced file aside: " << asideWrite
+                      << " ms; saving " << save / asideWrite << " x it\n";
+        if (const double peak = SavePeakMegabytes(); peak > 0)
+            std::cout << "  memory taken by the save above the drawing: " << peak << " MB\n";
+    }
     const double plain = benchsupport::RunTime(Times, "BM_LoadStray/0"), stray = benchsupport::RunTime(Times, "BM_LoadStray/1");
     if (plain > 0 && stray > 0) {
         std::cout << "the " << FileMegabytes(StrayMapFile(false)) << " MB map in survey coordinates: LoadDxf " << stray
@@ -573,6 +679,7 @@ void PrintRatios(benchsupport::TTimes& Times)
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::string(argv[1]) == "--peak") return PeakMain(argv[2]);
+    if (argc == 4 && std::string(argv[1]) == "--save-peak") return SavePeakMain(argv[2], argv[3]);
     GivenCpus();
     PinTo(1);
     benchsupport::TRatioReporter reporter(benchsupport::TRatioReporter::RealTime, PrintRatios);

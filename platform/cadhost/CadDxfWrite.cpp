@@ -2,13 +2,22 @@
 // block records, objects); the entities are written group by group so that
 // they keep the drawing's own handles and every property the model has
 // (polyline widths and elevations, text alignment, spline weights).
+//
+// The text goes out through a buffer of fixed size, a megabyte at a time:
+// saving a large map holds the drawing and that buffer, not the file's
+// text as well. The header's handle seed comes before every handle it must
+// be above, so the handles are counted first, by a pass that writes
+// nothing and steps over the entities.
 
 #include <dxflib/dl_dxf.h>
 
 #include <algorithm>
+#include <cassert>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/cadhost/CadDrawing.h"
@@ -22,34 +31,37 @@ namespace {
 
 constexpr double kDegreesPerRadian = 180 / M_PI;
 
-// dxflib's writer, kept in memory. dxflib gives the objects of the file's
-// frame (tables, block records, dictionaries, layouts) handles of its own,
-// some of them fixed small numbers; the drawing's entities keep the handles
-// they were read with, which may be any numbers. Every handle dxflib writes
-// is therefore given a new number above the drawing's handles (the same one
+// Where the text goes, a buffer's worth at a time: the file being written,
+// or the text kept whole in memory.
+using TDxfSink = std::function<void(const char* Bytes, size_t Size)>;
+
+// dxflib's writer. dxflib gives the objects of the file's frame (tables,
+// block records, dictionaries, layouts) handles of its own, some of them
+// fixed small numbers; the drawing's entities keep the handles they were
+// read with, which may be any numbers. Every handle dxflib writes is
+// therefore given a new number above the drawing's handles (the same one
 // wherever dxflib refers to it), so that no two objects share a handle.
 // The objects section also gets the owner of each object, which dxflib
-// leaves out, and $HANDSEED is set above every handle written.
+// leaves out, and $HANDSEED is set above every handle written (Seed, found
+// by a pass without a sink, which writes nothing).
 class TDxfWriter : public DL_WriterA {
 public:
-    explicit TDxfWriter(uint64_t FirstFree) : DL_WriterA("/dev/null", DL_Codes::AC1015), FNext(FirstFree) {}
+    static constexpr size_t kBuffer = 1 << 20;
 
-    void dxfReal(int Code, double Value) const override
+    TDxfWriter(uint64_t FirstFree, uint64_t Seed, TDxfSink Sink)
+        : DL_WriterA("/dev/null", DL_Codes::AC1015), FNext(FirstFree), FSeed(Seed), FSink(std::move(Sink))
     {
-        char buf[64];
-        const auto r = std::to_chars(buf, buf + sizeof buf, Value);
-        std::string text(buf, r.ptr);
-        if (text.find_first_of(".eEn") == std::string::npos) text += ".0";   // a real reads as one
-        Put(Code, text);
+        if (FSink) FBuffer.reset(new char[kBuffer]);
+        FAt = FBuffer.get();
     }
-    void dxfInt(int Code, int Value) const override { Put(Code, std::to_string(Value)); }
+
+    void dxfReal(int Code, double Value) const override { Real(Code, Value); }
+    void dxfInt(int Code, int Value) const override { Int(Code, Value); }
     void dxfHex(int Code, int Value) const override
     {
         if (FSeedNext) {
             FSeedNext = false;
-            Put(Code, "");
-            FSeedAt = FOut.size() - 1;   // filled in once every handle is known
-            return;
+            return Put(Code, Hex(FSeed));
         }
         const bool handle = Code == 5 || Code == 105 || (Code >= 320 && Code <= 369) || (Code >= 390 && Code <= 399) ||
                             Code == 480 || Code == 481 || Code == 1005;
@@ -78,53 +90,168 @@ public:
         Put(Code, Value);
     }
 
+    // Whether this pass only counts handles.
+    bool Counting() const { return !FSink; }
     // A handle of our own, for the sub-records of an entity.
     void NewHandle() const { Put(5, Hex(FNext++)); }
+    // Steps over Count such handles, as writing the entity that takes them would.
+    void SkipHandles(size_t Count) const { FNext += Count; }
     // A handle of our own, for an entity made for the file.
     String FreeHandle() const { return Hex(FNext++); }
-    void Text(int Code, const String& Value) const { dxfString(Code, EncodeDxfText(Value)); }
+    // The handle given out last, plus one.
+    uint64_t NextHandle() const { return FNext; }
+    void Text(int Code, const String& Value) const { Put(Code, EncodeDxfText(Value)); }
+    // A text that is mostly the same as the last one given with this code
+    // (an entity's layer, a text's style): encoded once.
+    void RepeatedText(int Code, const String& Value) const
+    {
+        TLastText& last = Code == 8 ? FLastLayer : FLastStyle;
+        if (!last.Valid || last.Text != Value) {
+            last.Encoded = EncodeDxfText(Value);
+            last.Text = Value;
+            last.Valid = true;
+        }
+        Put(Code, last.Encoded);
+    }
     void Point(int Code, const TCadPoint& P) const
     {
-        dxfReal(Code, P.x);
-        dxfReal(Code + 10, P.y);
-        dxfReal(Code + 20, P.z);
+        Real(Code, P.x);
+        Real(Code + 10, P.y);
+        Real(Code + 20, P.z);
     }
 
-    // Room for the whole text at once: grown as it goes, a large file's
-    // text is copied into fresh memory at every doubling.
-    void Reserve(size_t Bytes) const { FOut.reserve(Bytes); }
-
-    // The file's text, with the handle seed above every handle in it.
-    std::string Finish() const
+    // An entity's handle, as the drawing keeps it.
+    void Handle(int Code, const TCadHandle& H) const
     {
-        if (FSeedAt) FOut.insert(FSeedAt, Hex(FNext));
-        return std::move(FOut);
+        if (Counting()) return;
+        if (H.Number() == 0) return Put(Code, H.str());
+        PutCode(Code);
+        char* at = Room(kNumberRoom);
+        char* end = HexDigits(at, H.Number());
+        *end++ = '\n';
+        FAt = end;
+    }
+
+    // A group: its code right-aligned in three places, its value, each on a line.
+    void Put(int Code, std::string_view Value) const
+    {
+        if (Counting()) return;
+        if (Value.size() > kBuffer / 2) {
+            PutCode(Code);
+            Flush();
+            FSink(Value.data(), Value.size());
+            *FAt++ = '\n';
+            return;
+        }
+        PutCode(Code);
+        char* at = Room(Value.size() + 1);
+        std::memcpy(at, Value.data(), Value.size());
+        at[Value.size()] = '\n';
+        FAt = at + Value.size() + 1;
+    }
+    // A real in the fewest digits that read back as the same number, with
+    // a point where those digits have none (a real reads as one).
+    void Real(int Code, double Value) const
+    {
+        if (Counting()) return;
+        PutCode(Code);
+        char* at = Room(kNumberRoom);
+        const char* end = std::to_chars(at, at + kNumberRoom - 3, Value).ptr;
+        bool marked = false;
+        for (const char* c = at; c < end && !marked; ++c) marked = *c == '.' || *c == 'e' || *c == 'E' || *c == 'n';
+        char* out = const_cast<char*>(end);
+        if (!marked) {
+            *out++ = '.';
+            *out++ = '0';
+        }
+        *out++ = '\n';
+        FAt = out;
+    }
+    void Int(int Code, long long Value) const
+    {
+        if (Counting()) return;
+        PutCode(Code);
+        char* at = Room(kNumberRoom);
+        char* end = std::to_chars(at, at + kNumberRoom - 1, Value).ptr;
+        *end++ = '\n';
+        FAt = end;
+    }
+
+    // Hands the buffered text on: at the end, or before a large value.
+    void Flush() const
+    {
+        const char* begin = FBuffer.get();
+        if (FAt == begin) return;
+        const size_t size = static_cast<size_t>(FAt - begin);
+        FAt = FBuffer.get();
+        FSink(begin, size);
     }
 
 private:
+    static constexpr size_t kNumberRoom = 40;   // a double's shortest digits, ".0" and the line's end
+    struct TLastText {
+        bool Valid = false;
+        String Text;
+        std::string Encoded;
+    };
+
     static std::string Hex(uint64_t V)
     {
         char buf[24];
-        std::snprintf(buf, sizeof buf, "%llX", static_cast<unsigned long long>(V));
-        return buf;
+        return std::string(buf, HexDigits(buf, V));
     }
-
-    void Put(int Code, const std::string& Value) const
+    // V's hexadecimal digits in capitals at At; answers their end.
+    static char* HexDigits(char* At, uint64_t V)
     {
-        char code[16];
-        std::snprintf(code, sizeof code, "%3d\n", Code);
-        FOut += code;
-        FOut += Value;
-        FOut += '\n';
+        char* end = std::to_chars(At, At + 16, V, 16).ptr;
+        for (char* c = At; c < end; ++c)
+            if (*c >= 'a') *c = static_cast<char>(*c - 'a' + 'A');
+        return end;
     }
 
-    mutable std::string FOut;
+    // At least Size bytes of room at FAt.
+    char* Room(size_t Size) const
+    {
+        if (static_cast<size_t>(FBuffer.get() + kBuffer - FAt) < Size) Flush();
+        return FAt;
+    }
+
+    void PutCode(int Code) const
+    {
+        char* at = Room(16);
+        if (Code >= 0 && Code < 10) {
+            at[0] = ' ';
+            at[1] = ' ';
+            at[2] = static_cast<char>('0' + Code);
+            at += 3;
+        } else if (Code >= 10 && Code < 100) {
+            at[0] = ' ';
+            at[1] = static_cast<char>('0' + Code / 10);
+            at[2] = static_cast<char>('0' + Code % 10);
+            at += 3;
+        } else {
+            // Three places or more; a negative code, never written, still
+            // comes out as printf would right-align it.
+            char digits[16];
+            char* end = std::to_chars(digits, digits + sizeof digits, Code).ptr;
+            for (long pad = 3 - (end - digits); pad > 0; --pad) *at++ = ' ';
+            std::memcpy(at, digits, static_cast<size_t>(end - digits));
+            at += end - digits;
+        }
+        *at++ = '\n';
+        FAt = at;
+    }
+
     mutable uint64_t FNext;
+    const uint64_t FSeed;
+    const TDxfSink FSink;
+    std::unique_ptr<char[]> FBuffer;
+    mutable char* FAt = nullptr;
     mutable std::unordered_map<int, uint64_t> FRemap;
     mutable std::unordered_map<uint64_t, uint64_t> FOwner;   // object: the dictionary that lists it
-    mutable size_t FSeedAt = 0;
     mutable bool FSeedNext = false, FLastSection = false, FInObjects = false, FRecordStart = false;
     mutable uint64_t FRecordHandle = 0;
+    mutable TLastText FLastLayer, FLastStyle;
 };
 
 // Horizontal (72) and vertical (73) justification of an alignment code.
@@ -149,6 +276,7 @@ public:
 
     void Write(const TCadEntity& E)
     {
+        if (w.Counting()) return w.SkipHandles(SubHandles(E));
         switch (E.Kind()) {
         case TCadEntityKind::Line: return Line(static_cast<const TCadLine&>(E));
         case TCadEntityKind::Polyline: return LwPolyline(static_cast<const TCadPolyline&>(E));
@@ -166,25 +294,36 @@ public:
     }
 
 private:
+    // The handles of its own that writing E takes: one for each record of
+    // a vertex and one for the end of the sequence.
+    static size_t SubHandles(const TCadEntity& E)
+    {
+        switch (E.Kind()) {
+        case TCadEntityKind::Polyline2d: return static_cast<const TCadPolyline&>(E).Vertices.size() + 1;
+        case TCadEntityKind::Polyline3d: return static_cast<const TCadPolyline3d&>(E).Vertices.size() + 1;
+        default: return 0;
+        }
+    }
+
     void Head(const char* Type, const TCadEntity& E, const char* SubClass)
     {
-        w.dxfString(0, Type);
-        w.dxfString(5, E.Handle);
-        w.dxfString(100, "AcDbEntity");
-        w.Text(8, E.Layer);
+        w.Put(0, Type);
+        w.Handle(5, E.Handle);
+        w.Put(100, "AcDbEntity");
+        w.RepeatedText(8, E.Layer);
         if (!SameText(E.Linetype, "ByLayer")) w.Text(6, E.Linetype);
-        if (E.Color != 256) w.dxfInt(62, E.Color);
-        if (E.LinetypeScale != 1) w.dxfReal(48, E.LinetypeScale);
-        w.dxfString(100, SubClass);
+        if (E.Color != 256) w.Int(62, E.Color);
+        if (E.LinetypeScale != 1) w.Real(48, E.LinetypeScale);
+        w.Put(100, SubClass);
     }
 
     // A sub-record (vertex, end of sequence) with a handle of the file's own.
     void SubHead(const char* Type, const TCadEntity& E)
     {
-        w.dxfString(0, Type);
+        w.Put(0, Type);
         w.NewHandle();
-        w.dxfString(100, "AcDbEntity");
-        w.Text(8, E.Layer);
+        w.Put(100, "AcDbEntity");
+        w.RepeatedText(8, E.Layer);
     }
 
     void Line(const TCadLine& L)
@@ -199,40 +338,40 @@ private:
     {
         const double start = P.StartWidth(Index), end = P.EndWidth(Index);
         if (start == 0 && end == 0) return;
-        w.dxfReal(40, start);
-        w.dxfReal(41, end);
+        w.Real(40, start);
+        w.Real(41, end);
     }
 
     void LwPolyline(const TCadPolyline& P)
     {
         Head("LWPOLYLINE", P, "AcDbPolyline");
-        w.dxfInt(90, static_cast<int>(P.Vertices.size()));
-        w.dxfInt(70, P.Closed ? 1 : 0);
-        w.dxfReal(38, P.Elevation);
+        w.Int(90, static_cast<int>(P.Vertices.size()));
+        w.Int(70, P.Closed ? 1 : 0);
+        w.Real(38, P.Elevation);
         for (size_t i = 0; i < P.Vertices.size(); ++i) {
             const TCadVertex& v = P.Vertices[i];
-            w.dxfReal(10, v.x);
-            w.dxfReal(20, v.y);
+            w.Real(10, v.x);
+            w.Real(20, v.y);
             Widths(P, i);
-            if (v.Bulge != 0) w.dxfReal(42, v.Bulge);
+            if (v.Bulge != 0) w.Real(42, v.Bulge);
         }
     }
 
     void Polyline2d(const TCadPolyline& P)
     {
         Head("POLYLINE", P, "AcDb2dPolyline");
-        w.dxfInt(66, 1);
+        w.Int(66, 1);
         w.Point(10, {0, 0, P.Elevation});
-        w.dxfInt(70, P.Closed ? 1 : 0);
+        w.Int(70, P.Closed ? 1 : 0);
         for (size_t i = 0; i < P.Vertices.size(); ++i) {
             const TCadVertex& v = P.Vertices[i];
             SubHead("VERTEX", P);
-            w.dxfString(100, "AcDbVertex");
-            w.dxfString(100, "AcDb2dVertex");
+            w.Put(100, "AcDbVertex");
+            w.Put(100, "AcDb2dVertex");
             w.Point(10, {v.x, v.y, P.Elevation});
             Widths(P, i);
-            if (v.Bulge != 0) w.dxfReal(42, v.Bulge);
-            w.dxfInt(70, 0);
+            if (v.Bulge != 0) w.Real(42, v.Bulge);
+            w.Int(70, 0);
         }
         SubHead("SEQEND", P);
     }
@@ -240,15 +379,15 @@ private:
     void Polyline3d(const TCadPolyline3d& P)
     {
         Head("POLYLINE", P, "AcDb3dPolyline");
-        w.dxfInt(66, 1);
+        w.Int(66, 1);
         w.Point(10, {0, 0, 0});
-        w.dxfInt(70, 8 | (P.Closed ? 1 : 0));
+        w.Int(70, 8 | (P.Closed ? 1 : 0));
         for (const TCadPoint& v : P.Vertices) {
             SubHead("VERTEX", P);
-            w.dxfString(100, "AcDbVertex");
-            w.dxfString(100, "AcDb3dPolylineVertex");
+            w.Put(100, "AcDbVertex");
+            w.Put(100, "AcDb3dPolylineVertex");
             w.Point(10, v);
-            w.dxfInt(70, 32);
+            w.Int(70, 32);
         }
         SubHead("SEQEND", P);
     }
@@ -257,15 +396,15 @@ private:
     {
         const TCadSplineCurve& c = S.Curve;
         Head("SPLINE", S, "AcDbSpline");
-        w.dxfInt(70, 8 | (c.Weights.empty() ? 0 : 4));   // planar, rational when weighted
-        w.dxfInt(71, c.Degree);
-        w.dxfInt(72, static_cast<int>(c.Knots.size()));
-        w.dxfInt(73, static_cast<int>(c.ControlPoints.size()));
-        w.dxfInt(74, static_cast<int>(S.FitPoints.size()));
-        for (double k : c.Knots) w.dxfReal(40, k);
+        w.Int(70, 8 | (c.Weights.empty() ? 0 : 4));   // planar, rational when weighted
+        w.Int(71, c.Degree);
+        w.Int(72, static_cast<int>(c.Knots.size()));
+        w.Int(73, static_cast<int>(c.ControlPoints.size()));
+        w.Int(74, static_cast<int>(S.FitPoints.size()));
+        for (double k : c.Knots) w.Real(40, k);
         for (size_t i = 0; i < c.ControlPoints.size(); ++i) {
             w.Point(10, c.ControlPoints[i]);
-            if (!c.Weights.empty()) w.dxfReal(41, c.Weights[i]);
+            if (!c.Weights.empty()) w.Real(41, c.Weights[i]);
         }
         for (const TCadPoint& f : S.FitPoints) w.Point(11, f);
     }
@@ -274,17 +413,17 @@ private:
     {
         Head("ARC", A, "AcDbCircle");
         w.Point(10, A.Center);
-        w.dxfReal(40, A.Radius);
-        w.dxfString(100, "AcDbArc");
-        w.dxfReal(50, A.StartAngle * kDegreesPerRadian);
-        w.dxfReal(51, A.EndAngle * kDegreesPerRadian);
+        w.Real(40, A.Radius);
+        w.Put(100, "AcDbArc");
+        w.Real(50, A.StartAngle * kDegreesPerRadian);
+        w.Real(51, A.EndAngle * kDegreesPerRadian);
     }
 
     void Circle(const TCadCircle& C)
     {
         Head("CIRCLE", C, "AcDbCircle");
         w.Point(10, C.Center);
-        w.dxfReal(40, C.Radius);
+        w.Real(40, C.Radius);
     }
 
     void Text(const TCadText& T)
@@ -293,15 +432,15 @@ private:
         Justification(T.Alignment, h, v);
         Head("TEXT", T, "AcDbText");
         w.Point(10, T.InsertionPoint);
-        w.dxfReal(40, T.Height);
+        w.Real(40, T.Height);
         w.Text(1, T.Text);
-        if (T.Rotation != 0) w.dxfReal(50, T.Rotation * kDegreesPerRadian);
-        if (T.WidthFactor != 1) w.dxfReal(41, T.WidthFactor);
-        w.Text(7, T.StyleName);
-        if (h != 0) w.dxfInt(72, h);
+        if (T.Rotation != 0) w.Real(50, T.Rotation * kDegreesPerRadian);
+        if (T.WidthFactor != 1) w.Real(41, T.WidthFactor);
+        w.RepeatedText(7, T.StyleName);
+        if (h != 0) w.Int(72, h);
         if (T.Alignment != cadtext::taLeft) w.Point(11, T.AlignmentPoint);
-        w.dxfString(100, "AcDbText");
-        if (v != 0) w.dxfInt(73, v);
+        w.Put(100, "AcDbText");
+        if (v != 0) w.Int(73, v);
     }
 
     void PointEntity(const TCadPointEntity& P)
@@ -315,10 +454,10 @@ private:
         Head("INSERT", B, "AcDbBlockReference");
         w.Text(2, B.Name);
         w.Point(10, B.InsertionPoint);
-        w.dxfReal(41, B.XScale);
-        w.dxfReal(42, B.YScale);
-        w.dxfReal(43, B.ZScale);
-        w.dxfReal(50, B.Rotation * kDegreesPerRadian);
+        w.Real(41, B.XScale);
+        w.Real(42, B.YScale);
+        w.Real(43, B.ZScale);
+        w.Real(50, B.Rotation * kDegreesPerRadian);
     }
 
     void Dimension(const TCadAlignedDimension& D)
@@ -335,13 +474,13 @@ private:
         Head("DIMENSION", D, "AcDbDimension");
         // Other programs show a dimension by its block and drop one without it.
         const auto picture = FPictures.find(&D);
-        if (picture != FPictures.end()) w.dxfString(2, picture->second);
+        if (picture != FPictures.end()) w.Put(2, picture->second);
         w.Point(10, {D.ExtLine2Point.x + nx * off, D.ExtLine2Point.y + ny * off, D.ExtLine2Point.z});
         w.Point(11, D.TextPosition);
-        w.dxfInt(70, 1 | 128);   // aligned, text placed by the user
+        w.Int(70, 1 | 128);   // aligned, text placed by the user
         if (!D.TextOverride.empty()) w.Text(1, D.TextOverride);
         w.Text(3, D.StyleName);
-        w.dxfString(100, "AcDbAlignedDimension");
+        w.Put(100, "AcDbAlignedDimension");
         w.Point(13, D.ExtLine1Point);
         w.Point(14, D.ExtLine2Point);
     }
@@ -354,36 +493,36 @@ private:
         w.Point(10, {0, 0, 0});
         w.Point(210, {0, 0, 1});
         w.Text(2, H.PatternName);
-        w.dxfInt(70, 0);   // a pattern, not a solid fill
-        w.dxfInt(71, 0);   // not associative
-        w.dxfInt(91, 1);
-        w.dxfInt(92, 2 | 1);   // one outer path, given as a polyline
-        w.dxfInt(72, 0);
-        w.dxfInt(73, 1);
-        w.dxfInt(93, static_cast<int>(H.Boundary.size()));
+        w.Int(70, 0);   // a pattern, not a solid fill
+        w.Int(71, 0);   // not associative
+        w.Int(91, 1);
+        w.Int(92, 2 | 1);   // one outer path, given as a polyline
+        w.Int(72, 0);
+        w.Int(73, 1);
+        w.Int(93, static_cast<int>(H.Boundary.size()));
         for (const TCadPoint& p : H.Boundary) {
-            w.dxfReal(10, p.x);
-            w.dxfReal(20, p.y);
+            w.Real(10, p.x);
+            w.Real(20, p.y);
         }
-        w.dxfInt(97, 0);
-        w.dxfInt(75, 1);   // outermost area only
-        w.dxfInt(76, 2);   // a pattern of our own file
-        w.dxfReal(52, H.PatternAngle * kDegreesPerRadian);
-        w.dxfReal(41, H.PatternScale);
-        w.dxfInt(77, 0);
-        w.dxfInt(78, static_cast<int>(H.PatternLines.size()));
+        w.Int(97, 0);
+        w.Int(75, 1);   // outermost area only
+        w.Int(76, 2);   // a pattern of our own file
+        w.Real(52, H.PatternAngle * kDegreesPerRadian);
+        w.Real(41, H.PatternScale);
+        w.Int(77, 0);
+        w.Int(78, static_cast<int>(H.PatternLines.size()));
         for (const TCadPatternLine& l : H.PatternLines) {
-            w.dxfReal(53, l.Angle);
-            w.dxfReal(43, l.X);
-            w.dxfReal(44, l.Y);
-            w.dxfReal(45, l.DX);
-            w.dxfReal(46, l.DY);
-            w.dxfInt(79, static_cast<int>(l.Dashes.size()));
-            for (double d : l.Dashes) w.dxfReal(49, d);
+            w.Real(53, l.Angle);
+            w.Real(43, l.X);
+            w.Real(44, l.Y);
+            w.Real(45, l.DX);
+            w.Real(46, l.DY);
+            w.Int(79, static_cast<int>(l.Dashes.size()));
+            for (double d : l.Dashes) w.Real(49, d);
         }
-        w.dxfInt(98, 1);
-        w.dxfReal(10, H.Seed.x);
-        w.dxfReal(20, H.Seed.y);
+        w.Int(98, 1);
+        w.Real(10, H.Seed.x);
+        w.Real(20, H.Seed.y);
     }
 
     const TDxfWriter& w;
@@ -438,11 +577,11 @@ size_t DxfSizeBound(const TCadDrawing& D)
     return std::min(bytes, size_t(1) << 30);
 }
 
-std::string DxfText(const TCadDrawing& D)
+// Writes the drawing through w: the whole file, or, w counting, only the
+// handles it takes.
+void WriteDxf(const TCadDrawing& D, TDxfWriter& w)
 {
     DL_Dxf dxf;
-    TDxfWriter w(D.HandleSeed());
-    w.Reserve(DxfSizeBound(D));
     TPictures pictures;
     std::vector<const TCadAlignedDimension*> dimensions;
     const auto collect = [&](const TCadEntity& E) {
@@ -528,14 +667,38 @@ std::string DxfText(const TCadDrawing& D)
     dxf.writeObjects(w);
     dxf.writeObjectsEnd(w);
     w.dxfEOF();
-    return w.Finish();
+}
+
+void WriteDxf(const TCadDrawing& D, TDxfSink Sink)
+{
+    uint64_t seed;
+    {
+        TDxfWriter counting(D.HandleSeed(), 0, nullptr);
+        WriteDxf(D, counting);
+        seed = counting.NextHandle();
+    }
+    TDxfWriter w(D.HandleSeed(), seed, std::move(Sink));
+    WriteDxf(D, w);
+    assert(w.NextHandle() == seed);
+    w.Flush();
 }
 
 }  // namespace
 
-std::string DxfImage(const TCadDrawing& Drawing) { return DxfText(Drawing); }
+std::string DxfImage(const TCadDrawing& Drawing)
+{
+    std::string text;
+    text.reserve(DxfSizeBound(Drawing));
+    WriteDxf(Drawing, [&](const char* Bytes, size_t Size) { text.append(Bytes, Size); });
+    return text;
+}
 
-void SaveDxf(const TCadDrawing& Drawing, const String& FileName) { SaveDxfImage(DxfText(Drawing), FileName); }
+void SaveDxf(const TCadDrawing& Drawing, const String& FileName)
+{
+    aside::AsideFile out(FileName);
+    WriteDxf(Drawing, [&](const char* Bytes, size_t Size) { out.write(Bytes, Size); });
+    out.commit();
+}
 
 String DxfFileNameFor(const String& FileName)
 {

@@ -405,6 +405,33 @@ TEST(CadDxf, FailuresLeaveNothingHalfWritten)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 3);
 }
 
+// A save goes out a buffer at a time: a drawing of several buffers' text,
+// with groups across every buffer's end and a text longer than half a
+// buffer, is written as the text made whole in memory.
+TEST(CadDxf, ASaveOfManyBuffersIsTheWholeTextMadeAtOnce)
+{
+    testsupport::TempDir dir;
+    std::unique_ptr<TCadDrawing> d = SampleDrawing();
+    for (int k = 0; k < 300; ++k) {
+        auto p = std::make_unique<TCadPolyline>(k % 3 == 0);
+        p->Layer = k % 2 ? "地形线" : "钻孔";
+        for (int i = 0; i < 250; ++i) p->Vertices.push_back({k + i / 7.0, k * 0.5 - i / 3.0, i % 9 ? 0 : 0.25});
+        p->Elevation = 100 + k / 10.0;
+        d->Add(std::move(p));
+    }
+    String longText;
+    for (int i = 0; i < 300000; ++i) longText += i % 10 ? "剖" : "a";
+    auto text = std::make_unique<TCadText>();
+    text->Text = longText;
+    d->Add(std::move(text));
+    const std::string file = dir.File("large.dxf");
+    SaveDxf(*d, file);
+    const std::string image = DxfImage(*d);
+    EXPECT_GT(image.size(), 3u << 20);
+    EXPECT_TRUE(testsupport::ReadFileBytes(file) == image);
+    EXPECT_NE(image.find("\n  1\n" + Utf8ToGbk(longText) + "\n"), std::string::npos);
+}
+
 }  // namespace
 
 namespace {
