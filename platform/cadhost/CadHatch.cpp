@@ -439,11 +439,29 @@ std::vector<TCadPoint> FaceAround(const std::vector<TCadSegment>& Segments, doub
     return {};
 }
 
-double DistanceTo(const TCadSegment& S, double X, double Y)
+// From (X, Y) to the nearest point of S: along x and y.
+void OffsetTo(const TCadSegment& S, double X, double Y, double& Dx, double& Dy)
 {
     const double ex = S.x1 - S.x0, ey = S.y1 - S.y0, len2 = ex * ex + ey * ey;
     const double t = len2 == 0 ? 0 : std::clamp(((X - S.x0) * ex + (Y - S.y0) * ey) / len2, 0.0, 1.0);
-    return std::hypot(S.x0 + t * ex - X, S.y0 + t * ey - Y);
+    Dx = S.x0 + t * ex - X;
+    Dy = S.y0 + t * ey - Y;
+}
+
+double DistanceTo(const TCadSegment& S, double X, double Y)
+{
+    double dx, dy;
+    OffsetTo(S, X, Y, dx, dy);
+    return std::hypot(dx, dy);
+}
+
+// The square of that distance, without hypot's care (and cost): it ranks
+// the segments, and only those it cannot tell from the nearest are measured.
+double SquaredDistanceTo(const TCadSegment& S, double X, double Y)
+{
+    double dx, dy;
+    OffsetTo(S, X, Y, dx, dy);
+    return dx * dx + dy * dy;
 }
 
 bool Within(const std::vector<TCadPoint>& Poly, const TCadBox& Box)
@@ -464,17 +482,30 @@ bool Within(const std::vector<TCadPoint>& Poly, const TCadBox& Box)
 std::vector<TCadPoint> FindBoundary(const std::vector<TCadSegment>& AllSegments, double X, double Y)
 {
     std::vector<TCadSegment> segments;
+    segments.reserve(AllSegments.size());
+    std::vector<double> squares;   // of each segment's distance from the point
+    squares.reserve(AllSegments.size());
     TCadBox box;
-    double nearest = std::numeric_limits<double>::infinity();
+    double nearestSquare = std::numeric_limits<double>::infinity();
     for (TCadSegment s : AllSegments) {
         if (s.x0 == s.x1 && s.y0 == s.y1) continue;   // a point bounds nothing
         if (std::tie(s.x1, s.y1) < std::tie(s.x0, s.y0)) s = {s.x1, s.y1, s.x0, s.y0};
         segments.push_back(s);
         box.Add(s.x0, s.y0);
         box.Add(s.x1, s.y1);
-        nearest = std::min(nearest, DistanceTo(s, X, Y));
+        squares.push_back(SquaredDistanceTo(s, X, Y));
+        nearestSquare = std::min(nearestSquare, squares.back());
     }
     if (box.Empty()) return {};
+    // The nearest distance exactly as hypot gives it: among the segments
+    // whose squares lie within rounding of the least. Squares too small to
+    // keep their digits, or too large for a double, rank nothing: then
+    // every segment is measured.
+    const bool ranked = nearestSquare >= 1e-290 && nearestSquare < std::numeric_limits<double>::infinity();
+    const double candidate = nearestSquare * (1 + 1e-12);
+    double nearest = std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i < segments.size(); ++i)
+        if (!ranked || squares[i] <= candidate) nearest = std::min(nearest, DistanceTo(segments[i], X, Y));
     box.Add(X, Y);
     const double extent = std::max(box.maxx - box.minx, box.maxy - box.miny);
     const double eps = 1e-9 * (1 + extent + std::max({std::fabs(box.minx), std::fabs(box.maxx), std::fabs(box.miny),
