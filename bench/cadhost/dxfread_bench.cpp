@@ -3,11 +3,12 @@
 // line and a number a point), written once by the stand-in. LoadDxf against
 // the floors of the same run: the bytes of the file read from the page
 // cache as `cat` reads them, and python3-ezdxf reading the file where it is
-// installed (its time includes the interpreter's start, about a tenth of a
-// second). The reader that went through dxflib runs on the smaller map, so
-// that what it cost shows too. After the runs: each ratio, the growth from
-// the small map to the large one, and the load's peak memory against the
-// file's size for the large map and the survey map. Saving the large map is timed against reading it and
+// installed (timed inside the interpreter, without its start and the
+// package's import), on both maps. The reader that went through dxflib
+// runs on the smaller map, so that what it cost shows too. After the runs:
+// each ratio, the growth from the small map to the large one, and the
+// load's peak memory against the file's size for the large map and the
+// survey map. Saving the large map is timed against reading it and
 // against writing its bytes, and a map with a stray line far from the
 // rest against the same map without it.
 //
@@ -296,6 +297,8 @@ void BM_SplitGroups(benchmark::State& State)
 
 bool HasEzdxf() { return std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0; }
 
+// ezdxf's own reading of the file, timed inside the interpreter: its start
+// and the import of the package are no part of it.
 void BM_Ezdxf(benchmark::State& State)
 {
     if (!HasEzdxf()) {
@@ -303,9 +306,20 @@ void BM_Ezdxf(benchmark::State& State)
         return;
     }
     const std::string command =
-        "/usr/bin/python3 -c 'import sys, ezdxf; ezdxf.readfile(sys.argv[1])' " + MapFile(static_cast<int>(State.range(0)));
-    for (auto _ : State)
-        if (std::system(command.c_str()) != 0) State.SkipWithError("ezdxf did not read the map");
+        "/usr/bin/python3 -c 'import sys, time, ezdxf\n"
+        "t = time.perf_counter(); ezdxf.readfile(sys.argv[1]); print((time.perf_counter() - t) * 1000)' " +
+        MapFile(static_cast<int>(State.range(0)));
+    for (auto _ : State) {
+        FILE* p = ::popen(command.c_str(), "r");
+        double ms = 0;
+        if (!p || std::fscanf(p, "%lf", &ms) != 1) ms = 0;
+        if (p && ::pclose(p) != 0) ms = 0;
+        if (ms <= 0) {
+            State.SkipWithError("ezdxf did not read the map");
+            break;
+        }
+        State.SetIterationTime(ms / 1000);
+    }
 }
 
 void BM_ThroughDxflib(benchmark::State& State)
@@ -334,7 +348,7 @@ BENCHMARK(BM_Cat)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadWhole)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SplitGroups)->Arg(kSmall)->Arg(kLarge)->Arg(kSurvey)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Ezdxf)->Arg(kSmall)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Ezdxf)->Arg(kSmall)->Arg(kLarge)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ThroughDxflib)->Arg(kSmall)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A short section line across the 18 MB map's outer contours: the first capture right
