@@ -9,6 +9,8 @@
 // Each step's time at 50,000 against 5,000 shows whether it grows with the
 // table. The grid is held to the walk; a whole command to its bare
 // statements and the walk, which is the least a grid shown after it adds.
+// Each is also held to a plain sqlite3_step walk of the same rows, the
+// floor beneath the dataset's own walk.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -174,6 +176,36 @@ void BM_Walk(benchmark::State& State)
     benchmark::DoNotOptimize(chars);
 }
 
+// The floor beneath that: the same rows in the same order read by a plain
+// sqlite3_step loop on a connection of its own, every shown field's text
+// taken as the database holds it.
+void BM_SqliteWalk(benchmark::State& State)
+{
+    const int count = static_cast<int>(State.range(0));
+    Program().Ready(count);
+    std::string sql = "SELECT ";
+    for (const char* name : ShownFields) sql += std::string(sql.size() > 7 ? ", " : "") + name;
+    sql += " FROM GetPoint ORDER BY Dist";
+    size_t chars = 0;
+    for (auto _ : State) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2((Program().Projects[count] + "/LorvaneData.mdb").c_str(), &db,
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+        const int columns = sqlite3_column_count(st);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            for (int c = 0; c < columns; ++c) {
+                sqlite3_column_text(st, c);
+                chars += static_cast<size_t>(sqlite3_column_bytes(st, c));
+            }
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+    if (chars == 0) State.SkipWithError("the walk read nothing");
+    benchmark::DoNotOptimize(chars);
+}
+
 // The table reopened in chainage order, as the commands reopen it, and the grid painted.
 void BM_Open(benchmark::State& State)
 {
@@ -335,6 +367,7 @@ void BM_DeleteZeroHBare(benchmark::State& State) { CommandBench(State, TPart::Ba
 #define GRID_BENCH(Name)                                                                                  \
     BENCHMARK(Name)->Arg(Small)->Arg(Large)->Unit(benchmark::kMillisecond)
 GRID_BENCH(BM_Walk)->Iterations(3);
+GRID_BENCH(BM_SqliteWalk)->Iterations(3);
 GRID_BENCH(BM_Open)->Iterations(3);
 GRID_BENCH(BM_LineScroll)->Iterations(60);
 GRID_BENCH(BM_PageDown)->Iterations(40);
@@ -391,7 +424,9 @@ void PrintRatios(benchsupport::TTimes& Times)
     const char* const commands[] = {"BM_Sort", "BM_SortRenumbering", "BM_Filter", "BM_DeleteZeroH"};
     for (const char* c : commands)
         for (const char* part : {"", "Grid", "Bare"}) rows.push_back({std::string(c) + part, 2, part[0] == 'G'});
+    rows.push_back({"BM_SqliteWalk", 3, false});
     const Row& walk = rows[0];
+    const Row& plainWalk = rows.back();
     auto byName = [&](const std::string& Name) -> const Row& {
         for (const Row& r : rows)
             if (r.name == Name) return r;
@@ -418,6 +453,21 @@ void PrintRatios(benchsupport::TTimes& Times)
             std::printf("  %-24s %6d: %.2fx   (%.2fx the walk)\n", c, count,
                         at(whole, count) / (at(bare, count) + at(walk, count)), at(whole, count) / at(walk, count));
         }
+    std::printf("\nagainst the plain sqlite3_step walk of the same rows: the dataset's walk, the grid opened and"
+                " back after each command, and each whole command against its statements + that walk\n");
+    for (int count : {Small, Large}) {
+        const double plain = at(plainWalk, count);
+        if (plain <= 0) continue;
+        std::printf("  %-24s %6d: %.2fx (%.3f ms)\n", "BM_Walk", count, at(walk, count) / plain, plain);
+        std::printf("  %-24s %6d: %.2fx\n", "BM_Open", count, at(rows[1], count) / plain);
+        for (const char* c : commands) {
+            const Row &whole = byName(c), &grid = byName(std::string(c) + "Grid"), &bare = byName(std::string(c) + "Bare");
+            if (at(grid, count) > 0)
+                std::printf("  %-24s %6d: %.2fx\n", grid.name.c_str(), count, at(grid, count) / plain);
+            if (at(whole, count) > 0)
+                std::printf("  %-24s %6d: %.2fx\n", c, count, at(whole, count) / (at(bare, count) + plain));
+        }
+    }
     std::printf("\n50,000 against 5,000 per step (goal 1.2x):\n");
     for (size_t i = 2; i <= 6; ++i)
         if (at(rows[i], Small) > 0)
