@@ -6,8 +6,9 @@
 // - Page Down;
 // - thumb jumps: the vertical bar's track position moved across the rows.
 // Baseline in the same run: the graphics layer's grid frame of 40 rows by
-// 10 labelled cells on a surface of the same size, painted after each grid
-// frame and timed apart, so that each ratio sets frames against baseline
+// 10 labelled cells on a surface of the same size, and the same frame drawn
+// with cairo and pango directly, each painted after each grid frame and
+// timed apart, so that each ratio sets frames against baseline
 // frames of the same moments (on a shared machine the speed of a core moves
 // by half between one second and the next). Goals: the repaint
 // within 2x of that frame, a one-row scroll twice as fast as it, Page Down
@@ -25,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/CairoGridFrame.h"
 #include "bench/support/GdiGridFrame.h"
 #include "bench/support/RatioReporter.h"
 #include "bench/ui_grid/GridBenchWorld.h"
@@ -144,8 +146,14 @@ double ThreadSeconds()
 }
 
 // Each run's grid time over the baseline frames painted between its frames,
-// by benchmark name.
+// by benchmark name: the graphics layer's frames, and the same frames
+// drawn with cairo and pango directly.
 std::map<std::string, std::vector<double>>& Ratios()
+{
+    static std::map<std::string, std::vector<double>> ratios;
+    return ratios;
+}
+std::map<std::string, std::vector<double>>& CairoRatios()
 {
     static std::map<std::string, std::vector<double>> ratios;
     return ratios;
@@ -158,7 +166,9 @@ void GridFrames(benchmark::State& state, int ARows, TFrameKind AKind)
     const POINT middle = g.View->GetSite()->ClientToScreen(TPoint{Width / 2, Height / 2});
     benchsupport::TGdiGridFrame baseline;
     baseline.Paint();   // its labels shaped before anything is timed
-    double gridSeconds = 0, baselineSeconds = 0;
+    benchsupport::TCairoGridFrame plain(true);
+    plain.Paint();
+    double gridSeconds = 0, baselineSeconds = 0, plainSeconds = 0;
     int step = 0;
     for (auto _ : state) {
         const double start = ThreadSeconds();
@@ -178,12 +188,16 @@ void GridFrames(benchmark::State& state, int ARows, TFrameKind AKind)
         const double painted = ThreadSeconds();
         state.PauseTiming();
         baseline.Paint();
-        baselineSeconds += ThreadSeconds() - painted;
+        const double layered = ThreadSeconds();
+        baselineSeconds += layered - painted;
+        plain.Paint();
+        plainSeconds += ThreadSeconds() - layered;
         state.ResumeTiming();
         gridSeconds += painted - start;
         ++step;
     }
     if (baselineSeconds > 0) Ratios()[FrameName(ARows, AKind)].push_back(gridSeconds / baselineSeconds);
+    if (plainSeconds > 0) CairoRatios()[FrameName(ARows, AKind)].push_back(gridSeconds / plainSeconds);
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["load_s"] = g.LoadSeconds;
     state.counters["top"] = g.Controller()->GetTopRecordIndex();
@@ -194,6 +208,10 @@ void GridFrames(benchmark::State& state, int ARows, TFrameKind AKind)
 void Register()
 {
     benchmark::RegisterBenchmark("gdi/frame", benchsupport::RunGdiGridFrames)->Unit(benchmark::kMillisecond)->Iterations(100);
+    benchmark::RegisterBenchmark("cairo/frame", [](benchmark::State& state) {
+        benchsupport::TCairoGridFrame frame(true);
+        for (auto _ : state) frame.Paint();
+    })->Unit(benchmark::kMillisecond)->Iterations(100);
     for (int rows : Sizes)
         for (TFrameKind kind : {fkRepaint, fkLineDown, fkWheel, fkPageDown, fkThumb})
             benchmark::RegisterBenchmark(FrameName(rows, kind).c_str(), GridFrames,
@@ -207,21 +225,24 @@ void PrintRatios(benchsupport::TTimes& t)
     using benchsupport::RunTime;
     const double gdi = RunTime(t, "gdi/frame");
     // The median over the repetitions of a run's ratio to its own baseline frames.
-    auto ratio = [](const std::string& AName) {
-        for (const auto& [name, ratios] : Ratios())
+    auto ratioIn = [](const std::map<std::string, std::vector<double>>& ARatios, const std::string& AName) {
+        for (const auto& [name, ratios] : ARatios)
             if (name == AName || name.rfind(AName + "/", 0) == 0) return benchsupport::TRatioReporter::Median(ratios);
         return 0.0;
     };
+    auto ratio = [&](const std::string& AName) { return ratioIn(Ratios(), AName); };
     const char* const goals[] = {"2x", "0.5x", "0.5x", "3x", "3x"};
-    std::printf("\n%-30s %10s %10s %10s\n", "", "fps", "/ gdi", "goal");
+    std::printf("\n%-30s %10s %10s %10s %10s\n", "", "fps", "/ gdi", "goal", "/ cairo");
     if (gdi > 0) std::printf("%-30s %10.1f\n", "gdi frame", 1000.0 / gdi);
+    if (const double cairo = RunTime(t, "cairo/frame"); cairo > 0)
+        std::printf("%-30s %10.1f\n", "cairo frame", 1000.0 / cairo);
     for (int rows : Sizes)
         for (int kind = 0; kind < 5; ++kind) {
             const std::string name = "grid/" + std::to_string(rows) + "/" + KindNames[kind];
             const double x = RunTime(t, name);
             if (x > 0)
-                std::printf("%-30s %10.1f %9.2fx %10s\n", (std::to_string(rows) + " rows " + KindNames[kind]).c_str(),
-                            1000.0 / x, ratio(name), goals[kind]);
+                std::printf("%-30s %10.1f %9.2fx %10s %9.2fx\n", (std::to_string(rows) + " rows " + KindNames[kind]).c_str(),
+                            1000.0 / x, ratio(name), goals[kind], ratioIn(CairoRatios(), name));
         }
     for (int kind = 0; kind < 5; ++kind) {
         const double small = ratio("grid/10000/" + std::string(KindNames[kind]));
