@@ -360,10 +360,8 @@ public:
     // After a pick in the drawing program the person works here again.
     void ActivateMain();
     void mnuSetMapClick(TObject* Sender);
-    // The drawing program's state object, read before every CAD command, and
-    // the title of its window at link time.
+    // The drawing program's state object, read before every CAD command.
     Variant CadState;
-    String CadWindowCaption;
     TShownText suiPanel1Hint = "";
 
     // The section line picked in the drawing: one entry per segment, in order.

@@ -6,6 +6,7 @@
 #include "platform/ole/Automation.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Input.h"
+#include "platform/win/Presenter.h"
 #include "platform/win/Window.h"
 
 namespace {
@@ -42,7 +43,6 @@ void TfrmMain::mnuLinkCADClick(TObject*)
         Variant document = application.Get("ActiveDocument");
         const String fullName = document.Get("FullName").AsString();
         const String version = application.Get("Version").AsString();
-        const String caption = application.Get("Caption").AsString();
         std::vector<TLayerTick> layers;
         Variant collection = document.Get("layers");
         for (int i = 0, n = collection.Get("Count").AsInteger(); i < n; ++i)
@@ -70,7 +70,6 @@ void TfrmMain::mnuLinkCADClick(TObject*)
 
         SetCommandsEnabled({&mnuSelectPline, &nbSectionSelectLine}, true);
         suiPanel1Caption = "AutoCAD图形文件：" + (fileName.empty() ? String("未命名") : fileName);
-        CadWindowCaption = caption;
         UpdateCommandState();
         mnuSetMap.SetEnabled(true);
         StatusText[0] = "已链接至AutoCAD " + version;
@@ -84,8 +83,11 @@ void TfrmMain::mnuLinkCADClick(TObject*)
 
 void TfrmMain::AcadDocument1BeginClose(TObject*)
 {
-    for (TCommandItem* item : {&mnuSelectPline, &mnuAutoGet, &mnuHandGet, &mnuPlot, &mnuSetMap}) item->SetEnabled(false);
+    // Every command that needs the drawing program goes with the link, on the
+    // menus and on the navigation bar alike, and the status bar says so.
     CadLinked = false;
+    UpdateCommandState();
+    SetCommandsEnabled({&mnuAutoGet, &mnuHandGet, &nbSectionAutoGetPoint, &nbSectionHandGetPoint, &mnuSetMap}, false);
     StatusText[0] = "未链接";
 }
 
@@ -93,10 +95,11 @@ bool TfrmMain::ActivateCad()
 {
     try {
         CadDocument.Call("Activate");
-        if (CadWindowCaption.empty()) return false;
-        HWND window = FindWindow("", CadWindowCaption);
-        // A drawing program marks a drawing with changes not saved after its caption.
-        if (!window) window = FindWindow("", CadWindowCaption + " *");
+        // The drawing program's window is found by the number it gives, not
+        // by its title: the title follows the active drawing (a plot opens a
+        // new one), and changes a moment after the drawing does.
+        const Variant id = CadDocument.Get("Application").Get("HWND");
+        HWND window = WindowFromDesktopId(static_cast<uint64_t>(id.AsInt64()));
         if (!window) return false;
         if (IsIconic(window))
             ShowWindow(window, SW_RESTORE);

@@ -162,6 +162,10 @@ void TAcadApplication::DefineMembers(TDispatchMembers<TAcadApplication> M)
     });
     M.Property("Version", [](TAcadApplication&) { return VersionText(); });
     M.Property("Caption", [](TAcadApplication& A) { return A.Caption(); });
+    M.Property("HWND", [](TAcadApplication& A) {
+        const uint64_t id = A.Session().Window ? A.Session().Window() : 0;
+        return Variant(static_cast<long long>(id));
+    });
     M.Property("Documents", [](TAcadApplication& A) {
         return std::make_shared<TAcadDocuments>(A.SessionPtr(),
                                                 std::static_pointer_cast<TAcadApplication>(A.shared_from_this()));

@@ -47,6 +47,9 @@ struct TAcadSession {
     // When set, picks are asked of it instead of the script (the viewer asks
     // the user): the kind of answer wanted and the prompt, "" when none.
     std::function<TPickAnswer(TPickAnswer::TKind Wanted, const String& Prompt)> Picker;
+    // When set, the desktop number of the program's window (the viewer's),
+    // which a client finds it by whatever drawing its title names; 0 without.
+    std::function<uint64_t()> Window;
     // Calls by member name until one fails (0: none fails); with FailForGood
     // the drawing program is gone from that call on.
     int FailIn = 0;

@@ -5,6 +5,7 @@
 // save them as PNG); the X11 presenter copies them to real X windows and turns
 // X events into input.
 
+#include <cstdint>
 #include <optional>
 
 #include "platform/rtl/System.h"
@@ -66,6 +67,13 @@ HWND FindOtherWindow(const String& title);
 std::optional<bool> OtherWindowIconic(HWND hwnd);
 std::optional<bool> ShowOtherWindow(HWND hwnd, int cmd);   // whether it was visible
 std::optional<bool> ActivateOtherWindow(HWND hwnd);
+// A top-level window's number on the desktop, which another program can be
+// told and find it by whatever its title says: the X window on a display,
+// the handle itself without one; 0 for a window not shown there.
+uint64_t DesktopWindowId(HWND top);
+// The window a desktop number names: one of the program's own top-level
+// windows or, on a display, another program's; nullptr when none is there.
+HWND WindowFromDesktopId(uint64_t id);
 // SetForegroundWindow of one of the program's own top-level windows: the
 // desktop brings it to the front too (no display: nothing to do).
 void ActivateOwnWindow(HWND top);

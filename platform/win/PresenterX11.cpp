@@ -642,6 +642,19 @@ void RequireDisplay(const String& programName)
 
 HWND FindOtherWindow(const String& title) { return g_presenter ? g_presenter->FindOtherWindow(title) : nullptr; }
 
+uint64_t DesktopWindowId(HWND top)
+{
+    if (g_presenter) return g_presenter->DesktopWindowId(top);
+    return IsWindow(top) && !GetParent(top) ? reinterpret_cast<uintptr_t>(top) : 0;
+}
+
+HWND WindowFromDesktopId(uint64_t id)
+{
+    if (g_presenter) return g_presenter->WindowFromDesktopId(id);
+    HWND h = reinterpret_cast<HWND>(static_cast<uintptr_t>(id));
+    return id && IsWindow(h) && !GetParent(h) ? h : nullptr;
+}
+
 std::optional<bool> OtherWindowIconic(HWND hwnd)
 {
     return g_presenter ? g_presenter->OtherWindowIconic(hwnd) : std::nullopt;

@@ -82,6 +82,22 @@ HWND TX11Presenter::FindOtherWindow(const String& title)
     return nullptr;
 }
 
+uint64_t TX11Presenter::DesktopWindowId(HWND top)
+{
+    auto it = windows_.find(top);
+    return it == windows_.end() ? 0 : static_cast<uint64_t>(it->second.Win);
+}
+
+HWND TX11Presenter::WindowFromDesktopId(uint64_t id)
+{
+    const auto w = static_cast<::Window>(id);
+    if (!id || static_cast<uint64_t>(w) != id) return nullptr;
+    if (auto own = back_.find(w); own != back_.end()) return own->second;
+    // Another program's window, as long as it is there.
+    XWindowAttributes wa;
+    return XGetWindowAttributes(dpy_, w, &wa) ? HandleOf(w) : nullptr;
+}
+
 std::optional<bool> TX11Presenter::OtherWindowIconic(HWND hwnd)
 {
     ::Window w = XWindowOf(hwnd);

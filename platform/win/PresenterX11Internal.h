@@ -69,6 +69,8 @@ public:
     // ---- other programs' top-level windows ----
     HWND FindOtherWindow(const String& title);
     std::optional<bool> OtherWindowIconic(HWND hwnd);
+    uint64_t DesktopWindowId(HWND top);
+    HWND WindowFromDesktopId(uint64_t id);
     std::optional<bool> ShowOtherWindow(HWND hwnd, int cmd);
     std::optional<bool> ActivateOtherWindow(HWND hwnd);
     // The program brings one of its own top-level windows to the front.

@@ -14,6 +14,8 @@
 #include "platform/cadhost/CadAutomation.h"
 #include "platform/cadhost/CadDrawing.h"
 #include "platform/cadhost/CadEntity.h"
+#include "platform/win/Presenter.h"
+#include "platform/win/Window.h"
 #include "tests/app/AppFixture.h"
 
 namespace cadtest {
@@ -53,7 +55,10 @@ inline HWND ShowViewerStandIn(const TAcadApplication& App)
     wc.lpszClassName = "CadViewerStandIn";
     wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); };
     RegisterClass(wc);
-    return CreateWindowEx(0, "CadViewerStandIn", App.Caption(), WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr);
+    HWND h = CreateWindowEx(0, "CadViewerStandIn", App.Caption(), WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr);
+    // The program answers it as its window, as the viewer answers its own.
+    App.Session().Window = [h] { return DesktopWindowId(h); };
+    return h;
 }
 
 class CadFixture : public apptest::AppFixture {

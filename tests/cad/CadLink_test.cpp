@@ -37,7 +37,6 @@ TEST_F(CadLink, LinkingShowsTheDrawingAndHandsItsLayersToTheMapWindow)
     EXPECT_EQ(main->suiPanel1Caption, "AutoCAD图形文件：地形 图.dwg");
     EXPECT_EQ(main->suiPanel1Hint, fullName);
     EXPECT_EQ(main->StatusText[0], Linked);
-    EXPECT_EQ(main->CadWindowCaption, "lorvane-cad - 地形 图.dwg");
     EXPECT_EQ(main->frmSetplotLayer.labCADInfo, "lorvane-cad 1.0");
     EXPECT_EQ(main->frmSetplotLayer.labFileName, "地形 图.dwg");
     for (const auto* list : {&main->frmSetplotLayer.chklstSpecial, &main->frmSetplotLayer.chklstDgxLine,
@@ -149,13 +148,17 @@ TEST_F(CadLink, LosingTheLinkDisablesTheCadCommands)
         EXPECT_FALSE(item->GetEnabled());
 }
 
-TEST_F(CadLink, BringingToTheFrontFindsTheViewerWindowByItsTitle)
+// The drawing program's window is the one it names by its number: another
+// window with the same title is left alone, and a title that names another
+// drawing (as after a plot, until the viewer catches up) does not hide it.
+TEST_F(CadLink, BringingToTheFrontFindsTheViewerWindowByItsNumber)
 {
     main->mnuLinkCADClick(main);
-    EXPECT_FALSE(main->ActivateCad());   // no window carries the program's title
+    HWND other = CreateWindowEx(0, "CadViewerStandIn", app->Caption(), WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr);
+    EXPECT_FALSE(main->ActivateCad());   // the program names no window of its own
 
-    HWND other = CreateWindowEx(0, "CadViewerStandIn", "别的窗口", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr);
     ShowViewer();
+    SetWindowText(viewer, "lorvane-cad - Drawing2.dwg");
     SetForegroundWindow(other);
     EXPECT_TRUE(main->ActivateCad());
     EXPECT_EQ(GetForegroundWindow(), viewer);
@@ -166,6 +169,9 @@ TEST_F(CadLink, BringingToTheFrontFindsTheViewerWindowByItsTitle)
     EXPECT_FALSE(IsIconic(viewer));
 
     app->SetGone(true);
+    EXPECT_FALSE(main->ActivateCad());
+    app->SetGone(false);
+    DestroyWindow(viewer);   // a number naming a window that went
     EXPECT_FALSE(main->ActivateCad());
     DestroyWindow(other);
 }
@@ -246,7 +252,6 @@ TEST_F(SocketCadLink, TheViewerOverItsSocketIsLinkedAndBroughtToTheFront)
     std::vector<String> layers;
     for (const TLayerTick& t : main->frmSetplotLayer.chklstDgxLine) layers.push_back(t.Name);
     EXPECT_EQ(layers, (std::vector<String>{"0", "等高线", "剖面线"}));
-    EXPECT_EQ(main->CadWindowCaption, "lorvane-cad - 地形图.dxf");
 
     // The viewer's window, then one of the program's own over it.
     std::string id;
@@ -256,8 +261,12 @@ TEST_F(SocketCadLink, TheViewerOverItsSocketIsLinkedAndBroughtToTheFront)
         } catch (const std::exception&) {
             id.clear();
         }
-        return !id.empty() && FindWindow("", main->CadWindowCaption) != nullptr;
+        return !id.empty() && FindWindow("", "lorvane-cad - 地形图.dxf") != nullptr;
     }));
+    // The number the viewer gives is its window's.
+    const int64_t number = CadDocument.Get("Application").Get("HWND").AsInt64();
+    EXPECT_EQ(number, int64_t(std::stoul(id)));
+    EXPECT_EQ(WindowFromDesktopId(uint64_t(number)), FindWindow("", "lorvane-cad - 地形图.dxf"));
     const unsigned long viewerWindow = std::stoul(id);
     HWND mine = CreateWindowEx(0, "STATIC", "洛凡主窗口", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr);
     ASSERT_NE(mine, nullptr);
@@ -291,7 +300,7 @@ TEST_F(SocketCadLink, TheViewerOverItsSocketIsLinkedAndBroughtToTheFront)
     EXPECT_TRUE(Until(viewerAbove));
     // Drawn into, the viewer marks its title unsaved: it is still found and brought to the front.
     CadDocument.Get("ModelSpace").Call("AddPoint", {VarArrayOf({1.0, 2.0, 0.0}, varDouble)});
-    ASSERT_TRUE(Until([&] { return FindWindow("", main->CadWindowCaption + " *") != nullptr; }));
+    ASSERT_TRUE(Until([&] { return FindWindow("", "lorvane-cad - 地形图.dxf *") != nullptr; }));
     EXPECT_TRUE(main->ActivateCad());
     DestroyWindow(mine);
 

@@ -249,9 +249,30 @@ TEST_F(SectionLine, ALostOrBusyDrawingProgramChangesNothing)
     EXPECT_EQ(boxes[0].Text, "与 AutoCAD 失去链接！");
     EXPECT_FALSE(CadLinked);
     EXPECT_EQ(main->StatusText[0], "未链接");
-    EXPECT_FALSE(main->mnuSelectPline.GetEnabled());
+    // Every command of the link goes with it, on the menus and the navigation bar.
+    for (const TCommandItem* item : {&main->mnuSelectPline, &main->nbSectionSelectLine, &main->mnuSetMap,
+                                     &main->nbSectionHandGetPoint, &main->nbSectionAutoGetPoint})
+        EXPECT_FALSE(item->GetEnabled()) << item->GetCaption();
     EXPECT_EQ(main->labHandle, "未知");
     EXPECT_EQ(main->PointCount(), 0);
+}
+
+// After a plot the viewer's title names the plot's drawing until it catches
+// up with the linked one: the next pick still finds the drawing program, and
+// the link, the status bar and the commands stay as they were.
+TEST_F(SectionLine, APickAfterAPlotFindsTheRetitledViewer)
+{
+    const String h = AddPolyline({{0, 0}, {10, 0}});
+    app->NewDrawing();   // the plot's drawing, the active one now
+    SetWindowText(viewer, app->Caption());
+    Pick(h);
+    main->mnuSelectPlineClick(main);
+    EXPECT_TRUE(boxes.empty()) << boxes[0].Text;
+    EXPECT_TRUE(CadLinked);
+    EXPECT_EQ(main->StatusText[0], "已链接至AutoCAD lorvane-cad 1.0");
+    EXPECT_EQ(main->labHandle, h);
+    for (const TCommandItem* item : {&main->mnuSelectPline, &main->nbSectionSelectLine, &main->mnuHandGet})
+        EXPECT_TRUE(item->GetEnabled()) << item->GetCaption();
 }
 
 // A row that cannot be written raises and leaves no half-made row; the

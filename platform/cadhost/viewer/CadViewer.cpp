@@ -16,6 +16,7 @@
 #include "platform/win/MessageQueue.h"
 #include "platform/win/ModalHook.h"
 #include "platform/win/Paint.h"
+#include "platform/win/Presenter.h"
 #include "platform/win/Text.h"
 #include "platform/win/Timer.h"
 #include "platform/win/Window.h"
@@ -45,6 +46,9 @@ TCadViewer::TCadViewer(std::shared_ptr<TAcadApplication> App) : FApp(std::move(A
     FViewsSeen = FApp->Views().size();
     UpdateTitle();
     FApp->Session().Picker = [this](TPickAnswer::TKind Wanted, const String& Prompt) { return Pick(Wanted, Prompt); };
+    // The title changes with the active drawing, a moment after the change
+    // itself: clients find the window by its desktop number instead.
+    FApp->Session().Window = [this] { return DesktopWindowId(FWnd); };
 
     FFileMenu = std::make_unique<TPopupMenu>(nullptr);
     auto item = [this](const char* Caption, WORD Key, std::function<void()> Run) {
@@ -63,6 +67,7 @@ TCadViewer::TCadViewer(std::shared_ptr<TAcadApplication> App) : FApp(std::move(A
 TCadViewer::~TCadViewer()
 {
     FApp->Session().Picker = nullptr;
+    FApp->Session().Window = nullptr;
     FreePicture();
     if (IsWindow(FWnd)) {
         UnwatchDescriptors(FWnd);
@@ -109,7 +114,7 @@ void TCadViewer::Zoom(double Factor, int x, int y)
 void TCadViewer::UpdateTitle()
 {
     // A drawing with changes not saved is marked, after the caption the
-    // drawing program answers (by which Lorvane finds this window).
+    // drawing program answers.
     auto doc = FApp->ActiveDocument();
     SetWindowText(FWnd, FApp->Caption() + (doc && Unsaved(*doc) ? " *" : ""));
 }
