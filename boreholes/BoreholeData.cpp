@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/Quietly.h"
 #include "app/Shared.h"
 #include "app/dbMd.h"
 #include "boreholes/BoreholeFields.h"
@@ -193,6 +194,50 @@ void ShowSpreadsheet(Variant& Excel)
     } catch (const Exception& e) {
         NoticeBox("错误，无法显示导出的Excel文件！\r\r描述：" + e.Message, 'E');
     }
+}
+
+String WorkbookFileName(const String& Title)
+{
+    String name;
+    for (unsigned char c : Title) {
+        const bool refused = c < 0x20 || c == 0x7F || String("/\\:*?\"<>|").find(char(c)) != String::npos;
+        name += refused ? '_' : char(c);
+    }
+    name = Trim(name);
+    // A name of dots alone would be no file of its own.
+    if (name.find_first_not_of('.') == String::npos) name = "工作簿" + name;
+    return name + ".xlsx";
+}
+
+String SaveWorkbookInProject(Variant& Excel, const String& Title)
+{
+    Variant book = Excel.Get("ActiveWorkbook");
+    auto discard = guard::on_exit([&] { Quietly([&] { book.Call("Close", {false}); }); });
+    const String name = WorkbookFileName(Title);
+    String path = WorkDir + "/" + name;
+    if (FileExists(path)) {
+        const String stem = name.substr(0, name.size() - 5);
+        String other;
+        for (int n = 2; FileExists(other = WorkDir + "/" + stem + " (" + IntToStr(n) + ").xlsx"); ++n) {
+        }
+        switch (ConfirmBoxCancel("工程目录中已有文件“" + name + "”，要替换它吗？\r\r选择“否”将另存为“" +
+                                 ExtractFileName(other) + "”。")) {
+        case IDYES: break;
+        case IDNO: path = other; break;
+        default: return String();
+        }
+    }
+    book.Call("SaveAs", {path});
+    discard.Dismiss();
+    return path;
+}
+
+void DiscardWorkbook(Variant& Excel)
+{
+    Quietly([&] {
+        Variant book = Excel.Get("ActiveWorkbook");
+        if (!VarIsEmpty(book)) book.Call("Close", {false});
+    });
 }
 
 void RefuseMissingValues(TDataSet& DataSet)

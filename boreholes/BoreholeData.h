@@ -63,6 +63,18 @@ bool AttachSpreadsheet(Variant& Excel);
 // Shows the spreadsheet program with the workbooks made; a workbook it
 // could not show is told, with where it lies.
 void ShowSpreadsheet(Variant& Excel);
+// The file name a workbook holding what Title says is saved under: Title
+// with what no file name may hold replaced, and ".xlsx".
+String WorkbookFileName(const String& Title);
+// Saves the spreadsheet's active workbook in the project's folder under
+// WorkbookFileName(Title). A file already there is replaced only when the
+// person says so; otherwise the workbook takes the next free name
+// ("Title (2).xlsx"). Answers the file saved, or "" when the person
+// cancelled; a workbook not saved is closed, never left for the spreadsheet
+// program to put elsewhere.
+String SaveWorkbookInProject(Variant& Excel, const String& Title);
+// Closes the spreadsheet's active workbook unsaved, after an export failed.
+void DiscardWorkbook(Variant& Excel);
 
 // Refuses a row of DataSet about to be stored with a required value empty,
 // naming the value by its caption in the program's own words (the dataset's

@@ -3,6 +3,7 @@
 // borehole's hydrological tests. Each file is read and checked whole before
 // the project changes, and goes in with one transaction: a damaged file
 // leaves every table as it was.
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -279,6 +280,24 @@ void TfrmMain::mnuHistogramInportClick(TObject*)
     }
 }
 
+namespace {
+
+// What the hydrological sheet holds, for its file name: 水文试验 and the
+// boreholes tested, the first few named and the rest counted.
+String HydrologyWorkbookTitle(const std::vector<THydrologySheetRow>& Rows)
+{
+    std::vector<String> numbers;
+    for (const THydrologySheetRow& r : Rows)
+        if (std::find(numbers.begin(), numbers.end(), r.ZKNumber) == numbers.end()) numbers.push_back(r.ZKNumber);
+    constexpr size_t kNamed = 5;
+    String list;
+    for (size_t i = 0; i < numbers.size() && i < kNamed; ++i) list += (i ? "、" : "") + numbers[i];
+    if (numbers.size() > kNamed) list += "等" + IntToStr(int(numbers.size())) + "孔";
+    return list.empty() ? String("水文试验") : "水文试验 " + list;
+}
+
+}  // namespace
+
 void TfrmMain::mnuHistogramExportTestClick(TObject*)
 {
     if (!dbMd->dbBasic->GetActive() || dbMd->dbBasic->IsEmpty()) {
@@ -303,8 +322,10 @@ void TfrmMain::mnuHistogramExportTestClick(TObject*)
                                     t.Fields(3)->GetAsFloat(), t.Fields(4)->GetAsString(), t.Fields(5)->GetAsString()});
                 });
         FillHydrologySheet(excel.Get("ActiveSheet"), rows);
-        MsgBox("操作完成！所有数据均已导出", 'I');
+        const String file = SaveWorkbookInProject(excel, HydrologyWorkbookTitle(rows));
+        if (!file.empty()) MsgBox("操作完成！所有数据均已导出到文件：\r\r" + file, 'I');
     } catch (const Exception& e) {
+        DiscardWorkbook(excel);
         MsgBox("错误，程序无法将数据导出为Excel文件！\r\r描述：" + e.Message, 'E');
     }
     ShowSpreadsheet(excel);

@@ -401,8 +401,10 @@ void TfrmDongTan::butToExcelClick(TObject*)
         excel.Put("Visible", false);
         excel.Get("Workbooks").Call("Add", {Variant(AppPath + "DongTan.xlt")});
         FillDptWorkbook(excel.Get("ActiveSheet"), Hole(), Readings(), SplitOnBlanks(Trim(gridFcInfo)));
-        NoticeBox("操作完成！所有数据均已导出", 'I');
+        const String file = SaveWorkbookInProject(excel, Trim(gridZKNumber) + "动探试验");
+        if (!file.empty()) NoticeBox("操作完成！所有数据均已导出到文件：\r\r" + file, 'I');
     } catch (const Exception& e) {
+        DiscardWorkbook(excel);
         NoticeBox("错误，程序无法将数据导出为Excel文件！\r\r描述：" + e.Message, 'E');
     }
     ShowSpreadsheet(excel);

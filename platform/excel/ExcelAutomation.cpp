@@ -31,6 +31,7 @@ struct TBookData {
     String Stem = "Book";    // what a saved copy is named after
     String FullName;
     bool Saved = true;       // nothing to lose yet
+    bool Shown = false;      // handed to the desktop's program once
     void Changed() { Saved = false; }
 };
 
@@ -416,9 +417,10 @@ public:
 };
 
 // Saves every unsaved workbook under a fresh name in the output folder and,
-// on a desktop, opens it there. A workbook that no program opened is named
-// in the error, once the others are saved and opened: the person who
-// expected to see it learns where it lies.
+// on a desktop, opens each workbook not opened before, those saved under a
+// name of their own as well. A workbook that no program opened is named in
+// the error, once the others are saved and opened: the person who expected
+// to see it learns where it lies.
 void ShowWorkbooks(TAppData& App)
 {
     String folder = GetExcelOutputFolder();
@@ -426,17 +428,20 @@ void ShowWorkbooks(TAppData& App)
     const char* display = std::getenv("DISPLAY");
     std::vector<String> unopened;
     for (auto& book : App.Books) {
-        if (book->Saved) continue;
-        String path;
-        do path = folder + "/" + book->Stem + std::to_string(++App.Made) + ".xlsx";
-        while (FileExists(path));
-        SaveBook(*book, path, 0);
-        if (display && *display && !ShellOpen(path)) unopened.push_back(path);
+        if (!book->Saved) {
+            String path;
+            do path = folder + "/" + book->Stem + std::to_string(++App.Made) + ".xlsx";
+            while (FileExists(path));
+            SaveBook(*book, path, 0);
+        }
+        if (book->Shown || book->FullName.empty()) continue;
+        book->Shown = true;
+        if (display && *display && !ShellOpen(book->FullName)) unopened.push_back(book->FullName);
     }
     if (unopened.empty()) return;
     String names;
-    for (const String& path : unopened) names += (names.empty() ? "" : ", ") + path;
-    throw EOleException("No program on this desktop opened the saved workbook " + names, E_FAIL, "Excel.Application");
+    for (const String& path : unopened) names += (names.empty() ? "" : "、") + path;
+    throw EOleException("工作簿已保存为 " + names + "，但桌面上没有能打开它的程序。", E_FAIL, "Excel.Application");
 }
 
 class TXlApplication : public TAutoClass<TXlApplication> {

@@ -499,6 +499,8 @@ TEST_F(BoreholeExchangeTest, AnOverlongKeyLineIsRefusedAtOnce)
     EXPECT_EQ(ShellRows(kAllRows), before);
 }
 
+// The sheet is saved in the project's folder, named after what it holds,
+// and the person is told which file it is.
 TEST_F(BoreholeExchangeTest, TheHydrologicalTestSheetNeedsTheSpreadsheetProgram)
 {
     FillFirstProject();
@@ -510,12 +512,14 @@ TEST_F(BoreholeExchangeTest, TheHydrologicalTestSheetNeedsTheSpreadsheetProgram)
     frmMain->mnuHistogramExportTestClick(nullptr);
     UnregisterExcelApplication();
     SetExcelOutputFolder("");
-    EXPECT_EQ(boxes, (std::vector<String>{"错误，当前系统未安装Excel程序！", "操作完成！所有数据均已导出"}));
-    // Shown, the workbook is saved into the output folder: title, then the test.
-    WriteFileBytes(dir.File("read.py"), "import sys, glob, openpyxl\n"
-                                        "ws = openpyxl.load_workbook(glob.glob(sys.argv[1] + '/*.xlsx')[0]).active\n"
+    const String book = WorkDir + "/水文试验 ZK1.xlsx";
+    EXPECT_EQ(boxes, (std::vector<String>{"错误，当前系统未安装Excel程序！", "操作完成！所有数据均已导出到文件：\r\r" + book}));
+    EXPECT_FALSE(FileExists(out + "/Book1.xlsx")) << "left to the spreadsheet program";
+    // Title, then the test.
+    WriteFileBytes(dir.File("read.py"), "import sys, openpyxl\n"
+                                        "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
                                         "for row in ws.iter_rows(values_only=True): print(row)\n");
-    const std::string cmd = "/usr/bin/python3 " + dir.File("read.py") + " '" + out + "' > " + dir.File("o") + " 2>&1";
+    const std::string cmd = "/usr/bin/python3 " + dir.File("read.py") + " '" + book + "' > " + dir.File("o") + " 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadFileBytes(dir.File("o"));
     EXPECT_EQ(ReadFileBytes(dir.File("o")),
               "('压水试验成果汇总表', None, None, None, None, None, None, None)\n"
@@ -528,23 +532,33 @@ TEST_F(BoreholeExchangeTest, AHydrologicalSheetNothingOpensIsTold)
 {
     FillFirstProject();
     RegisterExcelApplication();
-    const String out = dir.File("out");
-    ForceDirectories(out);
-    SetExcelOutputFolder(out);
     const char* was = std::getenv("DISPLAY");
     const std::string display = was ? was : "";
     setenv("DISPLAY", ":97", 1);
-    TShellOpener before = SetShellOpener([](const String&) { return false; });
+    std::vector<String> handed;
+    TShellOpener before = SetShellOpener([&](const String& Target) {
+        handed.push_back(Target);
+        return false;
+    });
     frmMain->mnuHistogramExportTestClick(nullptr);
     SetShellOpener(before);
     if (was) setenv("DISPLAY", display.c_str(), 1);
     else unsetenv("DISPLAY");
     UnregisterExcelApplication();
-    SetExcelOutputFolder("");
-    EXPECT_EQ(boxes, (std::vector<String>{"操作完成！所有数据均已导出",
-                                          "错误，无法显示导出的Excel文件！\r\r描述：No program on this desktop opened "
-                                          "the saved workbook " + out + "/Book1.xlsx"}));
-    EXPECT_TRUE(FileExists(out + "/Book1.xlsx"));
+    const String book = WorkDir + "/水文试验 ZK1.xlsx";
+    EXPECT_EQ(handed, std::vector<String>{book});
+    EXPECT_EQ(boxes, (std::vector<String>{"操作完成！所有数据均已导出到文件：\r\r" + book,
+                                          "错误，无法显示导出的Excel文件！\r\r描述：工作簿已保存为 " + book +
+                                              "，但桌面上没有能打开它的程序。"}));
+    EXPECT_TRUE(FileExists(book));
+}
+
+// File names take what the title holds, less what no file name may hold.
+TEST(WorkbookFileName, WhatNoFileNameMayHoldIsReplaced)
+{
+    EXPECT_EQ(WorkbookFileName("水文试验 ZK1、ZK2"), "水文试验 ZK1、ZK2.xlsx");
+    EXPECT_EQ(WorkbookFileName("DT/1:2*动探试验"), "DT_1_2_动探试验.xlsx");
+    EXPECT_EQ(WorkbookFileName(" .. "), "工作簿...xlsx");
 }
 
 }  // namespace

@@ -243,11 +243,17 @@ TEST_F(DongTanWindowTest, StatisticsCountUnsavedReadingsAndShowNothingAfterAFail
                                          "Support/ZX.xml"});
 }
 
+// The workbook is saved in the project's folder under the hole's number, and
+// the person is told which file it is: never in the folder the program was
+// started from, never over a file without asking.
 TEST_F(DongTanWindowTest, TheCurveScriptAndTheWorkbook)
 {
     RegisterExcelApplication();
+    // Where the spreadsheet program would put a workbook left to it.
     SetExcelOutputFolder(dir.File("out"));
     ForceDirectories(dir.File("out"));
+    const String book = WorkDir + "/DT1动探试验.xlsx", second = WorkDir + "/DT1动探试验 (2).xlsx";
+    const String asked = "工程目录中已有文件“DT1动探试验.xlsx”，要替换它吗？\r\r选择“否”将另存为“DT1动探试验 (2).xlsx”。";
     {
         auto w = NewWindow("DT1", DptTestTypes()[2]);
         w->tbutPlotClick(nullptr);
@@ -260,18 +266,39 @@ TEST_F(DongTanWindowTest, TheCurveScriptAndTheWorkbook)
         w->butToExcelClick(nullptr);
         EXPECT_EQ(boxes, (std::vector<String>{"动探数据文件成果曲线已生成！\r\r请在AutoCAD中运行位于程序目录:" + data +
                                                   "\r\r下的脚本程序：动探曲线脚本.scr",
-                                              "操作完成！所有数据均已导出"}));
+                                              "操作完成！所有数据均已导出到文件：\r\r" + book}));
         EXPECT_EQ(ReadFileBytes(data + "动探曲线脚本.scr").rfind("New\r\n", 0), 0u);
+        ASSERT_TRUE(FileExists(book));
+
+        // Again: the file there is kept unless the person says to replace it.
+        struct Case {
+            int answer;
+            std::vector<String> boxes;
+        } const cases[] = {
+            {IDCANCEL, {asked}},
+            {IDNO, {asked, "操作完成！所有数据均已导出到文件：\r\r" + second}},
+            {IDYES, {asked, "操作完成！所有数据均已导出到文件：\r\r" + book}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.answer);
+            boxes.clear();
+            DeleteFile(second);
+            WriteFileBytes(book, "the person's own file");
+            answers = {c.answer};
+            w->butToExcelClick(nullptr);
+            EXPECT_EQ(boxes, c.boxes);
+            EXPECT_EQ(ReadFileBytes(book) == "the person's own file", c.answer != IDYES);
+            EXPECT_EQ(FileExists(second), c.answer == IDNO);
+        }
+        EXPECT_EQ(ReadFileBytes(book).substr(0, 2), "PK") << "replaced by the workbook";
     }
     UnregisterExcelApplication();
     SetExcelOutputFolder("");
-    String book;
+    // Nothing was left to the spreadsheet program to save elsewhere.
     if (DIR* d = opendir(dir.File("out").c_str())) {
-        while (dirent* e = readdir(d))
-            if (String(e->d_name).find(".xlsx") != String::npos) book = dir.File("out") + "/" + e->d_name;
+        while (dirent* e = readdir(d)) EXPECT_EQ(String(e->d_name).find(".xlsx"), String::npos) << e->d_name;
         closedir(d);
     }
-    ASSERT_FALSE(book.empty());
     WriteFileBytes(dir.File("read.py"), "import sys, openpyxl\n"
                                         "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
                                         "print(ws['A1'].value, ws['C4'].value, ws['H6'].value, ws['I4'].value)\n"

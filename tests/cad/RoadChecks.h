@@ -359,8 +359,8 @@ inline const std::vector<std::string> RoadBoreholeColumns = {"12.50m", "2.50", "
 
 // ---- the workbooks -----------------------------------------------------------------------------
 
-// The cells of Range in the workbook titled Title that the spreadsheet
-// program saved into Folder, row by row as openpyxl reads them: numbers in
+// The cells of Range in the workbook titled Title saved into Folder, row
+// by row as openpyxl reads them: numbers in
 // their shortest form, empty cells empty, joined by '|'.
 inline std::vector<std::string> WorkbookRows(const testsupport::TempDir& Dir, const String& Folder, const String& Title,
                                              const String& Range)

@@ -742,10 +742,11 @@ TEST_F(WholeRoadOnScreen, FromANewProjectToTheSectionSavedInTheDrawingProgram)
     ASSERT_TRUE(screen.Until([&] { return holeWindows == 2 && mainActive(); }));
     if (HasFatalFailure()) return;
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].Text, "操作完成！所有数据均已导出");
+    EXPECT_EQ(boxes[0].Text, "操作完成！所有数据均已导出到文件：\r\r" + WorkDir + "/DT1动探试验.xlsx");
     EXPECT_EQ(StoredTestHole(database, true), RoadTestHoleCorrected);
     EXPECT_EQ(statistics, RoadStatistics);
-    ExpectTestHoleWorkbook(dir, dir.File("books"));
+    // Saved in the project's folder, under what it holds.
+    ExpectTestHoleWorkbook(dir, WorkDir);
 
     // 钻孔数据视图, 钻孔 → 导出水文试验成果 (Alt+H, H).
     screen.ClickAt(LinkOnScreen(0, 3));
@@ -754,11 +755,11 @@ TEST_F(WholeRoadOnScreen, FromANewProjectToTheSectionSavedInTheDrawingProgram)
     screen.Keys({"alt+h", "h"});
     ASSERT_TRUE(screen.Until([&] { return !boxes.empty(); }));
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].Text, "操作完成！所有数据均已导出");
-    ExpectHydrologyWorkbook(dir, dir.File("books"));
+    EXPECT_EQ(boxes[0].Text, "操作完成！所有数据均已导出到文件：\r\r" + WorkDir + "/水文试验 ZK1.xlsx");
+    ExpectHydrologyWorkbook(dir, WorkDir);
     // Each workbook was handed to the desktop to be opened.
     ASSERT_EQ(opened.size(), 2u);
-    for (const String& book : opened) EXPECT_EQ(ExtractFilePath(book), dir.File("books") + "/") << book;
+    for (const String& book : opened) EXPECT_EQ(ExtractFilePath(book), WorkDir + "/") << book;
 
     // The main window, uncovered, shows what its surface holds.
     UpdateWindow(main);

@@ -429,10 +429,11 @@ TEST_F(WholeRoad, FromANewProjectToTheDrawnSectionWithBoreholesAndBothWorkbooks)
     ClickLink(3, 2);
     ASSERT_EQ(holeWindows, 2);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].Text, "操作完成！所有数据均已导出");
+    EXPECT_EQ(boxes[0].Text, "操作完成！所有数据均已导出到文件：\r\r" + WorkDir + "/DT1动探试验.xlsx");
     EXPECT_EQ(StoredTestHole(database, true), RoadTestHoleCorrected);
     EXPECT_EQ(statistics, RoadStatistics);
-    ExpectTestHoleWorkbook(dir, dir.File("books"));
+    // Saved in the project's folder, under what it holds.
+    ExpectTestHoleWorkbook(dir, WorkDir);
 
     // 钻孔数据视图, 钻孔 → 导出水文试验成果 (Alt+H, H).
     ClickLink(0, 3);
@@ -440,8 +441,8 @@ TEST_F(WholeRoad, FromANewProjectToTheDrawnSectionWithBoreholesAndBothWorkbooks)
     boxes.clear();
     Choose('H', 'H');
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].Text, "操作完成！所有数据均已导出");
-    ExpectHydrologyWorkbook(dir, dir.File("books"));
+    EXPECT_EQ(boxes[0].Text, "操作完成！所有数据均已导出到文件：\r\r" + WorkDir + "/水文试验 ZK1.xlsx");
+    ExpectHydrologyWorkbook(dir, WorkDir);
 }
 
 }  // namespace

@@ -206,13 +206,17 @@ TEST_F(ExcelTest, ShowingSavesUnsavedWorkbooksUnderNewNamesNeverOverAFile)
     EXPECT_NE(stat(dir.File("Book3.xlsx").c_str(), &st), 0) << "the saved workbook was saved again";
 }
 
-// On a desktop each saved workbook is handed to the desktop's opener. One
-// that nothing opened is named in the error, after the others were saved
-// and opened; without a desktop nothing is opened and nothing is told.
+// On a desktop each workbook is handed to the desktop's opener once, one
+// saved under a name of its own as well. One that nothing opened is named
+// in the error, after the others were saved and opened; without a desktop
+// nothing is opened and nothing is told.
 TEST_F(ExcelTest, AWorkbookNoProgramOpensIsNamedWhenShown)
 {
     Cell(1, 1).Put("Value", "first");
     xl.Get("Workbooks").Call("Add").Get("ActiveSheet").Call("Range", {"A1"}).Put("Value", "second");
+    Variant own = xl.Get("Workbooks").Call("Add");
+    own.Get("ActiveSheet").Call("Range", {"A1"}).Put("Value", "own");
+    own.Call("SaveAs", {dir.File("水文试验.xlsx")});
     const char* was = std::getenv("DISPLAY");
     const std::string display = was ? was : "";
     std::vector<String> handed;
@@ -222,14 +226,16 @@ TEST_F(ExcelTest, AWorkbookNoProgramOpensIsNamedWhenShown)
     });
     setenv("DISPLAY", ":97", 1);
     const Thrown shown = WhatThrew([&] { xl.Put("Visible", true); });
+    const Thrown again = WhatThrew([&] { xl.Put("Visible", true); });
     unsetenv("DISPLAY");
     xl.Get("Workbooks").Call("Add");
     const Thrown headless = WhatThrew([&] { xl.Put("Visible", true); });
     SetShellOpener(before);
     if (was) setenv("DISPLAY", display.c_str(), 1);
 
-    EXPECT_EQ(shown, (Thrown{"EOleException", "No program on this desktop opened the saved workbook " + dir.File("Book1.xlsx")}));
-    EXPECT_EQ(handed, (std::vector<String>{dir.File("Book1.xlsx"), dir.File("Book2.xlsx")}));
+    EXPECT_EQ(shown, (Thrown{"EOleException", "工作簿已保存为 " + dir.File("Book1.xlsx") + "，但桌面上没有能打开它的程序。"}));
+    EXPECT_EQ(again, Thrown{}) << "a workbook is handed to the opener once";
+    EXPECT_EQ(handed, (std::vector<String>{dir.File("Book1.xlsx"), dir.File("Book2.xlsx"), dir.File("水文试验.xlsx")}));
     EXPECT_EQ(Openpyxl("print(ws['A1'].value)\n", dir.File("Book1.xlsx")), "first\n");
     EXPECT_EQ(Openpyxl("print(ws['A1'].value)\n", dir.File("Book2.xlsx")), "second\n");
     EXPECT_EQ(headless, Thrown{});
