@@ -4,6 +4,7 @@
 // column menu hides staying hidden when the program is started again.
 #include "platform/win/Clipboard.h"
 #include "tests/app/WindowsFixture.h"
+#include "tests/support/FullRepaint.h"
 #include "ui/data/cxDBData.h"
 #include "ui/grid/cxGridDBDataBinding.h"
 #include "ui/grid/cxGridTableController.h"
@@ -129,6 +130,20 @@ TEST_F(PointGrid, ShowsThePointsByChainageWithTheColumnsAndFooterOfTheLayout)
     ProcessPendingMessages();
     EXPECT_EQ(Cell(1, "H"), "99.000");
     EXPECT_EQ(Cell(1, "Dist"), "12.5");
+}
+
+// Columns narrower than the window leave a band right of the header and
+// the footer: it is painted as the background, in the window's own size,
+// widened, and with more points than the grid shows.
+TEST_F(PointGrid, TheBandRightOfTheColumnsIsPaintedAsAFullRepaintPaintsIt)
+{
+    EXPECT_TRUE(testsupport::ShowsWhatAFullRepaintShows(frmMain->GetHandle(), "opened"));
+    frmMain->SetBounds(0, 0, 1200, 800);
+    EXPECT_TRUE(testsupport::ShowsWhatAFullRepaintShows(frmMain->GetHandle(), "widened"));
+    std::vector<std::pair<double, double>> many;
+    for (int i = 0; i <= 40; ++i) many.push_back({double(i), 100.0 + i % 2});
+    Points(many);
+    EXPECT_TRUE(testsupport::ShowsWhatAFullRepaintShows(frmMain->GetHandle(), "many points"));
 }
 
 TEST_F(PointGrid, TheTypeTheElevationAndTheRemarkAreEditedInPlace)

@@ -9,6 +9,7 @@
 
 #include "tests/boreholes/BoreholeProject.h"
 #include "tests/boreholes/EditWindowInput.h"
+#include "tests/support/FullRepaint.h"
 #include "ui/editors/text/cxNavigator.h"
 #include "ui/grid/cxGridTableController.h"
 #include "ui/grid/cxGridEditing.h"
@@ -136,6 +137,27 @@ TEST_F(BoreholeWindowTest, TheWindowsControls)
     BuildMainWindow();
     frmMain->SetWindowState(wsNormal);
     frmMain->SetBounds(40, 30, 1000, 700);
+    frmMain->Show();
+    ProcessPendingMessages();
+    frmMain->mnuHistogramAddClick(nullptr);
+    EXPECT_EQ(shown, 1);
+}
+
+// Pages chosen by their tabs: after each the window shows what a full
+// repaint shows, no header, footer or scroll bar of the page before left.
+TEST_F(BoreholeWindowTest, EachPageShowsWhatAFullRepaintShows)
+{
+    drive = [&](TfrmHistogramData& w) {
+        EXPECT_TRUE(testsupport::ShowsWhatAFullRepaintShows(w.GetHandle(), "shown"));
+        for (int page : {1, 2, 0, 3, 5, 1, 4, 1}) {
+            const TRect r = w.cxPageControl1->GetTabs()->GetTab(page)->GetVisibleRect();
+            ClickAt(w.cxPageControl1, TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+            ASSERT_EQ(w.cxPageControl1->GetActivePageIndex(), page);
+            const std::string step = "page" + std::to_string(page);
+            EXPECT_TRUE(testsupport::ShowsWhatAFullRepaintShows(w.GetHandle(), step.c_str()));
+        }
+    };
+    BuildMainWindow();
     frmMain->Show();
     ProcessPendingMessages();
     frmMain->mnuHistogramAddClick(nullptr);

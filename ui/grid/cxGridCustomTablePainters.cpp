@@ -1,5 +1,7 @@
 #include "ui/grid/cxGridCustomTablePainters.h"
 
+#include <algorithm>
+
 #include "platform/rtl/ScopeGuard.h"
 #include "ui/data/cxCustomData.h"
 #include "ui/foundation/cxEdit.h"
@@ -192,6 +194,18 @@ TcxCustomGridTableViewInfo* TcxCustomGridTablePainter::GetTableViewInfo() const
 void TcxCustomGridTablePainter::BeforePaint()
 {
     TcxCustomGridPainter::BeforePaint();
+    // A part as wide as the columns (the header, the footer) leaves a band
+    // at its right that no cell paints: without the background there, the
+    // band would keep whatever was drawn before (another page's header, a
+    // scroll bar gone) or nothing at all.
+    TcxCustomGridTableViewInfo* viewInfo = GetTableViewInfo();
+    const int right = viewInfo->GetClientBounds().right;
+    for (int i = 0; i < viewInfo->PartCount(); ++i) {
+        TcxCustomGridPartViewInfo* part = viewInfo->GetPart(i);
+        if (part->IsFullWidth() || !part->GetVisible()) continue;
+        const TRect& b = part->Bounds;
+        IncludeInBackground(TRect{std::max(b.right, viewInfo->GetClientBounds().left), b.top, right, b.bottom});
+    }
     DrawNavigator();
 }
 

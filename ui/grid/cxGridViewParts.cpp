@@ -387,6 +387,12 @@ void TcxCustomGridPainter::ExcludeFromBackground(const TRect& R)
     if (FBackgroundRegion) FBackgroundRegion->CombineWith(new TcxRegion(R), rcmSubtract);
 }
 
+void TcxCustomGridPainter::IncludeInBackground(const TRect& R)
+{
+    if (FBackgroundRegion && R.left < R.right && R.top < R.bottom)
+        FBackgroundRegion->CombineWith(new TcxRegion(R), rcmAdd);
+}
+
 void TcxCustomGridPainter::Invalidate()
 {
     if (TcxGridSite* site = GetSite()) site->Invalidate();

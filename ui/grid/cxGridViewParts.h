@@ -263,6 +263,8 @@ public:
     void Paint(TcxCanvas* ACanvas = nullptr, TcxCustomGridViewInfo* AViewInfo = nullptr);
     // What a painted part covers is no background.
     void ExcludeFromBackground(const TRect& R);
+    // An area no cell claims, outside the client bounds, is background too.
+    void IncludeInBackground(const TRect& R);
     void Invalidate();
     void InvalidateRect(const TRect& R);
     void InvalidateRegion(TcxRegion* ARegion);
