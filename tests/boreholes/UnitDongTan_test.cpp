@@ -181,6 +181,25 @@ TEST_F(DongTanWindowTest, CorrectionsByTypeAtTheTablesReach)
         EXPECT_EQ(Column(*w, "A"), c.a + " ");
         EXPECT_EQ(Column(*w, "caclN"), (c.a == "0" ? String("0") : std::to_string(c.n)) + " ");
     }
+    // A rod of exactly the table's last length with exactly its last column's
+    // count is still inside the table: it takes that factor, not 0.
+    struct Edge {
+        int type;
+        int n;
+        double l;
+        String a, caclN;
+    } const edges[] = {
+        {0, 40, 19, "0.48", "19.2"},
+        {1, 50, 20, "0.36", "18"},
+    };
+    for (const Edge& e : edges) {
+        SCOPED_TRACE(e.a);
+        auto w = NewWindow("DT1", DptTestTypes()[e.type]);
+        Reading(*w, e.n, e.l);
+        EXPECT_TRUE(w->ApplyDptCorrection());
+        EXPECT_EQ(Column(*w, "A"), e.a + " ");
+        EXPECT_EQ(Column(*w, "caclN"), e.caclN + " ");
+    }
     // Every window read the one pair of tables made with the first.
     int tables = 0;
     for (int i = 0; i < Application->GetComponentCount(); ++i)

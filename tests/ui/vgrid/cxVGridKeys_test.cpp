@@ -45,6 +45,66 @@ TEST_F(VGridKeysTest, EnterMovesDownAndReopensTheEditorButNotOnACategory)
     EXPECT_NE(Editor(), nullptr);
 }
 
+// An editor opens only when OnEditing allows it, and OnEdited tells when
+// it closes, whether by Enter or by Esc; each names its row.
+TEST_F(VGridKeysTest, EditingAsksFirstAndEditedTellsWhenTheEditorCloses)
+{
+    TcxEditorRow* First = AddEditor("一");
+    TcxEditorRow* Second = AddEditor("二");
+    Grid->LayoutChanged();
+    ProcessPendingMessages();
+    std::vector<std::string> Heard;
+    bool Allow = true;
+    auto Name = [&](TcxCustomEditorRowProperties* P) {
+        return P == First->GetProperties() ? std::string("一") : P == Second->GetProperties() ? std::string("二") : "?";
+    };
+    Grid->OnEditing = [&](TObject* Sender, TcxCustomEditorRowProperties* P, bool& A) {
+        EXPECT_EQ(Sender, Grid);
+        EXPECT_TRUE(A);
+        Heard.push_back("editing " + Name(P));
+        A = Allow;
+    };
+    Grid->OnEdited = [&](TObject* Sender, TcxCustomEditorRowProperties* P) {
+        EXPECT_EQ(Sender, Grid);
+        Heard.push_back("edited " + Name(P) + " " + std::string(VarToStr(P->GetValue())));
+    };
+    auto ClickValue = [&](TcxEditorRow* Row) {
+        const TRect V = Grid->GetVgViewInfo()->FindRowViewInfo(Row)->ValuesRect;
+        const TPoint P = Grid->ClientToScreen(TPoint{(V.left + V.right) / 2, (V.top + V.bottom) / 2});
+        Input::Click(TInputButton::Left, POINT{P.x, P.y});
+        ProcessPendingMessages();
+    };
+    ClickValue(First);
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(Heard, std::vector<std::string>{"editing 一"});
+    Input::Type("A");
+    Input::KeyPress(VK_RETURN);
+    ProcessPendingMessages();
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_EQ(Heard, (std::vector<std::string>{"editing 一", "edited 一 A"}));
+    // Refused: no editor, nothing edited.
+    Heard.clear();
+    Allow = false;
+    ClickValue(Second);
+    EXPECT_EQ(Editor(), nullptr);
+    // Each try of the click asks (the press and the release).
+    ASSERT_FALSE(Heard.empty());
+    for (const std::string& H : Heard) EXPECT_EQ(H, "editing 二");
+    Input::Type("B");
+    ProcessPendingMessages();
+    EXPECT_EQ(VarToStr(Second->GetProperties()->GetValue()), "");
+    // Allowed again, then left by Esc: the value stays as it was.
+    Heard.clear();
+    Allow = true;
+    ClickValue(First);
+    ASSERT_NE(Editor(), nullptr);
+    Input::Type("C");
+    Input::KeyPress(VK_ESCAPE);
+    ProcessPendingMessages();
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_EQ(Heard, (std::vector<std::string>{"editing 一", "edited 一 A"}));
+}
+
 TEST_F(VGridKeysTest, TabLeftAndRightWalkAMultiEditorRowFirst)
 {
     auto* Multi = Grid->Add<TcxMultiEditorRow>();
