@@ -3,11 +3,16 @@
 // objects, ownership trees of components, component names and free notification.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/classes/ClassRefs.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/System.h"
+
+class TFiler;
+class TReader;
+class TWriter;
 
 // An object that can take the state of another one (Assign) and that may know
 // the object it belongs to (GetOwner).
@@ -25,6 +30,12 @@ public:
     virtual String GetNamePath();
     // The object this one belongs to; nullptr when it belongs to nothing.
     virtual TPersistent* GetOwner();
+
+    // Names the stream properties of the object that are not published ones
+    // (Filer.h): each DefineProperty or DefineBinaryProperty call offers one,
+    // with what reads it, what writes it and whether it has data to write.
+    // Overrides call the inherited one and may not change the object.
+    virtual void DefineProperties(TFiler* Filer);
 
 protected:
     virtual void AssignTo(TPersistent* Dest);
@@ -59,6 +70,9 @@ enum TComponentStateItem {
     csDesignInstance,
 };
 using TComponentState = Set<TComponentStateItem>;
+
+class TComponent;
+using TGetChildProc = std::function<void(TComponent* Child)>;
 
 // A named object in an ownership tree. An owner frees the components it owns
 // when it goes; a component that was asked for free notification tells the
@@ -127,6 +141,29 @@ public:
 
     String GetNamePath() override { return FName; }
 
+    // ---- component streams (Filer.h) ------------------------------------
+    // Reads the component's properties and children from Reader; overrides
+    // prepare for what the stream holds and call the inherited one. While it
+    // runs the component is csReading and csLoading.
+    virtual void ReadState(TReader* Reader);
+    // Writes the component's properties and children; csWriting meanwhile.
+    virtual void WriteState(TWriter* Writer);
+    // Calls Proc with each child that is stored with this component, in the
+    // order they are read back. Root is the component the stream starts with.
+    virtual void GetChildren(const TGetChildProc& Proc, TComponent* Root);
+    // The owner of the children read into this component (nullptr: the
+    // stream's root) and the component they are added to.
+    virtual TComponent* GetChildOwner() { return nullptr; }
+    virtual TComponent* GetChildParent() { return this; }
+    // A component that belongs to a parent component besides its owner (a
+    // grid's view, a view's column) answers it; reading adds a child to its
+    // parent through SetParentComponent.
+    virtual bool HasParent() { return false; }
+    virtual TComponent* GetParentComponent() { return nullptr; }
+    virtual void SetParentComponent(TComponent* Value);
+    // Puts a child that was read at the place Order among its parent's.
+    virtual void SetChildOrder(TComponent* Child, int Order);
+
 protected:
     // A class whose Notification does more than the base's answers true (its
     // descendants inherit the answer); the owner leaves the others out of the
@@ -137,6 +174,8 @@ protected:
     void SetComponentStateItem(TComponentStateItem Item, bool On);
 
 private:
+    friend class TReader;
+    friend class TWriter;
     void Insert(TComponent* AComponent);
     void Remove(TComponent* AComponent);
     void DropFreeNotify(TComponent* AComponent);

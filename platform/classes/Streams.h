@@ -11,6 +11,8 @@
 #include "platform/rtl/System.h"
 #include "platform/rtl/WriteAside.h"
 
+class TComponent;
+
 enum TSeekOrigin { soBeginning, soCurrent, soEnd };
 
 // File open modes: one access mode or'ed with one share mode, or fmCreate.
@@ -48,6 +50,14 @@ public:
     void SetPosition(int64_t Pos) { Seek(Pos, soBeginning); }
     virtual int64_t GetSize();
     virtual void SetSize(int64_t NewSize);
+
+    // A component with its properties and children, in the component stream
+    // layout (Filer.h), at the position.
+    void WriteComponent(TComponent* Instance);
+    // Reads a component stream from the position into Instance, or into a new
+    // component of the stream's registered class when Instance is nullptr
+    // (the caller then owns it); answers the component read.
+    TComponent* ReadComponent(TComponent* Instance);
 
 protected:
     // The message of WriteBuffer's EWriteError: a stream over a file names it.

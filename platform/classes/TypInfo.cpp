@@ -1,5 +1,6 @@
 #include "platform/classes/TypInfo.h"
 
+#include <algorithm>
 #include <cassert>
 #include <deque>
 #include <mutex>
@@ -8,20 +9,7 @@
 
 namespace {
 
-// One registration of any kind: only the accessors of its kind are set.
-struct TProp {
-    String Name;
-    TPropKind Kind = TPropKind::Str;
-    TClassTest IsInstance;
-    TStrPropGetter GetStr;
-    TStrPropSetter SetStr;
-    TOrdPropGetter GetOrd;
-    TOrdPropSetter SetOrd;
-    TSetPropGetter GetSet;
-    TSetPropSetter SetSet;
-    TObjectPropGetter GetObject;
-    TObjectPropSetter SetObject;
-};
+using TProp = TPropInfo;
 
 std::mutex& Lock()
 {
@@ -71,11 +59,19 @@ TProp Make(const String& Name, TPropKind Kind, TClassTest IsInstance)
     return p;
 }
 
-void Add(TProp Prop)
+TProp& Add(TProp Prop)
 {
     assert(Prop.IsInstance);
     std::lock_guard<std::mutex> guard(Lock());
     Props().push_back(std::move(Prop));
+    return Props().back();
+}
+
+int Depth(TClass AClass)
+{
+    int depth = 0;
+    for (; AClass; AClass = AClass->ClassParent()) ++depth;
+    return depth;
 }
 
 [[noreturn]] void ReadOnly() { throw EPropertyError("Property is read-only"); }
@@ -172,4 +168,91 @@ uint32_t GetSetProp(TObject* Instance, const String& PropName)
 void SetSetProp(TObject* Instance, const String& PropName, uint32_t Value)
 {
     Write(Instance, PropName, TPropKind::Set, &TProp::SetSet, Value);
+}
+
+double GetFloatProp(TObject* Instance, const String& PropName)
+{
+    return RequireKind(Instance, PropName, TPropKind::Float).GetFloat(*Instance);
+}
+
+void SetFloatProp(TObject* Instance, const String& PropName, double Value)
+{
+    Write(Instance, PropName, TPropKind::Float, &TProp::SetFloat, Value);
+}
+
+// ---- full descriptions ---------------------------------------------------------
+
+TPropInfo& PublishProp(TPropInfo Info)
+{
+    assert(Info.Owner && "a full description names the class that publishes it");
+    assert((Info.Kind != TPropKind::Set || Info.Names) && "a stored set names its members");
+    assert((Info.OrdType != TOrdType::Enumeration || Info.Names) && "a stored enumeration names its values");
+    return Add(std::move(Info));
+}
+
+namespace {
+
+// The descriptions that Fits accepts, ancestors' first, each name once: a
+// descendant's description of a name replaces its ancestor's in its place.
+template <typename TFits>
+std::vector<const TPropInfo*> Collect(TFits Fits)
+{
+    std::vector<std::pair<int, const TPropInfo*>> found;   // class depth, description
+    {
+        std::lock_guard<std::mutex> guard(Lock());
+        for (const TProp& p : Props())
+            if (p.Owner && Fits(p)) found.emplace_back(Depth(p.Owner), &p);
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& A, const auto& B) { return A.first < B.first; });
+    std::vector<const TPropInfo*> list;
+    for (const auto& [depth, info] : found) {
+        auto same = std::find_if(list.begin(), list.end(),
+                                 [&](const TPropInfo* P) { return SameText(P->Name, info->Name); });
+        if (same != list.end())
+            *same = info;
+        else
+            list.push_back(info);
+    }
+    return list;
+}
+
+}  // namespace
+
+std::vector<const TPropInfo*> GetPropList(TClass AClass)
+{
+    return Collect([AClass](const TProp& P) { return AClass && AClass->InheritsFrom(P.Owner); });
+}
+
+std::vector<const TPropInfo*> GetPropList(const TObject* Instance)
+{
+    return Collect([Instance](const TProp& P) { return Instance && P.IsInstance(*Instance); });
+}
+
+const TPropInfo* GetPropInfo(const TObject* Instance, const String& PropName)
+{
+    for (const TPropInfo* p : GetPropList(Instance))
+        if (SameText(p->Name, PropName)) return p;
+    return nullptr;
+}
+
+const TPropInfo* GetPropInfo(TClass AClass, const String& PropName)
+{
+    for (const TPropInfo* p : GetPropList(AClass))
+        if (SameText(p->Name, PropName)) return p;
+    return nullptr;
+}
+
+bool IsStoredProp(TObject* Instance, const TPropInfo& Info)
+{
+    if (Info.Stored && !Info.Stored(*Instance)) return false;
+    switch (Info.Kind) {
+    case TPropKind::Str: return Info.GetStr(*Instance) != Info.StrDefault;
+    case TPropKind::Ord: return !Info.HasDefault || Info.GetOrd(*Instance) != Info.OrdDefault;
+    case TPropKind::Set:
+        return !Info.HasDefault || Info.GetSet(*Instance) != static_cast<uint32_t>(Info.OrdDefault);
+    case TPropKind::Float: return !Info.HasDefault || Info.GetFloat(*Instance) != Info.FloatDefault;
+    case TPropKind::Object: return Info.GetObject(*Instance) != nullptr;
+    }
+    return true;
 }

@@ -8,10 +8,22 @@
 // belongs to the class and every class derived from it. Each kind is read and
 // written only through its own functions: the others raise EPropertyError
 // "Invalid property type: Name".
+//
+// A class that is streamed as a component (Filer.h) describes its published
+// properties in full with the Publish* functions below: besides reading and
+// writing, each description carries the default value and the stored test
+// that decide whether a writer stores the property, and the names of
+// enumeration values and set members that a stream holds instead of numbers.
+// The properties of a class are its own and its ancestors' descriptions,
+// ancestors' first; a later issue of a property name in a descendant replaces
+// the ancestor's description in its place.
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "platform/classes/Classes.h"
 
@@ -26,8 +38,51 @@ using TOrdPropSetter = std::function<void(TObject& Instance, int64_t Value)>;
 using TSetPropGetter = std::function<uint32_t(TObject& Instance)>;
 using TSetPropSetter = std::function<void(TObject& Instance, uint32_t Value)>;
 
+using TFloatPropGetter = std::function<double(TObject& Instance)>;
+using TFloatPropSetter = std::function<void(TObject& Instance, double Value)>;
+using TStoredTest = std::function<bool(TObject& Instance)>;
+
 // What kind of value a published property holds.
-enum class TPropKind { Str, Ord, Set, Object };
+enum class TPropKind { Str, Ord, Set, Object, Float };
+
+// How an ordinal property is written into a component stream: as a number, as
+// True/False, or by the name of its enumeration value.
+enum class TOrdType { Integer, Boolean, Enumeration };
+
+// The names of the values of an enumeration (or of the members of a set), by
+// value; they live as long as the program.
+using TEnumNames = std::vector<String>;
+
+// One published property as a class describes it.
+struct TPropInfo {
+    String Name;
+    TPropKind Kind = TPropKind::Str;
+    // The class that publishes it; nullptr for the name-only registrations,
+    // which a component stream does not see.
+    TClass Owner = nullptr;
+    TClassTest IsInstance;
+    TOrdType OrdType = TOrdType::Integer;
+    const TEnumNames* Names = nullptr;   // enumeration values or set members
+    // Without a default, an ordinal, set or float property is always stored;
+    // a text property is stored when it is not empty.
+    bool HasDefault = false;
+    int64_t OrdDefault = 0;   // ordinal value or set mask
+    double FloatDefault = 0;
+    String StrDefault;
+    // Whether the property is stored at all (nullptr: always); asked before
+    // the default.
+    TStoredTest Stored;
+    TStrPropGetter GetStr;
+    TStrPropSetter SetStr;
+    TOrdPropGetter GetOrd;
+    TOrdPropSetter SetOrd;
+    TSetPropGetter GetSet;
+    TSetPropSetter SetSet;
+    TObjectPropGetter GetObject;
+    TObjectPropSetter SetObject;
+    TFloatPropGetter GetFloat;
+    TFloatPropSetter SetFloat;
+};
 
 // Publishes the text property Name of the objects that pass IsInstance. When
 // several registrations of one name fit an object, the newest answers.
@@ -116,6 +171,9 @@ void RegisterSetProp(const String& Name, uint32_t (T::*Get)() const, void (T::*S
         [Set](TObject& O, uint32_t Value) { (static_cast<T&>(O).*Set)(Value); });
 }
 
+double GetFloatProp(TObject* Instance, const String& PropName);
+void SetFloatProp(TObject* Instance, const String& PropName, double Value);
+
 uint32_t GetSetProp(TObject* Instance, const String& PropName);
 void SetSetProp(TObject* Instance, const String& PropName, uint32_t Value);
 
@@ -132,4 +190,139 @@ template <typename T>
 T* GetObjectProp(TObject* Instance, const String& PropName)
 {
     return dynamic_cast<T*>(GetObjectProp(Instance, PropName));
+}
+
+// ---- full descriptions for component streams --------------------------------
+
+// Adds a description (Owner and IsInstance set); answers it, so that a caller
+// can still give it a stored test. Descriptions live as long as the program.
+TPropInfo& PublishProp(TPropInfo Info);
+
+// The published properties of AClass: its ancestors' first, each name once.
+std::vector<const TPropInfo*> GetPropList(TClass AClass);
+// The same for the class of Instance, which need not declare a class
+// reference of its own: a descendant without one has its ancestors'.
+std::vector<const TPropInfo*> GetPropList(const TObject* Instance);
+// The description of a property of AClass or Instance (names without regard
+// to case), nullptr when it publishes none of that name.
+const TPropInfo* GetPropInfo(TClass AClass, const String& PropName);
+const TPropInfo* GetPropInfo(const TObject* Instance, const String& PropName);
+// Whether a writer stores the property's value of Instance: the stored test
+// holds and the value differs from the default.
+bool IsStoredProp(TObject* Instance, const TPropInfo& Info);
+
+namespace TypInfoDetail {
+
+// The argument type of a one-argument setter (by value or by reference).
+template <typename S>
+struct SetterArg;
+template <typename C, typename A>
+struct SetterArg<void (C::*)(A)> {
+    using type = std::remove_cv_t<std::remove_reference_t<A>>;
+};
+
+template <typename T>
+TPropInfo Start(const String& Name, TPropKind Kind)
+{
+    TPropInfo info;
+    info.Name = Name;
+    info.Kind = Kind;
+    info.Owner = ClassOf<T>();
+    info.IsInstance = [](const TObject& O) { return dynamic_cast<const T*>(&O) != nullptr; };
+    return info;
+}
+
+template <typename T, typename G, typename S>
+TPropInfo Ordinal(const String& Name, G Get, S Set, TOrdType Type)
+{
+    using V = typename SetterArg<S>::type;
+    TPropInfo info = Start<T>(Name, TPropKind::Ord);
+    info.OrdType = Type;
+    info.GetOrd = [Get](TObject& O) { return static_cast<int64_t>((static_cast<T&>(O).*Get)()); };
+    info.SetOrd = [Set](TObject& O, int64_t Value) { (static_cast<T&>(O).*Set)(static_cast<V>(Value)); };
+    return info;
+}
+
+}  // namespace TypInfoDetail
+
+// PublishOrd<TMyPanel>("Indent", &TMyPanel::GetIndent, &TMyPanel::SetIndent, 4):
+// an integer stored when it is not 4; without a default (kNoDefault) it is
+// always stored.
+constexpr int64_t kNoDefault = std::numeric_limits<int64_t>::min();
+template <typename T, typename G, typename S>
+TPropInfo& PublishOrd(const String& Name, G Get, S Set, int64_t Default = kNoDefault)
+{
+    TPropInfo info = TypInfoDetail::Ordinal<T>(Name, Get, Set, TOrdType::Integer);
+    info.HasDefault = Default != kNoDefault;
+    info.OrdDefault = info.HasDefault ? Default : 0;
+    return PublishProp(std::move(info));
+}
+
+template <typename T, typename G, typename S>
+TPropInfo& PublishBool(const String& Name, G Get, S Set, bool Default)
+{
+    TPropInfo info = TypInfoDetail::Ordinal<T>(Name, Get, Set, TOrdType::Boolean);
+    info.HasDefault = true;
+    info.OrdDefault = Default ? 1 : 0;
+    return PublishProp(std::move(info));
+}
+
+// An enumeration written by the names of its values (Names[value]).
+template <typename T, typename G, typename S, typename E>
+TPropInfo& PublishEnum(const String& Name, G Get, S Set, E Default, const TEnumNames& Names)
+{
+    TPropInfo info = TypInfoDetail::Ordinal<T>(Name, Get, Set, TOrdType::Enumeration);
+    info.Names = &Names;
+    info.HasDefault = true;
+    info.OrdDefault = static_cast<int64_t>(Default);
+    return PublishProp(std::move(info));
+}
+
+// A text, stored when it differs from Default.
+template <typename T, typename G, typename S>
+TPropInfo& PublishStr(const String& Name, G Get, S Set, const String& Default = String())
+{
+    TPropInfo info = TypInfoDetail::Start<T>(Name, TPropKind::Str);
+    info.HasDefault = true;
+    info.StrDefault = Default;
+    info.GetStr = [Get](TObject& O) { return String((static_cast<T&>(O).*Get)()); };
+    info.SetStr = [Set](TObject& O, const String& Value) { (static_cast<T&>(O).*Set)(Value); };
+    return PublishProp(std::move(info));
+}
+
+template <typename T, typename G, typename S>
+TPropInfo& PublishFloat(const String& Name, G Get, S Set, double Default)
+{
+    using V = typename TypInfoDetail::SetterArg<S>::type;
+    TPropInfo info = TypInfoDetail::Start<T>(Name, TPropKind::Float);
+    info.HasDefault = true;
+    info.FloatDefault = Default;
+    info.GetFloat = [Get](TObject& O) { return static_cast<double>((static_cast<T&>(O).*Get)()); };
+    info.SetFloat = [Set](TObject& O, double Value) { (static_cast<T&>(O).*Set)(static_cast<V>(Value)); };
+    return PublishProp(std::move(info));
+}
+
+// A Set<E> written by the names of its members (Names[member]); at most 32
+// members.
+template <typename T, typename G, typename S, typename SetT>
+TPropInfo& PublishSet(const String& Name, G Get, S Set, SetT Default, const TEnumNames& Names)
+{
+    using V = typename TypInfoDetail::SetterArg<S>::type;
+    TPropInfo info = TypInfoDetail::Start<T>(Name, TPropKind::Set);
+    info.Names = &Names;
+    info.HasDefault = true;
+    info.OrdDefault = static_cast<int64_t>(Default.ToInt());
+    info.GetSet = [Get](TObject& O) { return static_cast<uint32_t>((static_cast<T&>(O).*Get)().ToInt()); };
+    info.SetSet = [Set](TObject& O, uint32_t Value) { (static_cast<T&>(O).*Set)(V::FromInt(Value)); };
+    return PublishProp(std::move(info));
+}
+
+// An object the instance holds for its life (a persistent whose own published
+// properties are stored under "Name.", or a collection stored as its items).
+template <typename T, typename G>
+TPropInfo& PublishObject(const String& Name, G Get)
+{
+    TPropInfo info = TypInfoDetail::Start<T>(Name, TPropKind::Object);
+    info.GetObject = [Get](TObject& O) -> TObject* { return (static_cast<T&>(O).*Get)(); };
+    return PublishProp(std::move(info));
 }

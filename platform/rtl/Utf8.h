@@ -98,4 +98,39 @@ inline std::size_t CountTo(const std::string& S, std::size_t Bytes)
     return n;
 }
 
+// UTF-8 to UTF-16; a malformed byte becomes U+FFFD.
+inline std::u16string ToUtf16(const std::string& S)
+{
+    std::u16string out;
+    out.reserve(S.size());
+    for (size_t i = 0; i < S.size();) {
+        char32_t c = Next(S, i);
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (c >> 10));
+            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(c);
+        }
+    }
+    return out;
+}
+
+// UTF-16 back to UTF-8; a lone surrogate has no UTF-8 form and reads as
+// the replacement character.
+inline std::string FromUtf16(const std::u16string& S)
+{
+    std::string out;
+    out.reserve(S.size());
+    for (size_t i = 0; i < S.size(); ++i) {
+        char32_t c = S[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < S.size() && S[i + 1] >= 0xDC00 && S[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (S[i + 1] - 0xDC00);
+            ++i;
+        }
+        Append(out, c);
+    }
+    return out;
+}
+
 }  // namespace rtl_utf8

@@ -143,87 +143,6 @@ void VarListArrayAdd(Variant& AArray, const Variant& AValue)
     AArray = std::move(result);
 }
 
-// ---- the 10-byte extended float ----------------------------------------------
-
-namespace {
-
-constexpr int kExtBias = 16383;
-
-// Mantissa >> Shift rounded to nearest, halves to even; Shift 1..127.
-uint64_t ShiftRoundEven(uint64_t Mantissa, int Shift)
-{
-    if (Shift > 64) return 0;   // below half of the last unit
-    unsigned __int128 m = Mantissa;
-    unsigned __int128 kept = m >> Shift;
-    unsigned __int128 rest = m - (kept << Shift);
-    unsigned __int128 half = static_cast<unsigned __int128>(1) << (Shift - 1);
-    if (rest > half || (rest == half && (kept & 1))) ++kept;
-    return static_cast<uint64_t>(kept);
-}
-
-}  // namespace
-
-TExtended80 DoubleToExtended80(double Value)
-{
-    uint64_t bits;
-    std::memcpy(&bits, &Value, 8);
-    bool negative = bits >> 63;
-    int exponent = static_cast<int>((bits >> 52) & 0x7FF);
-    uint64_t fraction = bits & ((uint64_t(1) << 52) - 1);
-    uint64_t mantissa = 0;
-    int extExponent = 0;
-    if (exponent == 0x7FF) {
-        extExponent = 0x7FFF;
-        mantissa = (uint64_t(1) << 63) | (fraction << 11);
-    } else if (exponent == 0) {
-        if (fraction != 0) {
-            // A subnormal double is a normal extended: shift its top bit up.
-            int top = 63 - __builtin_clzll(fraction);
-            mantissa = fraction << (63 - top);
-            extExponent = top - 52 - 1022 + kExtBias;
-        }
-    } else {
-        extExponent = exponent - 1023 + kExtBias;
-        mantissa = (uint64_t(1) << 63) | (fraction << 11);
-    }
-    TExtended80 result;
-    for (int i = 0; i < 8; ++i) result.Bytes[i] = static_cast<uint8_t>(mantissa >> (8 * i));
-    uint16_t signExp = static_cast<uint16_t>(extExponent | (negative ? 0x8000 : 0));
-    result.Bytes[8] = static_cast<uint8_t>(signExp);
-    result.Bytes[9] = static_cast<uint8_t>(signExp >> 8);
-    return result;
-}
-
-double Extended80ToDouble(const TExtended80& Value)
-{
-    uint64_t mantissa = 0;
-    for (int i = 7; i >= 0; --i) mantissa = (mantissa << 8) | Value.Bytes[i];
-    uint16_t signExp = static_cast<uint16_t>(Value.Bytes[8] | (Value.Bytes[9] << 8));
-    bool negative = signExp & 0x8000;
-    int exponent = signExp & 0x7FFF;
-    double result;
-    if (exponent == 0x7FFF) {
-        result = (mantissa << 1) == 0 ? HUGE_VAL : std::nan("");
-    } else if (mantissa == 0) {
-        result = 0.0;
-    } else {
-        // The value is mantissa x 2^(e - 63); keep 53 significant bits, fewer
-        // where the result falls among the subnormal doubles.
-        int e = (exponent == 0 ? 1 : exponent) - kExtBias;
-        int top = 63 - __builtin_clzll(mantissa);
-        int unbiased = e - 63 + top;
-        int keep = unbiased >= -1022 ? 53 : 53 - (-1022 - unbiased);
-        int shift = top + 1 - keep;
-        if (shift > 0) {
-            mantissa = ShiftRoundEven(mantissa, shift);
-            result = std::ldexp(static_cast<double>(mantissa), e - 63 + shift);
-        } else {
-            result = std::ldexp(static_cast<double>(mantissa), e - 63);
-        }
-    }
-    return negative ? -result : result;
-}
-
 // ---- fixed-width primitives ------------------------------------------------------
 
 namespace {
@@ -281,38 +200,8 @@ std::string TextToGbkBytes(const String& Text)
     }
 }
 
-std::u16string Utf8ToUtf16(const String& S)
-{
-    std::u16string out;
-    out.reserve(S.size());
-    for (size_t i = 0; i < S.size();) {
-        char32_t c = rtl_utf8::Next(S, i);
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (c >> 10));
-            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(c);
-        }
-    }
-    return out;
-}
-
-// A lone surrogate has no UTF-8 form; it reads as the replacement character.
-String Utf16ToUtf8(const std::u16string& S)
-{
-    String out;
-    out.reserve(S.size());
-    for (size_t i = 0; i < S.size(); ++i) {
-        char32_t c = S[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < S.size() && S[i + 1] >= 0xDC00 && S[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (S[i + 1] - 0xDC00);
-            ++i;
-        }
-        rtl_utf8::Append(out, c);
-    }
-    return out;
-}
+std::u16string Utf8ToUtf16(const String& S) { return rtl_utf8::ToUtf16(S); }
+String Utf16ToUtf8(const std::u16string& S) { return rtl_utf8::FromUtf16(S); }
 
 }  // namespace
 
@@ -410,12 +299,6 @@ void StreamWriteWideText(TStream* AStream, const String& AText)
 // ---- the variant encoding ----------------------------------------------------
 
 namespace {
-
-enum : uint8_t {
-    vaNull = 0, vaList = 1, vaInt8 = 2, vaInt16 = 3, vaInt32 = 4, vaExtended = 5, vaString = 6,
-    vaFalse = 8, vaTrue = 9, vaLString = 12, vaNil = 13, vaSingle = 15, vaCurrency = 16, vaDate = 17,
-    vaWString = 18,
-};
 
 // No writer nests arrays deeper than a few levels; a stream that claims more
 // is damaged, and following it would only exhaust the stack.

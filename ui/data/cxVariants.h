@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/classes/ValueTypes.h"
 #include "platform/ole/Variant.h"
 
 class TStream;
@@ -34,14 +35,8 @@ Variant VarListArrayCreate(const Variant& AValue);
 void VarListArrayAdd(Variant& AArray, const Variant& AValue);
 
 // ---- the 10-byte extended float ---------------------------------------------
-// Streams keep the 80-bit extended layout whatever the machine's long double
-// is. A double widens exactly; narrowing rounds to the nearest double, halves
-// to even, and keeps infinities and NaNs.
-struct TExtended80 {
-    uint8_t Bytes[10] = {};
-};
-TExtended80 DoubleToExtended80(double Value);
-double Extended80ToDouble(const TExtended80& Value);
+// TExtended80, DoubleToExtended80 and Extended80ToDouble come with the value
+// kinds of the class library (platform/classes/ValueTypes.h).
 
 // ---- fixed-width stream primitives (little-endian, no tags) ---------------
 // A short read raises the stream read error.

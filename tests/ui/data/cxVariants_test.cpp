@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/classes/Filer.h"
 #include "platform/classes/Streams.h"
 #include "platform/ole/FMTBcd.h"
 #include "platform/ole/SqlTimSt.h"
@@ -68,6 +69,44 @@ TEST(cxVariantsTest, EncodingTableGivesTheseBytesAndReadsBack)
         EXPECT_EQ(back.VarType(), c.ReadType);
         EXPECT_EQ(CompareVariants(back, c.V), 0);
     }
+}
+
+// The encoding shares its tags with component streams: each encoded value
+// reads as one value of a component stream.
+TEST(cxVariantsTest, EncodedValuesReadAsComponentStreamValues)
+{
+    TMemoryStream s;
+    StreamWriteVariant(&s, Variant(100));
+    StreamWriteVariant(&s, Variant(-129));
+    StreamWriteVariant(&s, Variant(100000));
+    StreamWriteVariant(&s, Variant(true));
+    StreamWriteVariant(&s, Variant(2.5));
+    StreamWriteVariant(&s, Variant(String("剖面")));
+    StreamWriteVariant(&s, Variant(String(300, 'x')));
+    StreamWriteVariant(&s, VarFromOleStr("\xF0\x9F\x98\x80"));
+    s.SetPosition(0);
+    TReader reader(&s);
+    EXPECT_EQ(reader.ReadInteger(), 100);
+    EXPECT_EQ(reader.ReadInteger(), -129);
+    EXPECT_EQ(reader.ReadInteger(), 100000);
+    EXPECT_TRUE(reader.ReadBoolean());
+    EXPECT_EQ(reader.ReadFloat(), 2.5);
+    EXPECT_EQ(reader.ReadString(), "剖面");
+    EXPECT_EQ(reader.ReadString(), String(300, 'x'));
+    EXPECT_EQ(reader.ReadString(), "\xF0\x9F\x98\x80");
+    EXPECT_EQ(s.GetPosition(), s.GetSize());
+    // And the other way round.
+    TMemoryStream w;
+    TWriter writer(&w);
+    writer.WriteInteger(-129);
+    writer.WriteString("剖面");
+    writer.WriteBoolean(false);
+    writer.WriteFloat(-0.25);
+    w.SetPosition(0);
+    EXPECT_EQ(StreamReadVariant(&w).AsInteger(), -129);
+    EXPECT_EQ(StreamReadVariant(&w).AsString(), "剖面");
+    EXPECT_FALSE(StreamReadVariant(&w).AsBoolean());
+    EXPECT_EQ(StreamReadVariant(&w).AsDouble(), -0.25);
 }
 
 TEST(cxVariantsTest, StringLengthsChooseTheShortOrLongForm)

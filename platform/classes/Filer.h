@@ -1,0 +1,168 @@
+#pragma once
+// Component streams: a writer stores a component with its published
+// properties, its stream properties (DefineProperties) and its children; a
+// reader makes or finds them again and sets what the stream holds. The byte
+// layout is written down in ComponentStreams.md beside this file.
+//
+// Reading refuses a damaged stream before it changes anything: it first walks
+// the whole stream, bounding every length by the bytes that remain and
+// checking every class and property against what the components publish
+// (children that the stream makes are tried out on copies of their own), and
+// only then reads it into the target. The error (EReadError) names the class,
+// the property and the byte where the stream went wrong.
+
+#include <functional>
+#include <vector>
+
+#include "platform/classes/Classes.h"
+#include "platform/classes/Collections.h"
+#include "platform/classes/Streams.h"
+#include "platform/classes/TypInfo.h"
+#include "platform/classes/ValueTypes.h"
+
+using TReaderProc = std::function<void(TReader* Reader)>;
+using TWriterProc = std::function<void(TWriter* Writer)>;
+using TStreamProc = std::function<void(TStream* Stream)>;
+
+// The first four bytes of every component stream.
+constexpr char kComponentSignature[4] = {'L', 'C', 'S', '1'};
+
+class TFiler : public TObject {
+public:
+    explicit TFiler(TStream* Stream) : FStream(Stream) {}
+    TFiler(const TFiler&) = delete;
+    TFiler& operator=(const TFiler&) = delete;
+
+    TStream* GetStream() const { return FStream; }
+    // The component the stream starts with.
+    TComponent* GetRoot() const { return FRoot; }
+
+    // A stream property whose value is one value of the stream (ReadData reads
+    // it with the reader's Read* calls, WriteData writes it with the writer's
+    // Write* calls). HasData false: the writer leaves it out.
+    virtual void DefineProperty(const String& Name, const TReaderProc& ReadData, const TWriterProc& WriteData,
+                                bool HasData) = 0;
+    // A stream property whose value is a block of bytes: ReadData is handed a
+    // stream over exactly those bytes, WriteData a stream to write them to.
+    virtual void DefineBinaryProperty(const String& Name, const TStreamProc& ReadData, const TStreamProc& WriteData,
+                                      bool HasData) = 0;
+
+protected:
+    TStream* FStream;   // not owned
+    TComponent* FRoot = nullptr;
+};
+
+class TWriter : public TFiler {
+public:
+    explicit TWriter(TStream* Stream) : TFiler(Stream) {}
+
+    // The signature, then Root with everything it holds.
+    void WriteRootComponent(TComponent* Root);
+    // One component: its class and name, then its WriteState (csWriting
+    // meanwhile).
+    void WriteComponent(TComponent* Component);
+    // What TComponent::WriteState writes: the properties, then the children.
+    void WriteData(TComponent* Instance);
+
+    void DefineProperty(const String& Name, const TReaderProc& ReadData, const TWriterProc& WriteData,
+                        bool HasData) override;
+    void DefineBinaryProperty(const String& Name, const TStreamProc& ReadData, const TStreamProc& WriteData,
+                              bool HasData) override;
+
+    // Values, for the writers of stream properties.
+    void WriteInteger(int64_t Value);
+    void WriteBoolean(bool Value);
+    void WriteFloat(double Value);
+    void WriteString(const String& Value);
+    // An identifier (an enumeration value, a component name).
+    void WriteIdent(const String& Value);
+    void WriteListBegin();
+    void WriteListEnd();
+    void WriteCollection(TCollection* Value);
+
+private:
+    void WriteValue(TValueType Value);
+    void WriteName(const String& Name);
+    void WriteProperties(TPersistent* Instance);
+    void WriteProperty(TPersistent* Instance, const TPropInfo& Info);
+    void WritePropName(const String& Name);
+
+    String FPrefix;   // "Owner.Sub." while an object property's properties are written
+};
+
+class TReader : public TFiler {
+public:
+    // Reads from the stream's position; nothing beyond the stream's end.
+    explicit TReader(TStream* Stream);
+
+    // Reads the stream's component into Root, or into a new component of the
+    // stream's registered class (without owner) when Root is nullptr, and
+    // answers it. Every component read gets Loaded once, after all are read.
+    // A damaged stream raises EReadError and leaves Root and the stream's
+    // position as they were.
+    TComponent* ReadRootComponent(TComponent* Root);
+    // What TComponent::ReadState reads: the properties, then the children.
+    void ReadData(TComponent* Instance);
+
+    // Where children are made: their owner and the component they are added to.
+    TComponent* GetOwner() const { return FOwner; }
+    TComponent* GetParent() const { return FParent; }
+
+    void DefineProperty(const String& Name, const TReaderProc& ReadData, const TWriterProc& WriteData,
+                        bool HasData) override;
+    void DefineBinaryProperty(const String& Name, const TStreamProc& ReadData, const TStreamProc& WriteData,
+                              bool HasData) override;
+
+    // Values, for the readers of stream properties. A value of another kind
+    // raises EReadError naming the property.
+    TValueType NextValue();
+    int64_t ReadInteger();
+    bool ReadBoolean();
+    double ReadFloat();
+    String ReadString();
+    String ReadIdent();
+    void ReadListBegin();
+    void ReadListEnd();
+    bool EndOfList();
+    // Reads the items into Value (cleared first, inside an update bracket).
+    void ReadCollection(TCollection* Value);
+
+private:
+    TValueType ReadValue();
+    uint8_t ReadByte();
+    void ReadBytes(void* Buffer, int64_t Count);
+    int64_t Left();
+    // An identifier; Path: a property path of identifiers joined by '.'.
+    String ReadName(bool AllowEmpty, bool Path = false);
+    void SkipValue();
+    void SkipSetNames();
+    [[noreturn]] void ExpectValue(TValueType Found, const char* Wanted);
+    [[noreturn]] void Damage(const String& Why);
+
+    TComponent* ReadRoot(TComponent* Root);
+    TComponent* ReadComponent();
+    void ReadProperty(TPersistent* Instance);
+    void ReadPropValue(TPersistent* Instance, const TPropInfo& Info);
+    void ReadDefined(TPersistent* Instance, const String& Name);
+    void ReadItems(TCollection* Value);
+    void Enter();
+    void Leave() { --FDepth; }
+
+    // The walk before the read: nothing is set on a component that existed
+    // before the read, and children the stream makes are made without owner
+    // and freed afterwards.
+    bool FChecking = false;
+    // A component made for the check itself, whose properties may be set.
+    bool FScratch = false;
+    TComponent* FOwner = nullptr;
+    TComponent* FParent = nullptr;
+    int64_t FStart = 0;
+    int64_t FEnd = 0;
+    int FDepth = 0;
+    String FClassName;      // of the component being read, for errors
+    String FPropName;       // the property being read, for errors
+    String FDefining;       // the stream property DefineProperties is asked for
+    bool FDefined = false;  // whether DefineProperties answered it
+    std::vector<TComponent*> FLoaded;    // every component read, in order
+    std::vector<TComponent*> FCreated;   // made by this read, freed if it fails
+};
