@@ -33,6 +33,22 @@ std::vector<String> PathOf(const String& Name)
     }
 }
 
+// Whether a stream of the class ClassName may be read into Root: Root is of
+// that class or of a descendant of it.
+bool StreamClassFits(TComponent* Root, const String& ClassName)
+{
+    if (SameText(Root->ClassName(), ClassName)) return true;
+    TClass own = nullptr;
+    try {
+        own = Root->ClassType();
+    } catch (const EInvalidOperation&) {
+        return false;   // a class without a reference of its own knows only its name
+    }
+    for (TClass c = own; c; c = c->ClassParent())
+        if (c->ClassNameIs(ClassName)) return true;
+    return false;
+}
+
 }  // namespace
 
 // ---- TPersistent and TComponent hooks ----------------------------------------------
@@ -86,7 +102,7 @@ void TWriter::WriteRootComponent(TComponent* Root)
 
 void TWriter::WriteComponent(TComponent* Component)
 {
-    WriteName(Component->ClassType()->ClassName());
+    WriteName(Component->ClassName());
     WriteName(Component->GetName());
     bool wasWriting = Component->GetComponentState().Contains(csWriting);
     Component->SetComponentStateItem(csWriting, true);
@@ -511,9 +527,8 @@ TComponent* TReader::ReadRoot(TComponent* Root)
     FClassName = className;
     TClass streamed = nullptr;
     if (Root) {
-        for (TClass c = Root->ClassType(); c && !streamed; c = c->ClassParent())
-            if (c->ClassNameIs(className)) streamed = c;
-        if (!streamed) Damage("流中的组件属于 " + className + "，不能读入 " + Root->ClassType()->ClassName());
+        if (!StreamClassFits(Root, className))
+            Damage("流中的组件属于 " + className + "，不能读入 " + Root->ClassName());
     } else {
         streamed = GetClass(className);
         if (!streamed) Damage("类 " + className + " 没有注册");
@@ -571,6 +586,13 @@ TComponent* TReader::ReadRoot(TComponent* Root)
         FLoaded.push_back(result);
         result->ReadState(this);
     } catch (...) {
+        for (auto it = FUndo.rbegin(); it != FUndo.rend(); ++it) {
+            try {
+                PutBack(*it);
+            } catch (...) {
+                // Putting back what was there may not fail the refusal.
+            }
+        }
         for (TComponent* c : FLoaded) c->SetComponentStateItem(csLoading, false), c->SetComponentStateItem(csReading, false);
         for (auto it = FCreated.rbegin(); it != FCreated.rend(); ++it) delete *it;
         FStream->SetPosition(FStart);
@@ -586,9 +608,12 @@ void TReader::ReadData(TComponent* Instance)
 {
     Enter();
     String className = FClassName;
+    TComponent* savedComponent = FComponent;
+    FComponent = Instance;
     while (!EndOfList()) ReadProperty(Instance);
     ReadListEnd();
     FPropName.clear();
+    FComponent = savedComponent;
 
     TComponent* savedOwner = FOwner;
     TComponent* savedParent = FParent;
@@ -616,8 +641,8 @@ TComponent* TReader::ReadComponent()
 
     TComponent* existing = nullptr;
     if (!name.empty() && FOwner && !FScratch) existing = FOwner->FindComponent(name);
-    if (existing && !existing->ClassType()->InheritsFrom(cls))
-        Damage("已有名为 " + name + " 的组件，但它属于 " + existing->ClassType()->ClassName());
+    if (existing && !StreamClassFits(existing, className))
+        Damage("已有名为 " + name + " 的组件，但它属于 " + existing->ClassName());
 
     if (FChecking) {
         if (existing) {
@@ -670,9 +695,51 @@ void TReader::ReadProperty(TPersistent* Instance)
         ReadDefined(object, path.back());
 }
 
+void TReader::Remember(TPersistent* Instance, const TPropInfo& Info)
+{
+    // What the property held before, put back should a later part of the
+    // stream fail to read (a stream property's own reader refusing it). The
+    // object is found again by its path from its component when it is put
+    // back: a setter read later may have replaced it. Items of a collection
+    // that is read are new ones and are not remembered.
+    if (FItemDepth > 0 || !FComponent) return;
+    TUndo undo;
+    undo.Component = FComponent;
+    undo.Path = FPropName;
+    undo.Kind = Info.Kind;
+    switch (Info.Kind) {
+    case TPropKind::Ord: undo.Ord = Info.GetOrd(*Instance); break;
+    case TPropKind::Set: undo.Ord = Info.GetSet(*Instance); break;
+    case TPropKind::Str: undo.Str = Info.GetStr(*Instance); break;
+    case TPropKind::Float: undo.Float = Info.GetFloat(*Instance); break;
+    case TPropKind::Object: return;
+    }
+    FUndo.push_back(std::move(undo));
+}
+
+void TReader::PutBack(const TUndo& Undo)
+{
+    std::vector<String> path = PathOf(Undo.Path);
+    TObject* object = Undo.Component;
+    for (size_t i = 0; i + 1 < path.size() && object; ++i) {
+        const TPropInfo* info = GetPropInfo(object, path[i]);
+        object = info && info->Kind == TPropKind::Object ? info->GetObject(*object) : nullptr;
+    }
+    const TPropInfo* info = object ? GetPropInfo(object, path.back()) : nullptr;
+    if (!info || info->Kind != Undo.Kind) return;
+    switch (Undo.Kind) {
+    case TPropKind::Ord: info->SetOrd(*object, Undo.Ord); break;
+    case TPropKind::Set: info->SetSet(*object, static_cast<uint32_t>(Undo.Ord)); break;
+    case TPropKind::Str: info->SetStr(*object, Undo.Str); break;
+    case TPropKind::Float: info->SetFloat(*object, Undo.Float); break;
+    case TPropKind::Object: break;
+    }
+}
+
 void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo& Info)
 {
     bool set = !FChecking || FScratch;
+    if (!FChecking) Remember(Instance, Info);
     TValueType next = NextValue();
     switch (Info.Kind) {
     case TPropKind::Ord:
@@ -736,6 +803,11 @@ void TReader::ReadCollection(TCollection* Value)
 void TReader::ReadItems(TCollection* Value)
 {
     Enter();
+    ++FItemDepth;
+    struct TItemsLeft {
+        int& Depth;
+        ~TItemsLeft() { --Depth; }
+    } left{FItemDepth};
     String propName = FPropName;
     if (FChecking && !FScratch) {
         // Each item is tried out on a free item of the collection's class.
@@ -793,7 +865,12 @@ void TReader::DefineProperty(const String& Name, const TReaderProc& ReadData, co
     if (FChecking) return;
     int64_t end = FStream->GetPosition();
     FStream->SetPosition(start);
-    ReadData(this);
+    try {
+        ReadData(this);
+    } catch (const EReadError& E) {
+        if (E.Message.rfind("组件流损坏", 0) == 0) throw;
+        Damage(E.Message);
+    }
     if (FStream->GetPosition() != end) Damage("属性的值没有按它的长度读完");
 }
 
@@ -814,5 +891,11 @@ void TReader::DefineBinaryProperty(const String& Name, const TStreamProc& ReadDa
     bytes.SetSize(n);
     ReadBytes(bytes.GetMemory(), n);
     bytes.SetPosition(0);
-    ReadData(&bytes);
+    // The owner's reader of the bytes refuses them in its own words; the
+    // refusal says which property of which class held them.
+    try {
+        ReadData(&bytes);
+    } catch (const EReadError& E) {
+        Damage(E.Message);
+    }
 }

@@ -8,8 +8,10 @@
 // the whole stream, bounding every length by the bytes that remain and
 // checking every class and property against what the components publish
 // (children that the stream makes are tried out on copies of their own), and
-// only then reads it into the target. The error (EReadError) names the class,
-// the property and the byte where the stream went wrong.
+// only then reads it into the target. What a stream property's own reader
+// still refuses then undoes the published properties already set and frees
+// the components already made. The error (EReadError) names the class, the
+// property and the byte where the stream went wrong.
 
 #include <functional>
 #include <vector>
@@ -143,6 +145,16 @@ private:
     TComponent* ReadComponent();
     void ReadProperty(TPersistent* Instance);
     void ReadPropValue(TPersistent* Instance, const TPropInfo& Info);
+    struct TUndo {
+        TComponent* Component = nullptr;
+        String Path;
+        TPropKind Kind = TPropKind::Ord;
+        int64_t Ord = 0;   // ordinal value or set mask
+        String Str;
+        double Float = 0;
+    };
+    void Remember(TPersistent* Instance, const TPropInfo& Info);
+    void PutBack(const TUndo& Undo);
     void ReadDefined(TPersistent* Instance, const String& Name);
     void ReadItems(TCollection* Value);
     void Enter();
@@ -165,4 +177,7 @@ private:
     bool FDefined = false;  // whether DefineProperties answered it
     std::vector<TComponent*> FLoaded;    // every component read, in order
     std::vector<TComponent*> FCreated;   // made by this read, freed if it fails
+    std::vector<TUndo> FUndo;   // what the read set on properties, newest last
+    TComponent* FComponent = nullptr;   // whose properties are being read
+    int FItemDepth = 0;                 // inside the items of a collection
 };

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/classes/Filer.h"
 #include "platform/classes/Internal.h"
 #include "platform/classes/Streams.h"
 #include "platform/rtl/SysUtils.h"
@@ -99,6 +100,32 @@ void TStrings::Move(int CurIndex, int NewIndex)
     TObject* object = GetObject(CurIndex);
     Delete(CurIndex);
     InsertObject(NewIndex, text, object);
+}
+
+void TStrings::DefineProperties(TFiler* Filer)
+{
+    TPersistent::DefineProperties(Filer);
+    Filer->DefineProperty(
+        "Strings",
+        [this](TReader* Reader) {
+            BeginUpdate();
+            try {
+                Clear();
+                Reader->ReadListBegin();
+                while (!Reader->EndOfList()) Add(Reader->ReadString());
+                Reader->ReadListEnd();
+            } catch (...) {
+                EndUpdate();
+                throw;
+            }
+            EndUpdate();
+        },
+        [this](TWriter* Writer) {
+            Writer->WriteListBegin();
+            for (int i = 0; i < GetCount(); ++i) Writer->WriteString(Get(i));
+            Writer->WriteListEnd();
+        },
+        GetCount() > 0);
 }
 
 void TStrings::Assign(TPersistent* Source)

@@ -38,6 +38,9 @@ public:
     virtual void Exchange(int Index1, int Index2);
     virtual void Move(int CurIndex, int NewIndex);
     void Assign(TPersistent* Source) override;
+    // The strings as the stream property "Strings": a list of texts, stored
+    // when there is one.
+    void DefineProperties(TFiler* Filer) override;
     // Same strings in the same order (compared exactly).
     bool Equals(TStrings* Strings) const;
 

@@ -67,13 +67,6 @@ TProp& Add(TProp Prop)
     return Props().back();
 }
 
-int Depth(TClass AClass)
-{
-    int depth = 0;
-    for (; AClass; AClass = AClass->ClassParent()) ++depth;
-    return depth;
-}
-
 [[noreturn]] void ReadOnly() { throw EPropertyError("Property is read-only"); }
 
 }  // namespace
@@ -184,7 +177,7 @@ void SetFloatProp(TObject* Instance, const String& PropName, double Value)
 
 TPropInfo& PublishProp(TPropInfo Info)
 {
-    assert(Info.Owner && "a full description names the class that publishes it");
+    assert(Info.Streamed && "a full description is seen by component streams");
     assert((Info.Kind != TPropKind::Set || Info.Names) && "a stored set names its members");
     assert((Info.OrdType != TOrdType::Enumeration || Info.Names) && "a stored enumeration names its values");
     return Add(std::move(Info));
@@ -192,27 +185,21 @@ TPropInfo& PublishProp(TPropInfo Info)
 
 namespace {
 
-// The descriptions that Fits accepts, ancestors' first, each name once: a
-// descendant's description of a name replaces its ancestor's in its place.
+// The descriptions that Fits accepts, in the order they were published,
+// each name once: a later description of a name replaces the earlier one in
+// its place.
 template <typename TFits>
 std::vector<const TPropInfo*> Collect(TFits Fits)
 {
-    std::vector<std::pair<int, const TPropInfo*>> found;   // class depth, description
-    {
-        std::lock_guard<std::mutex> guard(Lock());
-        for (const TProp& p : Props())
-            if (p.Owner && Fits(p)) found.emplace_back(Depth(p.Owner), &p);
-    }
-    std::stable_sort(found.begin(), found.end(),
-                     [](const auto& A, const auto& B) { return A.first < B.first; });
     std::vector<const TPropInfo*> list;
-    for (const auto& [depth, info] : found) {
-        auto same = std::find_if(list.begin(), list.end(),
-                                 [&](const TPropInfo* P) { return SameText(P->Name, info->Name); });
+    std::lock_guard<std::mutex> guard(Lock());
+    for (const TProp& p : Props()) {
+        if (!p.Streamed || !Fits(p)) continue;
+        auto same = std::find_if(list.begin(), list.end(), [&](const TPropInfo* P) { return SameText(P->Name, p.Name); });
         if (same != list.end())
-            *same = info;
+            *same = &p;
         else
-            list.push_back(info);
+            list.push_back(&p);
     }
     return list;
 }
@@ -221,7 +208,7 @@ std::vector<const TPropInfo*> Collect(TFits Fits)
 
 std::vector<const TPropInfo*> GetPropList(TClass AClass)
 {
-    return Collect([AClass](const TProp& P) { return AClass && AClass->InheritsFrom(P.Owner); });
+    return Collect([AClass](const TProp& P) { return AClass && P.Owner && AClass->InheritsFrom(P.Owner); });
 }
 
 std::vector<const TPropInfo*> GetPropList(const TObject* Instance)

@@ -14,9 +14,9 @@
 // writing, each description carries the default value and the stored test
 // that decide whether a writer stores the property, and the names of
 // enumeration values and set members that a stream holds instead of numbers.
-// The properties of a class are its own and its ancestors' descriptions,
-// ancestors' first; a later issue of a property name in a descendant replaces
-// the ancestor's description in its place.
+// The properties of a class are its own and its ancestors' descriptions, in
+// the order they were published (ancestors publish first); a descendant that
+// publishes a name again replaces the ancestor's description in its place.
 
 #include <cstdint>
 #include <functional>
@@ -57,8 +57,11 @@ using TEnumNames = std::vector<String>;
 struct TPropInfo {
     String Name;
     TPropKind Kind = TPropKind::Str;
-    // The class that publishes it; nullptr for the name-only registrations,
-    // which a component stream does not see.
+    // Described in full (the Publish* functions): a component stream sees
+    // it. The name-only registrations above are not.
+    bool Streamed = false;
+    // The class that publishes it, when that class has a class reference of
+    // its own.
     TClass Owner = nullptr;
     TClassTest IsInstance;
     TOrdType OrdType = TOrdType::Integer;
@@ -194,8 +197,9 @@ T* GetObjectProp(TObject* Instance, const String& PropName)
 
 // ---- full descriptions for component streams --------------------------------
 
-// Adds a description (Owner and IsInstance set); answers it, so that a caller
-// can still give it a stored test. Descriptions live as long as the program.
+// Adds a description (Streamed and IsInstance set); answers it, so that a
+// caller can still give it a stored test. Descriptions live as long as the
+// program.
 TPropInfo& PublishProp(TPropInfo Info);
 
 // The published properties of AClass: its ancestors' first, each name once.
@@ -221,13 +225,19 @@ struct SetterArg<void (C::*)(A)> {
     using type = std::remove_cv_t<std::remove_reference_t<A>>;
 };
 
+template <typename T, typename = void>
+struct HasOwnClass : std::false_type {};
+template <typename T>
+struct HasOwnClass<T, std::void_t<typename T::ThisClass>> : std::is_same<typename T::ThisClass, T> {};
+
 template <typename T>
 TPropInfo Start(const String& Name, TPropKind Kind)
 {
     TPropInfo info;
     info.Name = Name;
     info.Kind = Kind;
-    info.Owner = ClassOf<T>();
+    info.Streamed = true;
+    if constexpr (HasOwnClass<T>::value) info.Owner = ClassOf<T>();
     info.IsInstance = [](const TObject& O) { return dynamic_cast<const T*>(&O) != nullptr; };
     return info;
 }
@@ -314,6 +324,22 @@ TPropInfo& PublishSet(const String& Name, G Get, S Set, SetT Default, const TEnu
     info.OrdDefault = static_cast<int64_t>(Default.ToInt());
     info.GetSet = [Get](TObject& O) { return static_cast<uint32_t>((static_cast<T&>(O).*Get)().ToInt()); };
     info.SetSet = [Set](TObject& O, uint32_t Value) { (static_cast<T&>(O).*Set)(V::FromInt(Value)); };
+    return PublishProp(std::move(info));
+}
+
+// A plain field published as an integer or a Boolean:
+// PublishField<TMyRec>("Count", &TMyRec::Count, 0).
+template <typename T, typename V, typename C>
+TPropInfo& PublishField(const String& Name, V C::*Field, V Default)
+{
+    static_assert(std::is_base_of_v<C, T>, "the field belongs to the class or an ancestor");
+    static_assert(std::is_integral_v<V> || std::is_enum_v<V>, "a published field holds an integer or a Boolean");
+    TPropInfo info = TypInfoDetail::Start<T>(Name, TPropKind::Ord);
+    info.OrdType = std::is_same_v<V, bool> ? TOrdType::Boolean : TOrdType::Integer;
+    info.HasDefault = true;
+    info.OrdDefault = static_cast<int64_t>(Default);
+    info.GetOrd = [Field](TObject& O) { return static_cast<int64_t>(static_cast<T&>(O).*Field); };
+    info.SetOrd = [Field](TObject& O, int64_t Value) { static_cast<T&>(O).*Field = static_cast<V>(Value); };
     return PublishProp(std::move(info));
 }
 

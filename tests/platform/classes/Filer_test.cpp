@@ -95,8 +95,11 @@ public:
         Filer->DefineBinaryProperty(
             "Data",
             [this](TStream* S) {
-                Data.assign(static_cast<size_t>(S->GetSize()), '\0');
-                S->ReadBuffer(Data.data(), static_cast<int>(Data.size()));
+                String bytes(static_cast<size_t>(S->GetSize()), '\0');
+                S->ReadBuffer(bytes.data(), static_cast<int>(bytes.size()));
+                // The owner's own check of the bytes, which only it can make.
+                if (bytes == "bad") throw EReadError("not data");
+                Data = bytes;
             },
             [this](TStream* S) { S->WriteBuffer(Data.data(), static_cast<int>(Data.size())); }, !Data.empty());
         Filer->DefineProperty(
@@ -432,6 +435,32 @@ TEST(ComponentStream, RefusesHostileStreamsNamingClassAndProperty)
         SCOPED_TRACE(c.Name);
         ExpectRefused(c.Bytes, c.Message, c.FreshToo);
     }
+}
+
+// A stream property whose own reader refuses its bytes is only seen while
+// the stream is read: what was set before it is put back.
+TEST(ComponentStream, PutsBackWhatWasSetWhenAStreamPropertyRefusesItsValue)
+{
+    auto source = MakeTree();
+    source->Data = "bad";
+    const String bytes = Written(source.get());
+    auto target = MakeTree();
+    target->SetCaption("before");
+    target->GetFont()->SetSize(30);
+    const String before = Written(target.get());
+    const int count = target->GetComponentCount();
+    TStringStream s(bytes);
+    try {
+        s.ReadComponent(target.get());
+        ADD_FAILURE() << "no error";
+    } catch (const EReadError& E) {
+        EXPECT_NE(E.Message.find("TSketch.Data"), String::npos) << E.Message;
+        EXPECT_NE(E.Message.find("not data"), String::npos) << E.Message;
+    }
+    EXPECT_EQ(target->GetCaption(), "before");
+    EXPECT_EQ(target->GetFont()->GetSize(), 30);
+    EXPECT_EQ(target->GetComponentCount(), count);
+    EXPECT_EQ(Written(target.get()), before);
 }
 
 TEST(ComponentStream, LeavesTheStreamAfterTheComponentForWhatFollows)
