@@ -142,13 +142,13 @@ TEST_F(DaoCachedValuesTest, AnUnconvertibleTextIsRefusedByTheEngine)
     struct Case {
         const char* Name;
         std::function<TField*(TDaoTable*)> Make;
-        const char* Typed;
+        const char* Refusal;   // what SetAsString("abc") says
     };
     const Case cases[] = {
-        {"Elev", [](TDaoTable* T) -> TField* { return new TFloatField(T); }, "floating point"},
-        {"Num", [](TDaoTable* T) -> TField* { return new TSmallintField(T); }, "integer"},
-        {"Amount", [](TDaoTable* T) -> TField* { return new TCurrencyField(T); }, "floating point"},
-        {"Flag", [](TDaoTable* T) -> TField* { return new TBooleanField(T); }, "boolean"},
+        {"Elev", [](TDaoTable* T) -> TField* { return new TFloatField(T); }, "“abc”不是数字：Elev只能填写数字"},
+        {"Num", [](TDaoTable* T) -> TField* { return new TSmallintField(T); }, "“abc”不是整数：Num只能填写整数"},
+        {"Amount", [](TDaoTable* T) -> TField* { return new TCurrencyField(T); }, "“abc”不是数字：Amount只能填写数字"},
+        {"Flag", [](TDaoTable* T) -> TField* { return new TBooleanField(T); }, "'abc' is not a valid boolean value for field 'Flag'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -167,8 +167,7 @@ TEST_F(DaoCachedValuesTest, AnUnconvertibleTextIsRefusedByTheEngine)
         t->Cancel();
         EXPECT_EQ(0, t->GetRecordCount());
         t->Append();
-        EXPECT_EQ(WhatThrew([&] { f->SetAsString("abc"); }),
-                  DbError("'abc' is not a valid " + String(c.Typed) + " value for field '" + c.Name + "'"));
+        EXPECT_EQ(WhatThrew([&] { f->SetAsString("abc"); }), DbError(String(c.Refusal)));
         t->Cancel();
         delete t;
     }

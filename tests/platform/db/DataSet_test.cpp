@@ -211,9 +211,9 @@ TEST(DataSetEditing, ErrorsCarryTheClassLibraryTexts)
     EXPECT_EQ(ds.FindField("nope"), nullptr);
     EXPECT_EQ(ds.FindField("name"), ds.FieldByName("Name"));   // names without case
     ds.Edit();
-    EXPECT_EQ(WhatThrew([&] { id->SetAsString("12a"); }), DbError("'12a' is not a valid integer value for field 'ID'"));
+    EXPECT_EQ(WhatThrew([&] { id->SetAsString("12a"); }), DbError("“12a”不是整数：ID只能填写整数"));
     EXPECT_EQ(WhatThrew([&] { ds.FieldByName("Amount")->SetAsString("1,5x"); }),
-              DbError("'1,5x' is not a valid floating point value for field 'Amount'"));
+              DbError("“1,5x”不是数字：Amount只能填写数字"));
     EXPECT_EQ(WhatThrew([&] { id->SetAsFloat(3e10); }),
               DbError("30000000000 is not a valid value for field 'ID'. The allowed range is -2147483648 to 2147483647"));
     EXPECT_EQ(WhatThrew([&] { id->GetAsBoolean(); }), DbError("Cannot access field 'ID' as type Boolean"));
