@@ -148,8 +148,9 @@ void TButton::Dispatch(TMessage& Message)
 
 void TButton::Click()
 {
-    // A default button pressed by Enter leaves the focus where an edit is pending.
-    PostPendingEdits(GetParentForm());
+    // A default button pressed by Enter leaves the focus where an edit is
+    // pending; a cancel button takes back what it would post.
+    if (ModalResult != mrCancel) PostPendingEdits(GetParentForm());
     if (TCustomForm* form = GetParentForm(); form && ModalResult != 0) form->ModalResult = ModalResult;
     TButtonControl::Click();
 }

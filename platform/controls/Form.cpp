@@ -272,7 +272,8 @@ void PostPendingEdits(TCustomForm* Form)
 bool TCustomForm::CloseQuery()
 {
     try {
-        PostPendingEdits(this);
+        // A dialog cancelled keeps nothing of what was typed in it.
+        if (ModalResult != mrCancel) PostPendingEdits(this);
     } catch (...) {
         if (Application) Application->HandleException(this);
         return false;
