@@ -297,9 +297,8 @@ using TcxDBDataFilterFormatFilterTextValueEvent =
     std::function<void(TcxDBDataFilterCriteria* Sender, const Variant& AValue, String& ADisplayValue)>;
 
 class TcxDBDataFilterCriteria : public TcxDataFilterCriteria {
-    LORVANE_CLASS(TcxDBDataFilterCriteria, TcxDataFilterCriteria)
 public:
-    explicit TcxDBDataFilterCriteria(TcxCustomDataController* AController);
+    using TcxDataFilterCriteria::TcxDataFilterCriteria;
     // The base settings, AutoDataSetFilter and IgnoreOrigin of another
     // dataset-bound criteria, in one change.
     void Assign(TPersistent* Source) override;
