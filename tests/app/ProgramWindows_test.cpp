@@ -404,7 +404,7 @@ TEST_F(ProgramWindows, AnExceptionInACommandIsShownAndTheProgramGoesOn)
     Press(VK_F10);
     Press('D');
     Key('B');
-    EXPECT_EQ(boxes, (std::vector<SeenBox>{{Application->Title, "排序失败.", MB_OK | MB_ICONSTOP}}));
+    EXPECT_EQ(boxes, (std::vector<SeenBox>{{Application->Title, "排序失败", MB_OK | MB_ICONSTOP}}));
     EXPECT_FALSE(Application->GetTerminated());
     // The program still answers its keys.
     boxes.clear();

@@ -78,7 +78,7 @@ TEST_F(SettingsWindows, TheMapLayerWindowShowsTheLinkedLayersAndTakesEffectOnClo
     const Case cases[] = {
         {"1:5000 and a correction", 3, "5.0 米", "2.5", {false, true, false, false}, {}, 2.5, 5},
         {"a correction of 0 is refused, then 0.5", 1, "10.0 米", "0", {false, true, true, false},
-         {"错误的距离修正值."}, 0.5, 10},
+         {"错误的距离修正值"}, 0.5, 10},
         {"back to 1:100", -6, "1.0 米", "", {false, false, true, false}, {}, 0.5, 1},
         {"a letter in the correction is refused", 0, "1.0 米", "1x5", {false, false, true, false}, {}, 15, 1},
     };

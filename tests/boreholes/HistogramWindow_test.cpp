@@ -361,9 +361,11 @@ TEST_F(BoreholeWindowTest, WrongInputIsNamedWithTheWindowOpenAndTheTypedRowsKept
          &Window::tbutSave, {IDNO},
          {"错误：无法修改钻孔！\r\r描述：必须填写钻孔结构", closeQuestion}, "4.00 10.20 12.00 ", zk1Only},
         // The depth's editor refuses the letter with a beep: the row has no
-        // bottom, and neither leaving it nor saving stores it.
+        // bottom, and neither leaving it nor saving stores it; the save stops
+        // at the row the grid cannot post, and closing names that row again
+        // before it asks about the rest.
         {"a depth typed as text", false, newHole("ZK5", "6", {{"", "4", "粘土"}, {"", "深", "砂岩"}}), &Window::tbutSave,
-         {IDOK, IDNO}, {"必须填写层底深度.", "错误：无法修改钻孔！\r\r描述：必须填写层底深度", closeQuestion}, "4.00 ",
+         {IDOK, IDOK, IDNO}, {"必须填写层底深度", "必须填写层底深度", closeQuestion}, "4.00 ",
          zk1Only},
         {"a stratum deeper than the hole", false, newHole("ZK5", "6", {{"", "4", "粘土"}, {"", "8", "砂岩"}}),
          nullptr, {}, {"钻孔深度 与 钻孔分层中的最终孔深 不一致"}, "4.00 8.00 ",
