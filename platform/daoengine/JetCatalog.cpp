@@ -30,13 +30,21 @@ bool IsSystemName(const std::string& name) { return name.size() > 4 && SameName(
 
 void Database::BeginTrans()
 {
-    Exec(depth_ == 0 ? "BEGIN" : "SAVEPOINT jet_level_" + std::to_string(depth_ + 1));
+    RefuseWriteInLostTransaction();
+    // A transaction brackets writes: it takes the file for writing at once,
+    // waiting the while another program is writing. Taken only at the first
+    // write, after the transaction had read, it could not wait: the other
+    // program's rows would be missing from what was read.
+    if (depth_ == 0) Exec(readOnly_ ? "BEGIN" : "BEGIN IMMEDIATE");
+    else Exec("SAVEPOINT jet_level_" + std::to_string(depth_ + 1));
     ++depth_;
 }
 
 void Database::CommitTrans()
 {
     if (depth_ == 0) Raise(log_, errNotInTransaction, "DAO.Workspace");
+    RefuseWriteInLostTransaction();
+    // A commit that fails leaves the level open: the caller rolls it back.
     Exec(depth_ == 1 ? "COMMIT" : "RELEASE jet_level_" + std::to_string(depth_));
     --depth_;
     assert(depth_ >= 0);
@@ -46,14 +54,24 @@ void Database::CommitTrans()
 void Database::Rollback()
 {
     if (depth_ == 0) Raise(log_, errNotInTransaction, "DAO.Workspace");
-    if (depth_ == 1) Exec("ROLLBACK");
-    else Exec("ROLLBACK TO jet_level_" + std::to_string(depth_) + "; RELEASE jet_level_" + std::to_string(depth_));
+    // Once SQLite has rolled the whole transaction back there is nothing left
+    // to undo at any level; every level still open is given back, one by one.
+    if (!lost_) {
+        try {
+            if (depth_ == 1) Exec("ROLLBACK");
+            else Exec("ROLLBACK TO jet_level_" + std::to_string(depth_) + "; RELEASE jet_level_" + std::to_string(depth_));
+        } catch (const EngineError&) {
+            if (!lost_) throw;   // still open: the level stays for another try
+        }
+    }
     --depth_;
+    const int undone = lost_ ? 1 : depth_ + 1;
+    if (depth_ == 0) lost_.reset();
     Touch();
     CatalogChanged();
     // Open recordsets read their rows again: added rows that were undone go,
     // deleted rows that came back return.
-    for (Recordset* rs : recordsets_) rs->TransactionRolledBack(depth_ + 1);
+    for (Recordset* rs : recordsets_) rs->TransactionRolledBack(undone);
 }
 
 // ---- catalogue ---------------------------------------------------------------------

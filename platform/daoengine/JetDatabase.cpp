@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -412,6 +413,7 @@ void Database::Close()
     if (db_) {
         if (depth_ > 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         depth_ = 0;
+        lost_.reset();
         sqlite3_close_v2(db_);
         db_ = nullptr;
     }
@@ -477,8 +479,11 @@ void Database::Exec(const std::string& sql)
 // ---- errors -----------------------------------------------------------------------
 
 namespace {
-[[noreturn]] void RaiseFromSqlite(ErrorLog* log, int rc, const std::string& msg, const std::string& source,
-                                  SqlTranslation::Kind kind, const std::string& table)
+// The engine error an SQLite failure stands for. Errno is the system's error
+// number behind an I/O failure: a write refused for want of room is a full
+// disk whether SQLite saw a short write or a failed one.
+ErrorRecord SqliteFailure(int rc, int Errno, const std::string& msg, const std::string& source,
+                          SqlTranslation::Kind kind, const std::string& table, const std::string& path)
 {
     auto after = [&](const char* prefix) {
         const size_t p = msg.find(prefix);
@@ -486,36 +491,78 @@ namespace {
     };
     const int primary = rc & 0xFF;
     // A value its field cannot hold, found while the statement ran.
-    if (msg == kTypeConversionMessage) Raise(log, errTypeConversion, source);
-    if (msg == kFieldTooSmallMessage) Raise(log, errFieldTooSmall, source);
-    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) Raise(log, errCouldNotLock, source);
-    if (primary == SQLITE_READONLY) Raise(log, errReadOnly, source);
-    if (primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN) Raise(log, errDiskIo, source);
-    if (primary == SQLITE_MISMATCH) Raise(log, errTypeMismatchCriteria, source);
+    if (msg == kTypeConversionMessage) return MakeError(errTypeConversion, source);
+    if (msg == kFieldTooSmallMessage) return MakeError(errFieldTooSmall, source);
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return MakeError(errCouldNotLock, source);
+    if (primary == SQLITE_READONLY) return MakeError(errReadOnly, source);
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) return MakeError(errDatabaseDamaged, source, {path});
+    if (primary == SQLITE_FULL || (primary == SQLITE_IOERR && (Errno == ENOSPC || Errno == EFBIG || Errno == EDQUOT)))
+        return MakeError(errDiskFull, source);
+    if (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) return MakeError(errDiskIo, source);
+    if (primary == SQLITE_MISMATCH) return MakeError(errTypeMismatchCriteria, source);
     if (primary == SQLITE_CONSTRAINT) {
         if (msg.find("UNIQUE") != std::string::npos || msg.find("PRIMARY KEY") != std::string::npos)
-            Raise(log, errDuplicateKey, source);
-        if (msg.find("NOT NULL") != std::string::npos) Raise(log, errRequired, source, {after("failed: ")});
+            return MakeError(errDuplicateKey, source);
+        if (msg.find("NOT NULL") != std::string::npos) return MakeError(errRequired, source, {after("failed: ")});
         const std::string check = after("failed: ");
         const std::string tableDot = table.empty() ? std::string() : table + ".";
-        if (check.rfind("zls:", 0) == 0) Raise(log, errZeroLength, source, {tableDot + check.substr(4)});
-        if (check.rfind("size:", 0) == 0) Raise(log, errFieldTooSmall, source);
-        Raise(log, errTypeConversion, source);
+        if (check.rfind("zls:", 0) == 0) return MakeError(errZeroLength, source, {tableDot + check.substr(4)});
+        if (check.rfind("size:", 0) == 0) return MakeError(errFieldTooSmall, source);
+        return MakeError(errTypeConversion, source);
     }
-    if (msg.rfind("no such table: ", 0) == 0) Raise(log, errInputTableNotFound, source, {after("no such table: ")});
-    if (msg.rfind("no such column: ", 0) == 0) Raise(log, errTooFewParameters, source, {"1"});
-    if (msg.rfind("no such function: ", 0) == 0) Raise(log, errUndefinedFunction, source, {after("no such function: ")});
+    if (msg.rfind("no such table: ", 0) == 0) return MakeError(errInputTableNotFound, source, {after("no such table: ")});
+    if (msg.rfind("no such column: ", 0) == 0) return MakeError(errTooFewParameters, source, {"1"});
+    if (msg.rfind("no such function: ", 0) == 0)
+        return MakeError(errUndefinedFunction, source, {after("no such function: ")});
     switch (kind) {
-    case SqlTranslation::Insert: Raise(log, errSyntaxInsert, source);
-    case SqlTranslation::Update: Raise(log, errSyntaxUpdate, source);
-    default: Raise(log, errSyntaxExpression, source, {msg});
+    case SqlTranslation::Insert: return MakeError(errSyntaxInsert, source);
+    case SqlTranslation::Update: return MakeError(errSyntaxUpdate, source);
+    default: return MakeError(errSyntaxExpression, source, {msg});
     }
 }
 }  // namespace
 
 void Database::RaiseSqlite(int rc, const std::string& source, SqlTranslation::Kind kind, const std::string& table)
 {
-    RaiseFromSqlite(log_, rc, db_ ? sqlite3_errmsg(db_) : std::string(), source, kind, table);
+    RaiseSqliteMessage(rc, db_ ? sqlite3_errmsg(db_) : std::string(), source, kind, table);
+}
+
+void Database::RaiseSqliteMessage(int rc, const std::string& msg, const std::string& source, SqlTranslation::Kind kind,
+                                  const std::string& table)
+{
+    const ErrorRecord rec = SqliteFailure(rc, LastFileErrno(), msg, source, kind, table, path_);
+    // A full disk, an I/O error or a lock can end the whole transaction in
+    // SQLite. Statements after it would each be written on their own, and a
+    // commit would report as saved what was never kept: until the caller
+    // rolls back, every write and the commit fail as the transaction did.
+    if (depth_ > 0 && !lost_ && db_ && sqlite3_get_autocommit(db_)) lost_ = std::make_unique<ErrorRecord>(rec);
+    Raise(log_, rec);
+}
+
+int Database::LastFileErrno() const
+{
+    if (!db_) return 0;
+    // The system's error of the file that failed: the log beside the
+    // database, or the database itself. The connection's own last error is
+    // whatever the calls after the failure left.
+    for (int e : {0, 1}) {
+        int found = 0;
+        if (e == 0) {
+            sqlite3_file* log = nullptr;
+            if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) == SQLITE_OK && log &&
+                log->pMethods)
+                log->pMethods->xFileControl(log, SQLITE_FCNTL_LAST_ERRNO, &found);
+        } else {
+            sqlite3_file_control(db_, "main", SQLITE_FCNTL_LAST_ERRNO, &found);
+        }
+        if (found) return found;
+    }
+    return sqlite3_system_errno(db_);
+}
+
+void Database::RefuseWriteInLostTransaction()
+{
+    if (lost_) Raise(log_, *lost_);
 }
 
 // ---- statements -------------------------------------------------------------------
@@ -544,6 +591,7 @@ int64_t Database::Execute(const std::string& jetSql, int options)
     SqlTranslation tr = Translate(jetSql, kDatabaseSource);
     if (tr.kind == SqlTranslation::Select) Raise(log_, errSelectNotExecutable, kDatabaseSource);
     if (readOnly_) Raise(log_, errReadOnly, kDatabaseSource);
+    RefuseWriteInLostTransaction();
     std::string sql = tr.sql;
     const bool failOnError = (options & dbFailOnError) != 0;
     if (!failOnError && (tr.kind == SqlTranslation::Insert || tr.kind == SqlTranslation::Update)) {
@@ -582,7 +630,7 @@ int64_t Database::Execute(const std::string& jetSql, int options)
         st = Statement();   // finalize before rolling back
         sqlite3_exec(db_, "ROLLBACK TO jet_execute; RELEASE jet_execute", nullptr, nullptr, nullptr);
         Touch();
-        RaiseFromSqlite(log_, rc, msg, kDatabaseSource, tr.kind, table);
+        RaiseSqliteMessage(rc, msg, kDatabaseSource, tr.kind, table);
     }
     recordsAffected_ = changed;
     sqlite3_exec(db_, "RELEASE jet_execute", nullptr, nullptr, nullptr);

@@ -141,6 +141,12 @@ public:
     // Raises the engine error that an SQLite failure stands for.
     [[noreturn]] void RaiseSqlite(int rc, const std::string& source, SqlTranslation::Kind kind,
                                   const std::string& table = std::string());
+    [[noreturn]] void RaiseSqliteMessage(int rc, const std::string& msg, const std::string& source,
+                                         SqlTranslation::Kind kind, const std::string& table);
+    // Raises the failure that ended the transaction, when one did.
+    void RefuseWriteInLostTransaction();
+    // The system's error number behind the last failed read or write of the files.
+    int LastFileErrno() const;
 
     // Every write bumps the generation, so that open recordsets re-read rows.
     uint64_t Generation() const { return generation_; }
@@ -180,6 +186,8 @@ private:
     std::string lockKey_;
     int collatingOrder_ = dbSortChineseSimplified;
     int depth_ = 0;
+    // The failure after which SQLite had rolled the transaction back by itself.
+    std::unique_ptr<ErrorRecord> lost_;
     int64_t recordsAffected_ = 0;
     uint64_t generation_ = 1;
     ErrorLog* log_ = nullptr;

@@ -49,6 +49,8 @@ const ErrorText kErrorTexts[] = {
     {errObjectClosed, "Object is invalid or no longer set."},
     {errNotInTransaction, "You tried to commit or rollback a transaction without first beginning a transaction."},
     {errDiskIo, "Disk or network error."},
+    {errDiskFull, "Not enough space on disk."},
+    {errDatabaseDamaged, "Cannot open database '|'.  It may not be a database that your application recognizes, or the file may be corrupt."},
     {errNotDatabase, "Unrecognized database format '|'."},
 };
 }  // namespace

@@ -53,6 +53,8 @@ enum ErrorNumber : int {
     errObjectClosed = 3420,
     errNotInTransaction = 3034,
     errDiskIo = 3043,
+    errDiskFull = 3026,
+    errDatabaseDamaged = 3049,
     errNotDatabase = 3343,
 };
 

@@ -565,6 +565,7 @@ void Recordset::Update()
 {
     if (!open_) Fail(errObjectClosed);
     if (editMode_ == dbEditNone) Fail(errUpdateWithoutEdit);
+    db_->RefuseWriteInLostTransaction();
     sqlite3* h = db_->Handle();
     const bool insert = editMode_ == dbEditAdd;
     const SqlTranslation::Kind kind = insert ? SqlTranslation::Insert : SqlTranslation::Update;
@@ -671,6 +672,7 @@ void Recordset::Delete()
 
 bool Recordset::RemoveRow(Entry& e)
 {
+    db_->RefuseWriteInLostTransaction();
     Statement& st = Prepared(delete_, [&] { return "DELETE FROM " + SqlName(table_) + " WHERE rowid = ?"; },
                              SqlTranslation::Delete, table_);
     const uint64_t before = db_->Generation();
@@ -717,6 +719,7 @@ int64_t Recordset::DeleteAll()
     if (!updatable_) Fail(errReadOnly);
     LeaveEdit();
     CheckSchema();
+    db_->RefuseWriteInLostTransaction();
     int64_t deleted = 0;
     if (RecordCount() > 0 && HoldsWholeTable()) {
         // The recordset holds every row of the table and nothing else: one
