@@ -1,9 +1,11 @@
 // The section store: saving the working section into SectionLine, loading a
 // stored one back, the section manager's operations, and a new section.
+#include "app/DatabaseFailure.h"
 #include "app/MainHandlers.h"
 #include "app/ProgramDialogs.h"
 #include "app/Shared.h"
 #include "app/UnitMain.h"
+#include "dao/DaoDatabase.h"
 #include "dao/DaoTable.h"
 #include "platform/classes/Streams.h"
 #include "platform/db/Fields.h"
@@ -88,7 +90,7 @@ int TfrmMain::FindSectionNumber(const String& Number, bool& Proceed)
         Proceed = true;
         return id;
     } catch (const Exception& E) {
-        MsgBox(kSaveFailed + E.Message, 'E');
+        MsgBox(kSaveFailed + DatabaseFailureText(E, DB()->GetDatabase()), 'E');
         Proceed = false;
         return 0;
     }
@@ -207,7 +209,7 @@ bool TfrmMain::WriteSection(bool isNew, const String& Number, const String& Name
         CurrentSectionID = tableSection->FieldByName("ID")->GetAsInteger();
         return true;
     } catch (const Exception& E) {
-        MsgBox(kSaveFailed + E.Message, 'E');
+        MsgBox(kSaveFailed + DatabaseFailureText(E, DB()->GetDatabase()), 'E');
         SectionModified = true;
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/DatabaseFailure.h"
 #include "app/Shared.h"
 #include "app/UnitMain.h"
 #include "app/dbMd.h"
@@ -166,7 +167,7 @@ bool TfrmHistogramData::SaveBorehole()
                     return false;
             }
         } catch (const Exception& e) {
-            NoticeBox("错误：无法保存钻孔！\r\r描述：" + e.Message, 'E');
+            NoticeBox("错误：无法保存钻孔！\r\r描述：" + DatabaseFailureText(e, dbMd->DB->GetDatabase()), 'E');
             return false;
         }
     }
@@ -200,7 +201,7 @@ bool TfrmHistogramData::SaveBorehole()
         });
     } catch (const Exception& e) {
         Quietly([] { Reread(*dbMd->dbBasic); });
-        NoticeBox("错误：无法修改钻孔！\r\r描述：" + e.Message, 'E');
+        NoticeBox("错误：无法修改钻孔！\r\r描述：" + DatabaseFailureText(e, dbMd->DB->GetDatabase()), 'E');
         return false;
     }
     EditBoreholeKey = UpperCase(EditBoreholeNumber);
@@ -282,7 +283,7 @@ void TfrmMain::mnuHistogramAddClick(TObject*)
     } catch (const Exception& e) {
         // The scratch tables still hold another borehole's rows: a window
         // opened on them would save those under the new number.
-        MsgBox("错误：无法新建钻孔！\r\r描述：" + e.Message, 'E');
+        MsgBox("错误：无法新建钻孔！\r\r描述：" + DatabaseFailureText(e, dbMd->DB->GetDatabase()), 'E');
         return;
     }
     ShowBoreholeWindow([](TfrmHistogramData& w) {
@@ -302,7 +303,7 @@ void TfrmMain::mnuHistogramEditClick(TObject*)
         header = ReadBoreholeHeader(b);
         CopyBoreholeToScratch(*dbQuery, header.ZKNumber);
     } catch (const Exception& e) {
-        MsgBox("错误：无法修改钻孔！\r\r描述：" + e.Message, 'E');
+        MsgBox("错误：无法修改钻孔！\r\r描述：" + DatabaseFailureText(e, dbMd->DB->GetDatabase()), 'E');
         return;
     }
     ShowBoreholeWindow([&](TfrmHistogramData& w) {

@@ -14,6 +14,7 @@
 #include "cad/SegmentGeometry.h"
 #include "dao/DaoDatabase.h"
 #include "dao/DaoTable.h"
+#include "platform/ole/Dispatch.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 

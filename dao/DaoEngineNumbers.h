@@ -22,4 +22,17 @@ constexpr int dbEditAdd = 2;            // AddNew called, not yet updated
 // The engine's error number for a record another recordset deleted meanwhile.
 constexpr int errRecordIsDeleted = 3167;
 
+// The engine's error numbers for a database file that fails as a whole.
+constexpr int errNotEnoughDiskSpace = 3026;
+constexpr int errReadOnlyDatabase = 3027;
+constexpr int errDiskOrNetwork = 3043;
+constexpr int errFileAlreadyInUse = 3045;
+constexpr int errDatabaseCorrupt = 3049;
+constexpr int errCouldNotLockFile = 3050;
+constexpr int errOpenedExclusively = 3051;
+constexpr int errCurrentlyLocked = 3218;
+constexpr int errUnrecognizedFormat = 3343;
+// An engine error carries its number in its help context, past this base.
+constexpr int kErrorHelpContextBase = 5000000;
+
 }  // namespace dao
