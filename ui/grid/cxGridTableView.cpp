@@ -462,6 +462,22 @@ void TcxCustomGridTableView::DataChanged(TcxUpdateControlInfo* AInfo)
     TcxCustomGridView::DataChanged(AInfo);
 }
 
+// The search text grew or shrank while the focus stayed on its record: the
+// searched cell repaints to show the new extent of the match.
+void TcxCustomGridTableView::SearchChanged()
+{
+    TcxCustomGridTableController* controller = GetTableController();
+    if (!controller->IsIncSearching()) return;
+    if (TcxCustomGridRecord* record = controller->GetFocusedRecord()) record->Invalidate(controller->IncSearchingItem());
+}
+
+void TcxCustomGridTableView::AfterLoaded()
+{
+    TcxCustomGridView::AfterLoaded();
+    TcxCustomGridTableController* controller = GetTableController();
+    if (!controller->GetFocusedItem()) controller->FocusFirstItem();
+}
+
 void TcxCustomGridTableView::DataValuesChanged()
 {
     GetTableController()->DragHighlightedRecord = nullptr;

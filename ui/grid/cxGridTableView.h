@@ -115,7 +115,7 @@ public:
     virtual void ValueTypeClassChanged(int AItemIndex);
     virtual void RecordChanged(int ARecordIndex);
     virtual void RecordCountChanged();
-    virtual void SearchChanged() {}
+    virtual void SearchChanged();
     virtual void SelectionChanged(TcxSelectionChangedInfo* AInfo);
     // Whether a cell of the record is drawn in the selection look, by the
     // view's selection options; the record's own state is read from its
@@ -175,6 +175,9 @@ public:
     bool GetTabStop() override;
     // Whether the view info of the detail's master record shows it.
     bool IsDetailVisible(TcxCustomGridView* ADetail) override;
+    // A view assigned or read with no focused item focuses the first that
+    // takes the focus, so that keys have a cell to start from.
+    void AfterLoaded() override;
 
     // ---- stored layout (cxGridTableViewStored.cpp) ----
     // With StoreFilter also the filter, whether it is on, and the recent

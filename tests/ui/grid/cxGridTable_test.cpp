@@ -4,6 +4,8 @@
 
 #include "platform/classes/Strings.h"
 #include "platform/classes/ClassRefs.h"
+#include "platform/win/Input.h"
+#include "tests/support/FullRepaint.h"
 #include "tests/ui/grid/GridTableViewTestSupport.h"
 #include "ui/foundation/cxEditProperties.h"
 #include "ui/grid/cxGridCommon.h"
@@ -527,6 +529,70 @@ TEST_F(GridTableStoredTest, TheTableViewIsRegisteredAsTable)
     EXPECT_TRUE(found);
     EXPECT_NE(FindClass("TcxGridColumn"), nullptr);
     EXPECT_NE(FindClass("TcxGridTableViewStyleSheet"), nullptr);
+}
+
+// ---- the search's highlight and the focused item of a copied view -----------------------
+
+class GridTableSearchTest : public GridTableViewTest {};
+
+// Typing on while the match stays on the focused record widens the searched
+// cell's highlight at once: the screen right after each key is what a full
+// repaint of the same state shows.
+TEST_F(GridTableSearchTest, TheHighlightFollowsEachKeyWhileTheFocusStays)
+{
+    TcxGridColumn* name = AddColumn("名称");
+    AddColumn("备注");
+    Fill({{"antelope", "x"}, {"bee", "y"}, {"anvil", "z"}});
+    View->GetTableOptionsBehavior()->SetIncSearch(true);
+    View->GetSite()->SetFocus();
+    View->GetTableController()->SetFocusedRecordIndex(0);
+    name->SetFocused(true);
+    ProcessPendingMessages();
+    for (const char* key : {"a", "n", "t", "e"}) {
+        SCOPED_TRACE(key);
+        Input::Type(key);
+        ProcessPendingMessages();
+        ASSERT_EQ(View->GetTableController()->GetFocusedRecordIndex(), 0);
+        EXPECT_TRUE(testsupport::ShowsWhatAFullRepaintShows(Form->GetHandle(), "search"));
+    }
+    // Backspace narrows it again, and the end of the search takes it away.
+    for (int key : {VK_BACK, VK_ESCAPE}) {
+        SCOPED_TRACE(key);
+        Input::KeyPress(key);
+        ProcessPendingMessages();
+        EXPECT_TRUE(testsupport::ShowsWhatAFullRepaintShows(Form->GetHandle(), "search"));
+    }
+}
+
+// A view read with no focused item focuses the first one that takes the
+// focus, so that the keys have a cell to start from; a focused one stays.
+TEST_F(GridTableSearchTest, AViewReadWithoutAFocusedItemFocusesTheFirstThatTakesIt)
+{
+    struct Case {
+        const char* what;
+        bool firstVisible, firstFocusing;
+        int focused;    // the column focused before, -1 for none
+        int expected;   // the column focused afterwards
+    } cases[] = {
+        {"the first", true, true, -1, 0},
+        {"the first hidden", false, true, -1, 1},
+        {"the first not taking the focus", true, false, -1, 1},
+        {"one focused stays", true, true, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TcxGridTableView* view = MakeTableView();
+        for (const char* caption : {"甲", "乙", "丙"}) AddColumn(caption, view);
+        view->GetColumn(0)->SetVisible(c.firstVisible);
+        view->GetColumn(0)->GetOptions()->SetFocusing(c.firstFocusing);
+        TcxCustomGridTableController* controller = view->GetTableController();
+        controller->SetFocusedItem(c.focused < 0 ? nullptr : view->GetColumn(c.focused));
+        view->Loaded();
+        TcxCustomGridTableItem* focused = controller->GetFocusedItem();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(focused->GetIndex(), c.expected);
+        delete view;
+    }
 }
 
 }  // namespace
