@@ -140,16 +140,27 @@ TdxEditViewData TdxInplaceEdit::CreateViewData(bool ForPaint)
     TdxEditViewData v;
     v.Enabled = GetEnabled();
     v.Focused = HandleAllocated() && Focused();
-    v.Hover = false;
+    v.Hover = IsHighlighted();
     v.BorderColor = FStyle->GetBorderColor();
     v.BorderStyle = FStyle->GetBorderStyle();
+    // Hot tracking raises the border one step while the editor is highlighted.
+    if (v.Hover && FStyle->GetHotTrack()) {
+        switch (v.BorderStyle) {
+        case xbsNone: v.BorderStyle = xbsFlat; break;
+        case xbsSingle: v.BorderStyle = xbsThick; break;
+        case xbsFlat: v.BorderStyle = xbs3D; break;
+        default: break;
+        }
+    }
     v.ButtonStyle = FStyle->GetButtonStyle();
     if (v.ButtonStyle == TdxEditButtonViewStyle::btsDefault)
         v.ButtonStyle = v.BorderStyle == xbsNone     ? TdxEditButtonViewStyle::btsSimple
                         : v.BorderStyle == xbsSingle ? TdxEditButtonViewStyle::btsHotFlat
                         : v.BorderStyle == xbsFlat   ? TdxEditButtonViewStyle::btsFlat
                                                      : TdxEditButtonViewStyle::bts3D;
-    v.ButtonTransparent = FStyle->GetButtonTransparence() == TdxEditButtonTransparence::ebtAlways;
+    const TdxEditButtonTransparence transparence = FStyle->GetButtonTransparence();
+    v.ButtonTransparent = transparence == TdxEditButtonTransparence::ebtAlways ||
+                          (transparence == TdxEditButtonTransparence::ebtInactive && !v.Hover);
     v.Edges = FStyle->GetEdges();
     v.Shadow = FStyle->GetShadow();
     v.Bounds = Rect(0, 0, GetWidth(), GetHeight());
@@ -472,6 +483,36 @@ void TdxInplaceEdit::Loaded()
     if (FDataDefinition) DataChanged();
 }
 
+bool TdxInplaceEdit::IsHighlighted() { return FHover || (HandleAllocated() && Focused() && GetEnabled()); }
+
+void TdxInplaceEdit::UpdateRegionIfNeeded()
+{
+    if (GetComponentState().Contains(csDestroying)) return;
+    const TdxEditButtonTransparence transparence = FStyle->GetButtonTransparence();
+    if (!FStyle->GetHotTrack() && transparence == TdxEditButtonTransparence::ebtNone) return;
+    AdjustBounds();
+    Invalidate();
+}
+
+void TdxInplaceEdit::CMMouseEnter(TMessage& Message)
+{
+    // Only the editor's own entering changes its look; a child's is passed on.
+    if (Message.LParam == 0) {
+        SetHover(true);
+        UpdateRegionIfNeeded();
+    }
+    TCustomRichEdit::CMMouseEnter(Message);
+}
+
+void TdxInplaceEdit::CMMouseLeave(TMessage& Message)
+{
+    if (Message.LParam == 0) {
+        SetHover(false);
+        UpdateRegionIfNeeded();
+    }
+    TCustomRichEdit::CMMouseLeave(Message);
+}
+
 void TdxInplaceEdit::Dispatch(TMessage& Message)
 {
     switch (Message.Msg) {
@@ -488,6 +529,8 @@ void TdxInplaceEdit::Dispatch(TMessage& Message)
     case CM_FONTCHANGED: AdjustBounds(); break;
     case CM_COLORCHANGED:
     case CM_ENABLEDCHANGED: StyleChanged(); break;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: UpdateRegionIfNeeded(); break;
     default: break;
     }
 }

@@ -107,6 +107,11 @@ public:
     virtual void CalcViewInfo(const TdxEditViewData& ViewData, bool AutoSize, TdxEditViewInfo& Info);
     virtual bool IsInplace() const { return true; }
     virtual bool HasTextInput() const { return false; }
+    // Whether the mouse is over the editor.
+    bool GetHover() const { return FHover; }
+    // Drawn as the mouse or the focus would have it: hovered, or focused
+    // while enabled.
+    virtual bool IsHighlighted();
 
     TNotifyEvent OnChange;
     TdxEditValidateEvent OnValidate;
@@ -142,6 +147,10 @@ protected:
     // Made by the constructor of the class that knows its definition.
     void InitDataDefinition();
     void AdjustBounds();
+    virtual void SetHover(bool Value) { FHover = Value; }
+    // A style whose look follows the mouse or the focus is measured and
+    // drawn again when either changes.
+    void UpdateRegionIfNeeded();
 
     void Paint() override;
     void KeyDown(WORD& Key, TShiftState Shift) override;
@@ -151,9 +160,12 @@ protected:
     void Loaded() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void Dispatch(TMessage& Message) override;
+    void CMMouseEnter(TMessage& Message) override;
+    void CMMouseLeave(TMessage& Message) override;
 
 private:
     bool FActive = false;
+    bool FHover = false;
     TAlignment FAlignment = taLeftJustify;
     bool FAutoSize = true;
     TAlignment FDataAlignment = taLeftJustify;

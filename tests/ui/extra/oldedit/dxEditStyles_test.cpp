@@ -2,9 +2,14 @@
 // editors a controller's change reaches, and the cell text routine.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/controls/Forms.h"
 #include "platform/win/Gdi.h"
+#include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
+#include "platform/win/Presenter.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/Text.h"
 #include "platform/win/Timer.h"
@@ -120,6 +125,80 @@ TEST_F(DxEditStyleTest, CellTextMeasuresAndTakesTheMultiLinePath)
             if (bmp.PixelAt(x, y) != RGB(255, 255, 255)) right = std::max(right, x);
     EXPECT_LT(right, 150);
     EXPECT_GE(right, 146);
+}
+
+// Hot tracking: the border steps up one style while the mouse is over the
+// editor or it has the focus, and steps back when both have gone; the
+// events tell of the mouse coming and going.
+TEST_F(DxEditStyleTest, HotTrackingRaisesTheBorderWhileTheMouseIsOverOrTheFocusIn)
+{
+    struct Case {
+        TdxEditBorderStyle style, raised;
+    } cases[] = {{xbsNone, xbsFlat}, {xbsSingle, xbsThick}, {xbsFlat, xbs3D}, {xbsThick, xbsThick}, {xbs3D, xbs3D}};
+    form->SetBounds(0, 0, 300, 200);
+    form->Show();
+    auto* other = new TCustomdxEdit(form);
+    other->SetParent(form);
+    other->SetBounds(10, 100, 120, 21);
+    auto* edit = new TCustomdxEdit(form);
+    edit->SetParent(form);
+    edit->SetBounds(10, 10, 120, 21);
+    std::vector<String> events;
+    edit->OnMouseEnter = [&](TObject*) { events.push_back("enter"); };
+    edit->OnMouseLeave = [&](TObject*) { events.push_back("leave"); };
+    const TPoint inside = edit->ClientToScreen(Point(30, 8)), outside = form->ClientToScreen(Point(250, 150));
+    auto move = [](TPoint At) {
+        Input::MouseMove(At);
+        ProcessPendingMessages();
+    };
+    for (const Case& c : cases)
+        for (bool hotTrack : {true, false}) {
+            SCOPED_TRACE(std::to_string(int(c.style)) + (hotTrack ? " hot" : " plain"));
+            edit->GetStyle()->SetBorderStyle(c.style);
+            edit->GetStyle()->SetHotTrack(hotTrack);
+            const TdxEditBorderStyle raised = hotTrack ? c.raised : c.style;
+            other->SetFocus();
+            move(outside);
+            events.clear();
+            EXPECT_EQ(edit->CreateViewData(true).BorderStyle, c.style);
+            move(inside);
+            EXPECT_TRUE(edit->GetHover());
+            EXPECT_EQ(edit->CreateViewData(true).BorderStyle, raised);
+            move(outside);
+            EXPECT_FALSE(edit->GetHover());
+            EXPECT_EQ(edit->CreateViewData(true).BorderStyle, c.style);
+            EXPECT_EQ(events, (std::vector<String>{"enter", "leave"}));
+            edit->SetFocus();
+            ProcessPendingMessages();
+            EXPECT_EQ(edit->CreateViewData(true).BorderStyle, raised) << "focused";
+            edit->SetEnabled(false);
+            EXPECT_EQ(edit->CreateViewData(true).BorderStyle, c.style) << "focused but disabled";
+            edit->SetEnabled(true);
+        }
+}
+
+// What the screen shows right after the mouse comes and goes: a single
+// border drawn thick while hovered, single again after.
+TEST_F(DxEditStyleTest, AHotTrackedBorderIsRedrawnAsTheMouseComesAndGoes)
+{
+    form->SetBounds(0, 0, 300, 200);
+    form->Show();
+    auto* edit = new TCustomdxEdit(form);
+    edit->SetParent(form);
+    edit->SetBounds(10, 10, 120, 21);
+    edit->GetStyle()->SetBorderStyle(xbsSingle);
+    edit->GetStyle()->SetBorderColor(clRed);
+    edit->GetStyle()->SetHotTrack(true);
+    ProcessPendingMessages();
+    // The border's second pixel row on the left, as the screen shows it.
+    auto secondRing = [&] { return GetScreenPixel(form->GetHandle(), 10 + 1, 10 + 10); };
+    ASSERT_EQ(secondRing(), ColorToRGB(clWindow));
+    Input::MouseMove(edit->ClientToScreen(Point(30, 8)));
+    ProcessPendingMessages();
+    EXPECT_EQ(secondRing(), ColorToRGB(clRed));
+    Input::MouseMove(form->ClientToScreen(Point(250, 150)));
+    ProcessPendingMessages();
+    EXPECT_EQ(secondRing(), ColorToRGB(clWindow));
 }
 
 }  // namespace
