@@ -249,6 +249,17 @@ void TRzCustomListBox::CalcHorzExtent()
 void TRzCustomListBox::ItemListChanged()
 {
     if (FHorzScrollBar && !ItemsUpdating()) CalcHorzExtent();
+    // The list reports no kind of change: fewer items than at its last
+    // report is a deletion.
+    const int count = GetItems()->GetCount();
+    const bool deleted = count < FReportedCount;
+    FReportedCount = count;
+    if (deleted) DoDeleteItems();
+}
+
+void TRzCustomListBox::DoDeleteItems()
+{
+    if (OnDeleteItems) OnDeleteItems(this);
 }
 
 // ---- item hints ------------------------------------------------------------------------

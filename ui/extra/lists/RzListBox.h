@@ -82,6 +82,9 @@ public:
     THintWindow* GetItemHintWindow() const { return FHintWindow.get(); }
 
     TNotifyEvent OnMatch;
+    // Items were deleted (one or several, by Delete or Clear): told once
+    // the item list's update is over.
+    TNotifyEvent OnDeleteItems;
 
 protected:
     virtual void UpdateColors();
@@ -103,6 +106,7 @@ protected:
     // After items were added, inserted, deleted, replaced or cleared, once
     // outside an update of the item list.
     virtual void ItemListChanged();
+    virtual void DoDeleteItems();
     bool ItemsUpdating() { return GetItems()->GetUpdateCount() > 0; }
     // Shows the hint of the item under the client point, or hides it.
     void UpdateItemHint(int X, int Y);
@@ -134,6 +138,7 @@ protected:
 private:
     void SearchTimerExpired();
 
+    int FReportedCount = 0;   // items at the item list's last report
     TColor FDisabledColor = clBtnFace;
     TColor FFocusColor = clWindow;
     TColor FNormalColor = clWindow;

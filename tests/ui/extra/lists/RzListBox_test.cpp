@@ -2,6 +2,8 @@
 // headers, automatic tab stops, cells and the stops sent to the list box.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/controls/ListView.h"
 #include "platform/win/Input.h"
 #include "tests/support/TestSupport.h"
@@ -299,6 +301,58 @@ TEST_F(RzListBoxTest, ItemHintsShowItemsCutOffByTheEdge)
     Input::MouseMove(list->ClientToScreen(Point(20, list->ItemRect(0).top + 2)));
     ProcessPendingMessages();
     EXPECT_EQ(list->GetItemHintWindow(), nullptr);
+}
+
+// Deleting items is told once per change of the item list: one Delete, a
+// Clear, or a whole update that deleted; adding, replacing or clearing an
+// empty list tells nothing.
+TEST_F(RzListBoxTest, DeletingItemsIsToldOncePerChange)
+{
+    auto* plain = new TRzCustomListBox(form);
+    plain->SetParent(form);
+    int told = 0;
+    plain->OnDeleteItems = [&](TObject* Sender) {
+        EXPECT_EQ(Sender, plain);
+        ++told;
+    };
+    TStrings* items = plain->GetItems();
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int told, count;
+    } steps[] = {
+        {"three added", [&] { items->Add("ZK1"), items->Add("ZK2"), items->Add("ZK3"); }, 0, 3},
+        {"one replaced", [&] { items->Put(0, "ZK0"); }, 0, 3},
+        {"one deleted", [&] { items->Delete(1); }, 1, 2},
+        {"the last deleted", [&] { items->Delete(1); }, 1, 1},
+        {"deleted and added in one update",
+         [&] {
+             items->BeginUpdate();
+             items->Delete(0);
+             items->Add("ZK4");
+             items->Add("ZK5");
+             items->EndUpdate();
+         },
+         0, 2},
+        {"two deleted in one update",
+         [&] {
+             items->BeginUpdate();
+             items->Delete(0);
+             items->Delete(0);
+             items->EndUpdate();
+         },
+         1, 0},
+        {"an empty list cleared", [&] { items->Clear(); }, 0, 0},
+        {"two added", [&] { items->Add("ZK6"), items->Add("ZK7"); }, 0, 2},
+        {"cleared", [&] { items->Clear(); }, 1, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        told = 0;
+        step.act();
+        EXPECT_EQ(told, step.told);
+        EXPECT_EQ(plain->GetCount(), step.count);
+    }
 }
 
 }  // namespace
