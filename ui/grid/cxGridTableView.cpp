@@ -307,7 +307,10 @@ void TcxCustomGridTableView::ItemVisibilityChanged(TcxCustomGridTableItem* AItem
         if (!controller->GetFocusedItem()) AItem->SetFocused(true);
     } else {
         if (AItem->IsIncSearching()) controller->CancelIncSearching();
-        AItem->SetFocused(false);
+        // A view taking its items down with it moves the focus to no other
+        // item: the move would read records through the part of the view
+        // already gone. The controller forgets the item as it is removed.
+        if (!FDestroyingItems) AItem->SetFocused(false);
         RefreshVisibleItemsList();
         AItem->Changed(vcSize);
     }
