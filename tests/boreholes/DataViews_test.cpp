@@ -6,10 +6,15 @@
 #include "platform/controls/Menus.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
+#include "platform/win/Timer.h"
+#include "platform/win/Window.h"
 #include "tests/boreholes/BoreholeProject.h"
+#include "tests/support/FullRepaint.h"
 #include "ui/grid/cxGrid.h"
 #include "ui/grid/cxGridDBDataBinding.h"
+#include "ui/grid/cxGridLevel.h"
 #include "ui/grid/cxGridRecordViewInfo.h"
+#include "ui/grid/cxGridRowViewInfo.h"
 #include "ui/grid/cxGridRows.h"
 #include "ui/grid/cxGridTableController.h"
 #include "ui/grid/cxGridTableLayout.h"
@@ -30,8 +35,6 @@ public:
         Folder = FFolder;
         return mrOk;
     }
-
-private:
     String FFolder;
 };
 
@@ -158,6 +161,43 @@ public:
             s += "\n";
         }
         return s;
+    }
+
+    // What a person sees going down the borehole grid at its number column,
+    // over its rows: each borehole's row, and the strata of the open ones in
+    // their own windows (with their scroll bars); any other window is named.
+    static String SeenDownTheBoreholeGrid()
+    {
+        TcxGridDBTableView* view = frmMain->cxGrid2DBTableView1;
+        TcxGridSite* site = view->GetSite();
+        TcxCustomGridRecordsViewInfo* rows = static_cast<TcxGridTableViewInfo*>(view->GetViewInfo())->GetRecordsViewInfo();
+        TcxCustomGridView* strata = view->GetLevel()->GetItem(0)->GetGridView();
+        String seen, last;
+        for (int y = rows->Bounds.top; y < rows->Bounds.bottom; ++y) {
+            const TPoint p = site->ClientToScreen(Point(60, y));
+            const HWND shown = WindowFromPoint(POINT{p.x, p.y});
+            String what;
+            if (shown == site->GetHandle()) {
+                for (int r = 0; r < rows->Count(); ++r) {
+                    auto* row = dynamic_cast<TcxGridDataRowViewInfo*>(rows->GetItem(r));
+                    if (row && PtInRect(&row->CellsAreaBounds, Point(60, y))) what = row->GridRecord->GetDisplayText(0);
+                }
+            } else {
+                TWinControl* control = TWinControl::FindControl(shown);
+                what = "(a window of " + (control ? control->GetParent()->GetName() : String("nobody")) + ")";
+                for (int c = 0; c < strata->GetCloneCount(); ++c) {
+                    TcxCustomGridView* detail = strata->GetClone(c);
+                    for (TWinControl* w = control; w; w = w->GetParent())
+                        if (w == detail->GetSite())
+                            what = view->GetDataController()->GetDisplayText(detail->GetDataController()->GetMasterRecordIndex(), 0) +
+                                   " strata";
+                }
+            }
+            if (what.empty() || what == last) continue;
+            seen += (seen.empty() ? "" : "|") + what;
+            last = what;
+        }
+        return seen;
     }
 
     std::unique_ptr<ProjectFolderDialogs> dialogs;
@@ -343,6 +383,84 @@ TEST_F(DataViewsTest, ADoubleClickOnEitherGridOpensItsEditWindow)
     ClickNav(0, 4);
     DoubleClickRow(frmMain->cxGrid3, 1);
     EXPECT_EQ(opened, (std::vector<String>{"编辑钻孔数据", "动力触探孔数据"}));
+}
+
+// Down the borehole grid, each open borehole's strata stand right below its
+// row and nowhere else: a level closed, or its row moved, leaves no window of
+// it over the rows laid out since. After each step the screen is also what a
+// full repaint shows.
+TEST_F(DataViewsTest, AnOpenBoreholesStrataShowBelowItsRowAndGoWhenItCloses)
+{
+    Exec("Delete From dbBedInfo");
+    for (const char* z : {"ZK1", "ZK2"})
+        for (int k = 1; k <= 3; ++k)
+            Exec(String("Insert Into dbBedInfo (ZKNumber, DHinfo, FCdepth, FCName) Values (\"") + z + "\", \"Q4\", " +
+                 IntToStr(k) + ", \"粘土\")");
+    ClickNav(0, 3);
+    AddShallowBoreholes({"ZK3", "ZK4", "ZK5"});
+    TcxGridDBTableView* view = frmMain->cxGrid2DBTableView1;
+    auto focus = [view](int Record) {
+        view->GetSite()->SetFocus();
+        view->GetTableController()->SetFocusedRecordIndex(Record);
+        ProcessPendingMessages();
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> user;
+        const char* seen;
+    };
+    const Step steps[] = {
+        {"the view", [] {}, "ZK1|ZK2|ZK3|ZK4|ZK5"},
+        {"ZK1 opened", [] { ClickExpandButton(0); }, "ZK1|ZK1 strata|ZK2|ZK3|ZK4|ZK5"},
+        {"ZK2 opened", [] { ClickExpandButton(1); }, "ZK1|ZK1 strata|ZK2|ZK2 strata|ZK3|ZK4|ZK5"},
+        {"ZK1 closed by its button", [] { ClickExpandButton(0); }, "ZK1|ZK2|ZK2 strata|ZK3|ZK4|ZK5"},
+        {"ZK1 opened by +", [&] { focus(0); Key(VK_ADD); }, "ZK1|ZK1 strata|ZK2|ZK2 strata|ZK3|ZK4|ZK5"},
+        {"ZK2 closed by -", [&] { focus(1); Key(VK_SUBTRACT); }, "ZK1|ZK1 strata|ZK2|ZK3|ZK4|ZK5"},
+        {"ZK1 closed by -", [&] { focus(0); Key(VK_SUBTRACT); }, "ZK1|ZK2|ZK3|ZK4|ZK5"},
+        {"ZK2 opened again", [] { ClickExpandButton(1); }, "ZK1|ZK2|ZK2 strata|ZK3|ZK4|ZK5"},
+        {"ZK1 deleted", [&] { focus(0); answers = {IDOK}; Key(VK_DELETE); }, "ZK2|ZK2 strata|ZK3|ZK4|ZK5"},
+        {"a new project chosen, its boreholes shown", [&] {
+             dialogs->FFolder = data + "Data/新工程";
+             ForceDirectories(dialogs->FFolder);
+             Alt('F');
+             Key('C');
+             ClickNav(0, 3);
+         }, ""},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        // Apart in time, so that two clicks on one button are no double click.
+        AdvanceClock(1000);
+        s.user();
+        EXPECT_EQ(SeenDownTheBoreholeGrid(), s.seen);
+        EXPECT_TRUE(testsupport::ShowsWhatAFullRepaintShows(frmMain->GetHandle(), s.what));
+    }
+}
+
+// An open borehole's strata scroll away with its row and come back with it.
+TEST_F(DataViewsTest, AnOpenBoreholesStrataScrollAwayAndBackWithItsRow)
+{
+    frmMain->SetBounds(0, 0, 900, 420);
+    ClickNav(0, 3);
+    std::vector<String> numbers;
+    for (int i = 3; i <= 30; ++i) numbers.push_back("ZK" + IntToStr(i));
+    AddShallowBoreholes(numbers);
+    ClickExpandButton(1);
+    const String open = SeenDownTheBoreholeGrid();
+    ASSERT_EQ(open.substr(0, 28), "ZK1|ZK2|ZK2 strata|ZK3|ZK4|Z");
+    // Three rows a notch, down to the end and back.
+    const TPoint at = frmMain->cxGrid2DBTableView1->GetSite()->ClientToScreen(Point(60, 30));
+    for (int notch : {-1, -1, -1, -1, -1, -1, 1, 1, 1, 1, 1, 1}) {
+        AdvanceClock(100);
+        Input::Wheel(120 * notch, POINT{at.x, at.y});
+        ProcessPendingMessages();
+        const String seen = SeenDownTheBoreholeGrid();
+        SCOPED_TRACE(seen);
+        if (seen.starts_with("ZK1|")) EXPECT_EQ(seen, open);
+        else EXPECT_EQ(seen.find("strata"), String::npos);
+        EXPECT_EQ(seen.find("a window"), String::npos);
+        EXPECT_TRUE(testsupport::ShowsWhatAFullRepaintShows(frmMain->GetHandle(), seen.substr(0, 4).c_str()));
+    }
 }
 
 }  // namespace

@@ -360,11 +360,38 @@ void TcxCustomGridTableViewInfo::UpdateSiteVisibility(bool AVisible)
 {
     if (RecordsViewInfo) RecordsViewInfo->VisibilityChanged(AVisible);
     TcxCustomGridViewInfo::UpdateSiteVisibility(AVisible);
+    HideDetailsNoLongerShown();
+}
+
+// A detail's site is a window inside this view's site, placed there while
+// its master row showed it. Once the row is collapsed, scrolled away or
+// gone, no row view info speaks for that detail any more: left alone, its
+// window would stay over the rows laid out since.
+void TcxCustomGridTableViewInfo::HideDetailsNoLongerShown()
+{
+    TcxGridSite* site = GetSite();
+    TcxGridLevel* level = GetGridView()->GetLevel();
+    if (!site || !level || !IsRealCalculation()) return;
+    for (int i = 0; i < level->GetCount(); ++i) {
+        TcxCustomGridView* pattern = level->GetItem(i)->GetGridView();
+        if (!pattern) continue;
+        for (int c = 0; c < pattern->GetCloneCount(); ++c) {
+            TcxCustomGridView* detail = pattern->GetClone(c);
+            TcxGridSite* detailSite = detail->GetSite();
+            if (!detailSite || detailSite->GetParent() != site || detailSite->IsParked()) continue;
+            if (detail->GetMasterGridView() == GetGridView() && !detail->IsVisible())
+                detail->GetViewInfo()->UpdateSiteVisibility(false);
+        }
+    }
 }
 
 // ---- scrolling ---------------------------------------------------------------------------
 
-void TcxCustomGridTableViewInfo::AfterOffset() { RecordsViewInfo->AfterOffset(); }
+void TcxCustomGridTableViewInfo::AfterOffset()
+{
+    RecordsViewInfo->AfterOffset();
+    HideDetailsNoLongerShown();
+}
 void TcxCustomGridTableViewInfo::BeforeOffset() { RecordsViewInfo->BeforeOffset(); }
 void TcxCustomGridTableViewInfo::OffsetRecords(int ADelta) { RecordsViewInfo->Offset(ADelta); }
 void TcxCustomGridTableViewInfo::OffsetPixels(int DX, int DY) { RecordsViewInfo->OffsetBounds(DX, DY); }

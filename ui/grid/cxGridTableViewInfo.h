@@ -93,6 +93,7 @@ public:
     void GetHScrollBarBounds(TRect& R) override;
     bool GetIsInternalUse() override;
     void UpdateSiteVisibility(bool AVisible) override;
+    void HideDetailsNoLongerShown();
 
     // ---- the navigator's owner ----
     void NavigatorChanged(int AChangeType) override;
