@@ -4,6 +4,7 @@
 #include "app/HandKeyInputWindow.h"
 #include "platform/controls/ComCtrls.h"
 #include "tests/app/WindowsFixture.h"
+#include "tests/support/FullRepaint.h"
 #include "ui/editors/text/cxTextEdit.h"
 #include "ui/extra/oldedit/dxDBEdit.h"
 #include "ui/grid/cxGridDBDataBinding.h"
@@ -236,6 +237,35 @@ TEST_F(HandKeyInputWindow, EscTwiceTakesBackTheRowBeingTyped)
         });
         EXPECT_EQ(Rows("SELECT ID, Dist, H FROM HandKeyInput ORDER BY ID"), (std::vector<String>{"1|0|100"}));
     }
+}
+
+// More rows than the grid shows, scrolled to the last, then 新建一个断面: the
+// scroll bar goes, and its place shows what a full repaint shows there.
+TEST_F(HandKeyInputWindow, NoPieceOfTheScrollBarStaysAfterANewSection)
+{
+    String rows;
+    for (int i = 1; i <= 40; ++i)
+        rows += (i > 1 ? ", (" : "(") + IntToStr(i) + ", " + IntToStr(3 * i) + ", 50, 35, \"数据输入点\")";
+    Exec("INSERT INTO HandKeyInput (ID, Dist, H, SectionAngle, PointType) VALUES " + rows);
+    answers = {IDYES, IDNO};
+    bool barShown = true;
+    Enter([&](TfrmHandKeyInput& w) {
+        TcxGridSite* site = w.cxGrid1DBTableView1->GetSite();
+        site->SetFocus();
+        CtrlKey(VK_END);
+        Then([&, site] {
+            ASSERT_TRUE(site->GetVScrollBarVisible());
+            EXPECT_TRUE(testsupport::ShowsWhatAFullRepaintShows(w.GetHandle(), "last row"));
+            ClickTool(w.tbutClear);
+            Then([&, site] {
+                barShown = site->GetVScrollBarVisible();
+                EXPECT_TRUE(testsupport::ShowsWhatAFullRepaintShows(w.GetHandle(), "new section"));
+                ClickTool(w.tbutCLose);
+            });
+        });
+    });
+    EXPECT_FALSE(barShown);
+    EXPECT_EQ(Rows("SELECT ID FROM HandKeyInput"), std::vector<String>{});
 }
 }  // namespace
 }  // namespace apptest

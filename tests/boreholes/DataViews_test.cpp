@@ -9,6 +9,7 @@
 #include "platform/win/Timer.h"
 #include "platform/win/Window.h"
 #include "tests/boreholes/BoreholeProject.h"
+#include "tests/boreholes/GridFooter.h"
 #include "tests/support/FullRepaint.h"
 #include "ui/grid/cxGrid.h"
 #include "ui/grid/cxGridDBDataBinding.h"
@@ -461,6 +462,19 @@ TEST_F(DataViewsTest, AnOpenBoreholesStrataScrollAwayAndBackWithItsRow)
         EXPECT_EQ(seen.find("a window"), String::npos);
         EXPECT_TRUE(testsupport::ShowsWhatAFullRepaintShows(frmMain->GetHandle(), seen.substr(0, 4).c_str()));
     }
+}
+// At the main window's own size, shown for the first time, each view's
+// footer is read whole: no scroll bar over it, no summary cut short.
+TEST_F(DataViewsTest, EachViewsFooterIsReadWholeOnItsFirstShowing)
+{
+    frmMain->SetWindowState(wsNormal);
+    ProcessPendingMessages();
+    ASSERT_EQ(frmMain->GetBoundsRect().Width(), 1024);
+    ASSERT_EQ(frmMain->GetBoundsRect().Height(), 720);
+    ClickNav(0, 3);
+    EXPECT_EQ(boretest::FooterAsRead(frmMain->cxGrid2DBTableView1), "2个|22.70m|");
+    ClickNav(0, 4);
+    EXPECT_EQ(boretest::FooterAsRead(frmMain->cxGrid3DBTableView1), "2个|7.50m|");
 }
 
 }  // namespace

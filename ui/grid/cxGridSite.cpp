@@ -87,8 +87,10 @@ bool TcxGridSite::CanRelayoutNow() const
 void TcxGridSite::BoundsChanged()
 {
     const int previousWidth = FLastClientWidth, previousHeight = FLastClientHeight;
+    const TRect previousRoom = FLastLayoutRoom;
     FLastClientWidth = GetClientWidth();
     FLastClientHeight = GetClientHeight();
+    GetClientBounds(FLastLayoutRoom);
     if (FViewInfo->IsUpdatingSite()) return;
     const bool resized = FLastClientWidth != previousWidth || FLastClientHeight != previousHeight;
     // The first showing (from 0 x 0) is laid out by whoever showed it.
@@ -102,6 +104,13 @@ void TcxGridSite::BoundsChanged()
             FSizeChangeTimer->SetInterval(1);
             FSizeChangeTimer->SetOnTimer([this](TObject* Sender) { SizeChangeTimerHandler(Sender); });
         }
+    } else if (FLastLayoutRoom != previousRoom && CanRelayoutNow()) {
+        // A scroll bar of its own that came or went changes the room the
+        // view is laid out in: the rows, the footer and the background
+        // follow, or the bar lies over the footer, or its place keeps its
+        // picture. The sizes measured for the rows hold; a detail whose
+        // master is being laid out is laid out again with it.
+        GetGridView()->Changed(vcLayout);
     }
     TcxControl::BoundsChanged();
 }

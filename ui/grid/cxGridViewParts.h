@@ -497,6 +497,8 @@ private:
     bool FUpdatingScrollBars = false;
     int FLastClientWidth = 0;
     int FLastClientHeight = 0;
+    // The client area less the scroll bars shown, where the view is laid out.
+    TRect FLastLayoutRoom{};
     TcxCustomGridViewInfo* FViewInfo;
 };
 
