@@ -6,6 +6,10 @@
 #include "ui/grid/cxGrid.h"
 #include "ui/grid/cxGridDBDataBinding.h"
 
+namespace {
+const int kCountColumnMinWidth = 64;
+}  // namespace
+
 void AddGridColumns(TcxGridDBTableView* View, const std::vector<TGridColumn>& Columns)
 {
     // The view lays itself out once for all its columns, and a list tells
@@ -16,6 +20,9 @@ void AddGridColumns(TcxGridDBTableView* View, const std::vector<TGridColumn>& Co
         TcxGridDBColumn* column =
             AddDBColumn(View, {c.FieldName, c.Caption[0] ? c.Caption : nullptr, 0, c.Properties, c.Summary, c.SummaryFormat});
         column->GetOptions()->SetEditing(c.Editing);
+        // A column as narrow as its field (a blow count) would cut the
+        // count below it short; this width holds "总数:" and four digits.
+        if (c.Summary == skCount) column->SetMinWidth(kCountColumnMinWidth);
         if (!c.Items.empty()) {
             TStrings* items = static_cast<TcxComboBoxProperties*>(column->GetOwnProperties())->GetItems();
             items->BeginUpdate();

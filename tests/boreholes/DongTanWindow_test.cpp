@@ -9,6 +9,7 @@
 #include "platform/db/ClientDataSet.h"
 #include "tests/boreholes/BoreholeProject.h"
 #include "tests/boreholes/EditWindowInput.h"
+#include "tests/boreholes/GridFooter.h"
 #include "tests/boreholes/StatisticsRows.h"
 #include "ui/extra/skin/suiPanel.h"
 
@@ -180,6 +181,34 @@ TEST_F(DptWindowTest, ALightHoleStepsByATenthAndClosingUnsavedAsksFirst)
     EXPECT_EQ(boxes, std::vector<String>{"当前钻孔数据已被修改，要保存吗？"});
     EXPECT_EQ(ShellRows("select count(*) from Dongtan; select Depth, N from dbDongtanDataEdit order by Depth"),
               "0\n0.1|3\n0.2|4\n0.3|5\n");
+}
+
+// The readings' footer at the window's own size: the sum of the depths and
+// the count of the readings read whole, for a short hole and a deep one.
+TEST_F(DptWindowTest, TheReadingsFooterIsReadWhole)
+{
+    struct Case {
+        int readings;
+        const char* footer;
+    };
+    for (const Case& c : {Case{15, "36.00|总数:15|"}, Case{150, "3397.50|总数:150|"}}) {
+        SCOPED_TRACE(c.readings);
+        Exec("Delete From Dongtan");
+        Exec("Delete From dbDongtanData");
+        Exec("Insert Into Dongtan (DTNumber, Altitude, Depth, Scale) Values (\"DT1\", 200, 4.5, \"1:100\")");
+        for (int i = 1; i <= c.readings; ++i)
+            Exec("Insert Into dbDongtanData (DTNumber, L, Depth, N) Values (\"DT1\", 2, " + FloatToStr(0.3 * i) + ", 5)");
+        frmMain->dbDongtan->Close();
+        frmMain->dbDongtan->Open();
+        String read;
+        drive = [&](TfrmDongTan& w) {
+            ASSERT_EQ(w.GetWidth(), 816);
+            ASSERT_EQ(w.GetHeight(), 578);
+            read = boretest::FooterAsRead(w.cxGridDBTableViewTest);
+        };
+        frmMain->mnuDongtanEditClick(nullptr);
+        EXPECT_EQ(read, c.footer);
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "tests/boreholes/BoreholeProject.h"
 #include "tests/boreholes/EditWindowInput.h"
+#include "tests/boreholes/GridFooter.h"
 #include "tests/support/FullRepaint.h"
 #include "ui/editors/text/cxNavigator.h"
 #include "ui/grid/cxGridTableController.h"
@@ -435,6 +436,42 @@ TEST_F(BoreholeWindowTest, LettersTypedIntoNumberColumnsAreRefusedWithABeep)
     frmMain->mnuHistogramAddClick(nullptr);
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(boxes, std::vector<String>{"当前钻孔数据已被修改，要保存吗？"});
+}
+
+// Each detail page at the window's own size, its rows many: the count and
+// the sums in its footer read whole, no scroll bar over them.
+TEST_F(BoreholeWindowTest, EachPagesFooterIsReadWhole)
+{
+    AddBorehole("ZK1");
+    Exec("Delete From dbBedInfo");
+    for (int i = 1; i <= 150; ++i) {
+        const String d = IntToStr(i);
+        Exec("Insert Into dbBedInfo (ZKNumber, DHinfo, FCdepth, FCName) Values (\"ZK1\", \"Q4\", " + d + ", \"粘土\")");
+        Exec("Insert Into dbRQD (ZKNumber, Depth, DrillCoreLength, RQDLength) Values (\"ZK1\", " + d + ", 1, 1)");
+        Exec("Insert Into dbSPT (ZKNumber, Depth, N635) Values (\"ZK1\", " + d + ", 5)");
+        Exec("Insert Into dbSample (ZKnumber, Depth, Kinds) Values (\"ZK1\", " + d + ", \"土样\")");
+        Exec("Insert Into dbHydrology (ZKNumber, BeginDepth, FinishDepth, K, Kinds) Values (\"ZK1\", " + d + ", " + d +
+             ", \"1\", \"\")");
+    }
+    std::vector<String> read;
+    drive = [&](TfrmHistogramData& w) {
+        ASSERT_EQ(w.GetWidth(), 822);
+        ASSERT_EQ(w.GetHeight(), 520);
+        int page = 1;
+        for (TcxGridDBTableView* v : {w.cxGridBedInfoView, w.cxGridRQDView, w.cxGridSPTView, w.cxGridSampleView,
+                                      w.cxGridHydrologyView}) {
+            w.cxPageControl1->SetActivePageIndex(page++);
+            ProcessPendingMessages();
+            read.push_back(boretest::FooterAsRead(v));
+        }
+    };
+    BuildMainWindow();
+    frmMain->Show();
+    ProcessPendingMessages();
+    frmMain->mnuHistogramEditClick(nullptr);
+    ASSERT_EQ(shown, 1);
+    EXPECT_EQ(read, (std::vector<String>{"总数:150|", "11325.00|总数:150|", "11325.00|总数:150|", "11325.00|总数:150|",
+                                         "总数:150|"}));
 }
 
 }  // namespace
