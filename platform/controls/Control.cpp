@@ -4,6 +4,7 @@
 #include "platform/controls/ActnList.h"
 #include "platform/controls/Controls.h"
 #include "platform/controls/ControlsInternal.h"
+#include "platform/controls/DockTree.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/Menus.h"
 #include "platform/win/Input.h"
@@ -97,6 +98,12 @@ TControl::~TControl()
     if (GetCaptureControl() == this) SetCaptureControl(nullptr);
     controlsimpl::DragForget(this);
     if (FParent) FParent->RemoveControl(this);
+    if (TWinControl* site = FHostDockSite) {
+        FHostDockSite = nullptr;
+        std::erase(site->FDockClients, this);
+        if (site->FDockManager) site->FDockManager->RemoveControl(this);
+        if (!site->GetComponentState().Contains(csDestroying)) site->DoRemoveDockClient(this);
+    }
     FFont->OnChange = nullptr;
     delete FActionLink;
 }
@@ -282,6 +289,7 @@ void TControl::SetVisible(bool Value)
     FVisible = Value;
     Perform(CM_VISIBLECHANGED, Value);
     RequestAlign();
+    SendDockNotification(CM_VISIBLECHANGED, Value, 0);
 }
 
 void TControl::Show()
@@ -334,6 +342,7 @@ void TControl::SetText(const String& Value)
     FText = Value;
     if (auto* w = dynamic_cast<TWinControl*>(this); w && w->HandleAllocated()) SetWindowText(w->FHandle, Value);
     Perform(CM_TEXTCHANGED);
+    SendDockNotification(CM_TEXTCHANGED, 0, 0);
 }
 
 void TControl::SetCursor(TCursor Value)

@@ -24,6 +24,9 @@ class TCustomForm;
 class TPopupMenu;
 class TDragObject;
 class TDragImageList;
+class TDragDockObject;
+class TDockTree;
+class TFeedbackWindow;
 class TControl;
 class TBasicAction;
 class TControlActionLink;
@@ -68,6 +71,13 @@ using TContextPopupEvent = std::function<void(TObject* Sender, TPoint MousePos, 
 using TMouseWheelEvent =
     std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled)>;
 using TCanResizeEvent = std::function<void(TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize)>;
+using TStartDockEvent = std::function<void(TObject* Sender, TDragDockObject*& DragObject)>;
+using TDockOverEvent =
+    std::function<void(TObject* Sender, TDragDockObject* Source, int X, int Y, TDragState State, bool& Accept)>;
+using TDockDropEvent = std::function<void(TObject* Sender, TDragDockObject* Source, int X, int Y)>;
+using TUnDockEvent = std::function<void(TObject* Sender, TControl* Client, TWinControl* NewTarget, bool& Allow)>;
+using TGetSiteInfoEvent = std::function<void(TObject* Sender, TControl* DockClient, TRect& InfluenceRect,
+                                             TPoint MousePos, bool& CanDock)>;
 
 // The shift state of key and mouse messages.
 TShiftState KeysToShiftState(WORD Keys);
@@ -212,6 +222,31 @@ public:
     // The images a drag from this control shows beside the cursor; none by default.
     virtual TDragImageList* GetDragImages() { return nullptr; }
 
+    // ---- docking ------------------------------------------------------------------------
+    // The dock site that holds the control as one of its dock clients, or nullptr.
+    TWinControl* GetHostDockSite() const { return FHostDockSite; }
+    // Whether the control floats: in a floating host of its own, or a form on its own.
+    bool GetFloating() const;
+    // The size the control takes when it floats (its size when it was last
+    // docked, or its size now).
+    int GetUndockWidth() const { return FUndockWidth > 0 ? FUndockWidth : GetWidth(); }
+    int GetUndockHeight() const { return FUndockHeight > 0 ? FUndockHeight : GetHeight(); }
+    void SetUndockWidth(int Value) { FUndockWidth = Value; }
+    void SetUndockHeight(int Value) { FUndockHeight = Value; }
+    // Docks onto NewDockSite beside DropControl on ControlSide; nullptr floats
+    // the control where it is now. False when the site it leaves refuses
+    // (OnUnDock) or the new one does not take it.
+    bool ManualDock(TWinControl* NewDockSite, TControl* DropControl = nullptr, TAlign ControlSide = alNone);
+    // Floats the control at ScreenPos (screen coordinates of its floating host,
+    // or of a form itself); false when its dock site refuses to let it go.
+    bool ManualFloat(const TRect& ScreenPos);
+    // Moves the control onto NewDockSite (nullptr: none) at ARect, in the site's
+    // client coordinates (screen ones without a site); the sites it leaves and
+    // joins update their dock clients.
+    void Dock(TWinControl* NewDockSite, const TRect& ARect);
+    TStartDockEvent OnStartDock;
+    TEndDragEvent OnEndDock;
+
     // A click runs the control's action when it has one, else OnClick.
     virtual void Click();
     virtual void DblClick();
@@ -270,6 +305,15 @@ protected:
     virtual void DragDrop(TObject* Source, int X, int Y);
     virtual void DoStartDrag(TDragObject*& DragObject);
     virtual void DoEndDrag(TObject* Target, int X, int Y);
+    virtual void DoStartDock(TDragDockObject*& DragObject);
+    virtual void DoEndDock(TObject* Target, int X, int Y);
+    // The floating host the control floats in at Bounds (screen); nullptr for
+    // a form, which floats as a window of its own.
+    virtual TWinControl* CreateFloatingDockSite(const TRect& Bounds);
+    // Takes its place on NewDockSite; ARect may be changed to the bounds taken.
+    virtual void DoDock(TWinControl* NewDockSite, TRect& ARect);
+    // Tells the host dock site about a change of the control (CM_DOCKNOTIFICATION).
+    void SendDockNotification(UINT Msg, WPARAM WParam, LPARAM LParam);
     // Told when a drag from this control ends without a drop being asked for.
     virtual void DragCanceled() {}
     virtual bool CanAutoSize(int& NewWidth, int& NewHeight);
@@ -344,6 +388,8 @@ private:
     TPopupMenu* FPopupMenu = nullptr;
     TControlActionLink* FActionLink = nullptr;   // owned
     std::unique_ptr<TSizeConstraints> FConstraints;
+    TWinControl* FHostDockSite = nullptr;
+    int FUndockWidth = 0, FUndockHeight = 0;
     // What anchoring keeps: the bounds and the parent's client size they were set against.
     TRect FAnchorRect;
     TSize FAnchorParentSize;
@@ -449,6 +495,32 @@ public:
     TKeyEvent OnKeyDown, OnKeyUp;
     TKeyPressEvent OnKeyPress;
 
+    // ---- docking --------------------------------------------------------------------
+    // Whether controls dragged as dock clients may dock here.
+    bool GetDockSite() const { return FDockSite; }
+    void SetDockSite(bool Value);
+    // Whether a dock manager places the dock clients (a site makes it when both are set).
+    bool GetUseDockManager() const { return FUseDockManager; }
+    void SetUseDockManager(bool Value);
+    TDockTree* GetDockManager() const { return FDockManager.get(); }
+    int GetDockClientCount() const { return static_cast<int>(FDockClients.size()); }
+    TControl* GetDockClients(int Index) const { return FDockClients.at(Index); }
+    TDockDropEvent OnDockDrop;
+    TDockOverEvent OnDockOver;
+    TGetSiteInfoEvent OnGetSiteInfo;
+    TUnDockEvent OnUnDock;
+    // A dock drag over the site: where the client would go (the drag's dock
+    // rectangle), then OnDockOver, which may refuse.
+    virtual void DockOver(TDragDockObject* Source, int X, int Y, TDragState State, bool& Accept);
+    // The drop: the client docks (CM_DOCKCLIENT), then OnDockDrop when it did.
+    virtual void DockDrop(TDragDockObject* Source, int X, int Y);
+    // Where a drag of Client counts as over this site (screen; the site's window
+    // rectangle grown by 10 pixels) and whether it may dock here at all.
+    virtual void GetSiteInfo(TControl* Client, TRect& InfluenceRect, TPoint MousePos, bool& CanDock);
+    // Client leaves for NewTarget (nullptr: it floats): OnUnDock may refuse,
+    // then CM_UNDOCKCLIENT. Answers whether it may go.
+    virtual bool DoUnDock(TWinControl* NewTarget, TControl* Client);
+
     void DefaultHandler(TMessage& Message) override;
     void Dispatch(TMessage& Message) override;
     void WndProc(TMessage& Message) override;
@@ -519,6 +591,22 @@ protected:
     virtual void CMSysColorChange(TMessage& Message) override;
     virtual void CMWinIniChange(TMessage& Message) override;
     virtual void CMCtl3DChanged(TMessage&) { if (HandleAllocated()) RecreateWnd(); }
+    // A drag dock object in LParam (TDockClientInfo): docks its control here; Result
+    // below zero when it did not.
+    virtual void CMDockClient(TMessage& Message);
+    // WParam the new target, LParam the client that leaves; non-zero Result refuses.
+    virtual void CMUnDockClient(TMessage& Message) { Message.Result = 0; }
+    // WParam the dock client, LParam the TMessage of what changed in it.
+    virtual void CMDockNotification(TMessage& Message) { Message.Result = 0; }
+    // A dock client joins (at ARect, client coordinates) or leaves the site.
+    virtual void DoAddDockClient(TControl* Client, const TRect& ARect);
+    virtual void DoRemoveDockClient(TControl* Client);
+    // Sets the drag's dock rectangle for a drop here: the dock manager's place
+    // beside the control under the mouse, or else the site's window rectangle.
+    virtual void PositionDockRect(TDragDockObject* DragDockObject);
+    virtual std::unique_ptr<TDockTree> CreateDockManager();
+    // The screen rectangle Client would take beside DropCtl on Side.
+    TRect DockRectFor(TControl* Client, TControl* DropCtl, TAlign Side);
 
     // Whether the window has a menu bar above its client area.
     virtual bool HasMenuBar() const { return false; }
@@ -546,6 +634,11 @@ private:
     bool FShowing = false;
     int FAlignLevel = 0;
     bool FAligning = false;
+    bool FDockSite = false;
+    bool FUseDockManager = false;
+    std::vector<TControl*> FDockClients;
+    std::unique_ptr<TDockTree> FDockManager;
+    void UpdateDockManager();
 };
 
 // A windowed control that paints itself on a canvas: override Paint.
@@ -645,6 +738,44 @@ class TDragControlObject : public TBaseDragControlObject {
 public:
     using TBaseDragControlObject::TBaseDragControlObject;
     TCursor GetDragCursor(bool Accepted, int X, int Y) override;
+};
+
+// What a drag that docks carries: the control, the rectangle it would take
+// (screen coordinates; its frame follows the mouse), and where it would go.
+class TDragDockObject : public TBaseDragControlObject {
+public:
+    explicit TDragDockObject(TControl* AControl);
+    ~TDragDockObject() override;
+    TCursor GetDragCursor(bool Accepted, int X, int Y) override;
+    TRect GetDockRect() const { return FDockRect; }
+    void SetDockRect(const TRect& Value) { FDockRect = Value; }
+    // Docked controls beside which, and on which side, the control goes.
+    TAlign DropAlign = alNone;
+    TControl* DropOnControl = nullptr;
+    // Set while no site takes the control: a drop floats it at the dock rectangle.
+    bool GetFloating() const { return FFloating; }
+    void SetFloating(bool Value) { FFloating = Value; }
+    // Where the mouse holds the control, from its top left.
+    TPoint GetGrabOffset() const { return FGrabOffset; }
+    void SetGrabOffset(const TPoint& Value) { FGrabOffset = Value; }
+    // Shows the dock rectangle's frame on screen, or takes it away.
+    virtual void DrawDragDockImage();
+    virtual void EraseDragDockImage();
+    // The frame shown now (screen), empty while none is.
+    TRect GetShownDockRect() const;
+
+private:
+    TRect FDockRect{};
+    TRect FShownRect{};
+    bool FFloating = false;
+    TPoint FGrabOffset{};
+    std::unique_ptr<TFeedbackWindow> FFrame;
+};
+
+// What CM_DOCKCLIENT carries in LParam.
+struct TDockClientInfo {
+    TDragDockObject* DockSource;
+    TPoint MousePos;   // client coordinates of the site
 };
 
 // The control under a screen point that is willing to be a drop target.

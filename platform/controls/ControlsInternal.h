@@ -24,6 +24,13 @@ void DragStart(TControl* Control, bool Immediate, int Threshold);
 // A control that goes stops being the drag's source (the drag ends) or target.
 void DragForget(TControl* Control);
 
+// Docks the drag's control onto Site at MousePos (the site's client
+// coordinates), once the site it leaves lets it go: as a drop (DockDrop,
+// OnDockDrop) or by code (CM_DOCKCLIENT). Answers whether it docked.
+bool DockInto(TDragDockObject* Source, TWinControl* Site, const TPoint& MousePos, bool Drop);
+// The dock site a drag of Client over a screen point would dock onto, or nullptr.
+TWinControl* FindDockSite(TControl* Client, const TPoint& Screen);
+
 // The main menu bar of a form, in its non-client area: painting, the item
 // under a screen point (-1 off the bar, -2 on the bar beside the items), and
 // the session that runs from the click or key that opens it until an item

@@ -42,6 +42,8 @@ struct DragDriver {
     static void MoveTo(const TPoint& Screen);
     static void Finish(bool Drop);
     static void Forget(TControl* Control);
+    static void DockMove(TDragDockObject* Dock, const TPoint& Screen);
+    static TControl* DockFinish(TDragDockObject* Dock, const TDragRun& D, bool Drop);
 
     static TObject* SourceOf(TDragObject* o)
     {
@@ -126,20 +128,33 @@ void DragDriver::Start(TControl* Control, bool Immediate, int Threshold)
 {
     TDragObject* obj = nullptr;
     gStartCancelled = false;
-    Control->DoStartDrag(obj);
+    bool docking = Control->DragKind == dkDock;
+    if (docking) {
+        TDragDockObject* dock = nullptr;
+        Control->DoStartDock(dock);
+        obj = dock;
+    } else {
+        Control->DoStartDrag(obj);
+    }
     if (gStartCancelled) {
         gStartCancelled = false;
         if (obj && obj->AutoRelease) delete obj;
         return;
     }
     if (!obj) {
-        obj = new TDragControlObject(Control);
+        obj = docking ? static_cast<TDragObject*>(new TDragDockObject(Control)) : new TDragControlObject(Control);
         obj->AutoRelease = true;
     }
     gDrag = TDragRun();
     gDrag.Object = obj;
     gDrag.Source = Control;
     GetCursorPos(&gDrag.Start);
+    if (auto* dock = dynamic_cast<TDragDockObject*>(obj)) {
+        // The control keeps its place under the mouse while it floats.
+        TPoint origin = Control->ClientToScreen(Point(0, 0));
+        dock->SetGrabOffset(Point(gDrag.Start.x - origin.x, gDrag.Start.y - origin.y));
+        dock->SetDockRect(Bounds(origin.x, origin.y, Control->GetWidth(), Control->GetHeight()));
+    }
     gDrag.Threshold = Threshold < 0 ? DragThreshold() : Threshold;
     gDrag.SavedCursor = ScreenCursor();
     SetCaptureControl(Control);
@@ -156,6 +171,10 @@ void DragDriver::MoveTo(const TPoint& Screen)
             return;
         gDrag.Active = true;
         starting = true;
+    }
+    if (auto* dock = dynamic_cast<TDragDockObject*>(gDrag.Object)) {
+        DockMove(dock, Screen);
+        return;
     }
     // A target's handler may end the drag (CancelDrag) while it is asked:
     // nothing more of this move belongs to that drag.
@@ -198,6 +217,13 @@ void DragDriver::Finish(bool Drop)
         if (TDragImageList* images = d.Source->GetDragImages()) images->EndDrag();
     if (GetCaptureControl() == d.Source) SetCaptureControl(nullptr);
     SetScreenCursor(d.SavedCursor);
+    if (auto* dock = dynamic_cast<TDragDockObject*>(d.Object)) {
+        TControl* target = DockFinish(dock, d, Drop);
+        TPoint pos = dock->FDragPos;
+        TPoint tp = target ? target->ScreenToClient(pos) : pos;
+        d.Object->Finished(target, tp.x, tp.y, target != nullptr);
+        return;
+    }
     bool dropped = Drop && d.Active && d.Target && d.Accepted;
     TPoint pos = d.Object->FDragPos;
     TPoint tp = d.Target ? d.Target->ScreenToClient(pos) : pos;
@@ -211,6 +237,72 @@ void DragDriver::Finish(bool Drop)
     if (!Drop) d.Source->DragCanceled();
     d.Source->DoEndDrag(dropped ? d.Target : nullptr, tp.x, tp.y);
     d.Object->Finished(dropped ? d.Target : nullptr, tp.x, tp.y, dropped);
+}
+
+void DragDriver::DockMove(TDragDockObject* Dock, const TPoint& Screen)
+{
+    TDragObject* const running = gDrag.Object;
+    Dock->FDragPos = Screen;
+    TControl* client = Dock->GetControl();
+    TWinControl* site = FindDockSite(client, Screen);
+    auto ask = [&](TWinControl* s, TDragState state, bool& accept) {
+        TPoint p = s->ScreenToClient(Screen);
+        s->DockOver(Dock, p.x, p.y, state, accept);
+    };
+    if (site != gDrag.Target) {
+        bool ignored = true;
+        if (auto* old = static_cast<TWinControl*>(gDrag.Target)) ask(old, dsDragLeave, ignored);
+        if (gDrag.Object != running) return;
+        gDrag.Target = site;
+        gDrag.Accepted = true;
+        if (site) ask(site, dsDragEnter, gDrag.Accepted);
+        if (gDrag.Object != running) return;
+    }
+    if (site) {
+        gDrag.Accepted = true;
+        ask(site, dsDragMove, gDrag.Accepted);
+        if (gDrag.Object != running) return;
+    }
+    Dock->FDragTarget = site;
+    if (site) Dock->FDragTargetPos = site->ScreenToClient(Screen);
+    bool docks = site && gDrag.Accepted;
+    Dock->SetFloating(!docks);
+    if (!docks) {
+        // Nowhere to dock: the control would float under the mouse at its floating size.
+        TPoint grab = Dock->GetGrabOffset();
+        Dock->SetDockRect(Bounds(Screen.x - grab.x, Screen.y - grab.y, client->GetUndockWidth(),
+                                 client->GetUndockHeight()));
+    }
+    Dock->DrawDragDockImage();
+    TCursor c = Dock->GetDragCursor(docks, Screen.x, Screen.y);
+    SetScreenCursor(c);
+    ShowCursor(c);
+}
+
+TControl* DragDriver::DockFinish(TDragDockObject* Dock, const TDragRun& D, bool Drop)
+{
+    Dock->EraseDragDockImage();
+    TControl* client = Dock->GetControl();
+    TPoint pos = Dock->FDragPos;
+    auto* site = static_cast<TWinControl*>(D.Target);
+    TControl* target = nullptr;
+    if (Drop && D.Active) {
+        if (site && D.Accepted) {
+            if (DockInto(Dock, site, site->ScreenToClient(pos), true)) target = site;
+        } else {
+            client->ManualFloat(Dock->GetDockRect());
+        }
+    } else if (site && D.Active) {
+        bool ignored = true;
+        TPoint p = site->ScreenToClient(pos);
+        site->DockOver(Dock, p.x, p.y, dsDragLeave, ignored);
+    }
+    Dock->FDropped = target != nullptr;
+    Dock->FCancelling = !Drop;
+    if (!Drop) client->DragCanceled();
+    TPoint tp = target ? target->ScreenToClient(pos) : pos;
+    client->DoEndDock(target, tp.x, tp.y);
+    return target;
 }
 
 void DragDriver::Forget(TControl* Control)
@@ -228,6 +320,7 @@ void DragDriver::Forget(TControl* Control)
     TDragRun d = gDrag;
     gDrag = TDragRun();
     SetScreenCursor(d.SavedCursor);
+    if (auto* dock = dynamic_cast<TDragDockObject*>(d.Object)) dock->EraseDragDockImage();
     d.Object->FDropped = false;
     d.Object->FCancelling = true;
     d.Object->FDragTarget = nullptr;

@@ -140,6 +140,21 @@ public:
     using TCustomForm::TCustomForm;
 };
 
+// The small window a control that is not a form floats in once it leaves its
+// dock site: a dock site itself, it holds the control over its whole client
+// area, shows the control's caption, follows its visibility, and frees itself
+// when the control leaves it.
+class TCustomDockForm : public TCustomForm {
+public:
+    explicit TCustomDockForm(TComponent* AOwner);
+
+protected:
+    void DoAddDockClient(TControl* Client, const TRect& ARect) override;
+    void DoRemoveDockClient(TControl* Client) override;
+    void CMDockNotification(TMessage& Message) override;
+    void DoClose(TCloseAction& Action) override;
+};
+
 using TExceptionEvent = std::function<void(TObject* Sender, const Exception& E)>;
 using TMessageEvent = std::function<void(MSG& Msg, bool& Handled)>;
 using TIdleEvent = std::function<void(TObject* Sender, bool& Done)>;

@@ -45,7 +45,7 @@ TBoxIcon IconFor(UINT flags)
     }
 }
 
-constexpr int kIconSize = 32;
+constexpr int kMessageIconSize = 32;
 
 // The icon at the box's upper left, drawn in shapes so that it looks the
 // same whatever fonts the machine has: a red disc with a white cross for a
@@ -55,7 +55,7 @@ class TMessageIcon : public TGraphicControl {
 public:
     TMessageIcon(TComponent* AOwner, TBoxIcon Kind) : TGraphicControl(AOwner), FKind(Kind)
     {
-        SetBounds(0, 0, kIconSize, kIconSize);
+        SetBounds(0, 0, kMessageIconSize, kMessageIconSize);
     }
 
 protected:
@@ -223,7 +223,7 @@ int MessageBox(HWND Owner, const String& Text, const String& Caption, UINT Flags
         icon->SetLeft(16);
         icon->SetTop(16);
     }
-    label->SetLeft(icon ? 16 + kIconSize + 12 : 16);
+    label->SetLeft(icon ? 16 + kMessageIconSize + 12 : 16);
     label->SetTop(16);
     const int bw = 75, bh = 23, gap = 8;
     // The box grows with its text up to three fifths of the screen's width;
@@ -243,14 +243,14 @@ int MessageBox(HWND Owner, const String& Text, const String& Caption, UINT Flags
     const int maxTextH = maxClientH - 16 - 16 - bh - 12;
     if (label->GetHeight() > maxTextH) label->SetHeight(maxTextH);
     // A short text stands level with the icon's middle.
-    if (icon && label->GetHeight() < kIconSize) label->SetTop(16 + (kIconSize - label->GetHeight()) / 2);
+    if (icon && label->GetHeight() < kMessageIconSize) label->SetTop(16 + (kMessageIconSize - label->GetHeight()) / 2);
 
     std::vector<ButtonSpec> specs = ButtonsFor(Flags);
     int buttonsWidth = static_cast<int>(specs.size()) * bw + (static_cast<int>(specs.size()) - 1) * gap;
     // The title shows whole, up to the screen's width.
     const int titleW = std::min(TitleWidth(Caption), static_cast<int>(work.right - work.left) - 16);
     int clientW = std::max({label->GetLeft() + label->GetWidth() + 16, buttonsWidth + 32, titleW});
-    int top = std::max(label->GetTop() + label->GetHeight(), icon ? 16 + kIconSize : 0) + 16;
+    int top = std::max(label->GetTop() + label->GetHeight(), icon ? 16 + kMessageIconSize : 0) + 16;
     int def = (Flags & MB_DEFBUTTON3) ? 2 : (Flags & MB_DEFBUTTON2) ? 1 : 0;
     bool hasCancel = std::any_of(specs.begin(), specs.end(), [](const ButtonSpec& s) { return s.Id == IDCANCEL; });
     int x = (clientW - buttonsWidth) / 2;

@@ -4,6 +4,7 @@
 
 #include "platform/controls/Controls.h"
 #include "platform/controls/ControlsInternal.h"
+#include "platform/controls/DockTree.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/RichEdit.h"
@@ -41,6 +42,10 @@ TWinControl* TWinControl::CreateParented(HWND ParentWindow)
 TWinControl::~TWinControl()
 {
     Destroying();
+    // Dock clients outlive no site in their records: they no longer have one.
+    for (TControl* c : FDockClients) c->FHostDockSite = nullptr;
+    FDockClients.clear();
+    FDockManager.reset();
     if (TCustomForm* form = GetParentForm(); form && form != this) form->ControlRemoved(this);
     // The parent forgets this control as a windowed one now: by the time the
     // control base removes it, it no longer is one.
@@ -383,6 +388,8 @@ void TWinControl::AlignChildren()
         return;
     TRect r = GetClientRect();
     AlignControls(nullptr, r);
+    // The dock manager's controls follow the site's size.
+    if (FDockManager) FDockManager->ResetBounds(false);
 }
 
 void TWinControl::AlignControls(TControl* AControl, TRect& Rect)
@@ -709,6 +716,9 @@ void TWinControl::Dispatch(TMessage& M)
     case CM_CHILDKEY: CMChildKey(M); break;
     case CM_WANTSPECIALKEY: CMWantSpecialKey(M); break;
     case CM_CTL3DCHANGED: CMCtl3DChanged(M); break;
+    case CM_DOCKCLIENT: CMDockClient(M); break;
+    case CM_UNDOCKCLIENT: CMUnDockClient(M); break;
+    case CM_DOCKNOTIFICATION: CMDockNotification(M); break;
     case CM_SHOWHINTCHANGED:
         NotifyControls(CM_PARENTSHOWHINTCHANGED);
         break;
