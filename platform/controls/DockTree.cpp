@@ -2,6 +2,7 @@
 #include "platform/controls/DockTree.h"
 
 #include <cassert>
+#include <algorithm>
 #include <cmath>
 
 TDockTree::TDockTree(TWinControl* DockSite) : FDockSite(DockSite) {}

@@ -514,6 +514,14 @@ public:
 
     virtual void UpdateActivePage();
 
+    // ---- docking (with DockSite): each dock client on a page of its own ----
+    // The page being made for a client that docks, while it is made.
+    TcxTabSheet* GetNewDockSheet() const { return FNewDockSheet; }
+    // The page of a client that is leaving, until it has left.
+    TcxTabSheet* GetUndockingSheet() const { return FUndockingSheet; }
+    // A client already on one of the pages does not dock here again.
+    void GetSiteInfo(TControl* Client, TRect& InfluenceRect, TPoint MousePos, bool& CanDock) override;
+
     void CloseActive() override;
     TWinControl* GetActivePageControl() override;
     TWinControl* GetTabPage(int TabIndex) override;
@@ -532,6 +540,21 @@ protected:
     void Loaded() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
+    // Puts the client on a new page (or moves its page to the end); answers 0.
+    virtual int DockClient(TDragDockObject* DragDockObject, TPoint MousePos);
+    // Remembers the leaving client's page; answers whether it may leave.
+    virtual bool UndockClient(TWinControl* NewTarget, TControl* Client);
+    void CMDockClient(TMessage& Message) override;
+    void CMUnDockClient(TMessage& Message) override;
+    void CMDockNotification(TMessage& Message) override;
+    void DoAddDockClient(TControl* Client, const TRect& ARect) override;
+    void DoRemoveDockClient(TControl* Client) override;
+    void PositionDockRect(TDragDockObject* DragDockObject) override;
+    // A press on the tab of a docked client's page drags the client; a double click floats it.
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    // The page a dock client sits on (as its first control), or nullptr.
+    TcxTabSheet* PageOfDockClient(TControl* Client) const;
+
     void InsertPage(TcxTabSheet* Page);
     void RemovePage(TcxTabSheet* Page);
     void UpdateTab(TcxTabSheet* Page);
@@ -544,6 +567,8 @@ private:
     bool IsGoing();
 
     TcxTabSheet* FActivePage = nullptr;
+    TcxTabSheet* FNewDockSheet = nullptr;
+    TcxTabSheet* FUndockingSheet = nullptr;
     bool FFocusable = true;
     bool FInsertingPage = false;
     // While the active page changes: focus moved by the change brings no page forward.
