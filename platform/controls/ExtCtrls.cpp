@@ -79,6 +79,8 @@ TCustomPanel::TCustomPanel(TComponent* AOwner) : TCustomControl(AOwner)
     ControlStyle += csOpaque;
     SetInitialBounds(0, 0, 185, 41);
     SetColor(clBtnFace);
+    // A panel made a dock site tiles what docks on it.
+    SetUseDockManager(true);
 }
 
 void TCustomPanel::SetBevelInner(TBevelCut Value)

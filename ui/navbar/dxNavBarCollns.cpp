@@ -612,6 +612,8 @@ TdxNavBarGroupControl::TdxNavBarGroupControl(TComponent* AOwner) : TCustomPanel(
     DoubleBuffered = true;
     ParentBackground = false;
     ControlStyle += csNoDesignVisible;
+    // The group's controls are placed by the group, never tiled as dock clients.
+    SetUseDockManager(false);
 }
 
 TdxNavBarGroupControl::~TdxNavBarGroupControl()

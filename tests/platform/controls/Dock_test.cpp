@@ -26,10 +26,12 @@ TDockScene MakeDockScene()
     home->SetParent(form);
     home->SetBounds(10, 10, 150, 120);
     home->SetDockSite(true);
+    home->SetUseDockManager(false);
     auto* site = new TPanel(form);
     site->SetParent(form);
     site->SetBounds(200, 10, 150, 120);
     site->SetDockSite(true);
+    site->SetUseDockManager(false);
     auto* client = new TPanel(form);
     client->SetCaption("工具");
     client->SetBounds(0, 0, 60, 40);

@@ -108,4 +108,31 @@ TEST_F(ModelTest, TheBitmapOnlyGrows)
     EXPECT_GE(height, 698);
 }
 
+// A panel made a dock site tiles its dock clients; a group's panel never
+// does: its controls keep the bounds they are given.
+TEST_F(ModelTest, AGroupsPanelIsADockSiteWithoutADockManager)
+{
+    ProgramBar();
+    TdxNavBarGroup* section = Group(1);
+    section->SetUseControl(true);
+    TdxNavBarGroupControl* panel = section->GetControl();
+    ASSERT_NE(panel, nullptr);
+    auto* plain = new TPanel(Form);
+    plain->SetParent(Form);
+    EXPECT_TRUE(plain->GetUseDockManager());
+    EXPECT_FALSE(panel->GetUseDockManager());
+    plain->SetDockSite(true);
+    panel->SetDockSite(true);
+    EXPECT_NE(plain->GetDockManager(), nullptr);
+    EXPECT_EQ(panel->GetDockManager(), nullptr);
+    auto* tool = new TPanel(Form);
+    tool->SetParent(Form);
+    tool->SetBounds(0, 0, 20, 10);
+    ASSERT_TRUE(tool->ManualDock(panel));
+    tool->SetBounds(3, 4, 20, 10);
+    Bar->InvalidateAll(doRecreate);
+    EXPECT_EQ(tool->GetParent(), panel);
+    EXPECT_EQ(tool->GetBoundsRect(), (TRect{3, 4, 23, 14}));
+}
+
 }  // namespace

@@ -680,6 +680,12 @@ void TcxCustomDropDownEdit::DoExit()
     TcxCustomMaskEdit::DoExit();
 }
 
+void TcxCustomDropDownEdit::DoStartDock(TDragDockObject*& DragObject)
+{
+    CloseUp(pcrUnknown);
+    TcxCustomMaskEdit::DoStartDock(DragObject);
+}
+
 void TcxCustomDropDownEdit::FocusChanged()
 {
     if (FPopupWindow && !GetActiveProperties()->PopupWindowCapturesFocus() && !Focused()) CloseUp(pcrUnknown);

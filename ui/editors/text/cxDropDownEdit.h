@@ -222,6 +222,8 @@ protected:
     TClass GetEditDataClass() const override { return ClassOf<TcxCustomDropDownEditData>(); }
     void DoExit() override;
     void FocusChanged() override;
+    // An editor dragged away to dock elsewhere takes no open list with it.
+    void DoStartDock(TDragDockObject*& DragObject) override;
     void CreateHandle() override;
     void DestroyWnd() override;
     void Dispatch(TMessage& Message) override;

@@ -340,4 +340,25 @@ TEST_F(DropDownEditTest, AnEditorFreedWithItsPopupOpenOrQueuedLeavesNothing)
     EXPECT_EQ(GetVisiblePopupCount(), 0);
 }
 
+// An editor that starts to dock elsewhere closes its list first.
+TEST_F(DropDownEditTest, StartingADockDragClosesThePopup)
+{
+    Open();
+    bool openAtStart = true;
+    edit->OnStartDock = [&](TObject*, TDragDockObject*&) { openAtStart = edit->GetDroppedDown(); };
+    edit->DragKind = dkDock;
+    edit->BeginDrag(true);
+    EXPECT_FALSE(openAtStart);
+    EXPECT_FALSE(edit->GetDroppedDown());
+    ASSERT_EQ(reasons.size(), 1u);
+    EXPECT_EQ(reasons[0], pcrUnknown);
+    edit->EndDrag(false);
+    // A plain drag leaves the list alone.
+    Open();
+    edit->DragKind = dkDrag;
+    edit->BeginDrag(true);
+    EXPECT_TRUE(edit->GetDroppedDown());
+    edit->EndDrag(false);
+}
+
 }  // namespace
