@@ -6,7 +6,9 @@
 #include "tests/app/WindowsFixture.h"
 #include "tests/support/FullRepaint.h"
 #include "ui/data/cxDBData.h"
+#include "ui/foundation/cxEdit.h"
 #include "ui/grid/cxGridDBDataBinding.h"
+#include "ui/grid/cxGridEditing.h"
 #include "ui/grid/cxGridTableController.h"
 
 namespace apptest {
@@ -193,6 +195,50 @@ TEST_F(PointGrid, TheTypeTheElevationAndTheRemarkAreEditedInPlace)
     Key(VK_RETURN);
     Key(VK_DOWN);
     EXPECT_EQ(Rows("SELECT Dist FROM GetPoint WHERE ID = 1"), std::vector<String>{"20"});
+}
+
+// The remark's button clicked and a borehole double-clicked in the picker,
+// as a person picks it: the picker opens while the button's release is
+// being handled and closes on the second press, so the editor it came from
+// is hidden and out of the grid by the time that release, and the second
+// one, are done with. Neither may reach a control that has no window.
+TEST_F(PointGrid, ABoreholeDoubleClickedInThePickerOpenedByTheRemarksButton)
+{
+    for (const char* zk : {"ZK1", "ZK7"})
+        Exec(String("INSERT INTO Histogram (ZKNumber, Altitude, Depth, Scale, Structure, Groundwater, HaveRock, Bedrock) "
+                    "VALUES (\"") + zk + "\", 310.5, 10.2, \"1:100\", \"91 3.5 75 10.2\", \"干孔\", False, 0)");
+    dbMd->dbBasic->Close();
+    dbMd->dbBasic->Open();
+    Exec("UPDATE GetPoint SET PointType = \"钻孔位置\" WHERE ID = 2");
+    frmMain->tableData->Refresh();
+    ProcessPendingMessages();
+    onWindow = [&](const TModalLoopInfo& info) {
+        ASSERT_EQ(info.Caption, "选择一个钻孔");
+        auto* picker = Window<TForm>(info);
+        ProcessPendingMessages();
+        auto* view = dynamic_cast<TcxGridDBTableView*>(picker->FindComponent("cxGrid1DBTableView1"));
+        ASSERT_NE(view, nullptr);
+        Input::DoubleClick(TInputButton::Left, GridRowPoint(view, 1));
+    };
+    FocusCell(0, "Memo");
+    Key(VK_RETURN);
+    TcxCustomEdit* edit = View()->GetController()->GetEditingController()->GetEdit();
+    ASSERT_NE(edit, nullptr);
+    const TRect button = edit->GetViewInfo()->GetButton(0)->Bounds;
+    const TPoint at = edit->ClientToScreen(TPoint{(button.left + button.right) / 2, (button.top + button.bottom) / 2});
+    Input::Click(TInputButton::Left, POINT{at.x, at.y});
+    ProcessPendingMessages();
+    EXPECT_EQ(shown, std::vector<String>{"选择一个钻孔"});
+    EXPECT_TRUE(boxes.empty()) << boxes.at(0).Text;
+    EXPECT_EQ(Rows("SELECT Memo, H FROM GetPoint WHERE ID = 2"), std::vector<String>{"ZK7|310.5"});
+    EXPECT_FALSE(View()->GetTableController()->IsEditing());
+    // The grid goes on as before: the next remark is typed in place.
+    FocusCell(1, "Memo");
+    Input::Type("x");
+    Key(VK_RETURN);
+    Key(VK_DOWN);
+    EXPECT_TRUE(boxes.empty()) << boxes.at(0).Text;
+    EXPECT_EQ(Rows("SELECT Memo FROM GetPoint WHERE ID = 3"), std::vector<String>{"x"});
 }
 
 // An editor left by the arrows closes with its row: the text typed or

@@ -524,6 +524,9 @@ void TcxContainer::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
 void TcxContainer::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     TcxControl::MouseUp(Button, Shift, X, Y);
+    // The release's handlers may have taken the window away; a control
+    // without one has no state under the mouse to show.
+    if (!HandleAllocated()) return;
     RefreshContainer(TPoint{X, Y}, MouseButtonToContainerButton(Button), Shift, true);
 }
 

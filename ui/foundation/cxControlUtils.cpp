@@ -214,6 +214,10 @@ void TMouseTrackingTimer::TimeOut()
 void BeginMouseTracking(TWinControl* Control, const TRect& R, IcxMouseTrackingCaller* Caller)
 {
     if (!Caller || IsMouseTracking(Caller)) return;
+    // A control without a window has no mouse to lose; asking where it lies
+    // on the screen would make its window again (a hidden in-place editor
+    // has no parent to make it in).
+    if (Control && !Control->HandleAllocated()) return;
     TRect bounds = R;
     if (Control) {
         const TPoint tl = Control->ClientToScreen(Point(R.left, R.top));

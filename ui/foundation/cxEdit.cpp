@@ -436,6 +436,9 @@ bool TcxCustomEdit::RefreshContainer(const TPoint& P, TcxContainerMouseButton Bu
     ApplyStyleToInnerControl();
     UpdateShape();
     if (Copy) ProcessViewInfoChanges(Copy.get(), Button != cmbNone);
+    // A button's click may have hidden the editor and taken its window (a
+    // grid's editor whose button opens a dialog).
+    if (!HandleAllocated() || IsDestroying()) return true;
     if (GetViewInfo()->State.Contains(csfHot)) {
         TRect Hot;
         GetHotTrackBounds(Hot);

@@ -142,6 +142,16 @@ protected:
     }
 };
 
+// A counter on Form at (10, 10), 100 by 50, with its window made.
+TLeaveCounter* PlacedCounter(TForm* Form)
+{
+    auto* control = new TLeaveCounter(Form);
+    control->SetParent(Form);
+    control->SetBounds(10, 10, 100, 50);
+    ProcessPendingMessages();
+    return control;
+}
+
 struct TCaller : IcxMouseTrackingCaller {
     int Left = 0;
     bool EndItself = false;
@@ -166,11 +176,7 @@ struct TCallerEx : IcxMouseTrackingCallerEx {
 
 TEST_F(ControlUtilsTest, TrackingTellsTheCallerOnceWhenTheMouseLeavesItsRectangle)
 {
-    TForm* form = ShowForm();
-    auto* control = new TLeaveCounter(form);
-    control->SetParent(form);
-    control->SetBounds(10, 10, 100, 50);
-    ProcessPendingMessages();
+    TLeaveCounter* control = PlacedCounter(ShowForm());
     MoveMouse(100 + 10 + 20, 100 + 10 + 20);
 
     TCaller caller;
@@ -197,6 +203,24 @@ TEST_F(ControlUtilsTest, TrackingTellsTheCallerOnceWhenTheMouseLeavesItsRectangl
     EXPECT_EQ(control->Leaves.back(), reinterpret_cast<LPARAM>(control));
     RunFor(100);
     EXPECT_EQ(caller.Left, 2);
+}
+
+// A control whose window is gone (an in-place editor hidden and taken out
+// of its grid) is not tracked, and asking is no reason to make its window:
+// without a parent it could not have one.
+TEST_F(ControlUtilsTest, AControlWithoutAWindowIsNotTracked)
+{
+    TLeaveCounter* control = PlacedCounter(ShowForm());
+    ASSERT_TRUE(control->HandleAllocated());
+    control->SetParent(nullptr);
+    ASSERT_FALSE(control->HandleAllocated());
+    TCaller caller;
+    BeginMouseTracking(control, Rect(0, 0, 40, 40), &caller);
+    EXPECT_FALSE(IsMouseTracking(&caller));
+    EXPECT_FALSE(control->HandleAllocated());
+    RunFor(30);
+    EXPECT_EQ(caller.Left, 0);
+    delete control;
 }
 
 TEST_F(ControlUtilsTest, TrackingEndedFromMouseLeaveAndByAFreedCaller)
