@@ -83,6 +83,9 @@ void TfrmHistogramData::BuildControls()
                                        {"FCdepth"},
                                        {"FCName", ClassOf<TcxComboBoxProperties>(), FCNameItems},
                                        {"Text"}});
+    // The code is the program's (mlQ4 for a new stratum): keys typing a row
+    // pass it by, so that a new row starts at its bottom depth.
+    cxGridBedInfoView->GetColumn(0)->GetOptions()->SetFocusing(false);
     cxGridBedInfoView->GetColumn(1)->SetSortOrder(soAscending);
     cxGridBedInfoView->GetColumn(3)->SetVisible(false);
     cxGridRQDView = AddDetailGrid(AddPage(this, cxPageControl1, "岩芯采取率"), "cxGridRQD", dbRQDEdit, "dbRQD",

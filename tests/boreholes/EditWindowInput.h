@@ -89,8 +89,16 @@ struct EditWindowInput {
         Key(VK_HOME);
     }
 
-    // One row typed into View as a person types it, one text per shown
-    // column, each followed by Enter, or Tab for a column left as it is; a
+    // The first column keys stop at: a column the program fills is passed by.
+    static TcxGridColumn* FirstTypedColumn(TcxGridDBTableView* View)
+    {
+        for (int i = 0; i < View->GetVisibleItemCount(); ++i)
+            if (View->GetVisibleColumn(i)->GetOptions()->GetFocusing()) return View->GetVisibleColumn(i);
+        return nullptr;
+    }
+
+    // One row typed into View as a person types it, one text per column keys
+    // stop at, each followed by Enter, or Tab for a column left as it is; a
     // list that typing opened takes its item with one Enter, and the next
     // goes on. Past the last cell the grid stores the row.
     static void TypeGridRow(TcxGridDBTableView* View, const std::vector<String>& Row)

@@ -2,6 +2,8 @@
 // window's commands, its header rows and detail grids typed, its tool bar
 // clicked, read back by the sqlite3 shell.
 #include "app/Shared.h"
+#include "platform/win/Clipboard.h"
+#include "ui/editors/text/cxTextEdit.h"
 #include "app/dbMd.h"
 #include "boreholes/BoreholeData.h"
 #include "boreholes/UnitHistogramData.h"
@@ -14,6 +16,10 @@
 #include "ui/editors/text/cxNavigator.h"
 #include "ui/grid/cxGridTableController.h"
 #include "ui/grid/cxGridEditing.h"
+#include "ui/grid/cxGridRecordViewInfo.h"
+#include "ui/grid/cxGridRowViewInfo.h"
+#include "ui/grid/cxGridTableLayout.h"
+#include "ui/grid/cxGridTableViewInfo.h"
 #include "ui/vgrid/cxVGrid.h"
 #include "ui/vgrid/cxVGridStyleSheet.h"
 #include "ui/pages/cxPC.h"
@@ -56,12 +62,28 @@ protected:
         mainWindowBuilt = true;
     }
     void TypeRow(const String& Name, const String& Text) { EditWindowInput::TypeRow(window->cxVerticalGrid1, Name, Text); }
+    // A new borehole's one core run, typed: 3 m, 2.5 m of core, 2 m of RQD.
+    TcxGridDBTableView* OneCoreRun(TfrmHistogramData& W)
+    {
+        TypeRow("gridZKNumber", "ZK9");
+        TypeRows(2, W.cxGridRQDView, {{"3", "2.5", "2"}});
+        return W.cxGridRQDView;
+    }
+    // The header rows a borehole is saved with: its number, a structure and
+    // depth of Depth metres, a dry hole.
+    void TypeHeader(const String& Number, const String& Depth)
+    {
+        TypeRow("gridZKNumber", Number);
+        TypeRow("gridStructure", "110 " + Depth);
+        TypeRow("gridDepth", Depth);
+        TypeRow("gridGroundwater", "干孔");
+    }
     // Rows typed into a detail grid one after another through its new-item
     // row, as a person types them: Up from the top row reaches the new-item
-    // row and Home its first cell; one text per shown column, each followed
-    // by Enter, or Tab for a column left as it is. Past the last cell the
-    // row is stored (unless a box refused it) and the new-item row waits for
-    // the next, on its first cell.
+    // row and Home the first cell keys stop at; one text per such cell, each
+    // followed by Enter, or Tab for a cell left as it is. Past the last cell
+    // the row is stored (unless a box refused it) and the new-item row waits
+    // for the next, on its first cell.
     void TypeRows(int Page, TcxGridDBTableView* View, const std::vector<std::vector<String>>& Rows)
     {
         window->cxPageControl1->SetActivePageIndex(Page);
@@ -70,7 +92,7 @@ protected:
         TcxCustomDataController* data = View->GetDataController();
         ASSERT_TRUE(data->IsNewItemRowFocused());
         for (const std::vector<String>& row : Rows) {
-            ASSERT_EQ(View->GetController()->GetFocusedItem(), View->GetVisibleColumn(0));
+            ASSERT_EQ(View->GetController()->GetFocusedItem(), FirstTypedColumn(View));
             const int before = data->GetRecordCount();
             const size_t boxesBefore = boxes.size();
             TypeGridRow(View, row);
@@ -175,7 +197,7 @@ TEST_F(BoreholeWindowTest, ABoreholeTypedFromNothingSavedReopenedAndRenamed)
         TypeRow("gridGroundwater", "2.5");
         // Strata through the new-item row: the bottom typed, the name typed
         // as the list has it; each new stratum's code is mlQ4.
-        TypeRows(1, w.cxGridBedInfoView, {{"", "6", "砂岩"}});
+        TypeRows(1, w.cxGridBedInfoView, {{"6", "砂岩"}});
         TypeRows(2, w.cxGridRQDView, {{"6", "2.8", "2.1"}});
         TypeRows(3, w.cxGridSPTView, {{"3", "12"}});
         TypeRows(4, w.cxGridSampleView, {{"4.5", "岩样"}});
@@ -238,7 +260,7 @@ TEST_F(BoreholeWindowTest, OfTwoRowsAtOneDepthTheOneRemovedIsTheOneMeant)
         TypeRow("gridStructure", "110 6");
         TypeRow("gridDepth", "6");
         TypeRow("gridGroundwater", "2.5");
-        TypeRows(1, w.cxGridBedInfoView, {{"", "6", "砂岩"}});
+        TypeRows(1, w.cxGridBedInfoView, {{"6", "砂岩"}});
         TypeRows(3, w.cxGridSPTView, {{"3", "12"}, {"3", "15"}});
         TcxCustomDataController* data = w.cxGridSPTView->GetDataController();
         data->ChangeFocusedRowIndex(1);
@@ -262,7 +284,7 @@ TEST_F(BoreholeWindowTest, TypingInTheHeaderOrAnyDetailGridEnablesSave)
         std::function<void(Window&)> type;
     } cases[] = {
         {"a header row", [this](Window&) { TypeRow("gridAltitude", "12.5"); }},
-        {"strata", [this](Window& w) { TypeRows(1, w.cxGridBedInfoView, {{"", "12", "砾石"}}); }},
+        {"strata", [this](Window& w) { TypeRows(1, w.cxGridBedInfoView, {{"12", "砾石"}}); }},
         {"core runs", [this](Window& w) { TypeRows(2, w.cxGridRQDView, {{"10.2", "1.8", "1.2"}}); }},
         {"standard penetration", [this](Window& w) { TypeRows(3, w.cxGridSPTView, {{"5", "9"}}); }},
         {"samples", [this](Window& w) { TypeRows(4, w.cxGridSampleView, {{"5", "土样"}}); }},
@@ -291,12 +313,9 @@ TEST_F(BoreholeWindowTest, TypingInTheHeaderOrAnyDetailGridEnablesSave)
 TEST_F(BoreholeWindowTest, StrataAndCoreRunsTypedOneAfterAnotherAreSavedInDepthOrder)
 {
     drive = [&](TfrmHistogramData& w) {
-        TypeRow("gridZKNumber", "ZK9");
-        TypeRow("gridStructure", "110 7.5");
-        TypeRow("gridDepth", "7.5");
-        TypeRow("gridGroundwater", "干孔");
+        TypeHeader("ZK9", "7.5");
         // Typed out of order: the grid sorts them by their bottoms.
-        TypeRows(1, w.cxGridBedInfoView, {{"", "4", "粉土"}, {"", "7.5", "砂岩"}, {"", "1.2", "粘土"}});
+        TypeRows(1, w.cxGridBedInfoView, {{"4", "粉土"}, {"7.5", "砂岩"}, {"1.2", "粘土"}});
         EXPECT_EQ(ColumnText(w.cxGridBedInfoView, "FCdepth"), "1.20 4.00 7.50 ");
         EXPECT_EQ(w.cxGridBedInfoView->GetDataController()->GetSummary()->GetFooterSummaryDisplayText(0), "总数:3");
         TypeRows(2, w.cxGridRQDView, {{"3", "2.5", "2"}, {"7.5", "4.1", "3.9"}});
@@ -342,11 +361,11 @@ TEST_F(BoreholeWindowTest, WrongInputIsNamedWithTheWindowOpenAndTheTypedRowsKept
         };
     };
     const Case cases[] = {
-        {"no number", false, newHole("", "6", {{"", "6", "砂岩"}}), &Window::tbutSave, {IDNO},
+        {"no number", false, newHole("", "6", {{"6", "砂岩"}}), &Window::tbutSave, {IDNO},
          {"错误：无法保存钻孔数据！\r\r必须填写钻孔编号！", closeQuestion}, "6.00 ", zk1Only},
-        {"a number of blanks", false, newHole("   ", "6", {{"", "6", "砂岩"}}), &Window::tbutSave, {IDNO},
+        {"a number of blanks", false, newHole("   ", "6", {{"6", "砂岩"}}), &Window::tbutSave, {IDNO},
          {"错误：无法保存钻孔数据！\r\r必须填写钻孔编号！", closeQuestion}, "6.00 ", zk1Only},
-        {"a stored number in other letters, answered No", false, newHole("zk1", "6", {{"", "6", "砂岩"}}),
+        {"a stored number in other letters, answered No", false, newHole("zk1", "6", {{"6", "砂岩"}}),
          &Window::tbutSave, {IDNO, IDNO},
          {"注意：编号为 ZK1 的钻孔已存在！\r\r是/否覆盖替换为当前输入的数据！", closeQuestion}, "6.00 ", zk1Only},
         {"a required value emptied", true,
@@ -357,7 +376,7 @@ TEST_F(BoreholeWindowTest, WrongInputIsNamedWithTheWindowOpenAndTheTypedRowsKept
              Input::KeyUp(VK_CONTROL);
              Key(VK_DELETE);
              Key(VK_RETURN);
-             TypeRows(1, w.cxGridBedInfoView, {{"", "12", "砾石"}});
+             TypeRows(1, w.cxGridBedInfoView, {{"12", "砾石"}});
          },
          &Window::tbutSave, {IDNO},
          {"错误：无法修改钻孔！\r\r描述：必须填写钻孔结构", closeQuestion}, "4.00 10.20 12.00 ", zk1Only},
@@ -365,10 +384,10 @@ TEST_F(BoreholeWindowTest, WrongInputIsNamedWithTheWindowOpenAndTheTypedRowsKept
         // bottom, and neither leaving it nor saving stores it; the save stops
         // at the row the grid cannot post, and closing names that row again
         // before it asks about the rest.
-        {"a depth typed as text", false, newHole("ZK5", "6", {{"", "4", "粘土"}, {"", "深", "砂岩"}}), &Window::tbutSave,
+        {"a depth typed as text", false, newHole("ZK5", "6", {{"4", "粘土"}, {"深", "砂岩"}}), &Window::tbutSave,
          {IDOK, IDOK, IDNO}, {"必须填写层底深度", "必须填写层底深度", closeQuestion}, "4.00 ",
          zk1Only},
-        {"a stratum deeper than the hole", false, newHole("ZK5", "6", {{"", "4", "粘土"}, {"", "8", "砂岩"}}),
+        {"a stratum deeper than the hole", false, newHole("ZK5", "6", {{"4", "粘土"}, {"8", "砂岩"}}),
          nullptr, {}, {"钻孔深度 与 钻孔分层中的最终孔深 不一致"}, "4.00 8.00 ",
          "ZK1|91 3.5 75 10.2\nZK5|110 6\nZK1|4.0\nZK1|10.2\nZK5|4.0\nZK5|8.0\n"},
         {"a scale outside the five", true, [](Window&) {}, &Window::tbutPlot, {},
@@ -419,7 +438,7 @@ TEST_F(BoreholeWindowTest, LettersTypedIntoNumberColumnsAreRefusedWithABeep)
         const char* shown;
     };
     const Case cases[] = {
-        {1, &TfrmHistogramData::cxGridBedInfoView, {"", "12.5m", "砂岩"}, "FCdepth", "12.50 "},
+        {1, &TfrmHistogramData::cxGridBedInfoView, {"12.5m", "砂岩"}, "FCdepth", "12.50 "},
         {2, &TfrmHistogramData::cxGridRQDView, {"3米", "2.5", "2"}, "Depth", "3.00 "},
         {3, &TfrmHistogramData::cxGridSPTView, {"2", "1O"}, "N635", "1 "},
     };
@@ -472,6 +491,204 @@ TEST_F(BoreholeWindowTest, EachPagesFooterIsReadWhole)
     ASSERT_EQ(shown, 1);
     EXPECT_EQ(read, (std::vector<String>{"总数:150|", "11325.00|总数:150|", "11325.00|总数:150|", "11325.00|总数:150|",
                                          "总数:150|"}));
+}
+
+// Rows typed with keys alone into every detail grid, as a person types
+// them: a value, Tab or Enter, the next value, and Enter after the last. A
+// value typed into a list's cell is taken from the list it opens by Enter.
+// Right after each Tab the next cell's editor is open (a list's button
+// shows); right after a row's last Enter the row is stored and the new-item
+// row waits with the first cell's editor open, so that the digits typed next
+// go into it. The grids then hold exactly the rows typed.
+TEST_F(BoreholeWindowTest, RowsTypedWithKeysAloneInEveryGrid)
+{
+    using View = TcxGridDBTableView* TfrmHistogramData::*;
+    struct Walk {
+        int page;
+        View view;
+        std::vector<std::vector<String>> rows;   // "\t" and "\n" are the keys, anything else is typed
+        const char* field;
+        const char* shown;   // the field's cells afterwards
+    };
+    const Walk walks[] = {
+        {1, &TfrmHistogramData::cxGridBedInfoView,
+         {{"4", "\t", "粉土", "\n"}, {"7.5", "\t", "砂岩", "\n"}, {"1.2", "\n", "粘土", "\n"}}, "FCName", "粘土 粉土 砂岩 "},
+        {2, &TfrmHistogramData::cxGridRQDView,
+         {{"3", "\t", "2.5", "\t", "2", "\n"}, {"7.5", "\n", "4.1", "\t", "3.9", "\n"}}, "DrillCoreLength", "2.50 4.10 "},
+        {3, &TfrmHistogramData::cxGridSPTView, {{"3", "\t", "12", "\n"}, {"6", "\t", "20", "\n"}}, "N635", "12 20 "},
+        {4, &TfrmHistogramData::cxGridSampleView, {{"4.5", "\t", "岩样", "\n"}, {"6", "\t", "土样", "\n"}}, "Kinds",
+         "岩样 土样 "},
+        {5, &TfrmHistogramData::cxGridHydrologyView, {{"4", "\t", "6", "\t", "0.05", "\t", "压水试验", "\n"}}, "K",
+         "0.05 "},
+    };
+    drive = [&](TfrmHistogramData& w) {
+        TypeHeader("ZK9", "7.5");
+        for (const Walk& walk : walks) {
+            SCOPED_TRACE(walk.field);
+            TcxGridDBTableView* view = w.*walk.view;
+            TcxCustomDataController* data = view->GetDataController();
+            TcxGridEditingController* editing = view->GetController()->GetEditingController();
+            w.cxPageControl1->SetActivePageIndex(walk.page);
+            ProcessPendingMessages();
+            FocusNewItemRow(view);
+            for (const std::vector<String>& row : walk.rows) {
+                const int before = data->GetRecordCount();
+                for (size_t k = 0; k < row.size(); ++k) {
+                    const String& step = row[k];
+                    SCOPED_TRACE(step);
+                    if (step == "\t" || step == "\n") {
+                        Key(step == "\t" ? VK_TAB : VK_RETURN);
+                    } else {
+                        Type(step);
+                        auto* list = dynamic_cast<TcxCustomDropDownEdit*>(editing->GetEdit());
+                        if (list && list->GetDroppedDown()) Key(VK_RETURN);
+                        continue;
+                    }
+                    // Wherever the key left the typing, an editor is open there with the focus.
+                    ASSERT_TRUE(editing->IsEditing());
+                    TcxCustomEdit* edit = editing->GetEdit();
+                    EXPECT_TRUE(edit->GetVisible() && edit->Focused());
+                    const bool rowEnds = k + 1 == row.size();
+                    EXPECT_EQ(data->GetRecordCount(), before + (rowEnds ? 1 : 0));
+                    EXPECT_TRUE(data->IsNewItemRowFocused());
+                    if (rowEnds) EXPECT_EQ(view->GetController()->GetFocusedItem(), FirstTypedColumn(view));
+                    // A list's cell shows its button.
+                    if (dynamic_cast<TcxCustomDropDownEdit*>(edit)) EXPECT_GT(edit->GetViewInfo()->GetButtonCount(), 0);
+                }
+            }
+            EXPECT_EQ(ColumnText(view, walk.field), walk.shown);
+            EXPECT_EQ(data->GetRecordCount(), int(walk.rows.size()));
+        }
+        EXPECT_TRUE(boxes.empty()) << boxes[0];
+        ClickButton(w.tbutSave);
+    };
+    frmMain->mnuHistogramAddClick(nullptr);
+    ASSERT_EQ(shown, 1);
+    EXPECT_TRUE(boxes.empty()) << boxes[0];
+    EXPECT_EQ(ShellRows("select FCdepth, FCName from dbBedInfo order by FCdepth; select * from dbRQD order by Depth;"
+                        "select * from dbSPT order by Depth; select * from dbSample order by Depth;"
+                        "select * from dbHydrology"),
+              "1.2|粘土\n4.0|粉土\n7.5|砂岩\nZK9|3.0|2.5|2.0\nZK9|7.5|4.1|3.9\nZK9|3.0|12\nZK9|6.0|20\n"
+              "ZK9|4.5|岩样\nZK9|6.0|土样\nZK9|4.0|6.0|0.05|压水试验\n");
+}
+
+// A click on the new-item row while a row's editor is open takes the typing
+// there: the editor closes with its row, and what is typed next starts the
+// new row, not the row clicked before.
+TEST_F(BoreholeWindowTest, AClickOnTheNewItemRowWhileEditingTakesTheTypingThere)
+{
+    drive = [&](TfrmHistogramData& w) {
+        TcxGridDBTableView* view = OneCoreRun(w);
+        TcxGridEditingController* editing = view->GetController()->GetEditingController();
+        auto* layout = static_cast<TcxCustomGridTableViewInfo*>(view->GetViewInfo());
+        // The stored row's second cell, clicked: its editor opens, and a
+        // digit is added to its value.
+        const TRect cell = layout->GetRecordsViewInfo()->GetItem(0)->Bounds;
+        ClickAt(view->GetSite(), TPoint{cell.left + 80, (cell.top + cell.bottom) / 2});
+        ASSERT_TRUE(editing->IsEditing());
+        ASSERT_FALSE(view->GetDataController()->IsNewItemRowFocused());
+        Key(VK_END);
+        Type("6");
+        const TRect r = static_cast<TcxGridRowsViewInfo*>(layout->GetRecordsViewInfo())->NewItemRowViewInfo->Bounds;
+        ClickAt(view->GetSite(), TPoint{r.left + 30, (r.top + r.bottom) / 2});
+        EXPECT_TRUE(view->GetDataController()->IsNewItemRowFocused());
+        EXPECT_EQ(view->GetController()->GetFocusedItem(), view->GetColumn(0));
+        EXPECT_TRUE(editing->IsEditing());
+        EXPECT_EQ(ColumnText(view, "DrillCoreLength"), "2.56 ");
+        Type("7.5");
+        Key(VK_TAB);
+        Type("4.1");
+        Key(VK_TAB);
+        Type("3.9");
+        Key(VK_RETURN);
+        EXPECT_EQ(ColumnText(view, "Depth"), "3.00 7.50 ");
+        EXPECT_EQ(ColumnText(view, "DrillCoreLength"), "2.56 4.10 ");
+        EXPECT_TRUE(boxes.empty()) << boxes[0];
+    };
+    answers = {IDNO};
+    frmMain->mnuHistogramAddClick(nullptr);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(boxes, std::vector<String>{"当前钻孔数据已被修改，要保存吗？"});
+}
+
+// A stratum typed into the new-item row without its bottom, its name taken
+// from the list, and left by Tab past its last cell: the row is refused
+// with the field's message and stays as typed, the row before keeps its own
+// name; Shift+Tab goes back for the depth, and Tab past the name stores it.
+TEST_F(BoreholeWindowTest, ARowLeftByTabWithoutItsDepthIsRefusedAndKept)
+{
+    drive = [&](TfrmHistogramData& w) {
+        TypeHeader("ZK9", "7.5");
+        TcxGridDBTableView* view = w.cxGridBedInfoView;
+        TcxCustomDataController* data = view->GetDataController();
+        TypeRows(1, view, {{"4", "粉土"}});
+        Key(VK_TAB);
+        Type("砂岩");
+        auto* list = dynamic_cast<TcxCustomDropDownEdit*>(view->GetController()->GetEditingController()->GetEdit());
+        ASSERT_TRUE(list && list->GetDroppedDown());
+        Key(VK_RETURN);
+        Key(VK_TAB);
+        EXPECT_EQ(boxes, std::vector<String>{"必须填写层底深度"});
+        EXPECT_EQ(data->GetRecordCount(), 1);
+        EXPECT_EQ(ColumnText(view, "FCName"), "粉土 ");
+        EXPECT_TRUE(data->IsNewItemRowFocused());
+        Input::HoldModifiers(true, false, false);
+        Key(VK_TAB);
+        Input::ReleaseModifiers();
+        EXPECT_EQ(view->GetController()->GetFocusedItem(), view->GetColumn(1));
+        Type("7.5");
+        Key(VK_TAB);
+        Key(VK_TAB);
+        EXPECT_EQ(data->GetRecordCount(), 2);
+        // Tab through the empty new-item row stores nothing.
+        Key(VK_TAB);
+        Key(VK_TAB);
+        EXPECT_EQ(data->GetRecordCount(), 2);
+        EXPECT_TRUE(data->IsNewItemRowFocused());
+        EXPECT_EQ(ColumnText(view, "FCName"), "粉土 砂岩 ");
+        EXPECT_EQ(ColumnText(view, "FCdepth"), "4.00 7.50 ");
+        ClickButton(w.tbutSave);
+    };
+    frmMain->mnuHistogramAddClick(nullptr);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(boxes, std::vector<String>{"必须填写层底深度"});
+    EXPECT_EQ(ShellRows("select FCdepth, FCName from dbBedInfo order by FCdepth"), "4.0|粉土\n7.5|砂岩\n");
+}
+
+// Text that is no number pasted into a number cell, then left by Enter or
+// by Tab: the field's own message names it, and right after it the cell is
+// still being edited with the text; Esc then gives the cell its value back.
+TEST_F(BoreholeWindowTest, TextPastedIntoANumberCellIsRefusedAndEscGivesTheValueBack)
+{
+    SetClipboardText("十二米");
+    drive = [&](TfrmHistogramData& w) {
+        TcxGridDBTableView* view = OneCoreRun(w);
+        TcxGridEditingController* editing = view->GetController()->GetEditingController();
+        auto* layout = static_cast<TcxCustomGridTableViewInfo*>(view->GetViewInfo());
+        for (int leave : {VK_RETURN, VK_TAB}) {
+            SCOPED_TRACE(leave == VK_RETURN ? "Enter" : "Tab");
+            boxes.clear();
+            const TRect cell = layout->GetRecordsViewInfo()->GetItem(0)->Bounds;
+            ClickAt(view->GetSite(), TPoint{cell.left + 30, (cell.top + cell.bottom) / 2});
+            ASSERT_TRUE(editing->IsEditing());
+            Input::KeyDown(VK_CONTROL);
+            Key('A');
+            Key('V');
+            Input::KeyUp(VK_CONTROL);
+            Key(leave);
+            EXPECT_EQ(boxes, std::vector<String>{"“十二米”不是数字：回次深度只能填写数字"});
+            ASSERT_TRUE(editing->IsEditing());
+            EXPECT_EQ(static_cast<TcxCustomTextEdit*>(editing->GetEdit())->GetText(), "十二米");
+            EXPECT_EQ(view->GetController()->GetFocusedItem(), view->GetColumn(0));
+            EXPECT_EQ(view->GetDataController()->GetFocusedRowIndex(), 0);
+            Key(VK_ESCAPE);
+            EXPECT_FALSE(editing->IsEditing());
+            EXPECT_EQ(ColumnText(view, "Depth"), "3.00 ");
+        }
+    };
+    answers = {IDOK, IDOK, IDNO};
+    frmMain->mnuHistogramAddClick(nullptr);
+    EXPECT_EQ(shown, 1);
 }
 
 }  // namespace

@@ -249,7 +249,15 @@ void TcxGridEditingController::UnassignEditEvents()
 
 void TcxGridEditingController::EditAfterKeyDown(TObject*, WORD& Key, TShiftState Shift)
 {
-    if (FController->IsKeyForController(Key, Shift)) FController->KeyDownFromEditor(Key, Shift);
+    if (!FController->IsKeyForController(Key, Shift)) return;
+    const bool tab = Key == VK_TAB;
+    // The grid's own handlers may free the view, and this with it.
+    std::unique_ptr<TcxGridListenerLink> link(GetGridView()->AddListenerLink());
+    FController->KeyDownFromEditor(Key, Shift);
+    // Tab that took the typing on to the next cell opens that cell's editor,
+    // as Enter does: a row is typed with keys alone, and a list's button
+    // shows where the typing is.
+    if (tab && Key == 0 && link->GridView && !IsEditing()) ShowEdit(nullptr);
 }
 
 void TcxGridEditingController::EditChanged(TObject* Sender)

@@ -687,8 +687,22 @@ bool TcxGridTableDataCellViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMo
         const bool handled = view->DoCellDblClick(this, AButton, AShift);
         if (handled || !press.CellExists()) return press.ViewExists() && handled;
     }
+    TcxCustomGridTableItem* item = Item;
     bool result = TcxGridTableCellViewInfo::MouseDown(AHitTest, AButton, AShift);
-    if (!press.CellExists()) return press.ViewExists() && result;
+    if (!press.CellExists()) {
+        // Focusing the record closed an editor whose row was posted, and the
+        // view's cells were made anew, this one with them: the item pressed
+        // takes the focus all the same, and the cell now under the mouse
+        // opens its editor on the release, so that what is typed next goes
+        // into the record clicked.
+        if (!press.ViewExists()) return false;
+        if (result && !controller->GetEditingController()->GetErrorOnEditExit() && controller->GetFocusedRecord() &&
+            controller->GetFocusedRecord()->GetHasCells()) {
+            item->SetFocused(true);
+            view->PostponedEditor = true;
+        }
+        return result;
+    }
     TcxGridEditingController* editing = controller->GetEditingController();
     if (!result || editing->GetErrorOnEditExit()) return result;
     Item->SetFocused(true);

@@ -311,7 +311,12 @@ bool TcxCustomGridTableController::FocusNextItem(int AFocusedItemIndex, bool AGo
             // The new-item row keeps the focus for the next record typed. A
             // dataset-bound controller follows its dataset to the record just
             // posted, which takes the focus from the new-item row (and the
-            // post may make the view's records anew): it is given back.
+            // post may make the view's records anew): it is given back. What
+            // the open editor holds goes into the record first (Tab reaches
+            // here with the editor still open): posted without it, a row
+            // typed only there would be dropped as empty, and the editor's
+            // value then written into the record the dataset is left on.
+            if (FEditingController && FEditingController->IsEditing()) FEditingController->UpdateEditValue();
             GetDataController()->Post();
             TcxCustomGridTableViewData* viewData = GetTableView()->GetTableViewData();
             if (TcxCustomGridRecord* newItem = viewData ? viewData->GetNewItemRecord() : nullptr;

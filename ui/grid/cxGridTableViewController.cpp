@@ -128,8 +128,14 @@ void TcxGridTableController::ChangeFocusedRecord(TcxCustomGridRecord* ARecord)
     TcxCustomGridRecord* focused = GetFocusedRecord();
     if (ARecord != focused && HasNewItemRow()) {
         TcxCustomGridRecord* newItem = GetGridTableView()->GetTableViewData()->GetNewItemRecord();
-        if (ARecord == newItem) newItem->SetSelected(true);
-        else if (focused == newItem && !ARecord) newItem->SetSelected(false);
+        if (ARecord == newItem) {
+            // Focusing the new-item row is all the base would do with it,
+            // and it may apply a change held back for it (a row just posted)
+            // that makes the view's records anew, this one among them.
+            newItem->SetSelected(true);
+            return;
+        }
+        if (focused == newItem && !ARecord) newItem->SetSelected(false);
     }
     TcxCustomGridTableController::ChangeFocusedRecord(ARecord);
 }
