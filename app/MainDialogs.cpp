@@ -35,12 +35,14 @@ TLabel* AddLabel(TForm* Form, const String& Caption, int Left, int Top)
 
 namespace {
 
-// A calculator edit showing its value in metres to two decimals.
+// A calculator edit showing its value in metres to two decimals, and the
+// same two decimals while it is typed in.
 TcxCalcEdit* AddMetreEdit(TForm* Form, const char* Name, int Left, int Top, int Width)
 {
     auto* e = new TcxCalcEdit(Form);
     e->SetName(Name);
     e->GetProperties()->SetDisplayFormat("0.00 米");
+    e->GetProperties()->SetEditFormat("0.00");
     e->SetParent(Form);
     e->SetBounds(Left, Top, Width, 21);
     e->SetValue(0);

@@ -260,6 +260,9 @@ void TfrmMain::LoadSection(int Id)
         if (points.GetSize() > 0) {
             points.SetPosition(0);
             tableData->ReadTableStream(&points, 1);
+            // Reading leaves the table on its last point: the section opens
+            // on its first, the grid showing it from the top.
+            tableData->First();
         }
         labSectionName = edtSectionName = tableSection->FieldByName("SectionName")->GetAsString();
         labSectionNumber = edtSectionNumber = tableSection->FieldByName("SectionNumber")->GetAsString();

@@ -19,6 +19,8 @@ TfrmSelectZK::TfrmSelectZK(TComponent* AOwner) : TForm(AOwner)
     SetCaption("选择一个钻孔");
     SetBorderStyle(bsDialog);
     SetBounds(0, 0, 520, 360);
+    // Over the window it was opened from, as the program's other dialogs.
+    SetPosition(poMainFormCenter);
     // The grid shows the header dataset as it is, controls enabled.
     if (!dbMd->dbBasic->GetActive()) dbMd->dbBasic->Open();
     dbMd->dbBasic->EnableControls();

@@ -216,6 +216,10 @@ TEST_F(PointGrid, ABoreholeDoubleClickedInThePickerOpenedByTheRemarksButton)
         ASSERT_EQ(info.Caption, "选择一个钻孔");
         auto* picker = Window<TForm>(info);
         ProcessPendingMessages();
+        // Over the main window, as the other dialogs.
+        const TRect owner = frmMain->GetBoundsRect(), r = picker->GetBoundsRect();
+        EXPECT_LE(std::abs((r.left + r.right) - (owner.left + owner.right)), 1);
+        EXPECT_LE(std::abs((r.top + r.bottom) - (owner.top + owner.bottom)), 1);
         auto* view = dynamic_cast<TcxGridDBTableView*>(picker->FindComponent("cxGrid1DBTableView1"));
         ASSERT_NE(view, nullptr);
         Input::DoubleClick(TInputButton::Left, GridRowPoint(view, 1));
@@ -470,6 +474,55 @@ TEST_F(PointGrid, TheProjectOpenImportAndEntryReadThePointsOnce)
     }
     SetProgramDialogs(windows);
     Data()->RemoveDataChangedListener(&counter);
+}
+
+// A section with more points than the grid shows, saved and opened again
+// through the manager: the grid shows its first points from the top, the
+// focused one among them, however far down it was scrolled before.
+TEST_F(PointGrid, AReopenedSectionShowsItsFirstPointsWithTheFocusedOneInView)
+{
+    std::vector<std::pair<double, double>> many;
+    for (int i = 0; i <= 60; ++i) many.push_back({double(i), 100.0 + i % 3});
+    Points(many);
+    ProcessPendingMessages();
+    SetProgramDialogs(&dialogs);
+    dialogs.OnInputSectionName = [](TfrmMain& m) {
+        m.edtSectionName = "长剖面";
+        m.edtSectionNumber = "L-1";
+        return int(mrOk);
+    };
+    dialogs.OnManageSection = [](TfrmMain& m) {
+        m.ManagerOpen(1);
+        return int(mrOk);
+    };
+    frmMain->mnuSaveClick(frmMain);
+    ASSERT_FALSE(SectionModified);
+    TcxCustomGridTableController* controller = View()->GetTableController();
+    struct Case {
+        const char* what;
+        std::function<void()> before;
+    } const cases[] = {
+        {"opened over the same section, scrolled to its end", [&] { Key(VK_END); }},
+        {"opened after 新建", [&] { frmMain->mnuNewClick(frmMain); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        View()->GetSite()->SetFocus();
+        controller->SetFocusedRecordIndex(40);
+        ProcessPendingMessages();
+        c.before();
+        ProcessPendingMessages();
+        frmMain->mnuManageSectionClick(frmMain);
+        ProcessPendingMessages();
+        ASSERT_EQ(Data()->GetRowCount(), 61);
+        EXPECT_EQ(controller->GetTopRecordIndex(), 0);
+        const int focused = Data()->GetFocusedRowIndex();
+        EXPECT_EQ(focused, 0);
+        EXPECT_LE(focused, controller->GetLastVisibleRecordIndex());
+        EXPECT_EQ(Cell(0, "Dist"), "0.00");
+    }
+    EXPECT_TRUE(boxes.empty()) << boxes.at(0).Text;
+    SetProgramDialogs(windows);
 }
 
 TEST_F(PointGrid, TheRightButtonAndTheMenuKeyOpenThePopupMenu)

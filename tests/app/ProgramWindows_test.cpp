@@ -596,6 +596,28 @@ TEST_F(ProgramWindows, AddPointAndCliffDialogsTakeTypedValues)
               (std::vector<String>{"1|0|100|地形点", "2|20|101|地形点"}));
 }
 
+// The add-point dialog opens on the current row's chainage and elevation,
+// both to two decimals: the chainage, focused to be typed in, without its
+// unit; the elevation beside it with it.
+TEST_F(ProgramWindows, TheAddPointDialogShowsItsValuesToTwoDecimals)
+{
+    OpenProject("甲");
+    Points({{0, 100}, {76, 150}});
+    frmMain->tableData->Locate("ID", Variant(2), {});
+    String dist, h;
+    onWindow = [&](const TModalLoopInfo& info) {
+        auto* w = Window<TfrmAddPoint>(info);
+        ProcessPendingMessages();
+        EXPECT_TRUE(w->edtPointDist->Focused());
+        dist = w->edtPointDist->GetText();
+        h = w->edtPointH->GetText();
+        Input::KeyPress(VK_ESCAPE);
+    };
+    Popup('I');
+    EXPECT_EQ(dist, "76.00");
+    EXPECT_EQ(h, "150.00 米");
+}
+
 TEST_F(ProgramWindows, ThePrecisionWindowWritesOnlyWhatWasConfirmed)
 {
     OpenProject("甲");

@@ -46,6 +46,7 @@ String CalcEditValueToText(const Variant& EditValue, bool Focused, const TcxCalc
     if (VarIsNullOrEmpty(EditValue) || (VarIsStr(EditValue) && VarToStr(EditValue).empty())) return String();
     const double Value = NumberOf(EditValue);
     if (!Focused && !Settings.DisplayFormat.empty()) return FormatFloat(Settings.DisplayFormat, Value);
+    if (Focused && !Settings.EditFormat.empty()) return FormatFloat(Settings.EditFormat, Value);
     String Text = FloatToStrF(Value, Settings.ScientificFormat ? ffExponent : ffGeneral, Settings.Precision, 0);
     if (Settings.ScientificFormat) return TrimMantissa(Text);
     if (Settings.UseThousandSeparator) InsertThousandSeparators(Text);
@@ -219,6 +220,7 @@ TcxCalcEditTextSettings TcxCustomCalcEditProperties::GetTextSettings()
     S.UseThousandSeparator = FUseThousandSeparator;
     S.Precision = GetPrecision();
     S.DisplayFormat = GetTextAssignedValues()->GetDisplayFormat() ? GetDisplayFormat() : String();
+    S.EditFormat = GetTextAssignedValues()->GetEditFormat() ? GetEditFormat() : String();
     return S;
 }
 

@@ -15,12 +15,14 @@ struct TcxCalcEditTextSettings {
     bool UseThousandSeparator = false;
     int Precision = 15;
     String DisplayFormat;   // empty for none
+    String EditFormat;      // the text while focused, when the program gives one; empty for none
 };
 
 // The text of an edit value: empty for Null; the number to Precision digits
 // (in exponent form with the mantissa's trailing zeros cut, or grouped by
 // thousands) when focused or without a display format; else the display
-// format applied. EConvertError for a value that is no number.
+// format applied. Focused, an edit format the program gave is applied
+// instead. EConvertError for a value that is no number.
 String CalcEditValueToText(const Variant& EditValue, bool Focused, const TcxCalcEditTextSettings& Settings);
 // The edit value of a text: Null for an empty or unreadable text.
 Variant CalcTextToEditValue(const String& Text, const TcxCalcEditTextSettings& Settings);

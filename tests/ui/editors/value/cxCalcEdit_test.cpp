@@ -44,6 +44,21 @@ TEST(CalcEditText, AValueShowsThroughTheSettingsInForce)
         S.DisplayFormat = C.Format;
         EXPECT_EQ(CalcEditValueToText(C.Value, C.Focused, S), C.Text) << VarToStr(C.Value) << " " << C.Format;
     }
+    // An edit format the program gives is the text while focused; the
+    // display format stays the text unfocused.
+    struct Edited {
+        Variant Value;
+        bool Focused;
+        const char* Text;
+    } const Edits[] = {{Variant(76.0), true, "76.00"},      {Variant(12.345), true, "12.35"},
+                       {Variant(-3.5), true, "-3.50"},      {Variant(76.0), false, "76.00 米"},
+                       {Null(), true, ""}};
+    for (const Edited& E : Edits) {
+        TcxCalcEditTextSettings S;
+        S.DisplayFormat = "0.00 米";
+        S.EditFormat = "0.00";
+        EXPECT_EQ(CalcEditValueToText(E.Value, E.Focused, S), E.Text) << VarToStr(E.Value) << " " << E.Focused;
+    }
     try {
         CalcEditValueToText(Variant(true), true, TcxCalcEditTextSettings{});
         ADD_FAILURE() << "a Boolean shown as a number";
