@@ -472,7 +472,7 @@ TEST_F(WholeRoadOnScreen, FromANewProjectToTheSectionSavedInTheDrawingProgram)
         ClickTab(w->cxPageControl1, 1);
         FocusNewItemRow(w->cxGridBedInfoView);
         for (const auto& [bottom, name] : b.Strata) {
-            TypeGridRow(w->cxGridBedInfoView, {"", bottom, name});
+            TypeGridRow(w->cxGridBedInfoView, {bottom, name});
             if (HasFatalFailure()) return;
         }
         for (const std::vector<String>& test : b.Hydrology) {

@@ -259,7 +259,7 @@ TEST_F(WholeRoad, FromANewProjectToTheDrawnSectionWithBoreholesAndBothWorkbooks)
         w->cxPageControl1->SetActivePageIndex(1);
         ProcessPendingMessages();
         Typing::FocusNewItemRow(w->cxGridBedInfoView);
-        for (const auto& [bottom, name] : b.Strata) Typing::TypeGridRow(w->cxGridBedInfoView, {"", bottom, name});
+        for (const auto& [bottom, name] : b.Strata) Typing::TypeGridRow(w->cxGridBedInfoView, {bottom, name});
         for (const std::vector<String>& test : b.Hydrology) {
             w->cxPageControl1->SetActivePageIndex(5);
             ProcessPendingMessages();
