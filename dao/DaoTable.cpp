@@ -659,6 +659,25 @@ String TDaoTable::SortText() const
     return n > 0 ? text + " " : String();
 }
 
+String TDaoTable::SortedOrFilteredSource() const
+{
+    const bool sorted = FSortedBy->GetCount() > 0;
+    const bool filtered = GetFiltered() && !GetFilter().empty();
+    if (!sorted && !filtered) return String();
+    // Only a stored table named alone: a stored query or a statement has
+    // clauses of its own for the engine to join the order and condition to,
+    // and an index is set on the table's own recordset.
+    if (!FQueryDefName.empty() || !Trim(FSQL->GetText()).empty() || !FIndexName.empty() || FMasterSource)
+        return String();
+    if (FTableType != dao::dbOpenDynaset && FTableType != dao::dbOpenTable) return String();
+    const int at = FDatabase->TableNames()->IndexOf(FTableName);
+    if (at < 0 || FDatabase->QueryDefNames()->IndexOf(FTableName) >= 0) return String();
+    String sql = "SELECT * FROM [" + FDatabase->TableNames()->Get(at) + "]";
+    if (filtered) sql += " WHERE " + GetFilter();
+    if (sorted) sql += " ORDER BY " + SortText();
+    return sql;
+}
+
 void TDaoTable::OpenDaoRecordset()
 {
     if (!FDatabase) DaoError("TDaoTable.OpenDaoRecordset: Missing Database Property");
@@ -679,6 +698,7 @@ void TDaoTable::OpenDaoRecordset()
     FBaseRecordset = Variant();
     FQueryDefOutputs = Variant();
     RowsAffected = 0;
+    bool openedDirect = false;
     const Variant& db = FDatabase->GetDatabaseObject();
     String source = FTableName;
     if (FSQL->GetCount() > 0 && !Trim(FSQL->GetText()).empty()) {
@@ -707,6 +727,12 @@ void TDaoTable::OpenDaoRecordset()
         FRecordset = FQueryDef.Call("OpenRecordset", {FTableType, options, FLockType});
         // The recordset is open: values the engine cannot hand back do not undo that.
         IgnoreFailure([&] { StoreQueryDefOutputs(); });
+    } else if (const String direct = SortedOrFilteredSource(); !direct.empty()) {
+        // The engine turns a sorted or filtered table into this statement's
+        // dynaset; opened straight away, its rows are read once rather than
+        // for the table and again for the order or the condition.
+        FRecordset = db.Call("OpenRecordset", {direct, dao::dbOpenDynaset, options, FLockType});
+        openedDirect = true;
     } else {
         FRecordset = db.Call("OpenRecordset", {source, FTableType, options, FLockType});
     }
@@ -718,14 +744,16 @@ void TDaoTable::OpenDaoRecordset()
     IgnoreFailure([&] { RowsAffected = db.Get("RecordsAffected").AsInteger(); });
     if (!FIndexName.empty()) IgnoreFailure([&] { FRecordset.Put("Index", FIndexName); });
     ReadFieldProperties();
-    if (FSortedBy->GetCount() > 0) {
+    if (openedDirect) {
+        FAppliedSort = SortText();
+    } else if (FSortedBy->GetCount() > 0) {
         FAppliedSort = SortText();
         FRecordset.Put("Sort", FAppliedSort);
         Variant sorted = FRecordset.Call("OpenRecordset", {FTableType, options});
         IgnoreFailure([&] { FRecordset.Call("Close"); });
         FRecordset = sorted;
     }
-    if (GetFiltered() && !GetFilter().empty()) {
+    if (GetFiltered() && !GetFilter().empty() && !openedDirect) {
         FRecordset.Put("Filter", GetFilter());
         Variant filtered = FRecordset.Call("OpenRecordset", {FTableType, options});
         IgnoreFailure([&] { FRecordset.Call("Close"); });

@@ -294,6 +294,9 @@ private:
     bool IsForwardOnly() const { return FTableType == dao::dbOpenForwardOnly; }
     bool FilteredByEvent() const { return GetFiltered() && static_cast<bool>(GetOnFilterRecord()); }
     String SortText() const;
+    // The statement that opens a sorted or filtered stored table in one go;
+    // empty when the order and condition go through the engine's reopening.
+    String SortedOrFilteredSource() const;
     void ApplyMasterDetail();
     void CopyMasterParams();
     void CheckInactiveFor(const char* Message) const;

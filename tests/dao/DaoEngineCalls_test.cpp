@@ -287,3 +287,50 @@ TEST_F(DaoEngineCallsTest, AnUnchangedEditIsUpdatedWithNothingAssigned)
     EXPECT_NE(String::npos, sent.find("EditMode Update")) << sent;
     EXPECT_EQ(String::npos, sent.find("Value=")) << sent;
 }
+
+// A stored table opened sorted, filtered or both reads its rows once: one
+// recordset, opened from the statement the engine would have made of the
+// table's own recordset, with the rows in the order and under the condition
+// asked for, and editable as before.
+TEST_F(DaoEngineCallsTest, ASortedOrFilteredTableOpensOneRecordset)
+{
+    Exec("INSERT INTO Borehole (ZKNumber, Depth) VALUES (\"ZK0\", 9.5)");
+    const struct {
+        const char* Name;
+        const char* Sort;
+        const char* Filter;
+        int Type;
+        std::vector<String> Rows;
+    } cases[] = {
+        {"sorted", "Depth DESC", "", dao::dbOpenDynaset, {"ZK0", "ZK3", "ZK2", "ZK1"}},
+        {"filtered", "", "Depth > 2", dao::dbOpenDynaset, {"ZK2", "ZK3", "ZK0"}},
+        {"sorted and filtered", "Depth", "Depth < 3", dao::dbOpenDynaset, {"ZK1", "ZK2"}},
+        {"a table-type table sorted", "ZKNumber DESC", "", dao::dbOpenTable, {"ZK3", "ZK2", "ZK1", "ZK0"}},
+    };
+    for (const auto& c : cases) {
+        TDaoTable* t = NewTable("", "borehole");   // named as the user typed it
+        t->SetTableType(c.Type);
+        if (*c.Sort) t->SetSortedByText(c.Sort);
+        if (*c.Filter) {
+            t->SetFilter(c.Filter);
+            t->SetFilteredProp(true);
+        }
+        calls->clear();
+        t->Open();
+        // (A table-type table also counts its records on a snapshot copy,
+        // opened with its type alone: that is its count, not its rows.)
+        int opened = 0;
+        for (const TEngineCall& call : *calls) opened += SameText(call.Name, "OpenRecordset") && call.Args.size() != 1;
+        EXPECT_EQ(opened, 1) << c.Name;
+        EXPECT_EQ(Column(t, "ZKNumber"), c.Rows) << c.Name;
+        t->First();
+        t->Edit();
+        t->FieldByName("Depth")->SetAsFloat(50);
+        t->Post();
+        EXPECT_EQ(t->FieldByName("Depth")->GetAsFloat(), 50) << c.Name;
+        delete t;
+        Exec("UPDATE Borehole SET Depth = 9.5 WHERE ZKNumber = \"ZK0\"");
+        for (int i = 1; i <= 3; ++i)
+            Exec("UPDATE Borehole SET Depth = " + IntToStr(i) + ".5 WHERE ZKNumber = \"ZK" + IntToStr(i) + "\"");
+    }
+}
