@@ -2,6 +2,7 @@
 // filling missing elevations and typing points by their map layer.
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "app/MainHandlers.h"
 #include "app/ProgramDialogs.h"
@@ -11,6 +12,7 @@
 #include "dao/DaoTable.h"
 #include "platform/db/Fields.h"
 #include "platform/ole/Variant.h"
+#include "platform/ole/VariantPack.h"
 #include "platform/rtl/Math.h"
 #include "platform/rtl/ScopeGuard.h"
 
@@ -103,6 +105,13 @@ void TfrmMain::SortData()
             DB()->BeginTrans();
             inTransaction = true;
             Variant modelSpace = numbers ? CadDocument.Get("ModelSpace") : Variant();
+            // The new numbers and spacings are gathered as the walk goes and
+            // written in one run when it ends (a post of its own for every
+            // point cost three times the sort); an unassigned value leaves
+            // what the point holds, and the run ends with the last point
+            // that changes.
+            TVarPacker renumbered;
+            size_t changed = 0;
             for (points->First(); !points->GetEOF(); points->Next()) {
                 ++n;
                 // A point without a chainage is numbered, but has no spacing
@@ -114,11 +123,14 @@ void TfrmMain::SortData()
                 // order, most points are.
                 const bool numbered = !fID->IsNull() && fID->GetAsFloat() == n;
                 const bool spaced = !placed || (!fSpace->IsNull() && fSpace->GetAsFloat() == dist - previous);
-                if (!numbered || !spaced) {
-                    points->Edit();
-                    fID->SetAsInteger(n);
-                    if (placed) fSpace->SetAsFloat(dist - previous);
-                    points->Post();
+                if (numbered && spaced) {
+                    renumbered.Value(Variant());
+                    renumbered.Value(Variant());
+                } else {
+                    renumbered.Integer(n);
+                    if (placed) renumbered.Double(dist - previous);
+                    else renumbered.Value(Variant());
+                    changed = renumbered.Count();
                 }
                 if (numbers) {
                     const Variant at = VarArrayOf({points->FieldByName("X")->GetAsFloat(),
@@ -130,6 +142,8 @@ void TfrmMain::SortData()
                 ProgressWindow.Position = n;
                 RepaintProgress();
             }
+            renumbered.Truncate(changed);
+            points->UpdateRecords({fID, fSpace}, renumbered);
         }
         PointCounter = n;
         DB()->CommitTrans();

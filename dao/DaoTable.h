@@ -25,6 +25,7 @@ class TStream;
 class TStringList;
 class TStrings;
 class TVarPackReader;
+class TVarPacker;
 struct TDaoErrRec;
 
 enum TOO {
@@ -147,6 +148,18 @@ public:
     TDaoErrRec GetLastDaoError();
     void GetFieldNames(std::vector<String>& List) override;
     void DeleteAllRecords();
+    // Gives records from the first on, in the table's order, new values of
+    // Fields: Values holds a record's values after another, packed (an
+    // Unassigned value leaves that field of that record as it is, and a
+    // record whose values are all Unassigned is not written), and starts
+    // again empty. The same as Edit, setting the fields and Post on each
+    // record in turn; when nothing watches the records one by one (no edit,
+    // post or scroll event, no calculated fields, no field events) the
+    // engine writes them all in one call. A record that refuses its values
+    // raises its error after the records before it were written: run it
+    // inside a transaction to have all or nothing. The table is left on its
+    // first record.
+    void UpdateRecords(const std::vector<TField*>& Fields, TVarPacker& Values);
     // The text sent to the engine for SQL: the lines joined with line breaks
     // and the parameters put in place.
     String ExpandParams(const String& Text);
@@ -362,6 +375,8 @@ private:
     // Whether DeleteAllRecords can delete through the recordset alone: no
     // delete, scroll or filter event would run in between.
     bool DeletesDirectly();
+    // Whether UpdateRecords can write through the recordset alone.
+    bool UpdatesDirectly();
 
     // ---- master/detail -------------------------------------------------------------------------------------
     void MasterChanged(TObject* Sender);

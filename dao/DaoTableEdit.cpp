@@ -12,6 +12,7 @@
 #include "platform/db/Fields.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ole/VariantPack.h"
 
 using namespace daomember;
 
@@ -392,6 +393,66 @@ void TDaoTable::InternalDelete()
 bool TDaoTable::DeletesDirectly()
 {
     return !(BeforeDelete || AfterDelete || OnDeleteError || BeforeScroll || AfterScroll || FilteredByEvent());
+}
+
+bool TDaoTable::UpdatesDirectly()
+{
+    if (BeforeEdit || AfterEdit || OnEditError || BeforePost || AfterPost || OnPostError || BeforeScroll ||
+        AfterScroll || BeforeCancel || AfterCancel || FilteredByEvent())
+        return false;
+    if (!FBookmarkable || HasCalcFields() || (FSortedBy->GetCount() > 0 && RefreshSorted)) return false;
+    for (int i = 0; i < GetFields()->Count(); ++i) {
+        const TField* f = GetFields()->Fields(i);
+        if (f->OnValidate || f->OnChange) return false;
+    }
+    return true;
+}
+
+void TDaoTable::UpdateRecords(const std::vector<TField*>& Fields, TVarPacker& Values)
+{
+    const size_t n = Fields.size();
+    if (n == 0 || Values.Count() % n != 0) DaoError("UpdateRecords: the values do not fill whole records");
+    const Variant packed = Values.Finish(n);
+    const TVarPackReader rows(packed);
+    CheckActive();
+    CheckBrowseMode();
+    if (rows.Count() == 0) return;
+    if (!UpdatesDirectly() || !GetCanModify()) {
+        // Each record goes through the dataset's own edit and post, so that
+        // its events run and a read-only table refuses as it always does.
+        First();
+        for (size_t row = 0; row < rows.Rows(); ++row, Next()) {
+            if (GetEOF()) DaoError("UpdateRecords: more values than records");
+            bool editing = false;
+            for (size_t k = 0; k < n; ++k) {
+                if (rows.Code(row * n + k) == varEmpty) continue;
+                if (!editing) Edit();
+                editing = true;
+                Fields[k]->SetAsVariant(rows.Value(row * n + k));
+            }
+            if (editing) Post();
+        }
+        First();
+        return;
+    }
+    std::vector<Variant> names;
+    for (TField* f : Fields) {
+        if (f->FieldKind != fkData || f->GetFieldNo() <= 0)
+            DaoError("UpdateRecords: field '" + f->GetFieldName() + "' is not a stored field");
+        names.emplace_back(f->GetFieldName());
+    }
+    static const TDispatchName updateRows("UpdateRows");
+    DaoNoteWrite();
+    {
+        // The records shown are read again whether or not every one was written.
+        auto reread = guard::on_exit([&] {
+            FCountStale = true;
+            IgnoreFailure([&] { First(); });
+        });
+        FRecordset.Perform(kMoveFirst);
+        FRecordset.Call(updateRows, {VarArrayOf(names), packed});
+    }
+    FDatabase->EngineIdle();
 }
 
 void TDaoTable::DeleteAllRecords()

@@ -208,6 +208,16 @@ public:
         // as Delete and MoveNext from the first row on would delete them,
         // for a caller that empties a table nobody watches row by row.
         M.Method("DeleteAll", [](R& r) { return static_cast<int>(r.Rs->DeleteAll()); });
+        // This engine's own too, the writing side of GetRows: rows from the
+        // current one on given new values in one call, as Edit, each
+        // field's Value and Update on each row, then MoveNext, would.
+        // Arguments: the fields' names, and the rows' values packed as
+        // GetRowsPacked packs them (a row of the fields' values after
+        // another), an Empty value leaving its field as it is.
+        M.Method("UpdateRows", [](R& r, TDispatchArgs& A) {
+            r.Open();
+            r.UpdateRows(A[0], A[1]);
+        });
         M.Property("LockEdits", [](R& r) { r.Open(); return r.Rs->LockEdits; },
                    [](R& r, const Variant& V) { r.Open(); r.Rs->LockEdits = V.AsBoolean(); });
         M.Property("DateCreated", [](R& r) { r.TableOnly(); return VarFromDateTime(r.Rs->DateCreated()); });
@@ -240,6 +250,29 @@ public:
             LastBookmarkValue = Bookmark;
         }
         return LastBookmark;
+    }
+    void UpdateRows(const Variant& Names, const Variant& Values)
+    {
+        std::vector<int> fields;
+        for (int i = VarArrayLowBound(Names, 1); i <= VarArrayHighBound(Names, 1); ++i) {
+            const int index = Rs->FieldIndex(Names[i].AsString());
+            if (index < 0) Fail(jet::errItemNotFound);
+            fields.push_back(index);
+        }
+        const TVarPackReader rows(Values);
+        if (fields.empty() || rows.Columns() != fields.size() || rows.Count() % fields.size() != 0)
+            Fail(jet::errInvalidArgument);
+        const size_t n = fields.size();
+        Rs->UpdateRows(fields, rows.Rows(), [&](size_t Row, size_t K, jet::Value& Out) {
+            const size_t cell = Row * n + K;
+            // Numbers, most of such a run, go straight; any other value as the variant it was.
+            switch (rows.Code(cell)) {
+            case varEmpty: return false;
+            case varDouble: Out = jet::Value::MakeReal(rows.Double(cell)); return true;
+            case varInteger: Out = jet::Value::MakeInt(static_cast<int32_t>(rows.Int(cell))); return true;
+            default: Out = ToValue(rows.Value(cell)); return true;
+            }
+        });
     }
     // Up to Count rows from the current one on, as a [field, row] array; the
     // cursor ends on the row after the last one read (EOF after the last

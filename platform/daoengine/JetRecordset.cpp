@@ -759,6 +759,31 @@ int64_t Recordset::DeleteAll()
     return deleted;
 }
 
+void Recordset::UpdateRows(const std::vector<int>& fields, size_t rows,
+                           const std::function<bool(size_t, size_t, Value&)>& valueOf)
+{
+    if (!open_) Fail(errObjectClosed);
+    if (!updatable_) Fail(errReadOnly);
+    Value value;
+    for (size_t row = 0; row < rows; ++row) {
+        if (eof_ || bof_) Fail(errNoCurrentRecord);
+        // A row the walk finds gone is stepped over, and takes no values.
+        while (!RowOf(CurrentEntry())) {
+            MoveNext();
+            if (eof_) Fail(errNoCurrentRecord);
+        }
+        bool editing = false;
+        for (size_t k = 0; k < fields.size(); ++k) {
+            if (!valueOf(row, k, value)) continue;
+            if (!editing) Edit();
+            editing = true;
+            SetValue(fields[k], std::move(value));
+        }
+        if (editing) Update();
+        MoveNext();
+    }
+}
+
 // ---- requery, clones, filters -------------------------------------------------------------
 
 void Recordset::Requery()

@@ -6,6 +6,7 @@
 // stays as a hole that answers "Record is deleted" when read.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -102,6 +103,16 @@ public:
     // to the last would, stepping over rows deleted elsewhere meanwhile;
     // leaves the recordset at its end. Returns the rows deleted.
     int64_t DeleteAll();
+    // Writes rows from the current one on, in the recordset's order, as
+    // Edit, SetValue and Update on each and MoveNext would: rows rows, and
+    // valueOf(row, k, value) gives the value of the field at fields[k] of
+    // that row, or false to leave that field as it is; a row whose values
+    // are all left is not written. Rows gone meanwhile are stepped over,
+    // as GetRows steps over them. A row that cannot take its values raises
+    // its error, the rows before it written (the caller's transaction takes
+    // them back). Leaves the cursor on the row after the last one given.
+    void UpdateRows(const std::vector<int>& fields, size_t rows,
+                    const std::function<bool(size_t, size_t, Value&)>& valueOf);
     bool LockEdits = false;
 
     void Requery();

@@ -136,6 +136,68 @@ TEST_F(Processing, SortWritesPointNumbersIntoTheLinkedDrawing)
     app->Revoke();
 }
 
+// A drawing that takes the first point numbers and refuses one: the text
+// call raises as a lost drawing would.
+class TRefusingDrawing : public IDispatchObject {
+public:
+    explicit TRefusingDrawing(int ARefused) : Refused(ARefused) {}
+    Variant Invoke(const String& Name, TDispatchKind, TDispatchArgs& Args, const Variant&) override
+    {
+        if (SameText(Name, "ModelSpace")) return Variant(shared_from_this());
+        if (!SameText(Name, "AddText")) throw EOleException("未知成员 " + Name, DISP_E_MEMBERNOTFOUND, "Test", "", 0);
+        if (++Texts == Refused) throw Exception("图形已关闭");
+        Numbers.push_back(Args[0].AsString());
+        return Variant();
+    }
+    int Refused, Texts = 0;
+    std::vector<String> Numbers;
+};
+
+// A drawing call that fails part way takes the whole sort back: every point
+// keeps its number and spacing as stored before, the sort's message names
+// the failure, and the table is open by point number again, the progress
+// window closed; the points before the failure were given their texts.
+TEST_F(Processing, SortRolledBackWhenTheDrawingRefusesANumber)
+{
+    for (const int refused : {1, 3, 4}) {
+        Points({{7, 20, 101}, {3, 5, 100}, {9, 12.5, 0}, {1, 30, 99}});
+        const std::vector<String> before = Rows("SELECT rowid, ID, Dist, Space FROM GetPoint ORDER BY rowid");
+        auto drawing = std::make_shared<TRefusingDrawing>(refused);
+        CadDocument = Variant(drawing);
+        CadLinked = true;
+        frmMain->mnuOptionAutoAddText.SetChecked(true);
+        PointCounter = 0;
+        boxes.clear();
+        dialogs.ProgressLog.clear();
+        frmMain->SortData();
+        EXPECT_EQ(Rows("SELECT rowid, ID, Dist, Space FROM GetPoint ORDER BY rowid"), before) << refused;
+        ASSERT_EQ(boxes.size(), 1u) << refused;
+        EXPECT_EQ(boxes[0].Text, "错误：无法对数据按累距排序！\r\r描述：图形已关闭") << refused;
+        EXPECT_EQ(PointCounter, 0) << refused;
+        EXPECT_EQ(drawing->Numbers.size(), static_cast<size_t>(refused - 1)) << refused;
+        EXPECT_EQ(dialogs.ProgressLog, (std::vector<String>{"show 排序进程", "close 排序进程"})) << refused;
+        EXPECT_TRUE(ProgressFinished);
+        EXPECT_TRUE(frmMain->tableData->GetActive()) << refused;
+        EXPECT_EQ(frmMain->DB()->TransactionDepth(), 0) << refused;
+        frmMain->tableData->First();
+        EXPECT_EQ(frmMain->tableData->FieldByName("ID")->GetAsInteger(), 1) << refused;
+        CadDocument = Variant();
+        CadLinked = false;
+    }
+    // The same points sorted with a drawing that takes every number.
+    auto drawing = std::make_shared<TRefusingDrawing>(0);
+    CadDocument = Variant(drawing);
+    CadLinked = true;
+    boxes.clear();
+    frmMain->SortData();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(drawing->Numbers, (std::vector<String>{"1", "2", "3", "4"}));
+    EXPECT_EQ(Table(), (std::vector<String>{"1|5|100|5|地形点", "2|12.5|0|7.5|地形点", "3|20|101|7.5|地形点",
+                                            "4|30|99|10|地形点"}));
+    CadDocument = Variant();
+    CadLinked = false;
+}
+
 TEST_F(Processing, InterpolationBetweenEqualNeighbours)
 {
     struct Case {

@@ -8,6 +8,7 @@
 #include "tests/dao/DaoFixture.h"
 #include "platform/classes/Streams.h"
 #include "platform/ole/Automation.h"
+#include "platform/ole/VariantPack.h"
 #include "platform/rtl/SysUtils.h"
 
 using namespace daotest;
@@ -332,5 +333,44 @@ TEST_F(DaoEngineCallsTest, ASortedOrFilteredTableOpensOneRecordset)
         Exec("UPDATE Borehole SET Depth = 9.5 WHERE ZKNumber = \"ZK0\"");
         for (int i = 1; i <= 3; ++i)
             Exec("UPDATE Borehole SET Depth = " + IntToStr(i) + ".5 WHERE ZKNumber = \"ZK" + IntToStr(i) + "\"");
+    }
+}
+
+// Records given new values in one run: the engine writes them in one call
+// when nothing watches the records one by one, and the dataset's own edit
+// and post runs for each record that changes when something does; both
+// leave the same rows, and the table shows them at once.
+TEST_F(DaoEngineCallsTest, UpdateRecordsWritesInOneCallWhenNothingWatches)
+{
+    for (const bool watched : {false, true}) {
+        Exec("DELETE * FROM Borehole");
+        for (int i = 1; i <= 4; ++i)
+            Exec("INSERT INTO Borehole (ZKNumber, Depth) VALUES (\"ZK" + IntToStr(i) + "\", " + IntToStr(i) + ".5)");
+        TDaoTable* t = NewTable("", "Borehole");
+        t->SetSortedByText("ZKNumber DESC");
+        int posts = 0;
+        if (watched) t->AfterPost = [&](TDataSet*) { ++posts; };
+        t->Open();
+        TVarPacker values;
+        values.Double(40);   // ZK4
+        values.Value(Variant());
+        values.Value(Variant());   // ZK3: nothing
+        values.Value(Variant());
+        values.Value(Variant());   // ZK2: its name only
+        values.Value(Variant("ZK22"));
+        calls->clear();
+        t->UpdateRecords({t->FieldByName("Depth"), t->FieldByName("ZKNumber")}, values);
+        int updateRows = 0, updates = 0;
+        for (const TEngineCall& call : *calls) {
+            updateRows += SameText(call.Name, "UpdateRows");
+            updates += SameText(call.Name, "Update");
+        }
+        EXPECT_EQ(updateRows, watched ? 0 : 1) << watched;
+        EXPECT_EQ(updates, watched ? 2 : 0) << watched;
+        EXPECT_EQ(posts, watched ? 2 : 0);
+        EXPECT_EQ(t->FieldByName("Depth")->GetAsFloat(), 40) << "the first record shows its new value at once";
+        EXPECT_EQ(Column(t, "Depth"), (std::vector<String>{"40", "3.5", "2.5", "1.5"})) << watched;
+        EXPECT_EQ(Column(t, "ZKNumber"), (std::vector<String>{"ZK4", "ZK3", "ZK22", "ZK1"})) << watched;
+        delete t;
     }
 }

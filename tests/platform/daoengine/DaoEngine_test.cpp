@@ -649,6 +649,80 @@ TEST_F(DaoEngineTest, EditingThroughTheRecordset)
     EXPECT_EQ(3167, engine.Get("Errors").Call("Item", {0}).Get("Number").AsInteger());
 }
 
+// UpdateRows writes what Edit, each field's Value, Update and MoveNext on
+// each row would: from the current row on, an Empty value leaving its field,
+// a row of Empty values left alone, a row deleted meanwhile stepped over.
+TEST_F(DaoEngineTest, UpdateRowsWritesWhatEditingEachRowWould)
+{
+    db = Open();
+    for (int i = 1; i <= 6; ++i)
+        db.Call("Execute", {"INSERT INTO GetPoint (ID, H, Memo) VALUES (" + std::to_string(i) + ", " +
+                                std::to_string(100 + i) + ", \"m" + std::to_string(i) + "\")", 128});
+    auto stored = [&] {
+        Variant all = db.Call("OpenRecordset", {"SELECT ID, H, Memo FROM GetPoint ORDER BY H", 4});
+        String out;
+        for (; !all.Get("EOF").AsBoolean(); all.Call("MoveNext"))
+            out += VarToStr(Value(all, "ID")) + "/" + VarToStr(Value(all, "H")) + "/" + VarToStr(Value(all, "Memo")) + " ";
+        return out;
+    };
+    auto names = VarArrayOf({"ID", "Memo"});
+    Variant rs = db.Call("OpenRecordset", {"SELECT * FROM GetPoint ORDER BY H", 2, 0, 3});
+    // The row of H 104 goes after the recordset was opened: it takes no values.
+    db.Call("Execute", {"DELETE * FROM GetPoint WHERE H=104", 128});
+    rs.Call("MoveNext");   // from the second row on
+    TVarPacker values;
+    values.Integer(20);            // H 102: ID only
+    values.Value(Variant());
+    values.Value(Variant());       // H 103: nothing
+    values.Value(Variant());
+    values.Double(50.0);           // H 105 (104 is gone): both
+    values.Value(Variant("五"));
+    rs.Call("UpdateRows", {names, values.Finish(2)});
+    EXPECT_EQ(stored(), "1/101/m1 20/102/m2 3/103/m3 50/105/五 6/106/m6 ");
+    EXPECT_EQ(106, Value(rs, "H").AsInteger()) << "the cursor stands on the row after the last one given";
+    EXPECT_EQ(varInteger, VarType(Value(db.Call("OpenRecordset", {"SELECT ID FROM GetPoint WHERE H=105", 4}), "ID")));
+
+    // A row that refuses its value raises its error; the rows before it keep theirs.
+    const struct {
+        const char* Name;
+        std::function<Variant()> Values;
+        int Columns;
+        Thrown Error;
+        const char* Stored;
+    } failures[] = {
+        {"a text that is no number", [] {
+             TVarPacker v;
+             v.Integer(7);
+             v.Value(Variant());
+             v.Value(Variant("七"));   // into ID
+             v.Value(Variant());
+             return v.Finish(2);
+         }, 2, OleError("Data type conversion error."), "7/101/m1 20/102/m2 3/103/m3 50/105/五 6/106/m6 "},
+        {"more rows than the recordset holds", [] {
+             TVarPacker v;
+             for (int i = 0; i < 6; ++i) v.Integer(90 + i), v.Value(Variant());
+             return v.Finish(2);
+         }, 2, OleError("No current record."), "90/101/m1 91/102/m2 92/103/m3 93/105/五 94/106/m6 "},
+        {"values that do not fill the fields", [] {
+             TVarPacker v;
+             v.Integer(1);
+             return v.Finish(1);
+         }, 1, OleError("Invalid argument."), "90/101/m1 91/102/m2 92/103/m3 93/105/五 94/106/m6 "},
+    };
+    for (const auto& f : failures) {
+        rs.Call("MoveFirst");
+        EXPECT_EQ(WhatThrew([&] { rs.Call("UpdateRows", {names, f.Values()}); }), f.Error) << f.Name;
+        EXPECT_EQ(stored(), f.Stored) << f.Name;
+    }
+    // A read-only recordset refuses before it writes anything.
+    Variant snapshot = db.Call("OpenRecordset", {"GetPoint", 4});
+    TVarPacker one;
+    one.Integer(1);
+    one.Value(Variant());
+    EXPECT_EQ(WhatThrew([&] { snapshot.Call("UpdateRows", {names, one.Finish(2)}); }),
+              OleError("Cannot update. Database or object is read-only."));
+}
+
 TEST_F(DaoEngineTest, ExecuteTransactionsAndRecordsAffected)
 {
     db = Open();
