@@ -146,6 +146,11 @@ public:
     // prepare for what the stream holds and call the inherited one. While it
     // runs the component is csReading and csLoading.
     virtual void ReadState(TReader* Reader);
+    // Run by a reader on each component it makes, right after the
+    // constructor and before anything is read into it: what the code that
+    // makes such a component calls once it is made (an Initialize that a
+    // constructor cannot reach through a virtual call).
+    virtual void AfterCreate() {}
     // Writes the component's properties and children; csWriting meanwhile.
     virtual void WriteState(TWriter* Writer);
     // Calls Proc with each child that is stored with this component, in the

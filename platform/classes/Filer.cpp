@@ -133,6 +133,17 @@ void TWriter::WriteProperties(TPersistent* Instance)
 void TWriter::WriteProperty(TPersistent* Instance, const TPropInfo& Info)
 {
     if (Info.Stored && !Info.Stored(*Instance)) return;
+    if (Info.Kind == TPropKind::Object && Info.Reference) {
+        auto* target = dynamic_cast<TComponent*>(Info.GetObject(*Instance));
+        if (!target) return;
+        // A reference without a name could not be found again: refused
+        // rather than lost.
+        if (target->GetName().empty())
+            throw EWriteError("The property " + FPrefix + Info.Name + " refers to a component without a name");
+        WritePropName(Info.Name);
+        WriteIdent(target->GetName());
+        return;
+    }
     if (Info.Kind == TPropKind::Object) {
         TObject* object = Info.GetObject(*Instance);
         if (auto* collection = dynamic_cast<TCollection*>(object)) {
@@ -355,6 +366,15 @@ void TReader::ExpectValue(TValueType Found, const char* Wanted)
 
 bool TReader::EndOfList() { return NextValue() == vaNull; }
 
+bool TReader::EndOfNames()
+{
+    // A name starts with its length, not with a value tag: only the empty
+    // name ends the list, whatever length the next name has.
+    uint8_t length = ReadByte();
+    FStream->Seek(-1, soCurrent);
+    return length == 0;
+}
+
 void TReader::ReadListBegin()
 {
     TValueType v = ReadValue();
@@ -489,7 +509,7 @@ void TReader::SkipValue()
         ReadValue();
         while (!EndOfList()) {
             ReadListBegin();
-            while (!EndOfList()) {
+            while (!EndOfNames()) {
                 ReadName(false, true);
                 SkipValue();
             }
@@ -544,6 +564,7 @@ TComponent* TReader::ReadRoot(TComponent* Root)
         TComponent* target = Root;
         if (!target) {
             scratch.reset(CreateAs<TComponent>(streamed, nullptr));
+            scratch->AfterCreate();
             target = scratch.get();
         }
         FChecking = true;
@@ -557,7 +578,9 @@ TComponent* TReader::ReadRoot(TComponent* Root)
             TComponent* owner = Root ? Root->GetOwner() : nullptr;
             TComponent* other = owner && !name.empty() ? owner->FindComponent(name) : nullptr;
             if (other && other != Root) Damage("名称 " + name + " 已被同一所有者的另一个组件使用");
+            if (!name.empty()) FStreamComponents.emplace_back(name, GetClass(className));
             ReadData(target);
+            CheckReferences();
         } catch (...) {
             FStream->SetPosition(FStart);
             throw;
@@ -576,6 +599,7 @@ TComponent* TReader::ReadRoot(TComponent* Root)
         if (!result) {
             result = CreateAs<TComponent>(streamed, nullptr);
             FCreated.push_back(result);
+            result->AfterCreate();
         }
         FRoot = result;
         FOwner = result->GetChildOwner() ? result->GetChildOwner() : result;
@@ -585,6 +609,7 @@ TComponent* TReader::ReadRoot(TComponent* Root)
         result->Loading();
         FLoaded.push_back(result);
         result->ReadState(this);
+        SetReferences();
     } catch (...) {
         for (auto it = FUndo.rbegin(); it != FUndo.rend(); ++it) {
             try {
@@ -610,7 +635,7 @@ void TReader::ReadData(TComponent* Instance)
     String className = FClassName;
     TComponent* savedComponent = FComponent;
     FComponent = Instance;
-    while (!EndOfList()) ReadProperty(Instance);
+    while (!EndOfNames()) ReadProperty(Instance);
     ReadListEnd();
     FPropName.clear();
     FComponent = savedComponent;
@@ -619,7 +644,7 @@ void TReader::ReadData(TComponent* Instance)
     TComponent* savedParent = FParent;
     FParent = Instance->GetChildParent();
     FOwner = Instance->GetChildOwner() ? Instance->GetChildOwner() : FRoot;
-    while (!EndOfList()) {
+    while (!EndOfNames()) {
         ReadComponent();
         FClassName = className;
     }
@@ -645,6 +670,7 @@ TComponent* TReader::ReadComponent()
         Damage("已有名为 " + name + " 的组件，但它属于 " + existing->ClassName());
 
     if (FChecking) {
+        if (!name.empty()) FStreamComponents.emplace_back(name, cls);
         if (existing) {
             bool scratch = FScratch;
             ReadData(existing);
@@ -653,6 +679,7 @@ TComponent* TReader::ReadComponent()
         }
         // A child the read would make is tried out on a copy of its own.
         std::unique_ptr<TComponent> copy(CreateAs<TComponent>(cls, nullptr));
+        copy->AfterCreate();
         bool scratch = FScratch;
         FScratch = true;
         ReadData(copy.get());
@@ -664,6 +691,7 @@ TComponent* TReader::ReadComponent()
     if (!child) {
         child = CreateAs<TComponent>(cls, FOwner);
         FCreated.push_back(child);
+        child->AfterCreate();
         if (!name.empty()) child->SetName(name);
     }
     child->Loading();
@@ -712,7 +740,10 @@ void TReader::Remember(TPersistent* Instance, const TPropInfo& Info)
     case TPropKind::Set: undo.Ord = Info.GetSet(*Instance); break;
     case TPropKind::Str: undo.Str = Info.GetStr(*Instance); break;
     case TPropKind::Float: undo.Float = Info.GetFloat(*Instance); break;
-    case TPropKind::Object: return;
+    case TPropKind::Object:
+        if (!Info.Reference) return;
+        undo.Object = Info.GetObject(*Instance);
+        break;
     }
     FUndo.push_back(std::move(undo));
 }
@@ -732,7 +763,9 @@ void TReader::PutBack(const TUndo& Undo)
     case TPropKind::Set: info->SetSet(*object, static_cast<uint32_t>(Undo.Ord)); break;
     case TPropKind::Str: info->SetStr(*object, Undo.Str); break;
     case TPropKind::Float: info->SetFloat(*object, Undo.Float); break;
-    case TPropKind::Object: break;
+    case TPropKind::Object:
+        if (info->Reference) info->SetObject(*object, Undo.Object);
+        break;
     }
 }
 
@@ -784,6 +817,10 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo& Info)
         return;
     }
     case TPropKind::Object: {
+        if (Info.Reference) {
+            ReadReference(Instance, Info, next);
+            return;
+        }
         auto* collection = dynamic_cast<TCollection*>(Info.GetObject(*Instance));
         if (!collection) Damage("不是集合属性");
         if (next != vaCollection) ExpectValue(next, "集合项");
@@ -791,6 +828,86 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo& Info)
         return;
     }
     }
+}
+
+void TReader::ReadReference(TPersistent* Instance, const TPropInfo& Info, TValueType Next)
+{
+    String name;
+    if (Next == vaNil)
+        ReadValue();
+    else if (Next == vaIdent)
+        name = ReadIdent();
+    else
+        ExpectValue(Next, "组件名");
+    TFixup fixup;
+    fixup.Instance = Instance;
+    fixup.Info = &Info;
+    fixup.Name = name;
+    fixup.Component = FComponent;
+    fixup.ClassName = FClassName;
+    fixup.Path = FPropName;
+    fixup.ItemDepth = FItemDepth;
+    FFixups.push_back(std::move(fixup));
+}
+
+TComponent* TReader::FindReferenced(const String& Name)
+{
+    for (TComponent* c : FLoaded)
+        if (SameText(c->GetName(), Name)) return c;
+    if (SameText(FRoot->GetName(), Name)) return FRoot;
+    return FRoot->FindComponent(Name);
+}
+
+void TReader::CheckReferences()
+{
+    for (const TFixup& fixup : FFixups) {
+        if (fixup.Name.empty()) continue;
+        FClassName = fixup.ClassName;
+        FPropName = fixup.Path;
+        TClass found = nullptr;
+        bool known = false;
+        for (const auto& [name, cls] : FStreamComponents)
+            if (SameText(name, fixup.Name)) {
+                known = true;
+                found = cls;
+                break;
+            }
+        if (!known) {
+            TComponent* existing = FScratch ? nullptr : FindReferenced(fixup.Name);
+            if (!existing) Damage("没有名为 " + fixup.Name + " 的组件");
+            try {
+                found = existing->ClassType();
+            } catch (const EInvalidOperation&) {
+                found = nullptr;   // its setter still refuses a component of the wrong class
+            }
+        }
+        if (found && fixup.Info->RefClass && !found->InheritsFrom(fixup.Info->RefClass))
+            Damage("组件 " + fixup.Name + " 不是 " + fixup.Info->RefClass->ClassName() + " 类");
+    }
+    FFixups.clear();
+    FStreamComponents.clear();
+}
+
+void TReader::SetReferences()
+{
+    std::vector<TFixup> fixups = std::move(FFixups);
+    FFixups.clear();
+    for (const TFixup& fixup : fixups) {
+        FClassName = fixup.ClassName;
+        FPropName = fixup.Path;
+        FComponent = fixup.Component;
+        FItemDepth = fixup.ItemDepth;
+        TComponent* target = fixup.Name.empty() ? nullptr : FindReferenced(fixup.Name);
+        if (!fixup.Name.empty() && !target) Damage("没有名为 " + fixup.Name + " 的组件");
+        Remember(fixup.Instance, *fixup.Info);
+        try {
+            fixup.Info->SetObject(*fixup.Instance, target);
+        } catch (const EPropertyError&) {
+            Damage("组件 " + fixup.Name + " 的类不符");
+        }
+    }
+    FComponent = nullptr;
+    FItemDepth = 0;
 }
 
 void TReader::ReadCollection(TCollection* Value)
@@ -818,7 +935,7 @@ void TReader::ReadItems(TCollection* Value)
             bool scratch = FScratch;
             FScratch = true;
             ReadListBegin();
-            while (!EndOfList()) ReadProperty(item.get());
+            while (!EndOfNames()) ReadProperty(item.get());
             ReadListEnd();
             FScratch = scratch;
             FPropName = propName;
@@ -834,7 +951,7 @@ void TReader::ReadItems(TCollection* Value)
             if (!Value->GetItemClass() || !Value->GetItemClass()->CanCreate()) Damage("集合不能添加项");
             TCollectionItem* item = Value->Add();
             ReadListBegin();
-            while (!EndOfList()) ReadProperty(item);
+            while (!EndOfNames()) ReadProperty(item);
             ReadListEnd();
             FPropName = propName;
         }

@@ -136,6 +136,8 @@ private:
     int64_t Left();
     // An identifier; Path: a property path of identifiers joined by '.'.
     String ReadName(bool AllowEmpty, bool Path = false);
+    // Whether a list of names (properties, children) ends here.
+    bool EndOfNames();
     void SkipValue();
     void SkipSetNames();
     [[noreturn]] void ExpectValue(TValueType Found, const char* Wanted);
@@ -152,9 +154,16 @@ private:
         int64_t Ord = 0;   // ordinal value or set mask
         String Str;
         double Float = 0;
+        TObject* Object = nullptr;   // a reference
     };
     void Remember(TPersistent* Instance, const TPropInfo& Info);
     void PutBack(const TUndo& Undo);
+    void ReadReference(TPersistent* Instance, const TPropInfo& Info, TValueType Next);
+    // The component a reference names: the root, a component the stream
+    // read, or one the root owns.
+    TComponent* FindReferenced(const String& Name);
+    void CheckReferences();
+    void SetReferences();
     void ReadDefined(TPersistent* Instance, const String& Name);
     void ReadItems(TCollection* Value);
     void Enter();
@@ -178,6 +187,19 @@ private:
     std::vector<TComponent*> FLoaded;    // every component read, in order
     std::vector<TComponent*> FCreated;   // made by this read, freed if it fails
     std::vector<TUndo> FUndo;   // what the read set on properties, newest last
+    // A reference read, set once the whole stream is read.
+    struct TFixup {
+        TPersistent* Instance = nullptr;
+        const TPropInfo* Info = nullptr;
+        String Name;              // of the component it names
+        TComponent* Component = nullptr;   // whose property it is (FComponent then)
+        String ClassName;         // for errors
+        String Path;
+        int ItemDepth = 0;
+    };
+    std::vector<TFixup> FFixups;
+    // The walk's view of the components the stream holds: name and class.
+    std::vector<std::pair<String, TClass>> FStreamComponents;
     TComponent* FComponent = nullptr;   // whose properties are being read
     int FItemDepth = 0;                 // inside the items of a collection
 };

@@ -64,6 +64,12 @@ struct TPropInfo {
     // its own.
     TClass Owner = nullptr;
     TClassTest IsInstance;
+    // An object property that names another component rather than holding
+    // an object of its own: stored as that component's name, and set when
+    // the whole stream is read. RefClass: the class the component must be
+    // of (nullptr: any component).
+    bool Reference = false;
+    TClass RefClass = nullptr;
     TOrdType OrdType = TOrdType::Integer;
     const TEnumNames* Names = nullptr;   // enumeration values or set members
     // Without a default, an ordinal, set or float property is always stored;
@@ -350,5 +356,25 @@ TPropInfo& PublishObject(const String& Name, G Get)
 {
     TPropInfo info = TypInfoDetail::Start<T>(Name, TPropKind::Object);
     info.GetObject = [Get](TObject& O) -> TObject* { return (static_cast<T&>(O).*Get)(); };
+    return PublishProp(std::move(info));
+}
+
+// A reference to another component, stored by its name:
+// PublishReference<TMyLevel, TMyView>("GridView", &TMyLevel::GetGridView,
+// &TMyLevel::SetGridView). A reader sets it once the whole stream is read,
+// so that it may name a component read after it; the setter is handed only
+// components of class V (nil included).
+template <typename T, typename V, typename G, typename S>
+TPropInfo& PublishReference(const String& Name, G Get, S Set)
+{
+    TPropInfo info = TypInfoDetail::Start<T>(Name, TPropKind::Object);
+    info.Reference = true;
+    if constexpr (TypInfoDetail::HasOwnClass<V>::value) info.RefClass = ClassOf<V>();
+    info.GetObject = [Get](TObject& O) -> TObject* { return (static_cast<T&>(O).*Get)(); };
+    info.SetObject = [Set, Name](TObject& O, TObject* Value) {
+        V* typed = dynamic_cast<V*>(Value);
+        if (Value && !typed) throw EPropertyError("Invalid property value: " + Name);
+        (static_cast<T&>(O).*Set)(typed);
+    };
     return PublishProp(std::move(info));
 }

@@ -81,6 +81,14 @@ public:
     TSketchFont* GetFont() const { return FFont.get(); }
     TCollection* GetItems() const { return const_cast<TCollection*>(&FItems); }
 
+    TComponent* GetPartner() const { return FPartner; }
+    void SetPartner(TComponent* Value) { FPartner = Value; }
+    int LongNamed = 0;   // published under a name longer than any value tag
+    // A reader made it and told it so before reading anything into it.
+    void AfterCreate() override { MadeByReader = true; }
+    bool MadeByReader = false;
+    bool MadeByReaderInReadState = false;
+
     String Data;      // the binary stream property "Data"
     int Extra = 0;    // the stream property "Extra"
     int LoadedCalls = 0;
@@ -123,6 +131,7 @@ public:
     void ReadState(TReader* Reader) override
     {
         StateInReadState = GetComponentState();
+        MadeByReaderInReadState = MadeByReader;
         if (gLog) gLog->Events.push_back("read " + GetName());
         TComponent::ReadState(Reader);
     }
@@ -151,6 +160,7 @@ private:
     TCollection FItems;
     TSketch* FParentShape = nullptr;
     std::vector<TSketch*> FChildren;
+    TComponent* FPartner = nullptr;
 };
 
 // A component of another family that cannot be a shape's child by name.
@@ -172,6 +182,8 @@ void RegisterShapes()
         PublishFloat<TSketch>("Ratio", &TSketch::GetRatio, &TSketch::SetRatio, 1.5);
         PublishObject<TSketch>("Font", &TSketch::GetFont);
         PublishObject<TSketch>("Items", &TSketch::GetItems);
+        PublishReference<TSketch, TSketch>("Partner", &TSketch::GetPartner, &TSketch::SetPartner);
+        PublishField<TSketch>("DistanceToTheNextBoreholeInMetres", &TSketch::LongNamed, 0);
         PublishOrd<TSketchFont>("Size", &TSketchFont::GetSize, &TSketchFont::SetSize, 9);
         PublishStr<TSketchFont>("Name", &TSketchFont::GetName, &TSketchFont::SetName, "宋体");
         PublishStr<TSketchItem>("Text", &TSketchItem::GetText, &TSketchItem::SetText);
@@ -477,6 +489,83 @@ TEST(ComponentStream, LeavesTheStreamAfterTheComponentForWhatFollows)
     s.ReadComponent(&b);
     EXPECT_EQ(b.GetWidth(), 3);
     EXPECT_EQ(s.GetPosition(), s.GetSize());
+}
+
+TEST(ComponentStream, ReadsNamesOfEveryLengthInAPropertyList)
+{
+    // A name starts with its length: one longer than any value tag is a
+    // name all the same.
+    RegisterShapes();
+    TSketch shape(nullptr);
+    shape.LongNamed = 7;
+    shape.GetFont()->SetSize(11);
+    TStringStream s(Written(&shape));
+    TSketch copy(nullptr);
+    s.ReadComponent(&copy);
+    EXPECT_EQ(copy.LongNamed, 7);
+    EXPECT_EQ(copy.GetFont()->GetSize(), 11);
+}
+
+TEST(ComponentStream, SetsReferencesOnceEveryComponentIsRead)
+{
+    auto root = MakeTree();
+    auto* c = static_cast<TSketch*>(root->FindComponent("C"));
+    // The root names a component read after it, a child names the root.
+    root->SetPartner(c);
+    c->SetPartner(root.get());
+    TStringStream s(Written(root.get()));
+    std::unique_ptr<TComponent> read(s.ReadComponent(nullptr));
+    auto* copy = static_cast<TSketch*>(read.get());
+    EXPECT_EQ(copy->GetPartner(), copy->FindComponent("C"));
+    EXPECT_EQ(static_cast<TSketch*>(copy->FindComponent("C"))->GetPartner(), copy);
+    EXPECT_EQ(static_cast<TSketch*>(copy->FindComponent("A"))->GetPartner(), nullptr);
+    // Every component the reader made was told so before it was read.
+    EXPECT_TRUE(copy->MadeByReaderInReadState);
+    EXPECT_TRUE(static_cast<TSketch*>(copy->FindComponent("C"))->MadeByReaderInReadState);
+}
+
+TEST(ComponentStream, RefusesAReferenceToNothingOrToTheWrongClass)
+{
+    auto root = MakeTree();
+    root->SetPartner(root->FindComponent("B"));
+    const String bytes = Written(root.get());
+    const String ref = String("Partner") + char(vaIdent) + char(1) + "B";
+    const size_t at = bytes.find(ref);
+    ASSERT_NE(at, String::npos);
+    struct Case {
+        const char* what;
+        char name;
+    };
+    for (const Case& c : {Case{"no such component", 'Q'}, Case{"not a shape", 'X'}}) {
+        String damaged = bytes;
+        damaged[at + ref.size() - 1] = c.name;
+        // The target holds a component X of another family.
+        TSketch target(nullptr);
+        auto* x = new TStranger(&target);
+        x->SetName("X");
+        TSketch partner(nullptr);
+        target.SetPartner(&partner);
+        TStringStream s(damaged);
+        try {
+            s.ReadComponent(&target);
+            ADD_FAILURE() << c.what;
+        } catch (const EReadError& E) {
+            EXPECT_NE(E.Message.find("TSketch.Partner"), String::npos) << c.what << ": " << E.Message;
+        }
+        EXPECT_EQ(target.GetPartner(), &partner) << c.what;
+        EXPECT_EQ(target.GetComponentCount(), 1) << c.what;
+        EXPECT_EQ(target.GetCaption(), "") << c.what;
+    }
+}
+
+TEST(ComponentStream, RefusesToWriteAReferenceToAComponentWithoutAName)
+{
+    RegisterShapes();
+    TSketch shape(nullptr);
+    TSketch unnamed(nullptr);
+    shape.SetPartner(&unnamed);
+    TMemoryStream s;
+    EXPECT_THROW(s.WriteComponent(&shape), EWriteError);
 }
 
 }  // namespace filertest
