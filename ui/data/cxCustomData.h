@@ -869,6 +869,7 @@ using TcxDataFilterGetValueListEvent =
     std::function<void(TcxFilterCriteria* Sender, int AItemIndex, TcxDataFilterValueList* AValueList)>;
 
 class TcxDataFilterCriteria : public TcxFilterCriteria {
+    LORVANE_CLASS(TcxDataFilterCriteria, TcxFilterCriteria)
 public:
     explicit TcxDataFilterCriteria(TcxCustomDataController* AController);
     ~TcxDataFilterCriteria() override;
@@ -887,6 +888,9 @@ public:
                                       const String& ADisplayValue) override;
     void DoChanged() override;
     virtual bool IsFiltering() const;
+    // The tree as the binary stream property "Criteria", stored when the
+    // criteria hold anything.
+    void DefineProperties(TFiler* Filer) override;
 
     TcxCustomDataController* GetController() const { return FController; }
     bool GetActive() const { return FActive; }

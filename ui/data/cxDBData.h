@@ -297,8 +297,9 @@ using TcxDBDataFilterFormatFilterTextValueEvent =
     std::function<void(TcxDBDataFilterCriteria* Sender, const Variant& AValue, String& ADisplayValue)>;
 
 class TcxDBDataFilterCriteria : public TcxDataFilterCriteria {
+    LORVANE_CLASS(TcxDBDataFilterCriteria, TcxDataFilterCriteria)
 public:
-    using TcxDataFilterCriteria::TcxDataFilterCriteria;
+    explicit TcxDBDataFilterCriteria(TcxCustomDataController* AController);
     // The base settings, AutoDataSetFilter and IgnoreOrigin of another
     // dataset-bound criteria, in one change.
     void Assign(TPersistent* Source) override;

@@ -1,10 +1,27 @@
 // The filter of a dataset-bound controller, which can hand its conditions to
 // the dataset's own filter instead of testing the loaded records.
 
+#include "platform/classes/TypInfo.h"
 #include "platform/db/DataSet.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "ui/data/cxDBData.h"
 #include "ui/data/cxDBDataUtils.h"
+
+TcxDBDataFilterCriteria::TcxDBDataFilterCriteria(TcxCustomDataController* AController)
+    : TcxDataFilterCriteria(AController)
+{
+    static const bool published = [] {
+        using T = TcxDBDataFilterCriteria;
+        PublishBool<T>("AutoDataSetFilter", &T::GetAutoDataSetFilter, &T::SetAutoDataSetFilter, false);
+        PublishBool<T>("IgnoreOrigin", &T::GetIgnoreOrigin, &T::SetIgnoreOrigin, true);
+        PublishStr<T>("DateTimeFormat", &T::GetDateTimeFormat, &T::SetDateTimeFormat);
+        PublishField<T>("SupportedLike", &T::SupportedLike, true);
+        PublishField<T>("TranslateBetween", &T::TranslateBetween, false);
+        PublishField<T>("TranslateIn", &T::TranslateIn, false);
+        return true;
+    }();
+    (void)published;
+}
 
 TcxFilterOperatorClass TcxDBDataFilterCriteriaItem::GetFilterOperatorClass()
 {

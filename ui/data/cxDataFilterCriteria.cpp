@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "platform/classes/Filer.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "ui/data/cxCustomData.h"
 #include "ui/data/cxDataConsts.h"
@@ -94,7 +95,23 @@ TObject* TcxDataFilterCriteriaItem::GetItemLink()
 
 // ---- criteria ----------------------------------------------------------------------------
 
-TcxDataFilterCriteria::TcxDataFilterCriteria(TcxCustomDataController* AController) : FController(AController) {}
+TcxDataFilterCriteria::TcxDataFilterCriteria(TcxCustomDataController* AController) : FController(AController)
+{
+    static const bool published = [] {
+        PublishBool<TcxDataFilterCriteria>("Active", &TcxDataFilterCriteria::GetActive,
+                                           &TcxDataFilterCriteria::SetActive, false);
+        return true;
+    }();
+    (void)published;
+}
+
+void TcxDataFilterCriteria::DefineProperties(TFiler* Filer)
+{
+    TcxFilterCriteria::DefineProperties(Filer);
+    Filer->DefineBinaryProperty(
+        "Criteria", [this](TStream* AStream) { LoadFromStream(AStream); },
+        [this](TStream* AStream) { SaveToStream(AStream); }, HasCriteriaData());
+}
 
 TcxDataFilterCriteria::~TcxDataFilterCriteria() { FBeingDestroyed = true; }
 

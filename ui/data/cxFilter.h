@@ -405,6 +405,7 @@ private:
 };
 
 class TcxFilterCriteria : public TPersistent {
+    LORVANE_CLASS(TcxFilterCriteria, TPersistent)
 public:
     TcxFilterCriteria();
     ~TcxFilterCriteria() override;
@@ -467,6 +468,11 @@ public:
     // a failed load leaves the criteria as they were.
     virtual void LoadFromStream(TStream* AStream);
     virtual void SaveToStream(TStream* AStream);
+    // The published properties as a component stream, through a
+    // TFilterWrapper whose Filter is these criteria. Loading runs in one
+    // update bracket; a damaged stream changes nothing.
+    virtual void LoadFromComponentStream(TStream* AStream);
+    virtual void SaveToComponentStream(TStream* AStream);
 
     int MaxValueListCount = 0;
     TcxFilterCriteriaOptions GetOptions() const { return FOptions; }
@@ -522,4 +528,17 @@ private:
     char32_t FPercentWildcard = U'%';
     char32_t FUnderscoreWildcard = U'_';
     String FDateTimeFormat;
+};
+
+// Carries criteria into a component stream as its published Filter: the
+// criteria are not a component themselves.
+class TFilterWrapper : public TComponent {
+    LORVANE_CLASS(TFilterWrapper, TComponent)
+public:
+    explicit TFilterWrapper(TComponent* AOwner) : TComponent(AOwner) {}
+    TcxFilterCriteria* GetFilter() const { return FFilter; }
+    void SetFilter(TcxFilterCriteria* Value) { FFilter = Value; }
+
+private:
+    TcxFilterCriteria* FFilter = nullptr;   // not owned
 };

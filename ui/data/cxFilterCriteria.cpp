@@ -5,6 +5,7 @@
 #include <memory>
 #include <typeinfo>
 
+#include "platform/classes/Filer.h"
 #include "platform/classes/Streams.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
@@ -168,9 +169,56 @@ void TcxFilterCriteriaItem::WriteData(TStream* AStream)
 
 // ---- the criteria -------------------------------------------------------------------------
 
+namespace {
+
+const TEnumNames kFilterCriteriaOptions = {"fcoCaseInsensitive", "fcoShowOperatorDescription", "fcoSoftNull",
+                                           "fcoSoftCompare", "fcoIgnoreNull"};
+
+// The criteria's published properties, described once before the first
+// criteria can be streamed.
+void PublishFilterCriteria()
+{
+    static const bool published = [] {
+        PublishField<TcxFilterCriteria>("MaxValueListCount", &TcxFilterCriteria::MaxValueListCount, 0);
+        PublishSet<TcxFilterCriteria>("Options", &TcxFilterCriteria::GetOptions, &TcxFilterCriteria::SetOptions,
+                                      TcxFilterCriteriaOptions{}, kFilterCriteriaOptions);
+        PublishOrd<TcxFilterCriteria>("PercentWildcard", &TcxFilterCriteria::GetPercentWildcard,
+                                      &TcxFilterCriteria::SetPercentWildcard, U'%');
+        PublishOrd<TcxFilterCriteria>("UnderscoreWildcard", &TcxFilterCriteria::GetUnderscoreWildcard,
+                                      &TcxFilterCriteria::SetUnderscoreWildcard, U'_');
+        PublishObject<TFilterWrapper>("Filter", &TFilterWrapper::GetFilter);
+        return true;
+    }();
+    (void)published;
+}
+
+}  // namespace
+
 TcxFilterCriteria::TcxFilterCriteria() : FRoot(new TcxFilterCriteriaItemList(nullptr, jkAnd))
 {
     FRoot->FCriteria = this;
+    PublishFilterCriteria();
+}
+
+void TcxFilterCriteria::SaveToComponentStream(TStream* AStream)
+{
+    TFilterWrapper wrapper(nullptr);
+    wrapper.SetFilter(this);
+    AStream->WriteComponent(&wrapper);
+}
+
+void TcxFilterCriteria::LoadFromComponentStream(TStream* AStream)
+{
+    BeginUpdate();
+    try {
+        TFilterWrapper wrapper(nullptr);
+        wrapper.SetFilter(this);
+        AStream->ReadComponent(&wrapper);
+    } catch (...) {
+        CancelUpdate();
+        throw;
+    }
+    EndUpdate();
 }
 
 // The tree goes without telling anyone: the criteria are going too.
