@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "platform/classes/Filer.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/Menus.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -149,6 +150,12 @@ TcxCustomEdit::TcxCustomEdit(TComponent* AOwner, const TcxEditClasses& Classes)
     : TcxContainer(AOwner, &NewContainerStylesOf<TcxContainerStyles>, Classes.Style, Classes.ViewInfo),
       FClasses(Classes)
 {
+    static const bool published = [] {
+        PublishBool<TcxCustomEdit>("AutoSize", &TcxCustomEdit::GetAutoSize, &TcxCustomEdit::SetAutoSize, true);
+        PublishObject<TcxCustomEdit>("Properties", &TcxCustomEdit::GetProperties);
+        return true;
+    }();
+    (void)published;
     FInPlace = gNextEditInPlace;
     gNextEditInPlace = false;
     Initialize(Classes);
@@ -543,6 +550,23 @@ void TcxCustomEdit::PaintCopy()
                         V.get(), false);
     V->Paint(Canvas);
     Canvas->ExcludeClipRect(TRect{0, 0, GetWidth(), GetHeight()});
+}
+
+void TcxCustomEdit::DefineProperties(TFiler* Filer)
+{
+    TcxContainer::DefineProperties(Filer);
+    Filer->DefineProperty(
+        "Height", [this](TReader* Reader) { SetHeight(static_cast<int>(Reader->ReadInteger())); },
+        [this](TWriter* Writer) { Writer->WriteInteger(GetHeight()); }, !AutoSizeAllowed());
+    Filer->DefineProperty(
+        "Width", [this](TReader* Reader) { SetWidth(static_cast<int>(Reader->ReadInteger())); },
+        [this](TWriter* Writer) { Writer->WriteInteger(GetWidth()); }, !(AutoSizeAllowed() && CanAutoWidth()));
+}
+
+void TcxCustomEdit::ReadState(TReader* Reader)
+{
+    FProperties->OnPropertiesChanged = nullptr;
+    TcxContainer::ReadState(Reader);
 }
 
 void TcxCustomEdit::Loaded()

@@ -502,6 +502,12 @@ public:
     virtual bool IsInnerEditShown() { return false; }
     virtual bool IsRepositoryItemAcceptable(TcxEditRepositoryItem* Item);
 
+    // Reads with the settings' change callback detached; Loaded attaches it
+    // again and applies the settings once.
+    void ReadState(TReader* Reader) override;
+    // "Height" and "Width" are stored only where the edit does not size
+    // itself to its content.
+    void DefineProperties(TFiler* Filer) override;
     TcxCustomEditProperties* GetProperties() const { return FProperties.get(); }
     TcxCustomEditProperties* CurrentProperties() { return InternalGetActiveProperties(); }
     TcxCustomEditProperties* InternalGetActiveProperties();

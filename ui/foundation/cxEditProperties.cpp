@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/classes/TypInfo.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/controls/Forms.h"
@@ -358,8 +359,69 @@ bool TcxCustomEditPropertiesValues::IsPropertyPublished(const String& Name)
 
 // ---- the properties ---------------------------------------------------------------------
 
+namespace {
+
+const TEnumNames kHorzAlignmentNames = {"taLeftJustify", "taRightJustify", "taCenter"};
+const TEnumNames kVertAlignmentNames = {"taTopJustify", "taBottomJustify", "taVCenter"};
+const TEnumNames kEditButtonKindNames = {"bkEllipsis", "bkDown", "bkGlyph", "bkText"};
+
+// What an editor's settings store in a form stream, described once before
+// the first settings are made.
+void PublishEditProperties()
+{
+    static const bool published = [] {
+        using A = TcxEditAlignment;
+        // Stored whenever it was assigned, the usual left included: a
+        // provider's default would stand in for it otherwise.
+        TPropInfo& horz =
+            PublishEnum<A>("Horz", &A::GetHorz, &A::SetHorz, cxEditDefaultHorzAlignment, kHorzAlignmentNames);
+        horz.HasDefault = false;
+        horz.Stored = [](TObject& O) { return static_cast<A&>(O).HorzIsStored(); };
+        PublishEnum<A>("Vert", &A::GetVert, &A::SetVert, cxEditDefaultVertAlignment, kVertAlignmentNames);
+        using V = TcxCustomEditPropertiesValues;
+        PublishBool<V>("ReadOnly", &V::GetReadOnly, &V::SetReadOnly, false);
+        using B = TcxEditButton;
+        PublishStr<B>("Caption", &B::GetCaption, &B::SetCaption);
+        PublishBool<B>("Default", &B::GetDefault, &B::SetDefault, false);
+        PublishBool<B>("Enabled", &B::GetEnabled, &B::SetEnabled, true);
+        PublishEnum<B>("Kind", &B::GetKind, &B::SetKind, bkDown, kEditButtonKindNames);
+        PublishBool<B>("LeftAlignment", &B::GetLeftAlignment, &B::SetLeftAlignment, false);
+        PublishBool<B>("Stretchable", &B::GetStretchable, &B::SetStretchable, true);
+        PublishOrd<B>("TextColor", &B::GetTextColor, &B::SetTextColor, clBtnText);
+        PublishBool<B>("Visible", &B::GetVisible, &B::SetVisible, true);
+        PublishOrd<B>("Width", &B::GetWidth, &B::SetWidth, 0);
+        using P = TcxCustomEditProperties;
+        PublishObject<P>("Alignment", &P::GetAlignment).Stored = [](TObject& O) {
+            return static_cast<P&>(O).AlignmentIsStored();
+        };
+        PublishObject<P>("AssignedValues", &P::GetAssignedValues);
+        PublishBool<P>("AutoSelect", &P::GetAutoSelect, &P::SetAutoSelect, true);
+        PublishField<P>("BeepOnError", &P::BeepOnError, false);
+        PublishField<P>("ClearKey", &P::ClearKey, TShortCut(0));
+        PublishField<P>("ClickKey", &P::ClickKey, TShortCut(16397));
+        PublishField<P>("ImmediatePost", &P::ImmediatePost, false);
+        // Stored whenever it was assigned, False included: the provider's
+        // answer would stand in for it otherwise.
+        TPropInfo& readOnly = PublishBool<P>("ReadOnly", &P::GetReadOnly, &P::SetReadOnly, false);
+        readOnly.HasDefault = false;
+        readOnly.Stored = [](TObject& O) { return static_cast<P&>(O).ReadOnlyIsStored(); };
+        PublishBool<P>("Transparent", &P::GetTransparent, &P::SetTransparent, false);
+        TPropInfo& leftAlignment = PublishBool<P>("UseLeftAlignmentOnEditing", &P::GetUseLeftAlignmentOnEditing,
+                                                  &P::SetUseLeftAlignmentOnEditing, true);
+        leftAlignment.HasDefault = false;
+        leftAlignment.Stored = [](TObject& O) { return static_cast<P&>(O).UseLeftAlignmentOnEditingIsStored(); };
+        PublishField<P>("UseMouseWheel", &P::UseMouseWheel, true);
+        PublishField<P>("ValidateOnEnter", &P::ValidateOnEnter, false);
+        return true;
+    }();
+    (void)published;
+}
+
+}  // namespace
+
 TcxCustomEditProperties::TcxCustomEditProperties(TPersistent* AOwner) : TcxInterfacedPersistent(AOwner), FOwner(AOwner)
 {
+    PublishEditProperties();
     Live().Add(this);
     FFreeNotificator = std::make_unique<TcxFreeNotificator>(nullptr);
     FFreeNotificator->OnFreeNotification = [this](TComponent* Sender) { FreeNotification(Sender); };

@@ -122,6 +122,9 @@ public:
     void SetLookupItems(TStrings* Value) { FLookupItems->Assign(Value); }
     bool GetLookupItemsSorted() const { return FLookupItems->GetSorted(); }
     void SetLookupItemsSorted(bool Value) { FLookupItems->SetSorted(Value); }
+    // Also takes "IsDisplayFormatAssigned" from a stream (nothing writes it):
+    // True marks the display format assigned.
+    void DefineProperties(TFiler* Filer) override;
     TcxTextEditPropertiesValues* GetTextAssignedValues() const { return FValues.get(); }
     // A number that changes with every change of the lookup items; false
     // while a change of them is under way.

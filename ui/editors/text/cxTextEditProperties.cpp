@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/classes/Filer.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
@@ -70,6 +71,17 @@ TcxCustomTextEditLookupData* NewTextEditLookupData(TcxCustomTextEdit* Owner)
 }
 
 }  // namespace
+
+void TcxCustomTextEditProperties::DefineProperties(TFiler* Filer)
+{
+    TcxCustomEditProperties::DefineProperties(Filer);
+    Filer->DefineProperty(
+        "IsDisplayFormatAssigned",
+        [this](TReader* Reader) {
+            if (Reader->ReadBoolean()) FValues->SetDisplayFormat(true);
+        },
+        nullptr, false);
+}
 
 TcxCustomTextEditProperties::TcxCustomTextEditProperties(TPersistent* AOwner)
     : TcxCustomEditProperties(AOwner),

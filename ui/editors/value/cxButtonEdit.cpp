@@ -1,9 +1,16 @@
 #include "ui/editors/value/cxButtonEdit.h"
 
+#include "platform/classes/TypInfo.h"
+
 TcxCustomButtonEditProperties::TcxCustomButtonEditProperties(TPersistent* AOwner)
     : TcxCustomMaskEditProperties(AOwner)
 {
     static_cast<TcxEditButton*>(GetButtons()->Add())->SetKind(bkEllipsis);
+    static const bool published = [] {
+        PublishObject<TcxCustomButtonEditProperties>("Buttons", &TcxCustomButtonEditProperties::GetButtons);
+        return true;
+    }();
+    (void)published;
 }
 
 TcxCustomEditClass TcxCustomButtonEditProperties::GetEditClass() const
@@ -24,6 +31,16 @@ TcxContainerStyleValues TcxCustomButtonEdit::GetHiddenStyleValues() const
 TcxButtonEdit::TcxButtonEdit(TComponent* AOwner)
     : TcxCustomButtonEdit(AOwner, MaskEditClasses(ClassOf<TcxButtonEditProperties>()))
 {
+}
+
+void TcxButtonEdit::ReadState(TReader* Reader)
+{
+    if (!FButtonsCleared) {
+        GetProperties()->GetButtons()->Clear();
+        GetActiveProperties()->GetButtons()->Clear();
+        FButtonsCleared = true;
+    }
+    TcxCustomButtonEdit::ReadState(Reader);
 }
 
 void RegisterButtonEditProperties()

@@ -32,11 +32,17 @@ protected:
 class TcxButtonEdit : public TcxCustomButtonEdit {
 public:
     explicit TcxButtonEdit(TComponent* AOwner);
+    // The first read in the edit's life drops the button its settings were
+    // made with: the stream holds every button the edit had, none included.
+    void ReadState(TReader* Reader) override;
     TcxButtonEditProperties* GetProperties() const
     {
         return static_cast<TcxButtonEditProperties*>(TcxCustomEdit::GetProperties());
     }
     void SetProperties(TcxButtonEditProperties* Value) { GetProperties()->Assign(Value); }
+
+private:
+    bool FButtonsCleared = false;
 };
 
 void RegisterButtonEditProperties();

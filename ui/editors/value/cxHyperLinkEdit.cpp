@@ -1,5 +1,6 @@
 #include "ui/editors/value/cxHyperLinkEdit.h"
 
+#include "platform/classes/Filer.h"
 #include "platform/controls/Forms.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
@@ -43,6 +44,14 @@ void TcxCustomHyperLinkEditProperties::SetSingleClick(bool Value)
     if (FSingleClick == Value) return;
     FSingleClick = Value;
     Changed();
+}
+
+void TcxCustomHyperLinkEditProperties::DefineProperties(TFiler* Filer)
+{
+    TcxCustomTextEditProperties::DefineProperties(Filer);
+    Filer->DefineProperty(
+        "Prefix", [this](TReader* Reader) { Prefix = Reader->ReadString(); },
+        [this](TWriter* Writer) { Writer->WriteString(Prefix); }, Prefix != GetLocalizedString("http://"));
 }
 
 void TcxCustomHyperLinkEditProperties::AddPrefix(const String& Text, String& Link)

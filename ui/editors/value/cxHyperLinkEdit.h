@@ -27,6 +27,9 @@ public:
     uint16_t GetSupportedOperations() override;
     TcxCustomEditClass GetEditClass() const override;
     TClass GetViewInfoClass() const override;
+    // Prefix as the stream property "Prefix", stored when it is not the
+    // localized default.
+    void DefineProperties(TFiler* Filer) override;
 
     bool AutoComplete = true;
     String Prefix;

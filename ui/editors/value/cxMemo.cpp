@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/classes/TypInfo.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/Input.h"
@@ -244,7 +245,24 @@ void TcxCustomMemo::InitializeMemo()
     PropertiesChanged(GetProperties());
 }
 
-TcxMemo::TcxMemo(TComponent* AOwner) : TcxCustomMemo(AOwner, MemoEditClasses(ClassOf<TcxMemoProperties>())) {}
+TcxMemo::TcxMemo(TComponent* AOwner) : TcxCustomMemo(AOwner, MemoEditClasses(ClassOf<TcxMemoProperties>()))
+{
+    static const bool published = [] {
+        PublishObject<TcxMemo>("Lines", &TcxMemo::GetLines);
+        return true;
+    }();
+    (void)published;
+}
+
+void TcxCustomMemo::ReadState(TReader* Reader)
+{
+    TcxCustomTextEdit::ReadState(Reader);
+    TcxCustomInnerMemo* inner = GetInnerMemo();
+    if (!inner || inner->GetLines()->GetCount() == 0) return;
+    Variant value;
+    DisplayValueToEditValue(Variant(GetDisplayText()), value, false);
+    SetStoredValue(value);
+}
 
 TStrings* TcxMemo::GetLines() const
 {

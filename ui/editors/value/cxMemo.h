@@ -123,6 +123,8 @@ public:
     bool IsInnerEditShown() override { return true; }
     void PropertiesChanged(TObject* Sender) override;
     using TcxCustomTextEdit::PropertiesChanged;
+    // After the read, loaded lines give the edit value.
+    void ReadState(TReader* Reader) override;
     void ReplaceSelText(const String& Text) override;
     void PasteFromClipboard() override;
     void KeyDown(WORD& Key, TShiftState Shift) override;
