@@ -1,6 +1,7 @@
 // TControl: geometry, appearance, the messages every control handles, mouse.
 #include <algorithm>
 
+#include "platform/classes/TypInfo.h"
 #include "platform/controls/ActnList.h"
 #include "platform/controls/Controls.h"
 #include "platform/controls/ControlsInternal.h"
@@ -86,6 +87,7 @@ LORVANE_CONSTRAINT(SetMinWidth, FMinWidth)
 TControl::TControl(TComponent* AOwner)
     : TComponent(AOwner), FFont(std::make_unique<TFont>()), FConstraints(std::make_unique<TSizeConstraints>(this))
 {
+    PublishControlProperties();
     WindowProc = [this](TMessage& m) { WndProc(m); };
     ControlStyle = {csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
     FFont->OnChange = [this](TObject*) { FontChanged(); };
@@ -764,4 +766,37 @@ void TControl::ActionChange(TObject* Sender, bool CheckDefaults)
 void TControl::DblClick()
 {
     if (OnDblClick) OnDblClick(this);
+}
+
+// ---- form streams ------------------------------------------------------------------
+
+namespace {
+
+const TEnumNames kAlignNames = {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"};
+
+}  // namespace
+
+void PublishControlProperties()
+{
+    static const bool published = [] {
+        using C = TControl;
+        // The bounds are always stored: every control has a place of its own.
+        PublishOrd<C>("Left", &C::GetLeft, &C::SetLeft);
+        PublishOrd<C>("Top", &C::GetTop, &C::SetTop);
+        PublishOrd<C>("Width", &C::GetWidth, &C::SetWidth);
+        PublishOrd<C>("Height", &C::GetHeight, &C::SetHeight);
+        PublishEnum<C>("Align", &C::GetAlign, &C::SetAlign, alNone, kAlignNames);
+        PublishStr<C>("Caption", &C::GetCaption, &C::SetCaption);
+        PublishBool<C>("Enabled", &C::GetEnabled, &C::SetEnabled, true);
+        PublishBool<C>("Visible", &C::GetVisible, &C::SetVisible, true);
+        return true;
+    }();
+    (void)published;
+}
+
+TComponent* TControl::GetParentComponent() { return FParent; }
+
+void TControl::SetParentComponent(TComponent* Value)
+{
+    if (auto* parent = dynamic_cast<TWinControl*>(Value)) SetParent(parent);
 }

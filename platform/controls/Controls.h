@@ -120,7 +120,12 @@ struct THintInfo {
     String HintStr;
 };
 
+// Describes what a control stores in a form stream; once, before the first
+// control is made (ControlStreams.cpp).
+void PublishControlProperties();
+
 class TControl : public TComponent {
+    LORVANE_CLASS(TControl, TComponent)
 public:
     explicit TControl(TComponent* AOwner);
     ~TControl() override;
@@ -250,7 +255,11 @@ public:
     // A click runs the control's action when it has one, else OnClick.
     virtual void Click();
     virtual void DblClick();
-    bool HasParent() const { return FParent != nullptr; }
+    // ---- form streams (ControlStreams.cpp) ----
+    // A control is read as a child of its parent control.
+    bool HasParent() override { return FParent != nullptr; }
+    TComponent* GetParentComponent() override;
+    void SetParentComponent(TComponent* Value) override;
 
     // ---- action -----------------------------------------------------------------------
     // The command the control shows and runs: its caption, enabled, visible
@@ -295,7 +304,6 @@ protected:
     virtual void Loaded() override;
     bool OverridesNotification() const override { return true; }
     void Notification(TComponent* AComponent, TOperation Operation) override;
-    virtual void SetParentComponent(TComponent*) {}
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
     virtual void MouseMove(TShiftState Shift, int X, int Y);
     virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -420,7 +428,10 @@ enum TImeMode { imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHir
                 imSHanguel, imHanguel };
 
 class TWinControl : public TControl {
+    LORVANE_CLASS(TWinControl, TControl)
 public:
+    // The child controls that Root owns, in their order.
+    void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
     explicit TWinControl(TComponent* AOwner);
     // A control parented to a window that is not a control (a host window).
     static TWinControl* CreateParented(HWND ParentWindow);
@@ -643,6 +654,7 @@ private:
 
 // A windowed control that paints itself on a canvas: override Paint.
 class TCustomControl : public TWinControl {
+    LORVANE_CLASS(TCustomControl, TWinControl)
 public:
     explicit TCustomControl(TComponent* AOwner);
     ~TCustomControl() override;

@@ -661,3 +661,11 @@ TRect TScreen::GetDesktopRect() const
 }
 
 int TScreen::GetMonitorCount() const { return GetSystemMetrics(SM_CMONITORS); }
+
+void TCustomForm::GetChildren(const TGetChildProc& Proc, TComponent* Root)
+{
+    if (Root == this)
+        for (int i = 0; i < GetComponentCount(); ++i)
+            if (!GetComponent(i)->HasParent()) Proc(GetComponent(i));
+    TCustomControl::GetChildren(Proc, Root);
+}

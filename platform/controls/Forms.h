@@ -36,7 +36,11 @@ using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 using TShortCutEvent = std::function<void(TMessage& Msg, bool& Handled)>;
 
 class TCustomForm : public TCustomControl {
+    LORVANE_CLASS(TCustomForm, TCustomControl)
 public:
+    // The components it owns that belong to no parent (those that do are
+    // written by their parent), then its child controls.
+    void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
     explicit TCustomForm(TComponent* AOwner);
     ~TCustomForm() override;
 
@@ -136,6 +140,7 @@ private:
 };
 
 class TForm : public TCustomForm {
+    LORVANE_CLASS(TForm, TCustomForm)
 public:
     using TCustomForm::TCustomForm;
 };

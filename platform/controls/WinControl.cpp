@@ -1093,3 +1093,10 @@ void TWinControl::Broadcast(TMessage& Message)
         }
     }
 }
+
+void TWinControl::GetChildren(const TGetChildProc& Proc, TComponent* Root)
+{
+    TControl::GetChildren(Proc, Root);
+    for (TControl* control : FControls)
+        if (control->GetOwner() == Root) Proc(control);
+}

@@ -27,6 +27,7 @@ class TcxCustomDataFieldList;
 class TcxCustomDataProvider;
 class TcxDataControllerSearch;
 class TcxDataFilterCriteria;
+class TMemoryStream;
 class TcxDataSelection;
 class TcxDataSummary;
 class TcxDataSummaryItem;
@@ -891,6 +892,10 @@ public:
     // The tree as the binary stream property "Criteria", stored when the
     // criteria hold anything.
     void DefineProperties(TFiler* Filer) override;
+    // A tree read while its controller is read from a form stream names
+    // items that come later in the stream: it is kept and taken here, from
+    // the controller's Loaded.
+    void ApplyLoadedCriteria();
 
     TcxCustomDataController* GetController() const { return FController; }
     bool GetActive() const { return FActive; }
@@ -903,6 +908,7 @@ private:
     TcxCustomDataController* FController;
     bool FActive = false;
     bool FBeingDestroyed = false;
+    std::unique_ptr<TMemoryStream> FLoadedCriteria;
 };
 
 // ---- summaries ------------------------------------------------------------------------

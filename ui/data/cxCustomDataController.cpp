@@ -878,6 +878,7 @@ void TcxCustomDataController::RemoveDataChangedListener(TObject* AObject)
 
 void TcxCustomDataController::Loaded()
 {
+    FFilter->ApplyLoadedCriteria();
     if (FNotifyPendingWhileLoading) {
         FNotifyPendingWhileLoading = false;
         NotifyDataChanged();

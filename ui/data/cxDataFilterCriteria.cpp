@@ -109,11 +109,30 @@ void TcxDataFilterCriteria::DefineProperties(TFiler* Filer)
 {
     TcxFilterCriteria::DefineProperties(Filer);
     Filer->DefineBinaryProperty(
-        "Criteria", [this](TStream* AStream) { LoadFromStream(AStream); },
+        "Criteria",
+        [this](TStream* AStream) {
+            if (!FController->IsLoading()) {
+                LoadFromStream(AStream);
+                return;
+            }
+            CheckStreamLayout(AStream);
+            auto kept = std::make_unique<TMemoryStream>();
+            AStream->SetPosition(0);
+            kept->CopyFrom(AStream, AStream->GetSize());
+            FLoadedCriteria = std::move(kept);
+        },
         [this](TStream* AStream) { SaveToStream(AStream); }, HasCriteriaData());
 }
 
 TcxDataFilterCriteria::~TcxDataFilterCriteria() { FBeingDestroyed = true; }
+
+void TcxDataFilterCriteria::ApplyLoadedCriteria()
+{
+    if (!FLoadedCriteria) return;
+    std::unique_ptr<TMemoryStream> kept = std::move(FLoadedCriteria);
+    kept->SetPosition(0);
+    LoadFromStream(kept.get());
+}
 
 TObject* TcxDataFilterCriteria::FieldOfLink(TObject* AItemLink) const
 {

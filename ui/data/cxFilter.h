@@ -467,6 +467,10 @@ public:
     // ID that names no item) raises "流读取错误" before anything is built;
     // a failed load leaves the criteria as they were.
     virtual void LoadFromStream(TStream* AStream);
+    // Reads the layout LoadFromStream reads without taking it, refusing it
+    // as LoadFromStream would except for the items it names, which need
+    // not exist yet.
+    void CheckStreamLayout(TStream* AStream);
     virtual void SaveToStream(TStream* AStream);
     // The published properties as a component stream, through a
     // TFilterWrapper whose Filter is these criteria. Loading runs in one

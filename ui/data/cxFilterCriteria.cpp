@@ -557,6 +557,7 @@ constexpr int kMaxNesting = 256;
 
 class TFilterReader {
 public:
+    // Without criteria the item IDs are read and not looked up.
     TFilterReader(TStream* AStream, TcxFilterCriteria* ACriteria) : FStream(AStream), FCriteria(ACriteria) {}
 
     uint8_t ReadJoinKind()
@@ -589,8 +590,11 @@ private:
         ANode.Kind = StreamReadByte(FStream);
         if (ANode.Kind >= cxFilterConditionKindCount) cxDataRaiseReadError();
         ANode.DisplayValue = StreamReadText(FStream);
-        ANode.Link = FCriteria->GetItemLinkByID(StreamReadInt32(FStream));
-        if (!ANode.Link) cxDataRaiseReadError();
+        const int32_t id = StreamReadInt32(FStream);
+        if (FCriteria) {
+            ANode.Link = FCriteria->GetItemLinkByID(id);
+            if (!ANode.Link) cxDataRaiseReadError();
+        }
         ANode.Value = StreamReadVariant(FStream);
     }
 
@@ -615,6 +619,22 @@ void BuildNodes(TcxFilterCriteria* ACriteria, TcxFilterCriteriaItemList* AList, 
 }
 
 }  // namespace
+
+void TcxFilterCriteria::CheckStreamLayout(TStream* AStream)
+{
+    TFilterReader reader(AStream, nullptr);
+    int32_t count = StreamReadInt32(AStream);
+    if (count == -1) {
+        reader.ReadJoinKind();
+        count = StreamReadInt32(AStream);
+    }
+    std::vector<TReadNode> nodes;
+    try {
+        reader.ReadChildren(count, nodes, 0);
+    } catch (const std::bad_alloc&) {
+        cxDataRaiseReadError();
+    }
+}
 
 void TcxFilterCriteria::LoadFromStream(TStream* AStream)
 {

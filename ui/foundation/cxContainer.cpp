@@ -942,3 +942,10 @@ void TcxContainer::UpdateInnerScrollBars(bool ScrollParamsOnly)
         Bar->SetScrollParams(SI.nMin, SI.nMax, SI.nPos, std::min(static_cast<int>(SI.nPage), SI.nMax));
     }
 }
+
+void TcxContainer::GetChildren(const TGetChildProc& Proc, TComponent* Root)
+{
+    TcxControl::GetChildren([&](TComponent* Child) {
+        if (Child != FInnerControl) Proc(Child);
+    }, Root);
+}

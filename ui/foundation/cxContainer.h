@@ -344,6 +344,9 @@ public:
     ~TcxContainer() override;
 
     TWinControl* GetInnerControlOrNil() const { return FInnerControl; }
+    // The child controls but the inner control, which the container makes
+    // itself and is no child of its own in a form stream.
+    void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
     TcxContainerStyles* GetStyles() const { return FStyles.get(); }
     TcxContainerStyle* GetStyle() const { return FStyles->NormalStateStyle(); }
     TcxContainerStyle* GetStyleDisabled() const { return FStyles->DisabledStateStyle(); }

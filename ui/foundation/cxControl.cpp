@@ -139,7 +139,7 @@ void TcxControlChildComponent::AttachToControl(TcxControl* AControl)
     if (AControl) AControl->AddChildComponent(this);
 }
 
-TComponent* TcxControlChildComponent::GetParentComponent() const { return FControl; }
+TComponent* TcxControlChildComponent::GetParentComponent() { return FControl; }
 
 void TcxControlChildComponent::SetParentComponent(TComponent* Value)
 {

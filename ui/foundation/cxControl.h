@@ -124,10 +124,12 @@ public:
     static TcxControlChildComponent* CreateForControl(TClass AClass, TcxControl* AControl, bool AssignOwner = true);
 
     TcxControl* GetControl() const { return FControl; }
-    TComponent* GetParentComponent() const;
-    bool HasParent() const { return FControl != nullptr; }
+    TComponent* GetParentComponent() override;
+    bool HasParent() override { return FControl != nullptr; }
     // A control as the parent takes the component as its child.
-    void SetParentComponent(TComponent* Value);
+    void SetParentComponent(TComponent* Value) override;
+    // Made by a reader: Initialize, as CreateForControl runs it.
+    void AfterCreate() override { Initialize(); }
     bool GetIsLoading() const { return GetComponentState().Contains(csLoading); }
 
     virtual bool IsBeingDestroyedNow() const { return IsBeingDestroyed(); }
@@ -144,6 +146,7 @@ private:
 using TMouseWheelUpDownEvent = std::function<void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)>;
 
 class TcxControl : public TCustomControl {
+    LORVANE_CLASS(TcxControl, TCustomControl)
 public:
     explicit TcxControl(TComponent* AOwner);
     ~TcxControl() override;

@@ -153,6 +153,14 @@ TcxCustomEdit::TcxCustomEdit(TComponent* AOwner, const TcxEditClasses& Classes)
     static const bool published = [] {
         PublishBool<TcxCustomEdit>("AutoSize", &TcxCustomEdit::GetAutoSize, &TcxCustomEdit::SetAutoSize, true);
         PublishObject<TcxCustomEdit>("Properties", &TcxCustomEdit::GetProperties);
+        // Stored by the stream properties of the same names, and only where
+        // the edit does not size itself (DefineProperties).
+        PublishOrd<TcxCustomEdit>("Height", &TControl::GetHeight, &TControl::SetHeight).Stored = [](TObject&) {
+            return false;
+        };
+        PublishOrd<TcxCustomEdit>("Width", &TControl::GetWidth, &TControl::SetWidth).Stored = [](TObject&) {
+            return false;
+        };
         return true;
     }();
     (void)published;

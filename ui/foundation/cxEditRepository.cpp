@@ -1,5 +1,7 @@
 #include "ui/foundation/cxEditRepository.h"
 
+#include "platform/classes/Filer.h"
+
 #include <algorithm>
 
 namespace {
@@ -81,6 +83,12 @@ void TcxEditRepositoryItem::SetParentComponent(TComponent* Value)
     SetRepository(dynamic_cast<TcxEditRepository*>(Value));
 }
 
+void TcxEditRepositoryItem::ReadState(TReader* Reader)
+{
+    TComponent::ReadState(Reader);
+    SetRepository(dynamic_cast<TcxEditRepository*>(Reader->GetParent()));
+}
+
 TcxEditRepository::TcxEditRepository(TComponent* AOwner) : TComponent(AOwner) {}
 
 TcxEditRepository::~TcxEditRepository()
@@ -105,7 +113,7 @@ void TcxEditRepository::Clear()
     while (!FItems.empty()) delete FItems.back();   // each item leaves the list as it goes
 }
 
-void TcxEditRepository::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root)
+void TcxEditRepository::GetChildren(const TGetChildProc& Proc, TComponent* Root)
 {
     for (TcxEditRepositoryItem* Item : FItems)
         if (Item->GetOwner() == Root) Proc(Item);

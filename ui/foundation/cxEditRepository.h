@@ -39,9 +39,11 @@ public:
     TcxEditRepository* GetRepository() const { return FRepository; }
     void SetRepository(TcxEditRepository* Value);
     int GetListenerCount() const { return static_cast<int>(FListeners.size()); }
-    TComponent* GetParentComponent();
-    bool HasParent();
-    void SetParentComponent(TComponent* Value);
+    TComponent* GetParentComponent() override;
+    bool HasParent() override;
+    void SetParentComponent(TComponent* Value) override;
+    // Read as a child of its repository: it joins the reader's parent.
+    void ReadState(TReader* Reader) override;
     TNotifyEvent PropertiesEvents;   // kept for designers; never fired
 
 private:
@@ -70,7 +72,7 @@ public:
     virtual TcxEditRepositoryItem* AddNewItem(TClass ItemClass);
     virtual TcxEditRepositoryItem* CreateItemEx(TClass ItemClass, TComponent* Owner);
     void Clear();
-    void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root);
+    void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
     int GetCount() const { return static_cast<int>(FItems.size()); }
     TcxEditRepositoryItem* GetItem(int Index) const { return FItems.at(Index); }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <unordered_map>
 
+#include "platform/classes/TypInfo.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/Messages.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -354,6 +355,17 @@ TColor TcxGridViewInfo::GetBackgroundColor() const { return Grid->GetColor(); }
 
 TcxCustomGrid::TcxCustomGrid(TComponent* AOwner) : TcxControl(AOwner)
 {
+    // What a grid stores in a form stream beside its views and levels.
+    static const bool published = [] {
+        using G = TcxCustomGrid;
+        PublishBool<G>("DragOpening", &G::GetDragOpening, &G::SetDragOpening, true);
+        PublishOrd<G>("DragOpeningWaitTime", &G::GetDragOpeningWaitTime, &G::SetDragOpeningWaitTime, 800);
+        PublishObject<G>("RootLevelOptions", &G::GetRootLevelOptions);
+        PublishObject<G>("RootLevelStyles", &G::GetRootLevelStyles);
+        PublishBool<G>("TabStop", &G::GetGridTabStop, &G::SetGridTabStop, true);
+        return true;
+    }();
+    (void)published;
     SetBorderStyle(cxcbsDefault);
     ControlStyle += csDisplayDragImage;
     FRootLevel.reset(CreateAs<TcxGridLevel>(GetRootLevelClass()));
@@ -859,6 +871,15 @@ void TcxCustomGrid::Dispatch(TMessage& Message)
         }
     }
     TcxControl::Dispatch(Message);
+}
+
+void TcxCustomGrid::GetChildren(const TGetChildProc& Proc, TComponent* Root)
+{
+    TcxControl::GetChildren(Proc, Root);
+    for (TcxCustomGridView* view : FViews)
+        if (view->GetOwner() == Root) Proc(view);
+    for (int i = 0; i < FRootLevel->GetCount(); ++i)
+        if (FRootLevel->GetItem(i)->GetOwner() == Root) Proc(FRootLevel->GetItem(i));
 }
 
 void TcxCustomGrid::SetChildOrder(TComponent* Child, int Order)

@@ -225,6 +225,7 @@ public:
 };
 
 class TcxCustomGrid : public TcxControl, public IcxNavigator {
+    LORVANE_CLASS(TcxCustomGrid, TcxControl)
 public:
     explicit TcxCustomGrid(TComponent* AOwner);
     ~TcxCustomGrid() override;
@@ -318,7 +319,10 @@ public:
     void SetName(const String& NewName) override;
     // A form stream lists the views before the top levels: a top level read
     // at place Order takes place Order - GetViewCount() among them.
-    void SetChildOrder(TComponent* Child, int Order);
+    void SetChildOrder(TComponent* Child, int Order) override;
+    // The views that Root owns, then the top levels it owns: a reader makes
+    // every view before a level names one.
+    void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
     void Loaded() override;
 
     TcxGridActiveTabChangedEvent OnActiveTabChanged;
@@ -366,6 +370,7 @@ private:
 };
 
 class TcxGrid : public TcxCustomGrid {
+    LORVANE_CLASS(TcxGrid, TcxCustomGrid)
 public:
     using TcxCustomGrid::TcxCustomGrid;
 };

@@ -204,6 +204,8 @@ public:
     TObject* CreateChild(const String& AObjectName, const String& AClassName) override;
     void DeleteChild(const String& AObjectName, TObject* AObject) override;
     void GetChildren(TStringList* AChildren) override;
+    // The form-stream children of TComponent beside the stored ones.
+    using TcxControlChildComponent::GetChildren;
 protected:
     virtual void CreateHandlers();
     virtual void DestroyHandlers();

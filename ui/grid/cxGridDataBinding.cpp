@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/classes/Filer.h"
 #include "platform/classes/Streams.h"
 #include "platform/classes/Strings.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -21,7 +22,39 @@
 
 // ---- the data controller ---------------------------------------------------------------
 
-TcxGridDataController::TcxGridDataController(TComponent* AOwner) : TcxDataController(AOwner) {}
+namespace {
+
+const TEnumNames kDataControllerOptionNames = {
+    "dcoAnsiSort",         "dcoCaseInsensitive",        "dcoAssignGroupingValues", "dcoAssignMasterDetailKeys",
+    "dcoSaveExpanding",    "dcoSortByDisplayText",      "dcoFocusTopRowAfterSorting", "dcoGroupsAlwaysExpanded",
+    "dcoImmediatePost",    "dcoInsertOnNewItemRowFocusing"};
+const TEnumNames kSummaryOptionNames = {"soNullIgnore", "soSelectedRecords"};
+
+}  // namespace
+
+TcxGridDataController::TcxGridDataController(TComponent* AOwner) : TcxDataController(AOwner)
+{
+    static const bool published = [] {
+        using C = TcxGridDataController;
+        PublishObject<C>("Filter", &C::GetFilter);
+        PublishSet<C>("Options", &C::GetOptions, &C::SetOptions,
+                      TcxDataControllerOptions{dcoAssignGroupingValues, dcoAssignMasterDetailKeys, dcoSaveExpanding},
+                      kDataControllerOptionNames);
+        PublishObject<C>("Summary", &C::GetSummary);
+        using S = TcxDataSummary;
+        PublishSet<S>("Options", &S::GetOptions, &S::SetOptions, TcxSummaryOptions{}, kSummaryOptionNames);
+        return true;
+    }();
+    (void)published;
+}
+
+void TcxGridDataController::DefineProperties(TFiler* Filer)
+{
+    TcxDataController::DefineProperties(Filer);
+    Filer->DefineBinaryProperty(
+        "Data", [this](TStream* AStream) { ReadData(AStream); }, [this](TStream* AStream) { WriteData(AStream); },
+        StoresData());
+}
 
 TcxGridDataController::~TcxGridDataController() = default;
 

@@ -161,6 +161,7 @@ public:
     // kept then and the stream is left where it was.
     void ReadData(TStream* AStream);
     bool HasPendingData() const { return FPendingData != nullptr; }
+    void DefineProperties(TFiler* Filer) override;
 
 private:
     std::unique_ptr<TMemoryStream> FPendingData;

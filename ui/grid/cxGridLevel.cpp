@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/classes/Filer.h"
 #include "platform/controls/Menus.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "ui/data/cxCustomData.h"
@@ -98,8 +99,40 @@ void TcxGridLevelStyles::GetTabParams(TcxCustomGridRecord* AMasterRecord, TcxGri
 
 // ---- the level: life -----------------------------------------------------------------
 
+namespace {
+
+const TEnumNames kDetailTabsPositionNames = {"dtpNone", "dtpLeft", "dtpTop"};
+
+// What a level stores in a form stream, described once before the first
+// level is made.
+void PublishLevelProperties()
+{
+    static const bool published = [] {
+        using O = TcxGridLevelOptions;
+        PublishOrd<O>("DetailFrameColor", &O::GetDetailFrameColor, &O::SetDetailFrameColor, clDefault);
+        PublishOrd<O>("DetailFrameWidth", &O::GetDetailFrameWidth, &O::SetDetailFrameWidth, 1);
+        PublishEnum<O>("DetailTabsPosition", &O::GetDetailTabsPosition, &O::SetDetailTabsPosition, dtpNone,
+                       kDetailTabsPositionNames);
+        using S = TcxGridLevelStyles;
+        PublishReference<S, TcxCustomStyle>("Tab", &S::GetTab, &S::SetTab);
+        PublishReference<S, TcxCustomStyle>("TabsBackground", &S::GetTabsBackground, &S::SetTabsBackground);
+        using L = TcxGridLevel;
+        PublishStr<L>("Caption", &L::GetCaption, &L::SetCaption);
+        PublishReference<L, TcxCustomGridView>("GridView", &L::GetGridView, &L::SetGridView);
+        PublishOrd<L>("MaxDetailHeight", &L::GetMaxDetailHeight, &L::SetMaxDetailHeight, 0);
+        PublishObject<L>("Options", &L::GetOptions);
+        PublishObject<L>("Styles", &L::GetStyles);
+        PublishBool<L>("Visible", &L::GetVisible, &L::SetVisible, true);
+        return true;
+    }();
+    (void)published;
+}
+
+}  // namespace
+
 TcxGridLevel::TcxGridLevel(TComponent* AOwner) : TcxComponent(AOwner)
 {
+    PublishLevelProperties();
     FOptions = std::make_unique<TcxGridLevelOptions>(this);
     FStyles.reset(CreateAs<TcxGridLevelStyles>(GetStylesClass(), this));
 }
@@ -230,7 +263,14 @@ void TcxGridLevel::SetParentComponent(TComponent* Value)
     else if (auto* level = dynamic_cast<TcxGridLevel*>(Value)) level->AddChild(this);
 }
 
-TComponent* TcxGridLevel::GetParentComponent() const
+void TcxGridLevel::GetChildren(const TGetChildProc& Proc, TComponent* Root)
+{
+    TcxComponent::GetChildren(Proc, Root);
+    for (TcxGridLevel* child : FItems)
+        if (child->GetOwner() == Root) Proc(child);
+}
+
+TComponent* TcxGridLevel::GetParentComponent()
 {
     if (IsTop()) return FGrid;
     return FParent;

@@ -95,10 +95,14 @@ public:
     void SetIndex(TcxGridLevel* AChild, int ANewIndex);
     // A form stream read the child level Child at place Order among the
     // children; anything else is left where it is.
-    void SetChildOrder(TComponent* Child, int Order);
+    void SetChildOrder(TComponent* Child, int Order) override;
     // Places the level under a grid (its root) or under another level.
-    void SetParentComponent(TComponent* Value);
-    TComponent* GetParentComponent() const;
+    void SetParentComponent(TComponent* Value) override;
+    // The grid for a top level, else the parent level.
+    TComponent* GetParentComponent() override;
+    bool HasParent() override { return true; }
+    // The child levels that Root owns, in their order.
+    void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
 
     int GetCount() const { return static_cast<int>(FItems.size()); }
     TcxGridLevel* GetItem(int Index) const { return FItems.at(static_cast<size_t>(Index)); }

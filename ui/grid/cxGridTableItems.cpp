@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/classes/Filer.h"
 #include "platform/classes/Strings.h"
 #include "platform/controls/Forms.h"
 #include "ui/foundation/cxEdit.h"
@@ -166,7 +167,91 @@ void TcxCustomGridTableItemStyles::SetOnGetContentStyle(TcxGridGetCellStyleEvent
 
 // ---- construction ----------------------------------------------------------------------
 
-TcxCustomGridTableItem::TcxCustomGridTableItem(TComponent* AOwner) : TcxComponent(AOwner) {}
+namespace {
+
+const TEnumNames kAlignmentNames = {"taLeftJustify", "taRightJustify", "taCenter"};
+const TEnumNames kAlignmentVertNames = {"vaTop", "vaBottom", "vaCenter"};
+const TEnumNames kSortOrderNames = {"soNone", "soAscending", "soDescending"};
+const TEnumNames kShowEditButtonsNames = {"isebDefault", "isebNever", "isebAlways"};
+const TEnumNames kSortByDisplayTextNames = {"isbtDefault", "isbtOn", "isbtOff"};
+
+}  // namespace
+
+TcxCustomGridTableItem::TcxCustomGridTableItem(TComponent* AOwner) : TcxComponent(AOwner)
+{
+    // What an item stores in a form stream, described once before the
+    // first item is made.
+    static const bool published = [] {
+        using O = TcxCustomGridTableItemOptions;
+        PublishBool<O>("Editing", &O::GetEditing, &O::SetEditing, true);
+        PublishBool<O>("Filtering", &O::GetFiltering, &O::SetFiltering, true);
+        PublishBool<O>("FilteringMRUItemsList", &O::GetFilteringMRUItemsList, &O::SetFilteringMRUItemsList, true);
+        PublishBool<O>("Focusing", &O::GetFocusing, &O::SetFocusing, true);
+        PublishBool<O>("Grouping", &O::GetGrouping, &O::SetGrouping, true);
+        PublishBool<O>("IncSearch", &O::GetIncSearch, &O::SetIncSearch, true);
+        PublishBool<O>("Moving", &O::GetMoving, &O::SetMoving, true);
+        PublishEnum<O>("ShowEditButtons", &O::GetShowEditButtons, &O::SetShowEditButtons, isebDefault,
+                       kShowEditButtonsNames);
+        PublishEnum<O>("SortByDisplayText", &O::GetSortByDisplayText, &O::SetSortByDisplayText, isbtDefault,
+                       kSortByDisplayTextNames);
+        PublishBool<O>("Sorting", &O::GetSorting, &O::SetSorting, true);
+        using B = TcxGridItemDataBinding;
+        PublishStr<B>("ValueType", &B::GetValueType, &B::SetValueType).Stored = [](TObject& Object) {
+            return static_cast<B&>(Object).StoresValueType();
+        };
+        using I = TcxCustomGridTableItem;
+        PublishOrd<I>("BestFitMaxWidth", &I::GetBestFitMaxWidth, &I::SetBestFitMaxWidth, 0);
+        PublishStr<I>("Caption", &I::GetCaption, &I::SetCaption).Stored = [](TObject& Object) {
+            return static_cast<I&>(Object).IsCaptionStored();
+        };
+        PublishObject<I>("DataBinding", &I::GetDataBinding);
+        PublishOrd<I>("GroupIndex", &I::GetGroupIndex, &I::SetGroupIndex, -1);
+        PublishEnum<I>("HeaderAlignmentHorz", &I::GetHeaderAlignmentHorz, &I::SetHeaderAlignmentHorz, taLeftJustify,
+                       kAlignmentNames)
+            .Stored = [](TObject& Object) { return static_cast<I&>(Object).FIsHeaderAlignmentHorzAssigned; };
+        PublishEnum<I>("HeaderAlignmentVert", &I::GetHeaderAlignmentVert, &I::SetHeaderAlignmentVert, vaTop,
+                       kAlignmentVertNames)
+            .Stored = [](TObject& Object) { return static_cast<I&>(Object).FIsHeaderAlignmentVertAssigned; };
+        PublishBool<I>("Hidden", &I::GetHidden, &I::SetHidden, false).Stored = [](TObject& Object) {
+            return static_cast<I&>(Object).IsHiddenStored();
+        };
+        PublishOrd<I>("MinWidth", &I::GetMinWidth, &I::SetMinWidth, 20);
+        PublishObject<I>("Options", &I::GetOptions);
+        // The class first: the settings below are those of an object of it.
+        PublishStr<I>("PropertiesClassName", &I::GetPropertiesClassName, &I::SetPropertiesClassName);
+        PublishObject<I>("Properties", &I::GetOwnProperties);
+        PublishReference<I, TcxEditRepositoryItem>("RepositoryItem", &I::GetRepositoryItem, &I::SetRepositoryItem);
+        PublishOrd<I>("SortIndex", &I::GetSortIndex, &I::SetSortIndex, -1);
+        PublishEnum<I>("SortOrder", &I::GetSortOrder, &I::SetSortOrder, soNone, kSortOrderNames).Stored =
+            [](TObject& Object) {
+                auto& item = static_cast<I&>(Object);
+                return item.GetSortOrder() != soNone && item.GetSortIndex() != -1;
+            };
+        PublishField<I>("Tag", &TComponent::Tag, intptr_t(0));
+        PublishBool<I>("Visible", &I::GetVisible, &I::SetVisible, true).Stored = [](TObject& Object) {
+            return static_cast<I&>(Object).IsVisibleStored();
+        };
+        TPropInfo& width = PublishOrd<I>("Width", &I::GetWidth, &I::SetWidth);
+        width.Stored = [](TObject& Object) { return static_cast<I&>(Object).FIsWidthAssigned; };
+        return true;
+    }();
+    (void)published;
+}
+
+void TcxCustomGridTableItem::SetParentComponent(TComponent* Value)
+{
+    if (auto* view = dynamic_cast<TcxCustomGridTableView*>(Value)) view->AddItem(this);
+}
+
+TComponent* TcxCustomGridTableItem::GetParentComponent() { return FGridView; }
+
+void TcxCustomGridTableItem::DefineProperties(TFiler* Filer)
+{
+    TcxComponent::DefineProperties(Filer);
+    Filer->DefineProperty(
+        "IsCaptionAssigned", [this](TReader* Reader) { SetIsCaptionAssigned(Reader->ReadBoolean()); },
+        [this](TWriter* Writer) { Writer->WriteBoolean(FIsCaptionAssigned); }, StoresIsCaptionAssigned());
+}
 
 void TcxCustomGridTableItem::Initialize()
 {
@@ -847,7 +932,8 @@ TcxDataSortOrder TcxCustomGridTableItem::GetSortOrder()
 
 void TcxCustomGridTableItem::SetSortOrder(TcxDataSortOrder Value)
 {
-    if (GetSortOrder() == Value) return;
+    // Outside a view an item has nothing to sort.
+    if (GetSortOrder() == Value || !GetDataController()) return;
     TItemHourglass hourglass;
     GetDataController()->ChangeSorting(FIndex, Value);
 }
@@ -869,7 +955,7 @@ void TcxCustomGridTableItem::SetSortIndex(int Value)
 
 void TcxCustomGridTableItem::ChangeSortIndex(int Value)
 {
-    if (GetSortIndex() == Value) return;
+    if (GetSortIndex() == Value || !GetDataController()) return;
     TItemHourglass hourglass;
     GetDataController()->ChangeItemSortingIndex(FIndex, Value);
 }
@@ -891,7 +977,7 @@ void TcxCustomGridTableItem::SetGroupIndex(int Value)
 
 void TcxCustomGridTableItem::ChangeGroupIndex(int Value)
 {
-    if (GetGroupIndex() == Value) return;
+    if (GetGroupIndex() == Value || !GetDataController()) return;
     TItemHourglass hourglass;
     if (GetGroupIndex() == -1 && !FGridView->IsApplyingIndexLists()) FWasVisibleBeforeGrouping = GetVisible();
     GetDataController()->GetGroups()->ChangeGrouping(FIndex, Value);

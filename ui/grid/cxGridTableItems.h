@@ -151,6 +151,14 @@ public:
     // answers are not there yet in the constructor); once. The view runs it
     // when it adds or creates the item.
     void Initialize();
+    // ---- form streams ----
+    void AfterCreate() override { Initialize(); }
+    // A table view as the parent takes the item.
+    void SetParentComponent(TComponent* Value) override;
+    TComponent* GetParentComponent() override;
+    bool HasParent() override { return true; }
+    // "IsCaptionAssigned", for an assigned empty caption.
+    void DefineProperties(TFiler* Filer) override;
     // The stored object's side: the stored properties above.
     bool GetProperties(TStrings* AProperties) final { return GetStoredProperties(AProperties); }
     void GetPropertyValue(const String& AName, Variant& AValue) final { GetStoredPropertyValue(AName, AValue); }

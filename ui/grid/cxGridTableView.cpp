@@ -372,6 +372,21 @@ void TcxGridOpenTableItemList::Remove(TcxCustomGridTableItem* AItem)
     if (AItem) std::replace(FItems.begin(), FItems.end(), AItem, static_cast<TcxCustomGridTableItem*>(nullptr));
 }
 
+void TcxCustomGridTableView::GetChildren(const TGetChildProc& Proc, TComponent* Root)
+{
+    TcxCustomGridView::GetChildren(Proc, Root);
+    for (TcxCustomGridTableItem* item : FItems)
+        if (item->GetOwner() == Root) Proc(item);
+}
+
+void TcxCustomGridTableView::ReadState(TReader* Reader)
+{
+    BeginItemsRestoring();
+    auto failed = guard::on_failure([this] { EndItemsRestoring(); });
+    TcxCustomGridView::ReadState(Reader);
+    FItemsReadFromStream = true;
+}
+
 void TcxCustomGridTableView::CreateIndexLists()
 {
     FGroupIndexList.Clear();
@@ -476,6 +491,12 @@ void TcxCustomGridTableView::SearchChanged()
 
 void TcxCustomGridTableView::AfterLoaded()
 {
+    // Read from a stream, the records are in by now: items are grouped and
+    // sorted over them, not over an empty controller that then takes them.
+    if (FItemsReadFromStream) {
+        FItemsReadFromStream = false;
+        EndItemsRestoring();
+    }
     TcxCustomGridView::AfterLoaded();
     TcxCustomGridTableController* controller = GetTableController();
     if (!controller->GetFocusedItem()) controller->FocusFirstItem();

@@ -176,7 +176,8 @@ public:
     // Whether the view info of the detail's master record shows it.
     bool IsDetailVisible(TcxCustomGridView* ADetail) override;
     // A view assigned or read with no focused item focuses the first that
-    // takes the focus, so that keys have a cell to start from.
+    // takes the focus, so that keys have a cell to start from; one read
+    // from a form stream first places its items over the records read.
     void AfterLoaded() override;
 
     // ---- stored layout (cxGridTableViewStored.cpp) ----
@@ -189,6 +190,11 @@ public:
     // The items, and with StoreSummaries the summary items, groups and links.
     TObject* CreateChild(const String& AObjectName, const String& AClassName) override;
     void GetChildren(TStringList* AChildren) override;
+    // ---- form streams ----
+    // The items that Root owns, in their order.
+    void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+    // The items' group and sort positions take effect once all are read.
+    void ReadState(TReader* Reader) override;
     // What a stored layout keeps beside the items; neither by default.
     bool StoreFilter = false;
     bool StoreSummaries = false;
@@ -325,6 +331,8 @@ private:
     std::unique_ptr<TcxCustomGridTableFiltering> FFiltering;
     bool FFocusingRecordByMouse = false;
     bool FIsApplyingIndexLists = false;
+    // Read from a form stream, its items' positions wait for AfterLoaded.
+    bool FItemsReadFromStream = false;
     bool FIsRestoringItems = false;
     std::vector<TcxCustomGridTableItem*> FItems;
     std::unique_ptr<TcxNavigatorControlButtons> FNavigatorButtons;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "tests/ui/grid/GridTableViewTestSupport.h"
+#include "ui/grid/cxGridCustomizationForm.h"
 #include "ui/grid/cxGridHeaderFooter.h"
 #include "ui/grid/cxGridRowViewInfo.h"
 #include "ui/grid/cxGridTableController.h"

@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/classes/Filer.h"
+#include "platform/rtl/SysUtils.h"
+#include "tests/ui/grid/GridTableViewTestSupport.h"
+#include "ui/data/cxCustomData.h"
+#include "ui/editors/value/cxCheckBox.h"
+#include "ui/editors/value/cxSpinEdit.h"
+#include "ui/grid/cxGridDataBinding.h"
+#include "ui/grid/cxGridTableController.h"
+
+namespace {
+
+// A grid on a form of its own, written with the form and read into another:
+// its levels, views and columns are the form's components, as a form built
+// with them holds them.
+class GridStreamingTest : public GridTableViewTest {
+protected:
+    void SetUp() override
+    {
+        GridTableViewTest::SetUp();
+        Grid->SetName("Grid1");
+        Level->SetName("Level1");
+        View->SetName("View1");
+    }
+    void TearDown() override
+    {
+        delete Other;
+        Other = nullptr;
+        GridTableViewTest::TearDown();
+    }
+    TcxGridColumn* Column(const String& AName, const String& ACaption)
+    {
+        TcxGridColumn* column = AddColumn(ACaption);
+        column->SetName(AName);
+        return column;
+    }
+    String Written()
+    {
+        TMemoryStream stream;
+        stream.WriteComponent(Form);
+        return String(reinterpret_cast<const char*>(stream.GetMemory()), static_cast<size_t>(stream.GetSize()));
+    }
+    // The bytes read into a new form.
+    TForm* ReadBack(const String& ABytes)
+    {
+        delete Other;
+        Other = new TForm(nullptr);
+        TMemoryStream stream;
+        stream.WriteBuffer(ABytes.data(), static_cast<int>(ABytes.size()));
+        stream.SetPosition(0);
+        stream.ReadComponent(Other);
+        return Other;
+    }
+    template <typename T>
+    T* Find(const String& AName) const
+    {
+        return dynamic_cast<T*>(Other->FindComponent(AName));
+    }
+    static bool Holds(const String& ABytes, const String& AText) { return ABytes.find(AText) != String::npos; }
+
+    TForm* Other = nullptr;
+};
+
+TEST_F(GridStreamingTest, LevelsViewsAndColumnsAreReadBackAsTheChildrenOfTheirParents)
+{
+    Level->SetCaption("钻孔");
+    TcxGridLevel* detail = Level->Add(Form);
+    detail->SetName("Detail1");
+    detail->SetCaption("土样");
+    TcxGridLevel* second = Grid->GetRootLevel()->Add(Form);
+    second->SetName("Level2");
+    second->SetCaption("剖面");
+    second->SetVisible(false);
+    second->SetMaxDetailHeight(120);
+    TcxGridTableView* view2 = MakeTableView();
+    view2->SetName("View2");
+    second->SetGridView(view2);
+    TcxGridTableView* detailView = MakeTableView();
+    detailView->SetName("DetailView");
+    detail->SetGridView(detailView);
+    Grid->GetRootLevelOptions()->SetDetailTabsPosition(dtpTop);
+    View->GetOptionsView()->SetFooter(true);
+    View->GetOptionsData()->SetDeleting(false);
+
+    TcxGridColumn* hole = Column("ColHole", "孔号");
+    hole->SetWidth(80);
+    TcxGridColumn* depth = Column("ColDepth", "深度");
+    depth->SetPropertiesClass(ClassOf<TcxSpinEditProperties>());
+    depth->SetHeaderAlignmentHorz(taRightJustify);
+    TcxGridColumn* done = Column("ColDone", "完成");
+    done->SetPropertiesClass(ClassOf<TcxCheckBoxProperties>());
+    done->SetVisible(false);
+    TcxGridColumn* note = Column("ColNote", "备注");
+    note->SetMinWidth(40);
+    note->GetOptions()->SetSorting(false);
+    Column("ColName", "名称");
+    Fill({{"ZK1", "1", "", "a"}, {"ZK2", "2", "", "b"}, {"ZK3", "3", "", "c"}});
+
+    TForm* other = ReadBack(Written());
+
+    auto* grid = Find<TcxGrid>("Grid1");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->GetParent(), other);
+    EXPECT_EQ(grid->GetRootLevelOptions()->GetDetailTabsPosition(), dtpTop);
+    // Views first, then the top levels, each added through its parent.
+    ASSERT_EQ(grid->GetViewCount(), 3);
+    EXPECT_EQ(grid->GetView(0)->GetName(), "View1");
+    EXPECT_EQ(grid->GetView(1)->GetName(), "View2");
+    EXPECT_EQ(grid->GetView(2)->GetName(), "DetailView");
+    TcxGridLevel* root = grid->GetRootLevel();
+    ASSERT_EQ(root->GetCount(), 2);
+    EXPECT_EQ(root->GetItem(0)->GetName(), "Level1");
+    EXPECT_EQ(root->GetItem(0)->GetCaption(), "钻孔");
+    EXPECT_EQ(root->GetItem(0)->GetGridView(), grid->GetView(0));
+    EXPECT_EQ(root->GetItem(1)->GetCaption(), "剖面");
+    EXPECT_FALSE(root->GetItem(1)->GetVisible());
+    EXPECT_EQ(root->GetItem(1)->GetMaxDetailHeight(), 120);
+    EXPECT_EQ(root->GetItem(1)->GetGridView(), grid->GetView(1));
+    ASSERT_EQ(root->GetItem(0)->GetCount(), 1);
+    EXPECT_EQ(root->GetItem(0)->GetItem(0)->GetCaption(), "土样");
+    EXPECT_EQ(root->GetItem(0)->GetItem(0)->GetGridView(), grid->GetView(2));
+    EXPECT_EQ(grid->GetActiveLevel(), root->GetItem(0));
+
+    auto* view = static_cast<TcxGridTableView*>(grid->GetView(0));
+    EXPECT_TRUE(view->GetOptionsView()->GetFooter());
+    EXPECT_FALSE(view->GetOptionsData()->GetDeleting());
+    ASSERT_EQ(view->GetColumnCount(), 5);
+    const std::vector<String> captions = {"孔号", "深度", "完成", "备注", "名称"};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(view->GetColumn(i)->GetCaption(), captions[static_cast<size_t>(i)]) << i;
+        EXPECT_EQ(view->GetColumn(i)->GetGridView(), view) << i;
+        EXPECT_EQ(view->GetColumn(i)->GetOwner(), other) << i;
+    }
+    EXPECT_EQ(view->GetColumn(0)->GetWidth(), 80);
+    EXPECT_TRUE(view->GetColumn(0)->GetIsWidthAssigned());
+    EXPECT_FALSE(view->GetColumn(1)->GetIsWidthAssigned());
+    EXPECT_EQ(view->GetColumn(1)->GetPropertiesClass(), ClassOf<TcxSpinEditProperties>());
+    EXPECT_EQ(view->GetColumn(1)->GetHeaderAlignmentHorz(), taRightJustify);
+    EXPECT_EQ(view->GetColumn(2)->GetPropertiesClass(), ClassOf<TcxCheckBoxProperties>());
+    EXPECT_FALSE(view->GetColumn(2)->GetVisible());
+    EXPECT_TRUE(view->GetColumn(3)->GetVisible());
+    EXPECT_EQ(view->GetColumn(3)->GetMinWidth(), 40);
+    EXPECT_FALSE(view->GetColumn(3)->GetOptions()->GetSorting());
+
+    // The records came with the view's "Data", after its columns existed.
+    TcxCustomDataController* data = view->GetDataController();
+    ASSERT_EQ(data->GetRecordCount(), 3);
+    EXPECT_EQ(VarToStr(data->GetValue(2, 0)), "ZK3");
+    EXPECT_EQ(VarToStr(data->GetValue(1, 3)), "b");
+    EXPECT_EQ(static_cast<TcxGridTableView*>(grid->GetView(1))->GetDataController()->GetRecordCount(), 0);
+}
+
+TEST_F(GridStreamingTest, DataIsWrittenOnlyWhenTheControllerHoldsARecord)
+{
+    Column("ColHole", "孔号");
+    EXPECT_FALSE(Holds(Written(), "DataController.Data"));
+    Fill({{"ZK1"}});
+    const String bytes = Written();
+    EXPECT_TRUE(Holds(bytes, "DataController.Data"));
+    EXPECT_EQ(ReadBack(bytes), Other);
+    EXPECT_EQ(Find<TcxGridTableView>("View1")->GetDataController()->GetRecordCount(), 1);
+}
+
+TEST_F(GridStreamingTest, IsCaptionAssignedIsStoredOnlyForAnAssignedEmptyCaption)
+{
+    struct Case {
+        const char* what;
+        bool assign;
+        String caption;
+        bool extra;
+    };
+    const std::vector<Case> cases = {
+        {"never assigned", false, "", false},
+        {"assigned a text", true, "孔号", false},
+        {"assigned empty", true, "", true},
+    };
+    for (const Case& c : cases) {
+        TcxGridColumn* column = Column("Col1", "");
+        // A new column's caption is unassigned; the fixture's AddColumn
+        // assigned an empty one.
+        column->RestoreDefaults();
+        if (c.assign) {
+            column->SetCaption("x");
+            column->SetCaption(c.caption);
+        }
+        ASSERT_EQ(column->GetIsCaptionAssigned(), c.assign) << c.what;
+        const String bytes = Written();
+        EXPECT_EQ(Holds(bytes, "IsCaptionAssigned"), c.extra) << c.what;
+        ReadBack(bytes);
+        auto* read = Find<TcxGridColumn>("Col1");
+        ASSERT_NE(read, nullptr) << c.what;
+        EXPECT_EQ(read->GetIsCaptionAssigned(), c.assign) << c.what;
+        EXPECT_EQ(read->GetCaption(), c.caption) << c.what;
+        delete column;
+    }
+}
+
+TEST_F(GridStreamingTest, GroupAndSortPositionsTakeEffectOnceTheViewIsRead)
+{
+    TcxGridColumn* a = Column("ColA", "A");
+    TcxGridColumn* b = Column("ColB", "B");
+    TcxGridColumn* c = Column("ColC", "C");
+    // Read in column order, A's position 1 comes before any position 0.
+    b->SetGroupIndex(0);
+    a->SetGroupIndex(1);
+    c->SetSortOrder(soDescending);
+    Fill({{"1", "x", "3"}, {"2", "y", "4"}});
+    ASSERT_EQ(a->GetGroupIndex(), 1);
+
+    ReadBack(Written());
+    EXPECT_EQ(Find<TcxGridColumn>("ColA")->GetGroupIndex(), 1);
+    EXPECT_EQ(Find<TcxGridColumn>("ColB")->GetGroupIndex(), 0);
+    EXPECT_EQ(Find<TcxGridColumn>("ColC")->GetGroupIndex(), -1);
+    EXPECT_EQ(Find<TcxGridColumn>("ColC")->GetSortOrder(), soDescending);
+}
+
+TEST_F(GridStreamingTest, ReadingFocusesTheFirstColumnThatCanBeFocused)
+{
+    TcxGridColumn* first = Column("ColA", "A");
+    first->GetOptions()->SetFocusing(false);
+    Column("ColB", "B");
+    Fill({{"1", "2"}});
+    const String bytes = Written();
+    ReadBack(bytes);
+    auto* view = Find<TcxGridTableView>("View1");
+    EXPECT_EQ(view->GetTableController()->GetFocusedItem(), Find<TcxGridColumn>("ColB"));
+}
+
+TEST_F(GridStreamingTest, TheFilterNamesColumnsReadAfterIt)
+{
+    TcxGridColumn* hole = Column("ColHole", "孔号");
+    Column("ColDepth", "深度");
+    Fill({{"ZK1", "1"}, {"ZK2", "2"}, {"ZK3", "3"}});
+    TcxDataFilterCriteria* filter = View->GetDataController()->GetFilter();
+    filter->AddItem(nullptr, hole, ckEqual, Variant("ZK2"), "ZK2");
+    filter->SetActive(true);
+
+    ReadBack(Written());
+    auto* view = Find<TcxGridTableView>("View1");
+    TcxDataFilterCriteria* read = view->GetDataController()->GetFilter();
+    EXPECT_TRUE(read->GetActive());
+    ASSERT_NE(read->FindItemByItemLink(Find<TcxGridColumn>("ColHole")), nullptr);
+    EXPECT_EQ(view->GetDataController()->GetRowCount(), 1);
+}
+
+TEST_F(GridStreamingTest, AReferenceThatNamesNothingOrTheWrongClassIsRefusedNamingIt)
+{
+    Column("ColHole", "孔号");
+    const String bytes = Written();
+    // The level's view, by name, in the stream.
+    const String ref = String("GridView") + char(vaIdent) + char(5) + "View1";
+    const size_t at = bytes.find(ref);
+    ASSERT_NE(at, String::npos);
+    struct Case {
+        const char* what;
+        String name;
+    };
+    const std::vector<Case> cases = {{"unknown", "ViewX"}, {"a level, not a view", "Grid1"}};
+    for (const Case& c : cases) {
+        String damaged = bytes;
+        damaged.replace(at + 10, 5, c.name);
+        try {
+            ReadBack(damaged);
+            ADD_FAILURE() << c.what;
+        } catch (const EReadError& E) {
+            EXPECT_NE(E.Message.find("TcxGridLevel.GridView"), String::npos) << c.what << ": " << E.Message;
+        }
+        EXPECT_EQ(Other->GetComponentCount(), 0) << c.what;
+        EXPECT_EQ(Other->GetControlCount(), 0) << c.what;
+    }
+}
+
+TEST_F(GridStreamingTest, AReferenceToAComponentWithoutANameIsNotWritten)
+{
+    View->SetName("");
+    TMemoryStream stream;
+    EXPECT_THROW(stream.WriteComponent(Form), EWriteError);
+}
+
+}  // namespace
