@@ -20,7 +20,8 @@ const struct {
 std::vector<TClass> NavBarClasses()
 {
     return {ClassOf<TdxNavBarItemLink>(), ClassOf<TdxNavBarItemLinks>(), ClassOf<TdxNavBarGroupControl>(),
-            ClassOf<TdxNavBarGroup>(),    ClassOf<TdxNavBarItem>(),      ClassOf<TdxNavBar>()};
+            ClassOf<TdxNavBarGroup>(),    ClassOf<TdxNavBarItem>(),      ClassOf<TdxNavBarStyleItem>(),
+            ClassOf<TdxNavBar>()};
 }
 }  // namespace
 

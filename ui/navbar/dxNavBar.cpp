@@ -343,6 +343,15 @@ void TdxCustomNavBar::AssignDefaultStyle(int AIndex, TdxBaseNavBarStyle* AStyle)
     GetViewInfo()->AssignDefaultStyle(AIndex, AStyle);
 }
 
+void TdxCustomNavBar::GetChildren(const TGetChildProc& Proc, TComponent* Root)
+{
+    for (TdxNavBarComponentCollection* list :
+         {static_cast<TdxNavBarComponentCollection*>(FGroups.get()), static_cast<TdxNavBarComponentCollection*>(FItems.get()),
+          static_cast<TdxNavBarComponentCollection*>(FStyles.get())})
+        for (int i = 0; i < list->Count(); ++i)
+            if (list->GetItem(i)->GetOwner() == Root) Proc(list->GetItem(i));
+}
+
 void TdxCustomNavBar::Loaded()
 {
     TCustomPanel::Loaded();

@@ -115,6 +115,9 @@ public:
     ~TdxCustomNavBar() override;
 
     // ---- the model -------------------------------------------------------------------
+    // The groups, the items and the style items that Root owns: each joins
+    // its list again when it is read.
+    void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
     TdxNavBarGroups* GetGroups() const { return FGroups.get(); }
     TdxNavBarItems* GetItems() const { return FItems.get(); }
     TdxNavBarStyles* GetStyles() const { return FStyles.get(); }

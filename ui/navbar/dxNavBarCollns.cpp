@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/classes/Filer.h"
 #include "platform/rtl/Exceptions.h"
 #include "ui/foundation/cxLocalizer.h"
 #include "ui/navbar/dxNavBar.h"
@@ -11,7 +12,40 @@ const TResStringRec sdxInvalideGroupControl("sdxInvalideGroupControl");
 
 // ---- groups and items alike ---------------------------------------------------------------
 
-TdxNavBarCustomItem::TdxNavBarCustomItem(TComponent* AOwner) : TdxNavBarComponentCollectionItem(AOwner) {}
+TdxNavBarCustomItem::TdxNavBarCustomItem(TComponent* AOwner) : TdxNavBarComponentCollectionItem(AOwner)
+{
+    // What groups, items and links store in a form stream, described once
+    // before the first is made.
+    static const bool published = [] {
+        using C = TdxNavBarCustomItem;
+        PublishStr<C>("Caption", &C::GetCaption, &C::SetCaption);
+        PublishStr<C>("Hint", &C::GetHint, &C::SetHint);
+        PublishOrd<C>("LargeImageIndex", &C::GetLargeImageIndex, &C::SetLargeImageIndex, -1);
+        PublishOrd<C>("SmallImageIndex", &C::GetSmallImageIndex, &C::SetSmallImageIndex, -1);
+        using G = TdxNavBarGroup;
+        PublishBool<G>("Expandable", &G::GetExpandable, &G::SetExpandable, true);
+        PublishBool<G>("Expanded", &G::GetExpanded, &G::SetExpanded, true);
+        // These are stored whatever they hold.
+        PublishOrd<G>("LinksUseSmallImages", &G::GetLinksUseSmallImages, &G::SetLinksUseSmallImages).OrdType =
+            TOrdType::Boolean;
+        PublishOrd<G>("SelectedLinkIndex", &G::GetSelectedLinkIndex, &G::SetSelectedLinkIndex);
+        PublishOrd<G>("ShowAsIconView", &G::GetShowAsIconView, &G::SetShowAsIconView).OrdType = TOrdType::Boolean;
+        PublishOrd<G>("ShowControl", &G::GetShowControl, &G::SetShowControl).OrdType = TOrdType::Boolean;
+        PublishBool<G>("ShowCaption", &G::GetShowCaption, &G::SetShowCaption, true);
+        PublishBool<G>("ShowExpandButton", &G::GetShowExpandButton, &G::SetShowExpandButton, true);
+        PublishOrd<G>("TopVisibleLinkIndex", &G::GetTopVisibleLinkIndex, &G::SetTopVisibleLinkIndex);
+        PublishOrd<G>("UseControl", &G::GetUseControl, &G::SetUseControl).OrdType = TOrdType::Boolean;
+        PublishOrd<G>("UseSmallImages", &G::GetUseSmallImages, &G::SetUseSmallImages).OrdType = TOrdType::Boolean;
+        PublishOrd<G>("Visible", &G::GetVisible, &G::SetVisible).OrdType = TOrdType::Boolean;
+        using I = TdxNavBarItem;
+        PublishBool<I>("Enabled", &I::GetEnabled, &I::SetEnabled, true);
+        PublishBool<I>("Visible", &I::GetVisible, &I::SetVisible, true);
+        using L = TdxNavBarItemLink;
+        PublishReference<L, TdxNavBarItem>("Item", &L::GetItem, &L::SetItem);
+        return true;
+    }();
+    (void)published;
+}
 
 TdxCustomNavBar* TdxNavBarCustomItem::GetNavBar() const
 {
@@ -154,6 +188,20 @@ void TdxNavBarItemLinks::Update(TCollectionItem*)
 TdxNavBarGroup::TdxNavBarGroup(TComponent* AOwner)
     : TdxNavBarCustomItem(AOwner), FLinks(std::make_unique<TdxNavBarItemLinks>(this))
 {
+}
+
+TdxNavBarComponentCollection* TdxNavBarGroup::CollectionOf(TComponent* ABar)
+{
+    auto* bar = dynamic_cast<TdxCustomNavBar*>(ABar);
+    return bar ? bar->GetGroups() : nullptr;
+}
+
+void TdxNavBarGroup::DefineProperties(TFiler* Filer)
+{
+    TdxNavBarCustomItem::DefineProperties(Filer);
+    Filer->DefineProperty(
+        "Links", [this](TReader* Reader) { Reader->ReadCollection(FLinks.get()); },
+        [this](TWriter* Writer) { Writer->WriteCollection(FLinks.get()); }, true);
 }
 
 TdxNavBarGroup::~TdxNavBarGroup()
@@ -397,6 +445,12 @@ void TdxNavBarGroup::DoTopVisibleLinkChanged()
 // ---- items -------------------------------------------------------------------------------
 
 TdxNavBarItem::TdxNavBarItem(TComponent* AOwner) : TdxNavBarCustomItem(AOwner) {}
+
+TdxNavBarComponentCollection* TdxNavBarItem::CollectionOf(TComponent* ABar)
+{
+    auto* bar = dynamic_cast<TdxCustomNavBar*>(ABar);
+    return bar ? bar->GetItems() : nullptr;
+}
 
 TdxNavBarItem::~TdxNavBarItem()
 {

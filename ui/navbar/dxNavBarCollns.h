@@ -97,6 +97,9 @@ public:
     explicit TdxNavBarGroup(TComponent* AOwner);
     // Its control first, then its links.
     ~TdxNavBarGroup() override;
+    TdxNavBarComponentCollection* CollectionOf(TComponent* ABar) override;
+    // The links, always stored, as the collection "Links".
+    void DefineProperties(TFiler* Filer) override;
 
     bool GetExpandable() const { return FExpandable; }
     void SetExpandable(bool Value) { FExpandable = Value; }
@@ -188,6 +191,7 @@ class TdxNavBarItem : public TdxNavBarCustomItem {
 public:
     explicit TdxNavBarItem(TComponent* AOwner);
     ~TdxNavBarItem() override;
+    TdxNavBarComponentCollection* CollectionOf(TComponent* ABar) override;
 
     TBasicAction* GetAction() const;
     void SetAction(TBasicAction* Value);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/classes/Filer.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/ScopeGuard.h"
 
@@ -30,12 +31,22 @@ void TdxNavBarComponentCollectionItem::SetIndex(int AIndex)
     Changed(doRecreate);
 }
 
-TComponent* TdxNavBarComponentCollectionItem::GetParentComponent() const
+void TdxNavBarComponentCollectionItem::ReadState(TReader* Reader)
+{
+    TComponent::ReadState(Reader);
+    TdxNavBarComponentCollection* collection = CollectionOf(Reader->GetParent());
+    if (collection && collection != FCollection) {
+        if (FCollection) RemoveFromCollection(FCollection);
+        AddToCollection(collection);
+    }
+}
+
+TComponent* TdxNavBarComponentCollectionItem::GetParentComponent()
 {
     return FCollection ? FCollection->GetOwnerBar() : nullptr;
 }
 
-bool TdxNavBarComponentCollectionItem::HasParent() const
+bool TdxNavBarComponentCollectionItem::HasParent()
 {
     return GetParentComponent() != nullptr;
 }

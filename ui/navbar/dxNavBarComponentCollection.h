@@ -23,8 +23,12 @@ public:
     // Clamped to the list; reported (doRecreate) even when it stays.
     void SetIndex(int AIndex);
     // The bar that owns the list, or nullptr.
-    TComponent* GetParentComponent() const;
-    bool HasParent() const;
+    TComponent* GetParentComponent() override;
+    bool HasParent() override;
+    // Read as a child of a bar: it joins the bar's list of its kind.
+    void ReadState(TReader* Reader) override;
+    // The bar's list this kind of object belongs to; nullptr for none.
+    virtual TdxNavBarComponentCollection* CollectionOf(TComponent*) { return nullptr; }
 
     virtual void UpdateActionLinks() {}
     void Changed(TdxNavBarChangeType AType);

@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "platform/rtl/ScopeGuard.h"
+#include "ui/navbar/dxNavBar.h"
 
 TdxBaseNavBarStyle::TdxBaseNavBarStyle(TPersistent* AOwner)
     : FOwner(AOwner), FFont(std::make_unique<TFont>()), FImage(std::make_unique<TPicture>())
@@ -222,6 +223,12 @@ void TdxNavBarDefaultStyles::Assign(TPersistent* Source)
 }
 
 // ---- style items -------------------------------------------------------------------------
+
+TdxNavBarComponentCollection* TdxNavBarStyleItem::CollectionOf(TComponent* ABar)
+{
+    auto* bar = dynamic_cast<TdxCustomNavBar*>(ABar);
+    return bar ? bar->GetStyles() : nullptr;
+}
 
 TdxNavBarStyleItem::TdxNavBarStyleItem(TComponent* AOwner)
     : TdxNavBarComponentCollectionItem(AOwner), FStyle(std::make_unique<TdxNavBarStyle>(this))

@@ -163,6 +163,7 @@ class TdxNavBarStyleItem : public TdxNavBarComponentCollectionItem {
 public:
     explicit TdxNavBarStyleItem(TComponent* AOwner);
     ~TdxNavBarStyleItem() override;
+    TdxNavBarComponentCollection* CollectionOf(TComponent* ABar) override;
     // From another style item: its style.
     void Assign(TPersistent* Source) override;
     TdxNavBarStyle* GetStyle() const { return FStyle.get(); }

@@ -232,7 +232,12 @@ private:
 
 // ---- the control ----------------------------------------------------------------------------
 
+// The page control and its pages become known by name for form streams.
+void RegisterPageClasses();
+void UnregisterPageClasses();
+
 class TcxCustomTabControl : public TcxControl {
+    LORVANE_CLASS(TcxCustomTabControl, TcxControl)
 public:
     explicit TcxCustomTabControl(TComponent* AOwner);
     ~TcxCustomTabControl() override;
@@ -493,7 +498,12 @@ public:
 // ---- the page control -------------------------------------------------------------------
 
 class TcxPageControl : public TcxCustomTabControl {
+    LORVANE_CLASS(TcxPageControl, TcxCustomTabControl)
 public:
+    // The pages in page order; their own controls are written inside them.
+    void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+    // A page read at place Order takes that page index.
+    void SetChildOrder(TComponent* Child, int Order) override;
     explicit TcxPageControl(TComponent* AOwner);
     ~TcxPageControl() override;
 
@@ -577,7 +587,10 @@ private:
 };
 
 class TcxTabSheet : public TCustomControl {
+    LORVANE_CLASS(TcxTabSheet, TCustomControl)
 public:
+    // Read as a page of the page control the reader adds it to.
+    void ReadState(TReader* Reader) override;
     explicit TcxTabSheet(TComponent* AOwner);
     ~TcxTabSheet() override;
 

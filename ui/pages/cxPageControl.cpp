@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/classes/Filer.h"
 #include "platform/controls/Forms.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
@@ -34,7 +35,46 @@ void WithEventsLocked(TcxCustomTabControl* Control, F f)
 
 }  // namespace
 
-TcxPageControl::TcxPageControl(TComponent* AOwner) : TcxCustomTabControl(AOwner) {}
+TcxPageControl::TcxPageControl(TComponent* AOwner) : TcxCustomTabControl(AOwner)
+{
+    // What a page control and its pages store in a form stream, described
+    // once before the first is made.
+    static const bool published = [] {
+        using C = TcxPageControl;
+        PublishReference<C, TcxTabSheet>("ActivePage", &C::GetActivePage, &C::SetActivePage);
+        using S = TcxTabSheet;
+        PublishBool<S>("Highlighted", &S::GetHighlighted, &S::SetHighlighted, false);
+        PublishOrd<S>("ImageIndex", &S::GetImageIndex, &S::SetImageIndex, -1);
+        PublishBool<S>("TabVisible", &S::GetTabVisible, &S::SetTabVisible, true);
+        return true;
+    }();
+    (void)published;
+}
+
+void TcxPageControl::GetChildren(const TGetChildProc& Proc, TComponent*)
+{
+    for (TcxTabSheet* page : FPages) Proc(page);
+}
+
+void TcxPageControl::SetChildOrder(TComponent* Child, int Order)
+{
+    if (auto* page = dynamic_cast<TcxTabSheet*>(Child); page && page->GetPageControl() == this)
+        page->SetPageIndex(Order);
+}
+
+void TcxTabSheet::ReadState(TReader* Reader)
+{
+    TCustomControl::ReadState(Reader);
+    if (auto* pageControl = dynamic_cast<TcxPageControl*>(Reader->GetParent())) SetPageControl(pageControl);
+}
+
+void RegisterPageClasses() { RegisterClasses({ClassOf<TcxPageControl>(), ClassOf<TcxTabSheet>()}); }
+
+void UnregisterPageClasses()
+{
+    UnRegisterClass(ClassOf<TcxTabSheet>());
+    UnRegisterClass(ClassOf<TcxPageControl>());
+}
 
 TcxPageControl::~TcxPageControl()
 {

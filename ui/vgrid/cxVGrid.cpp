@@ -561,6 +561,12 @@ TObject* TcxCustomVerticalGrid::CreateChild(const String&, const String& AClassN
     return Row;
 }
 
+void TcxCustomVerticalGrid::GetChildren(const TGetChildProc& Proc, TComponent* Root)
+{
+    TcxExtEditingControl::GetChildren(Proc, Root);
+    for (int i = 0; i < FRootRow->Count(); ++i) Proc(FRootRow->GetRow(i));
+}
+
 void TcxCustomVerticalGrid::GetChildren(TStringList* AChildren)
 {
     for (int I = 0; I < FRows->Count(); ++I) {

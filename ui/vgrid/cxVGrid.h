@@ -418,9 +418,11 @@ public:
     void SetStyles(TcxvgCustomRowStyles* Value);
 
     // ---- form streaming ----
-    TComponent* GetParentComponent() const;
-    bool HasParent() const { return true; }
-    void SetParentComponent(TComponent* Value);
+    TComponent* GetParentComponent() override;
+    bool HasParent() override { return true; }
+    void SetParentComponent(TComponent* Value) override;
+    // The child rows, in their order: each is written inside its parent.
+    void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
 
 protected:
     friend class TcxVerticalGridRows;
@@ -777,6 +779,8 @@ public:
     TObject* CreateChild(const String& AObjectName, const String& AClassName) override;
     void DeleteChild(const String&, TObject*) override {}
     void GetChildren(TStringList* AChildren) override;
+    // The top-level rows, each with its children inside it.
+    void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
     String StoredObjectName;
     bool GetNewLoad() const { return FNewLoad; }
     void RestoreDefaults();

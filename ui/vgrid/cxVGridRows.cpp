@@ -3,6 +3,7 @@
 
 #include <cassert>
 
+#include "platform/classes/TypInfo.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "ui/foundation/cxGraphics.h"
@@ -150,7 +151,22 @@ void TcxCaptionRowProperties::Assign(TPersistent* Source)
 
 // ---- rows -----------------------------------------------------------------------------------
 
-TcxCustomRow::TcxCustomRow(TComponent* AOwner) : TComponent(AOwner) {}
+TcxCustomRow::TcxCustomRow(TComponent* AOwner) : TComponent(AOwner)
+{
+    // What a row stores in a form stream, described once before the first
+    // row is made.
+    static const bool published = [] {
+        using R = TcxCustomRow;
+        PublishBool<R>("Expanded", &R::GetExpanded, &R::SetExpanded, true);
+        PublishOrd<R>("Height", &R::GetHeight, &R::SetHeight, -1);
+        PublishObject<R>("Properties", &R::GetPropertiesObject);
+        PublishBool<R>("Visible", &R::GetVisible, &R::SetVisible, true);
+        using P = TcxCaptionRowProperties;
+        PublishStr<P>("Caption", &P::GetCaption, &P::SetCaption);
+        return true;
+    }();
+    (void)published;
+}
 
 void TcxCustomRow::CreateSubObjects()
 {
@@ -482,7 +498,12 @@ int TcxCustomRow::GetDefaultHeight()
     return std::max(HeaderFontHeight() + 4, RowHeight);
 }
 
-TComponent* TcxCustomRow::GetParentComponent() const
+void TcxCustomRow::GetChildren(const TGetChildProc& Proc, TComponent*)
+{
+    for (int i = 0; i < Count(); ++i) Proc(GetRow(i));
+}
+
+TComponent* TcxCustomRow::GetParentComponent()
 {
     TcxCustomRow* P = GetParent();
     return P ? static_cast<TComponent*>(P) : static_cast<TComponent*>(FVerticalGrid);

@@ -281,4 +281,46 @@ TEST_F(GridStreamingTest, AReferenceToAComponentWithoutANameIsNotWritten)
     EXPECT_THROW(stream.WriteComponent(Form), EWriteError);
 }
 
+TEST_F(GridStreamingTest, ADamagedGridStreamIsRefusedAndTheFormKeepsNothing)
+{
+    Column("ColHole", "孔号")->SetWidth(70);
+    Fill({{"ZK1"}});
+    const String bytes = Written();
+    // Cut at every byte: each shorter stream is refused, the form untouched.
+    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+        try {
+            ReadBack(bytes.substr(0, cut));
+            ADD_FAILURE() << "cut at " << cut;
+        } catch (const EReadError&) {
+        }
+        ASSERT_EQ(Other->GetComponentCount(), 0) << "cut at " << cut;
+        ASSERT_EQ(Other->GetControlCount(), 0) << "cut at " << cut;
+    }
+    struct Case {
+        const char* what;
+        String from, to;
+        const char* named;   // what the refusal names
+    };
+    const std::vector<Case> cases = {
+        {"an unknown class", "\x0cTcxGridLevel", "\x0cTcxGridLevez", "TcxGridLevez"},
+        {"a text where a number belongs", String("Width") + char(vaInt8) + char(70),
+         String("Width") + char(vaString) + char(1), "TcxGridColumn.Width"},
+        {"a count past the end", String("DataController.Data") + char(vaBinary),
+         String("DataController.Data") + char(vaBinary) + "\xff\xff\xff\x7f", "DataController.Data"},
+    };
+    for (const Case& c : cases) {
+        String damaged = bytes;
+        const size_t at = damaged.find(c.from);
+        ASSERT_NE(at, String::npos) << c.what;
+        damaged.replace(at, c.from.size(), c.to);
+        try {
+            ReadBack(damaged);
+            ADD_FAILURE() << c.what;
+        } catch (const EReadError& E) {
+            EXPECT_NE(E.Message.find(c.named), String::npos) << c.what << ": " << E.Message;
+        }
+        EXPECT_EQ(Other->GetComponentCount(), 0) << c.what;
+    }
+}
+
 }  // namespace

@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/classes/Filer.h"
+#include "tests/ui/pages/PagesTestSupport.h"
+
+namespace {
+
+class PageControlStreamingTest : public PagesTest {};
+
+TEST_F(PageControlStreamingTest, PagesAreReadBackInOrderWithTheActivePage)
+{
+    auto* pages = Place<TcxPageControl>(300, 200);
+    pages->SetName("Pages");
+    const char* captions[] = {"钻孔", "土样", "剖面"};
+    for (int i = 0; i < 3; ++i) {
+        auto* page = new TcxTabSheet(Form);
+        page->SetName("Page" + IntToStr(i + 1));
+        page->SetCaption(captions[i]);
+        page->SetPageControl(pages);
+    }
+    pages->GetPage(1)->SetTabVisible(false);
+    pages->GetPage(2)->SetImageIndex(4);
+    // The first page read is not the one that was active.
+    pages->SetActivePage(pages->GetPage(2));
+    pages->GetPage(0)->SetPageIndex(2);
+
+    TMemoryStream stream;
+    stream.WriteComponent(Form);
+    stream.SetPosition(0);
+    std::unique_ptr<TForm> other(new TForm(nullptr));
+    stream.ReadComponent(other.get());
+
+    auto* read = dynamic_cast<TcxPageControl*>(other->FindComponent("Pages"));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetParent(), other.get());
+    ASSERT_EQ(read->GetPageCount(), 3);
+    EXPECT_EQ(read->GetPage(0)->GetName(), "Page2");
+    EXPECT_EQ(read->GetPage(1)->GetName(), "Page3");
+    EXPECT_EQ(read->GetPage(2)->GetName(), "Page1");
+    EXPECT_EQ(read->GetPage(2)->GetCaption(), "钻孔");
+    EXPECT_FALSE(read->GetPage(0)->GetTabVisible());
+    EXPECT_EQ(read->GetPage(1)->GetImageIndex(), 4);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(read->GetPage(i)->GetPageControl(), read) << i;
+    EXPECT_EQ(read->GetActivePage(), read->GetPage(1));
+}
+
+}  // namespace
