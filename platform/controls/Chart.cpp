@@ -20,12 +20,10 @@ protected:
     // at each move would make every walk over the dataset start anew.
     void DataSetScrolled(int) override {}
     void LayoutChanged() override { FSeries->RefreshData(); }
-    void RecordChanged(TField*) override
-    {
-        // An edit in progress is read once it is posted.
-        TDataSet* ds = GetDataSet();
-        if (ds && ds->GetState() == dsBrowse) FSeries->RefreshData();
-    }
+    // An edit in progress is read once it is posted or cancelled: the state
+    // going back to browsing is the one notice every way out of it sends.
+    void EditingChanged() override { FSeries->RefreshData(); }
+    void RecordChanged(TField*) override { FSeries->RefreshData(); }
 
 private:
     TLineSeries* FSeries;
@@ -53,7 +51,11 @@ void TLineSeries::RefreshData()
     auto done = guard::on_exit([&] { FReading = false; });
     std::vector<TPointValue> points;
     TDataSet* ds = FLink->GetDataSet();
-    if (ds && ds->GetActive() && ds->GetState() == dsBrowse && !XValues.empty() && !YValues.empty()) {
+    // While a record is inserted or edited the walk below would post or
+    // lose it; the points read last are the posted readings, so they stay
+    // drawn until the record is posted or given up.
+    if (ds && ds->GetActive() && ds->GetState() != dsBrowse) return;
+    if (ds && ds->GetActive() && !XValues.empty() && !YValues.empty()) {
         TField* x = ds->FieldByName(XValues);
         TField* y = ds->FieldByName(YValues);
         TField* label = XLabelsSource.empty() ? nullptr : ds->FieldByName(XLabelsSource);

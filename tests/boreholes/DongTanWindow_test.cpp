@@ -183,6 +183,50 @@ TEST_F(DptWindowTest, ALightHoleStepsByATenthAndClosingUnsavedAsksFirst)
               "0\n0.1|3\n0.2|4\n0.3|5\n");
 }
 
+// The chart follows the readings as a person types them: while a reading
+// is typed the saved ones stay drawn, and a save leaves them all drawn, the
+// grid's new row still open or not.
+TEST_F(DptWindowTest, TheChartShowsTheReadingsWhileOneIsTypedAndAfterASave)
+{
+    drive = [&](TfrmDongTan& w) {
+        TypeRow("gridZKNumber", "DT7");
+        TcxGrid* grid = w.cxGridTest;
+        ClickAt(grid, TPoint{grid->GetWidth() / 2, grid->GetHeight() / 2});
+        Key(VK_INSERT);
+        w.cxGridDBTableViewTest->GetColumn(0)->SetFocused(true);
+        Type("2");
+        Key(VK_RETURN);
+        w.cxGridDBTableViewTest->GetColumn(2)->SetFocused(true);
+        Type("12");
+        Key(VK_RETURN);
+        Key(VK_DOWN);
+        EXPECT_EQ(Points(w.SeriesN), "0.3:12 ");
+        // A second reading being typed: the first stays on the chart.
+        w.cxGridDBTableViewTest->GetColumn(2)->SetFocused(true);
+        Type("8");
+        Key(VK_RETURN);
+        EXPECT_EQ(Points(w.SeriesN), "0.3:12 ");
+        // Down posts it and opens the next new row.
+        Key(VK_DOWN);
+        EXPECT_EQ(Points(w.SeriesN), "0.3:12 0.6:8 ");
+        // Saved with that new row open.
+        ClickButton(w.tbutSave);
+        EXPECT_FALSE(w.tbutSave->GetEnabled());
+        EXPECT_EQ(Points(w.SeriesN), "0.3:12 0.6:8 ");
+        // One more reading after the save, saved in the middle of typing it.
+        ClickAt(grid, TPoint{grid->GetWidth() / 2, grid->GetHeight() / 2});
+        Key(VK_INSERT);
+        w.cxGridDBTableViewTest->GetColumn(2)->SetFocused(true);
+        Type("10");
+        EXPECT_EQ(Points(w.SeriesN), "0.3:12 0.6:8 ");
+        ClickButton(w.tbutSave);
+        EXPECT_EQ(Points(w.SeriesN), "0.3:12 0.6:8 0.9:10 ");
+    };
+    frmMain->mnuDongtanAddClick(nullptr);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(ShellRows("select Depth, N from dbDongtanData order by Depth"), "0.3|12\n0.6|8\n0.9|10\n");
+}
+
 // The readings' footer at the window's own size: the sum of the depths and
 // the count of the readings read whole, for a short hole and a deep one.
 TEST_F(DptWindowTest, TheReadingsFooterIsReadWhole)

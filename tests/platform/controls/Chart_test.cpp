@@ -102,6 +102,38 @@ TEST_F(ChartTest, ASeriesIsReadAgainWhenItsDatasetChangesAndTheCursorStays)
     EXPECT_TRUE(chart->Series(0)->Points().empty());
 }
 
+// A record being inserted leaves the posted readings drawn: the dataset's
+// changes while it is open (an insert, a field typed, a layout change) keep
+// them, posting adds the new one, cancelling gives back exactly the old.
+TEST_F(ChartTest, ARecordBeingInsertedLeavesThePostedReadingsDrawn)
+{
+    auto ys = [&] {
+        std::vector<double> v;
+        for (const auto& p : chart->Series(0)->Points()) v.push_back(p.Y);
+        return v;
+    };
+    const std::vector<double> before{5, 20, 12, 8};
+    for (bool post : {false, true}) {
+        SCOPED_TRACE(post ? "posted" : "cancelled");
+        ds->Insert();
+        EXPECT_EQ(ys(), before);
+        ds->FieldByName("Depth")->SetAsFloat(1.5);
+        ds->FieldByName("N")->SetAsInteger(40);
+        chart->RefreshData();
+        EXPECT_EQ(ys(), before);
+        // Nothing the chart did posted or dropped the typed record.
+        EXPECT_EQ(ds->GetState(), dsInsert);
+        EXPECT_EQ(ds->FieldByName("N")->GetAsInteger(), 40);
+        if (post) {
+            ds->Post();
+            EXPECT_EQ(ys(), (std::vector<double>{5, 20, 12, 8, 40}));
+        } else {
+            ds->Cancel();
+            EXPECT_EQ(ys(), before);
+        }
+    }
+}
+
 TEST_F(ChartTest, AWalkThatEditsEachRecordEndsAndEveryEditIsDrawn)
 {
     // Moving reads nothing again: a walk posting as it goes ends after the last record.
