@@ -149,8 +149,12 @@ void TcxvgPainter::DrawImage(TcxRowCaptionInfo* Caption)
 void TcxvgPainter::DrawValue(TcxRowValueInfo* ValueInfo)
 {
     if (RectIsEmpty(ValueInfo->DisplayRect) || !ValueInfo->Visible) return;
-    if (ValueInfo->ViewParams.Bitmap && !ValueInfo->ViewParams.Bitmap->GetEmpty())
-        FCanvas->FillRect(ValueInfo->DisplayRect, ValueInfo->ViewParams.Bitmap);
+    // The whole cell is filled, its bitmap tiled or its colour: the edit view
+    // info paints only inside the cell's one-pixel margin, and the focus
+    // rectangle is drawn by inverting, so a margin left from the last paint
+    // of the off-screen bitmap would keep an old focus rectangle or lose a
+    // new one.
+    FillRectWithBitmap(ValueInfo->DisplayRect, ValueInfo->ViewParams);
     if (ValueInfo->EditViewInfo) PaintEditViewInfoAtOrigin(ValueInfo->EditViewInfo.get(), FCanvas);
     if (VgViewInfo()->CalcHelper->ShowValueFocusRect() && ValueInfo->IsFocused() && !RectIsEmpty(ValueInfo->FocusRect))
         FCanvas->DrawFocusRect(ValueInfo->FocusRect);
