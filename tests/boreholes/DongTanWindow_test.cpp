@@ -11,6 +11,7 @@
 #include "tests/boreholes/EditWindowInput.h"
 #include "tests/boreholes/GridFooter.h"
 #include "tests/boreholes/StatisticsRows.h"
+#include "tests/support/FullRepaint.h"
 #include "ui/extra/skin/suiPanel.h"
 
 using testsupport::ProgramDir;
@@ -225,6 +226,37 @@ TEST_F(DptWindowTest, TheChartShowsTheReadingsWhileOneIsTypedAndAfterASave)
     frmMain->mnuDongtanAddClick(nullptr);
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(ShellRows("select Depth, N from dbDongtanData order by Depth"), "0.3|12\n0.6|8\n0.9|10\n");
+}
+
+// The screen after each step of typing a hole, by mouse and by keys, is
+// what a full repaint of the same state shows: no focus mark left behind on
+// the basic data or the readings after the focus went to the other.
+TEST_F(DptWindowTest, EachStepShowsWhatAFullRepaintShows)
+{
+    drive = [&](TfrmDongTan& w) {
+        const HWND top = w.GetHandle();
+        EXPECT_TRUE(testsupport::ShowsWhatAFullRepaintShows(top, "opened"));
+        ClickRow("gridZKNumber");
+        Type("DT3");
+        EXPECT_TRUE(testsupport::ShowsWhatAFullRepaintShows(top, "number typed"));
+        TcxGrid* grid = w.cxGridTest;
+        ClickAt(grid, TPoint{grid->GetWidth() / 2, grid->GetHeight() / 2});
+        EXPECT_TRUE(testsupport::ShowsWhatAFullRepaintShows(top, "readings clicked"));
+        Key(VK_INSERT);
+        Type("2");
+        Key(VK_RETURN);
+        EXPECT_TRUE(testsupport::ShowsWhatAFullRepaintShows(top, "reading typed"));
+        for (int i = 0; i < 6; ++i) {
+            Key(VK_TAB);
+            EXPECT_TRUE(testsupport::ShowsWhatAFullRepaintShows(top, ("tab " + std::to_string(i)).c_str()));
+        }
+        ClickRow("gridDepth");
+        EXPECT_TRUE(testsupport::ShowsWhatAFullRepaintShows(top, "depth clicked"));
+        Key(VK_ESCAPE);
+        EXPECT_TRUE(testsupport::ShowsWhatAFullRepaintShows(top, "escape"));
+    };
+    frmMain->mnuDongtanAddClick(nullptr);
+    EXPECT_EQ(shown, 1);
 }
 
 // The readings' footer at the window's own size: the sum of the depths and

@@ -310,7 +310,14 @@ void TcxGridSite::DoExit()
 {
     TSiteLink link(this);
     GetController()->DoExit();
-    if (link.Alive()) TcxControl::DoExit();
+    if (!link.Alive()) return;
+    TcxControl::DoExit();
+    if (!link.Alive()) return;
+    // Told of the loss itself the site still had the focus, so the grid
+    // kept counting itself focused, and its focused cell its dotted
+    // rectangle. Once the focus has gone to another control, the grid
+    // hears it.
+    if (TcxCustomGrid* grid = GetGrid()) grid->SetFocused(Focused());
 }
 
 // ---- drag and drop -------------------------------------------------------------------
