@@ -12,8 +12,9 @@
 // frames of the same moments (on a shared machine the speed of a core moves
 // by half between one second and the next). Goals: the repaint
 // within 2x of that frame, a one-row scroll twice as fast as it, Page Down
-// and jumps within 3x, all at least 60 frames a second, and each at
-// 1,000,000 rows within 1.2x of 10,000. Loading is timed apart.
+// and jumps within 3x and within 1.2x of a repaint, all at least 60 frames
+// a second, and each at 1,000,000 rows within 1.2x of 10,000. Loading is
+// timed apart.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -243,6 +244,16 @@ void PrintRatios(benchsupport::TTimes& t)
             if (x > 0)
                 std::printf("%-30s %10.1f %9.2fx %10s %9.2fx\n", (std::to_string(rows) + " rows " + KindNames[kind]).c_str(),
                             1000.0 / x, ratio(name), goals[kind], ratioIn(CairoRatios(), name));
+        }
+    // Paging and jumps against a full repaint of the same grid, each through
+    // its ratio to the baseline frames painted between its own frames.
+    for (int rows : Sizes)
+        for (TFrameKind kind : {fkPageDown, fkThumb}) {
+            const std::string prefix = "grid/" + std::to_string(rows) + "/";
+            const double repaint = ratio(prefix + KindNames[fkRepaint]), moved = ratio(prefix + KindNames[kind]);
+            if (repaint > 0 && moved > 0)
+                std::printf("%-30s %9.2fx (goal 1.2x)\n",
+                            (std::to_string(rows) + " rows " + KindNames[kind] + " / repaint").c_str(), moved / repaint);
         }
     for (int kind = 0; kind < 5; ++kind) {
         const double small = ratio("grid/10000/" + std::string(KindNames[kind]));

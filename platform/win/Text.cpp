@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string_view>
 #include <utility>
 
 #include "platform/win/TextInternal.h"
@@ -165,10 +167,13 @@ PangoContext* TextContext(bool aliased)
 }
 
 // ---- fonts ----------------------------------------------------------------------------
+FontData::FontData() = default;
+
 FontData::~FontData()
 {
     lines.clear();
     olderLines.clear();
+    glyphCache.reset();
     for (PangoItem* item : asciiItems)
         if (item) pango_item_free(item);
     if (attrs) pango_attr_list_unref(attrs);
@@ -283,25 +288,95 @@ PangoItem* OneItem(FontData& f, const std::string& text)
     return item;
 }
 
+}  // namespace
+
+// For each font, script, language and direction an item was shaped in, the
+// glyph each character shaped to alone and what is known of pairs; and the
+// items of texts by their skeletons.
+struct GlyphCache {
+    struct Glyph {
+        PangoGlyphInfo info{};
+        bool alone = false;   // shaped to one glyph set on the pen's position
+    };
+    struct Shaper {
+        PangoFont* font = nullptr;   // a reference held
+        PangoScript script = PANGO_SCRIPT_COMMON;
+        PangoLanguage* language = nullptr;
+        guint8 gravity = 0, flags = 0, level = 0;
+        std::unordered_map<char32_t, Glyph> glyphs;
+        std::unordered_map<uint64_t, bool> pairs;   // shape side by side as they do alone
+        ~Shaper() { g_object_unref(font); }
+    };
+    // Bounds on what is kept: a text of every CJK ideograph, or a table of
+    // every pair of them, would otherwise keep growing.
+    static constexpr size_t kGlyphs = 1 << 15, kPairs = 1 << 16, kShapers = 16;
+    std::vector<std::unique_ptr<Shaper>> shapers;
+    // The items of texts of printable ASCII and CJK ideographs by their
+    // skeleton (see Skeleton); empty when such a text is itemized by pango.
+    static constexpr size_t kSkeletons = 1024;
+    std::unordered_map<std::string, std::vector<PangoItem*>> items;
+
+    ~GlyphCache() { ForgetItems(); }
+    void ForgetItems()
+    {
+        for (auto& [skeleton, list] : items)
+            for (PangoItem* item : list) pango_item_free(item);
+        items.clear();
+    }
+
+    Shaper* ShaperOf(const PangoAnalysis& a)
+    {
+        if (a.extra_attrs || !a.font) return nullptr;
+        for (auto& s : shapers)
+            if (s->font == a.font && s->script == a.script && s->language == a.language && s->gravity == a.gravity &&
+                s->flags == a.flags && s->level == a.level)
+                return s.get();
+        if (shapers.size() >= kShapers) shapers.erase(shapers.begin());
+        auto s = std::make_unique<Shaper>();
+        s->font = PANGO_FONT(g_object_ref(a.font));
+        s->script = static_cast<PangoScript>(a.script);
+        s->language = a.language;
+        s->gravity = a.gravity;
+        s->flags = a.flags;
+        s->level = a.level;
+        shapers.push_back(std::move(s));
+        return shapers.back().get();
+    }
+};
+
+namespace {
+
 // Most texts of a table (numbers, dates, codes) are printable ASCII. Such a
 // text is one item in the first font of the fontset when that font covers
 // all of ASCII (found once per font, by itemizing all of it), whose script
 // is Latin when it holds a letter (digits, spaces and punctuation take the
 // script beside them) and Common when it holds none: its item is a copy of
 // the font's, without itemizing it character by character.
-GList* Itemize(FontData& f, const std::string& text)
+GList* ItemizeMixed(FontData& f, const std::string& text);
+
+GList* ItemizeText(FontData& f, const std::string& text)
 {
     const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
-    if (!ascii || f.asciiState < 0) return ItemizeAll(f, text);
+    if (!ascii) return ItemizeMixed(f, text);
+    if (f.asciiState < 0) return ItemizeAll(f, text);
     if (f.asciiState == 0) {
         std::string all;
         for (char c = 0x20; c < 0x7F; ++c) all += c;
         f.asciiItems[0] = OneItem(f, all);
         f.asciiItems[1] = OneItem(f, "0");
+        // The two items are in the same face, but not always in the same
+        // font object: a text without letters takes the language of its
+        // script, and pango may load its fontset's fonts apart. Each serves
+        // when its font holds every printable ASCII character.
+        auto coversAscii = [](const PangoItem* item) {
+            for (char32_t c = 0x20; c < 0x7F; ++c)
+                if (!pango_font_has_char(item->analysis.font, static_cast<gunichar>(c))) return false;
+            return true;
+        };
         const bool alike = f.asciiItems[0] && f.asciiItems[1] && f.asciiItems[0]->analysis.level == 0 &&
-                           f.asciiItems[1]->analysis.level == 0 &&
-                           f.asciiItems[0]->analysis.font == f.asciiItems[1]->analysis.font &&
-                           f.asciiItems[0]->analysis.script == PANGO_SCRIPT_LATIN &&
+                           f.asciiItems[1]->analysis.level == 0 && f.asciiItems[0]->analysis.font &&
+                           f.asciiItems[1]->analysis.font && coversAscii(f.asciiItems[0]) &&
+                           coversAscii(f.asciiItems[1]) && f.asciiItems[0]->analysis.script == PANGO_SCRIPT_LATIN &&
                            f.asciiItems[1]->analysis.script == PANGO_SCRIPT_COMMON;
         f.asciiState = alike ? 1 : -1;
         if (!alike) return ItemizeAll(f, text);
@@ -313,6 +388,212 @@ GList* Itemize(FontData& f, const std::string& text)
     item->num_chars = static_cast<int>(text.size());
     return g_list_prepend(nullptr, item);
 }
+
+// A text of printable ASCII and CJK ideographs (a point's kind and number,
+// a borehole's name) itemizes by what its characters are, not which they
+// are: every letter is Latin, every digit and ideograph alike, and the
+// punctuation keeps its own kind (brackets pair). Its skeleton writes each
+// letter as 'a', each digit as '0' and each ideograph as 0x80, the rest as
+// it is: texts of one skeleton split into items at the same bytes, in the
+// same scripts and fonts, as long as each ideograph is in the font its
+// item has, which is the first of the fontset for it (no other font comes
+// before it). Answers false for any other text.
+bool Skeleton(const std::string& text, std::string& out)
+{
+    out.clear();
+    for (size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) {
+            if (b < 0x20 || b == 0x7F) return false;
+            out += ((b | 0x20) >= 'a' && (b | 0x20) <= 'z') ? 'a' : (b >= '0' && b <= '9') ? '0' : static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        if ((b & 0xF0) != 0xE0 || i + 3 > text.size()) return false;
+        const char32_t c = ((b & 0x0Fu) << 12) | ((static_cast<unsigned char>(text[i + 1]) & 0x3Fu) << 6) |
+                           (static_cast<unsigned char>(text[i + 2]) & 0x3Fu);
+        if (!((c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF)) ||
+            g_unichar_get_script(static_cast<gunichar>(c)) != G_UNICODE_SCRIPT_HAN)
+            return false;
+        out += '\x80';
+        i += 3;
+    }
+    return true;
+}
+
+bool FirstOfItsFontset(FontData& f, const PangoItem& item)
+{
+    PangoFontset* fontset = pango_context_load_fontset(TextContext(f.aliased), f.desc, item.analysis.language);
+    if (!fontset) return false;
+    PangoFont* first = nullptr;
+    pango_fontset_foreach(
+        fontset,
+        [](PangoFontset*, PangoFont* font, gpointer data) {
+            *static_cast<PangoFont**>(data) = font;
+            return TRUE;
+        },
+        &first);
+    const bool same = first == item.analysis.font;
+    g_object_unref(fontset);
+    return same;
+}
+
+GList* ItemizeMixed(FontData& f, const std::string& text)
+{
+    std::string skeleton;
+    if (!Skeleton(text, skeleton)) return ItemizeAll(f, text);
+    if (!f.glyphCache) f.glyphCache = std::make_unique<GlyphCache>();
+    GlyphCache& cache = *f.glyphCache;
+    auto found = cache.items.find(skeleton);
+    if (found == cache.items.end()) {
+        GList* items = ItemizeAll(f, text);
+        std::vector<PangoItem*> kept;
+        bool usable = true;
+        for (GList* it = items; it && usable; it = it->next) {
+            const auto* item = static_cast<PangoItem*>(it->data);
+            usable = item->analysis.level == 0 && !item->analysis.extra_attrs && item->analysis.font &&
+                     FirstOfItsFontset(f, *item);
+        }
+        if (usable)
+            for (GList* it = items; it; it = it->next) kept.push_back(pango_item_copy(static_cast<PangoItem*>(it->data)));
+        if (cache.items.size() >= GlyphCache::kSkeletons) cache.ForgetItems();
+        cache.items.emplace(skeleton, std::move(kept));
+        return items;
+    }
+    const std::vector<PangoItem*>& kept = found->second;
+    if (kept.empty()) return ItemizeAll(f, text);
+    // Every ideograph must be in its item's font, as it was in the text the items were kept from.
+    for (const PangoItem* item : kept)
+        for (int i = item->offset; i < item->offset + item->length; ++i)
+            if (static_cast<unsigned char>(text[static_cast<size_t>(i)]) >= 0x80) {
+                const auto b = static_cast<unsigned char>(text[static_cast<size_t>(i)]);
+                const char32_t c = ((b & 0x0Fu) << 12) |
+                                   ((static_cast<unsigned char>(text[static_cast<size_t>(i) + 1]) & 0x3Fu) << 6) |
+                                   (static_cast<unsigned char>(text[static_cast<size_t>(i) + 2]) & 0x3Fu);
+                if (!pango_font_has_char(item->analysis.font, static_cast<gunichar>(c))) return ItemizeAll(f, text);
+                i += 2;
+            }
+    GList* items = nullptr;
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it) items = g_list_prepend(items, pango_item_copy(*it));
+    return items;
+}
+
+// Characters that may be put together from their glyphs: printable ASCII,
+// CJK ideographs, the CJK full stop, commas and brackets, and the full-width
+// forms. None of them is a mark, a default-ignorable or a control, which
+// shape with or into their neighbours whatever the font holds.
+bool ShapesAlone(char32_t c)
+{
+    return (c >= 0x20 && c < 0x7F) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) ||
+           (c >= 0x3001 && c <= 0x3011) || (c >= 0xFF01 && c <= 0xFF5E);
+}
+
+void Shape(const char* text, int length, const PangoAnalysis& analysis, PangoGlyphString* glyphs)
+{
+    pango_shape_with_flags(text, length, text, length, &analysis, glyphs, PANGO_SHAPE_ROUND_POSITIONS);
+}
+
+bool SameGlyph(const PangoGlyphInfo& a, const PangoGlyphInfo& b)
+{
+    return a.glyph == b.glyph && a.geometry.width == b.geometry.width && a.geometry.x_offset == b.geometry.x_offset &&
+           a.geometry.y_offset == b.geometry.y_offset && a.attr.is_cluster_start == b.attr.is_cluster_start;
+}
+
+const GlyphCache::Glyph& GlyphOf(GlyphCache::Shaper& s, const PangoAnalysis& analysis, char32_t c)
+{
+    auto it = s.glyphs.find(c);
+    if (it != s.glyphs.end()) return it->second;
+    if (s.glyphs.size() >= GlyphCache::kGlyphs) s.glyphs.clear();
+    char utf8[8];
+    const int n = g_unichar_to_utf8(static_cast<gunichar>(c), utf8);
+    PangoGlyphString* one = pango_glyph_string_new();
+    Shape(utf8, n, analysis, one);
+    GlyphCache::Glyph g;
+    if (one->num_glyphs == 1 && one->log_clusters[0] == 0) {
+        g.info = one->glyphs[0];
+        g.alone = g.info.geometry.x_offset == 0 && g.info.geometry.y_offset == 0 && g.info.attr.is_cluster_start &&
+                  !(g.info.glyph & PANGO_GLYPH_UNKNOWN_FLAG);
+    }
+    pango_glyph_string_free(one);
+    return s.glyphs.emplace(c, g).first->second;
+}
+
+// Whether two characters shape side by side to the glyphs they shape to alone.
+bool PairAlone(GlyphCache::Shaper& s, const PangoAnalysis& analysis, char32_t a, char32_t b, const PangoGlyphInfo& ga,
+               const PangoGlyphInfo& gb)
+{
+    const uint64_t key = (uint64_t{a} << 32) | b;
+    auto it = s.pairs.find(key);
+    if (it != s.pairs.end()) return it->second;
+    if (s.pairs.size() >= GlyphCache::kPairs) s.pairs.clear();
+    char utf8[16];
+    const int na = g_unichar_to_utf8(static_cast<gunichar>(a), utf8);
+    const int n = na + g_unichar_to_utf8(static_cast<gunichar>(b), utf8 + na);
+    PangoGlyphString* two = pango_glyph_string_new();
+    Shape(utf8, n, analysis, two);
+    const bool alone = two->num_glyphs == 2 && two->log_clusters[0] == 0 && two->log_clusters[1] == na &&
+                       SameGlyph(two->glyphs[0], ga) && SameGlyph(two->glyphs[1], gb);
+    pango_glyph_string_free(two);
+    s.pairs.emplace(key, alone);
+    return alone;
+}
+
+// Puts the item together from its characters' glyphs; false, with Glyphs
+// untouched, when a character or a pair of them does not shape alone.
+bool ShapeFromGlyphs(FontData& f, const char* text, int length, const PangoAnalysis& analysis, PangoGlyphString* glyphs)
+{
+    if (length <= 0) return false;
+    if (!f.glyphCache) f.glyphCache = std::make_unique<GlyphCache>();
+    GlyphCache::Shaper* s = f.glyphCache->ShaperOf(analysis);
+    if (!s) return false;
+    // A line of a cell is short; a longer one is shaped by pango.
+    constexpr int kMost = 256;
+    PangoGlyphInfo infos[kMost];
+    int clusters[kMost];
+    int count = 0;
+    char32_t before = 0;
+    const std::string_view all(text, static_cast<size_t>(length));
+    for (size_t i = 0; i < all.size();) {
+        if (count == kMost) return false;
+        const size_t start = i;
+        const auto lead = static_cast<unsigned char>(all[i]);
+        char32_t c;
+        if (lead < 0x80) {
+            c = lead;
+            ++i;
+        } else {
+            const gunichar u = g_utf8_get_char_validated(all.data() + i, static_cast<gssize>(all.size() - i));
+            if (u >= 0x110000) return false;   // not valid UTF-8 (negative values wrap past it)
+            c = u;
+            i = static_cast<size_t>(g_utf8_next_char(all.data() + i) - all.data());
+        }
+        if (!ShapesAlone(c)) return false;
+        const GlyphCache::Glyph& g = GlyphOf(*s, analysis, c);
+        if (!g.alone) return false;
+        if (count > 0 && !PairAlone(*s, analysis, before, c, infos[count - 1], g.info)) return false;
+        infos[count] = g.info;
+        clusters[count] = static_cast<int>(start);
+        ++count;
+        before = c;
+    }
+    pango_glyph_string_set_size(glyphs, count);
+    std::copy(infos, infos + count, glyphs->glyphs);
+    std::copy(clusters, clusters + count, glyphs->log_clusters);
+    return true;
+}
+
+}  // namespace
+
+void ShapeItem(FontData& f, const std::string& text, const PangoItem& item, PangoGlyphString* glyphs)
+{
+    if (!ShapeFromGlyphs(f, text.data() + item.offset, item.length, item.analysis, glyphs))
+        pango_shape_with_flags(text.data() + item.offset, item.length, text.data(), static_cast<int>(text.size()),
+                               &item.analysis, glyphs, PANGO_SHAPE_ROUND_POSITIONS);
+}
+
+GList* Itemize(FontData& f, const std::string& text) { return ItemizeText(f, text); }
+
+namespace {
 
 bool ShapeRuns(FontData& f, const std::string& text, Line& line)
 {
@@ -326,8 +607,7 @@ bool ShapeRuns(FontData& f, const std::string& text, Line& line)
         if (plain) {
             GlyphRun run;
             run.glyphs = pango_glyph_string_new();
-            pango_shape_with_flags(text.data() + item->offset, item->length, text.data(), static_cast<int>(text.size()),
-                                   &item->analysis, run.glyphs, PANGO_SHAPE_ROUND_POSITIONS);
+            ShapeItem(f, text, *item, run.glyphs);
             run.font = PANGO_FONT(g_object_ref(item->analysis.font));
             PangoRectangle logical;
             pango_glyph_string_extents(run.glyphs, run.font, nullptr, &logical);

@@ -4,6 +4,7 @@
 
 #include <pango/pangocairo.h>
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -38,7 +39,10 @@ struct Line {
     std::vector<int> ends;        // right edge of each code point (filled on demand)
 };
 
+struct GlyphCache;
+
 struct FontData {
+    FontData();
     ~FontData();
     PangoFontDescription* desc = nullptr;
     PangoAttrList* attrs = nullptr;   // underline, strike-out
@@ -57,6 +61,10 @@ struct FontData {
     // a letter, else Common): made once, when the font covers all of it alike.
     PangoItem* asciiItems[2] = {nullptr, nullptr};
     int asciiState = 0;   // 0: not yet asked, 1: the items serve, -1: they do not
+    // Glyphs of single characters as this font's items shape them, for
+    // texts made only of characters that shape alone (see ShapeItem), and
+    // the items of texts of ASCII and CJK ideographs (see Itemize).
+    std::unique_ptr<GlyphCache> glyphCache;
 
     // The shaped line of a text. An older generation goes when a line is
     // shaped, so the reference holds only until the next call that shapes a
@@ -70,6 +78,21 @@ struct FontData {
 FontData& FontOf(DC* dc);
 // How many shaped lines the DC's font keeps.
 size_t CachedLineCount(HDC h);
+// The items of a plain text (valid UTF-8 without controls) in the font, left
+// to right, as pango_itemize_with_base_dir makes them: a text of printable
+// ASCII, or of ASCII and CJK ideographs, from items kept for texts like it.
+// The caller frees the list and its items.
+GList* Itemize(FontData& f, const std::string& text);
+// Shapes one item of a text (from itemizing the text in the font) into
+// Glyphs, at whole-pixel positions, as pango_shape_with_flags does.
+// Most texts of a table (numbers, codes, Chinese names) are made of
+// characters each of which shapes to one glyph whatever stands beside it:
+// such an item is put together from the glyphs its characters shaped to
+// alone, found once per font, script and character, which costs a small
+// part of shaping it. Two characters side by side are shaped together once
+// to find whether they shape as they do alone (a kerned pair does not);
+// an item holding such a pair, or any other character, is shaped by pango.
+void ShapeItem(FontData& f, const std::string& text, const PangoItem& item, PangoGlyphString* glyphs);
 // A pango layout of a text in a font, as the font's lines are shaped.
 PangoLayout* MakeLayout(FontData& f, const std::string& text);
 // The context text is shaped in: glyphs anti-aliased, or drawn in whole pixels.

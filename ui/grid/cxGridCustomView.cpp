@@ -168,10 +168,12 @@ void TcxCustomGridViewStyles::GetDefaultViewParams(int Index, void* AData, TcxVi
     }
 }
 
-TcxCustomGridView* TcxCustomGridViewStyles::GetGridView() const
+TcxCustomGridViewStyles::TcxCustomGridViewStyles(TPersistent* AOwner)
+    : TcxCustomGridStyles(AOwner), FGridView(dynamic_cast<TcxCustomGridView*>(AOwner))
 {
-    return dynamic_cast<TcxCustomGridView*>(const_cast<TcxCustomGridViewStyles*>(this)->GetOwner());
 }
+
+TcxCustomGridView* TcxCustomGridViewStyles::GetGridView() const { return FGridView; }
 
 // ---- listener links ------------------------------------------------------------------
 

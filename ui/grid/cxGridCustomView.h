@@ -151,13 +151,17 @@ class TcxCustomGridViewStyles : public TcxCustomGridStyles {
     LORVANE_CLASS(TcxCustomGridViewStyles, TcxCustomGridStyles)
 public:
     using TCreateArg = TPersistent*;
-    using TcxCustomGridStyles::TcxCustomGridStyles;
+    explicit TcxCustomGridViewStyles(TPersistent* AOwner);
     static constexpr int vsBackground = 0;
     void Assign(TPersistent* Source) override;
     void GetDefaultViewParams(int Index, void* AData, TcxViewParams& AParams) override;
     TcxCustomGridView* GetGridView() const override;
     TcxCustomStyle* GetBackground() const { return GetStyleByIndex(vsBackground); }
     void SetBackground(TcxCustomStyle* Value) { SetStyleByIndex(vsBackground, Value); }
+
+private:
+    // The owner never changes, and the view is asked for with every cell's params.
+    TcxCustomGridView* FGridView;
 };
 
 // ---- listener links ------------------------------------------------------------------

@@ -602,8 +602,15 @@ void TcxCustomGridTableItem::UpdatePropertiesValue()
 void TcxCustomGridTableItem::InitProperties(TcxCustomEditProperties* AProperties)
 {
     if (!AProperties) return;
+    // Asked for every cell a grid lays out: the provider is nearly always
+    // the one already set, and setting it again changes nothing but the lock.
+    IcxEditDefaultValuesProvider* provider = FDataBinding ? FDataBinding->GetDefaultValuesProvider() : nullptr;
+    if (AProperties->GetDefaultValuesProvider() == provider) {
+        AProperties->LockUpdate(false);
+        return;
+    }
     AProperties->LockUpdate(true);
-    AProperties->SetDefaultValuesProvider(FDataBinding ? FDataBinding->GetDefaultValuesProvider() : nullptr);
+    AProperties->SetDefaultValuesProvider(provider);
     AProperties->LockUpdate(false);
 }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/win/Gdi.h"
@@ -629,6 +631,121 @@ TEST_F(TextCanvas, ShapedLinesDrawAndMeasureAsTheirLayoutsDo)
             EXPECT_EQ(!f.LineOf(text).runs.empty(), plain && !style.underline);
         }
         SelectObject(ours.dc(), before);
+    }
+}
+
+// Items put together from the glyphs their characters shaped to alone are
+// the glyphs pango shapes them to, in fonts of several sizes and weights:
+// the texts of a table's cells, every pair of printable ASCII characters
+// (kerned pairs among them), Chinese beside Latin, and texts holding a
+// character that must go to pango (a mark, a joiner, another script). Each
+// is shaped twice: once finding its glyphs, once from what was found.
+TEST_F(TextCanvas, ItemsShapedFromCachedGlyphsAreThoseShapedByPango)
+{
+    std::vector<std::string> texts = {"ZK12", "钻孔位置 ZK17", "地形点", "12345.678", "-0.25", "45000.25 12:30",
+                                      "AVAVA To Wa", "Type fjord ffi", "“引号”", "（全角）１２３", "句号。逗号，",
+                                      "a\xcc\x81 e\xcc\x81", "x\xe2\x80\x8dy", "\xce\xb1\xce\xb2\xce\xb3 abc",
+                                      "\xe3\x80\x80gap", "混合 mixed 文字 123"};
+    for (char a = 0x20; a < 0x7F; ++a)
+        for (char b = 0x20; b < 0x7F; ++b) texts.push_back(std::string{a, b});
+    int kerned = 0;   // ASCII pairs whose glyphs stand apart from where they stand alone
+    for (const auto& [height, weight] : {std::pair{-12, FW_NORMAL}, std::pair{-17, FW_BOLD}, std::pair{-9, FW_NORMAL}}) {
+        Obj styled(MakeFont("宋体", height, weight));
+        HGDIOBJ before = SelectObject(c.dc(), styled);
+        gdi::FontData& f = gdi::FontOf(gdi::DCOf(c.dc()));
+        auto widthAlone = [&](const std::string& text) {
+            PangoLayout* layout = gdi::MakeLayout(f, text);
+            PangoRectangle logical;
+            pango_layout_get_extents(layout, nullptr, &logical);
+            g_object_unref(layout);
+            return logical.width;
+        };
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(testing::Message() << '"' << text << "\" height " << height);
+            if (text.size() == 2 && static_cast<unsigned char>(text[0]) < 0x80 &&
+                widthAlone(text) != widthAlone(text.substr(0, 1)) + widthAlone(text.substr(1)))
+                ++kerned;
+            PangoAttrList* attrs = pango_attr_list_new();
+            pango_attr_list_insert(attrs, pango_attr_font_desc_new(f.desc));
+            GList* items = pango_itemize_with_base_dir(gdi::TextContext(f.aliased), PANGO_DIRECTION_LTR, text.data(), 0,
+                                                       static_cast<int>(text.size()), attrs, nullptr);
+            pango_attr_list_unref(attrs);
+            for (GList* it = items; it; it = it->next) {
+                const auto* item = static_cast<PangoItem*>(it->data);
+                PangoGlyphString* theirs = pango_glyph_string_new();
+                pango_shape_with_flags(text.data() + item->offset, item->length, text.data(),
+                                       static_cast<int>(text.size()), &item->analysis, theirs, PANGO_SHAPE_ROUND_POSITIONS);
+                for (int time = 0; time < 2; ++time) {
+                    PangoGlyphString* ours = pango_glyph_string_new();
+                    gdi::ShapeItem(f, text, *item, ours);
+                    ASSERT_EQ(ours->num_glyphs, theirs->num_glyphs) << "time " << time;
+                    for (int g = 0; g < ours->num_glyphs; ++g) {
+                        const PangoGlyphInfo &o = ours->glyphs[g], &t = theirs->glyphs[g];
+                        EXPECT_EQ(o.glyph, t.glyph) << "glyph " << g;
+                        EXPECT_EQ(o.geometry.width, t.geometry.width) << "glyph " << g;
+                        EXPECT_EQ(o.geometry.x_offset, t.geometry.x_offset) << "glyph " << g;
+                        EXPECT_EQ(o.geometry.y_offset, t.geometry.y_offset) << "glyph " << g;
+                        EXPECT_EQ(o.attr.is_cluster_start, t.attr.is_cluster_start) << "glyph " << g;
+                        EXPECT_EQ(ours->log_clusters[g], theirs->log_clusters[g]) << "glyph " << g;
+                    }
+                    pango_glyph_string_free(ours);
+                }
+                pango_glyph_string_free(theirs);
+            }
+            g_list_free_full(items, [](gpointer p) { pango_item_free(static_cast<PangoItem*>(p)); });
+        }
+        SelectObject(c.dc(), before);
+    }
+    EXPECT_GT(kerned, 0);   // the font kerns some pairs, which the cached glyphs must not hide
+}
+
+// Texts of ASCII and Chinese itemize as pango itemizes them, whether their
+// items are found afresh or taken from a text of the same kinds of
+// characters: the same bytes, scripts, fonts, languages and levels. The
+// texts pair up (a first one, then one of the same kinds in other
+// characters) and cover brackets, digits first, ideographs last, a rare
+// ideograph the font may lack, characters that are neither, and ASCII
+// with and without letters.
+TEST_F(TextCanvas, TextsItemizeAsPangoItemizesThem)
+{
+    const char* const texts[] = {"地形点 ZK12",       "钻孔位 AB99",      "12 地形",          "98 钻孔",
+                                 "(点) [a]",          "(钻) [b]",         "地形点",           "剖面交",
+                                 "ZK1 地",            "AB7 形",           "陡崖或陡坎 x-1.5", "特殊点位置 y+2.7",
+                                 "\xe3\x90\x80 a",    "\xe4\xb8\x80 a",   "（全角）地",       "“引”号",
+                                 "地 \xce\xb1 形",    "形 \xce\xb2 地",   "ZK 地形 12 点 AB", "CD 钻孔 34 位 EF",
+                                 "12:30",             "-0.25",            "ZK12",             "a(b) #*"};
+    for (const auto& [height, weight] : {std::pair{-12, FW_NORMAL}, std::pair{-17, FW_BOLD}}) {
+        Obj styled(MakeFont("宋体", height, weight));
+        HGDIOBJ before = SelectObject(c.dc(), styled);
+        gdi::FontData& f = gdi::FontOf(gdi::DCOf(c.dc()));
+        for (int time = 0; time < 2; ++time)
+            for (const std::string text : texts) {
+                SCOPED_TRACE(testing::Message() << '"' << text << "\" height " << height << " time " << time);
+                PangoAttrList* attrs = pango_attr_list_new();
+                pango_attr_list_insert(attrs, pango_attr_font_desc_new(f.desc));
+                GList* theirs = pango_itemize_with_base_dir(gdi::TextContext(f.aliased), PANGO_DIRECTION_LTR, text.data(),
+                                                            0, static_cast<int>(text.size()), attrs, nullptr);
+                pango_attr_list_unref(attrs);
+                GList* ours = gdi::Itemize(f, text);
+                ASSERT_EQ(g_list_length(ours), g_list_length(theirs));
+                for (GList *o = ours, *t = theirs; o; o = o->next, t = t->next) {
+                    const auto* a = static_cast<PangoItem*>(o->data);
+                    const auto* b = static_cast<PangoItem*>(t->data);
+                    EXPECT_EQ(a->offset, b->offset);
+                    EXPECT_EQ(a->length, b->length);
+                    EXPECT_EQ(a->num_chars, b->num_chars);
+                    EXPECT_EQ(a->analysis.font, b->analysis.font);
+                    EXPECT_EQ(a->analysis.script, b->analysis.script);
+                    EXPECT_EQ(a->analysis.language, b->analysis.language);
+                    EXPECT_EQ(a->analysis.level, b->analysis.level);
+                    EXPECT_EQ(a->analysis.gravity, b->analysis.gravity);
+                    EXPECT_EQ(a->analysis.flags, b->analysis.flags);
+                }
+                auto freeItems = [](gpointer p) { pango_item_free(static_cast<PangoItem*>(p)); };
+                g_list_free_full(ours, freeItems);
+                g_list_free_full(theirs, freeItems);
+            }
+        SelectObject(c.dc(), before);
     }
 }
 
