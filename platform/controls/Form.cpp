@@ -216,6 +216,11 @@ void TCustomForm::CMShowingChanged(TMessage&)
     } else {
         DoHide();
         if (HandleAllocated()) ShowWindow(GetHandle(), SW_HIDE);
+        // The focus left with the form. Its active control is kept, to be
+        // focused when the form shows again, but is entered afresh then: an
+        // editor that was focused when a dialog closed shows its value for
+        // typing again when the dialog is shown the next time.
+        FFocusedControl = nullptr;
     }
 }
 

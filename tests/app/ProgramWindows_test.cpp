@@ -604,18 +604,23 @@ TEST_F(ProgramWindows, TheAddPointDialogShowsItsValuesToTwoDecimals)
     OpenProject("甲");
     Points({{0, 100}, {76, 150}});
     frmMain->tableData->Locate("ID", Variant(2), {});
-    String dist, h;
-    onWindow = [&](const TModalLoopInfo& info) {
-        auto* w = Window<TfrmAddPoint>(info);
-        ProcessPendingMessages();
-        EXPECT_TRUE(w->edtPointDist->Focused());
-        dist = w->edtPointDist->GetText();
-        h = w->edtPointH->GetText();
-        Input::KeyPress(VK_ESCAPE);
-    };
-    Popup('I');
-    EXPECT_EQ(dist, "76.00");
-    EXPECT_EQ(h, "150.00 米");
+    // The dialog is made once and shown again: the second showing as the
+    // first, the focused chainage in its edit format.
+    for (int showing = 1; showing <= 2; ++showing) {
+        SCOPED_TRACE(showing);
+        String dist, h;
+        onWindow = [&](const TModalLoopInfo& info) {
+            auto* w = Window<TfrmAddPoint>(info);
+            ProcessPendingMessages();
+            EXPECT_TRUE(w->edtPointDist->Focused());
+            dist = w->edtPointDist->GetText();
+            h = w->edtPointH->GetText();
+            Input::KeyPress(VK_ESCAPE);
+        };
+        Popup('I');
+        EXPECT_EQ(dist, "76.00");
+        EXPECT_EQ(h, "150.00 米");
+    }
 }
 
 TEST_F(ProgramWindows, ThePrecisionWindowWritesOnlyWhatWasConfirmed)
