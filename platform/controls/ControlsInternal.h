@@ -43,6 +43,9 @@ void TrackMenuBar(TCustomForm* Form, TMainMenu* Menu, int Index, bool DropDown);
 // screen point and runs the one chosen (a tool bar's menu button).
 void DropDownMenuItem(TMenuItem* Parent, int X, int Y);
 bool TrackMenuBarKey(TCustomForm* Form, TMainMenu* Menu, char32_t Key);
+// The items the bar shows: Menu's visible ones, merged with those of the
+// active document's menu on a frame.
+std::vector<TMenuItem*> MenuBarItemsOf(TCustomForm* Form, TMainMenu* Menu);
 
 // Every application-events object hears the message, newest first, until
 // one handles it; answers whether one did.

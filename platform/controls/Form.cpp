@@ -33,7 +33,10 @@ TCustomForm::~TCustomForm()
     if (Screen) Screen->RemoveForm(this);
     if (Application && Application->FMainForm == this) Application->FMainForm = nullptr;
     Destroying();
+    TCustomForm* frame = FFormStyle == fsMDIChild ? MDIFrame() : nullptr;
     DestroyHandle();
+    // The frame forgets the document: its caption, bar and window list.
+    if (frame) frame->MDIChildrenChanged();
 }
 
 void TCustomForm::DoCreate()
@@ -51,6 +54,11 @@ void TCustomForm::Notification(TComponent* AComponent, TOperation Operation)
         }
         if (AComponent == FActiveControl) FActiveControl = nullptr;
         if (AComponent == FFocusedControl) FFocusedControl = nullptr;
+        if (AComponent == FWindowMenu) {
+            // Its entries went with it.
+            FWindowMenu = nullptr;
+            FWindowMenuItems.clear();
+        }
     }
 }
 
@@ -87,6 +95,15 @@ void TCustomForm::CreateParams(TCreateParams& Params)
     if (Application && Application->GetMainForm() && Application->GetMainForm() != this &&
         Application->GetMainForm()->HandleAllocated())
         Params.WndParent = Application->GetMainForm()->GetHandle();
+    if (FFormStyle == fsMDIChild) {
+        // A document lives in its frame's client window.
+        TCustomForm* frame = MDIFrame();
+        if (!frame || !frame->GetHandle() || !frame->FClientHandle)
+            throw EInvalidOperation("Cannot create form. No MDI forms are currently active");
+        Params.Style = (Params.Style & ~WS_POPUP) | WS_CHILD | WS_CLIPSIBLINGS;
+        Params.ExStyle = (Params.ExStyle & ~WS_EX_TOPMOST) | WS_EX_MDICHILD;
+        Params.WndParent = frame->FClientHandle;
+    }
 }
 
 void TCustomForm::Paint()
@@ -104,7 +121,14 @@ void TCustomForm::SetBorderStyle(TBorderStyle Value)
 void TCustomForm::SetFormStyle(TFormStyle Value)
 {
     if (FFormStyle == Value) return;
+    const bool windowKind = Value == fsMDIChild || Value == fsMDIForm || FFormStyle == fsMDIChild ||
+                            FFormStyle == fsMDIForm;
     FFormStyle = Value;
+    // A frame needs its client window, a document its place in one.
+    if (windowKind) {
+        if (HandleAllocated()) RecreateWnd();
+        return;
+    }
     if (HandleAllocated())
         SetWindowPos(GetHandle(), Value == fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -139,6 +163,10 @@ void TCustomForm::MenuBarChanged()
     // The bar takes its room from the client area: the frame is measured
     // again and the controls are laid out in what is left.
     if (GetComponentState().Contains(csDestroying)) return;
+    if (FFormStyle == fsMDIChild) {
+        if (TCustomForm* frame = MDIFrame(); frame && frame->GetActiveMDIChild() == this) frame->MDIChildrenChanged();
+        return;
+    }
     if (HandleAllocated())
         SetWindowPos(GetHandle(), nullptr, 0, 0, 0, 0,
                      SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -148,19 +176,19 @@ void TCustomForm::MenuBarChanged()
 void TCustomForm::WMNCPaint(TMessage& Message)
 {
     DefaultHandler(Message);
-    if (FMenu) controlsimpl::PaintMenuBar(this, FMenu);
+    if (HasMenuBar()) controlsimpl::PaintMenuBar(this, FMenu);
 }
 
 void TCustomForm::WMNCHitTest(TMessage& Message)
 {
     DefaultHandler(Message);
     POINT p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
-    if (FMenu && controlsimpl::MenuBarItemAt(this, FMenu, p) != -1) Message.Result = HTMENU;
+    if (HasMenuBar() && controlsimpl::MenuBarItemAt(this, FMenu, p) != -1) Message.Result = HTMENU;
 }
 
 void TCustomForm::WMNCLButtonDown(TMessage& Message)
 {
-    if (Message.WParam == HTMENU && FMenu) {
+    if (Message.WParam == HTMENU && HasMenuBar()) {
         POINT p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
         int k = controlsimpl::MenuBarItemAt(this, FMenu, p);
         if (k >= 0) controlsimpl::TrackMenuBar(this, FMenu, k, true);
@@ -212,7 +240,7 @@ void TCustomForm::CMShowingChanged(TMessage&)
         int cmd = FWindowState == wsMinimized ? SW_SHOWMINIMIZED : FWindowState == wsMaximized ? SW_SHOWMAXIMIZED
                                                                                               : SW_SHOW;
         ShowWindow(GetHandle(), cmd);
-        if (MayActivate()) SetActiveWindow(GetHandle());
+        if (FFormStyle != fsMDIChild && MayActivate()) SetActiveWindow(GetHandle());
     } else {
         DoHide();
         if (HandleAllocated()) ShowWindow(GetHandle(), SW_HIDE);
@@ -238,8 +266,9 @@ void TCustomForm::Show()
 {
     SetVisible(true);
     if (HandleAllocated()) {
+        // A document comes forward among its frame's documents and becomes the active one.
         BringWindowToTop(GetHandle());
-        if (MayActivate()) SetActiveWindow(GetHandle());
+        if (FFormStyle != fsMDIChild && MayActivate()) SetActiveWindow(GetHandle());
     }
 }
 
@@ -300,7 +329,9 @@ void TCustomForm::Close()
         return;
     }
     if (!CloseQuery()) return;
+    // A document closed goes to its frame's bottom, or stays where it is.
     TCloseAction action = caHide;
+    if (FFormStyle == fsMDIChild) action = BorderIcons.Contains(biMinimize) ? caMinimize : caNone;
     DoClose(action);
     if (action == caNone) return;
     if (Application && Application->GetMainForm() == this) {
@@ -445,12 +476,26 @@ void TCustomForm::Dispatch(TMessage& M)
 {
     switch (M.Msg) {
     case WM_ACTIVATE: WMActivate(M); break;
+    case WM_MDIACTIVATE: WMMDIActivate(M); break;
+    case WM_SIZE:
+        TCustomControl::Dispatch(M);
+        // A document's state changes through its frame too (maximise, the arranging commands).
+        if (FFormStyle == fsMDIChild) {
+            FWindowState = M.WParam == SIZE_MAXIMIZED ? wsMaximized : M.WParam == SIZE_MINIMIZED ? wsMinimized : wsNormal;
+            if (TCustomForm* frame = MDIFrame()) frame->MDIChildrenChanged();
+        }
+        break;
     case WM_CLOSE: WMClose(M); break;
     case WM_SYSCOMMAND: WMSysCommand(M); break;
     case WM_NCCALCSIZE: WMNCCalcSize(M); break;
     case WM_NCPAINT: WMNCPaint(M); break;
     case WM_NCHITTEST: WMNCHitTest(M); break;
     case WM_NCLBUTTONDOWN: WMNCLButtonDown(M); break;
+    case WM_NCDESTROY:
+        // The client window went with the frame's.
+        FClientHandle = nullptr;
+        TCustomControl::Dispatch(M);
+        break;
     case CM_RELEASE: CMRelease(M); return;
     default: TCustomControl::Dispatch(M); break;
     }
@@ -493,24 +538,44 @@ void TCustomForm::WMSysCommand(TMessage& Message)
 void TCustomForm::WMActivate(TMessage& Message)
 {
     DefaultHandler(Message);
-    bool active = LOWORD(Message.WParam) != WA_INACTIVE;
-    if (active == FActive) return;
-    FActive = active;
-    if (active) {
-        if (Screen) Screen->SetActiveForm(this);
-        if (!FActivating) {
-            FActivating = true;
-            TWinControl* target = FActiveControl;
-            if (target && !target->CanFocus()) target = nullptr;
-            if (!target) target = FindNextControl(nullptr, true, true, false);
-            if (target) ::SetFocus(target->GetHandle());
-            else ::SetFocus(GetHandle());
-            FActivating = false;
-        }
+    SetActive(LOWORD(Message.WParam) != WA_INACTIVE);
+}
+
+void TCustomForm::SetActive(bool Value)
+{
+    if (Value == FActive) return;
+    FActive = Value;
+    if (Value) {
+        // A document is the active form while its frame is the active window.
+        const bool shown = FFormStyle != fsMDIChild || (HandleAllocated() && GetActiveWindow() == GetAncestor(GetHandle(), GA_ROOT));
+        if (Screen && shown) Screen->SetActiveForm(this);
+        if (shown) FocusWithin();
         Activate();
     } else {
         Deactivate();
     }
+}
+
+void TCustomForm::FocusWithin()
+{
+    if (FActivating || !HandleAllocated()) return;
+    if (FFormStyle == fsMDIForm) {
+        if (TCustomForm* document = GetActiveMDIChild()) {
+            if (Screen) Screen->SetActiveForm(document);
+            document->FocusWithin();
+            return;
+        }
+    }
+    // The focus may be in the form already: a click put it there.
+    HWND focus = GetFocus();
+    if (FFormStyle == fsMDIChild && focus && IsChild(GetHandle(), focus)) return;
+    FActivating = true;
+    auto done = guard::on_exit([this] { FActivating = false; });
+    TWinControl* target = FActiveControl;
+    if (target && !target->CanFocus()) target = nullptr;
+    if (!target) target = FindNextControl(nullptr, true, true, false);
+    if (target) ::SetFocus(target->GetHandle());
+    else ::SetFocus(GetHandle());
 }
 
 void TCustomForm::Activate()
@@ -551,12 +616,38 @@ void TCustomForm::CMDialogKey(TMessage& Message)
     TCustomControl::CMDialogKey(Message);
 }
 
-bool TCustomForm::IsShortCut(TMessage& Message)
+bool TCustomForm::OwnShortCut(TMessage& Message)
 {
     bool handled = false;
     if (OnShortCut) OnShortCut(Message, handled);
     if (handled) return true;
     return FMenu && FMenu->IsShortCut(Message);
+}
+
+bool TCustomForm::IsShortCut(TMessage& Message)
+{
+    if (OwnShortCut(Message)) return true;
+    // A frame and its active document answer each other's keys.
+    TCustomForm* frame = FFormStyle == fsMDIChild ? MDIFrame() : FFormStyle == fsMDIForm ? this : nullptr;
+    if (!frame) return false;
+    if (frame != this && frame->OwnShortCut(Message)) return true;
+    TCustomForm* document = frame->GetActiveMDIChild();
+    if (document && document != this && document->OwnShortCut(Message)) return true;
+    // Ctrl+F4 closes the active document, Ctrl+F6 goes to the next one (with Shift the one before).
+    const TShortCut key = ShortCutFromMessage(Message);
+    if (document && key == ::ShortCut(VK_F4, TShiftState{ssCtrl})) {
+        document->Close();
+        return true;
+    }
+    if (document && key == ::ShortCut(VK_F6, TShiftState{ssCtrl})) {
+        frame->Next();
+        return true;
+    }
+    if (document && key == ::ShortCut(VK_F6, TShiftState{ssCtrl, ssShift})) {
+        frame->Previous();
+        return true;
+    }
+    return false;
 }
 
 // ---- focus ----------------------------------------------------------------------------
@@ -586,6 +677,9 @@ void TCustomForm::FocusControl(TWinControl* Control)
 
 void TCustomForm::SetFocusedControl(TWinControl* Control)
 {
+    // The keyboard arriving in a document makes it the active one.
+    if (FFormStyle == fsMDIChild && !FActive && HandleAllocated())
+        SendMessage(::GetParent(GetHandle()), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(GetHandle()), 0);
     if (FFocusedControl == Control) {
         FActiveControl = Control;
         return;

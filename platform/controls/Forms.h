@@ -13,6 +13,7 @@
 #include "platform/controls/Controls.h"
 
 class TMainMenu;
+class TMenuItem;
 class THintWindow;
 
 using TModalResult = int;
@@ -30,6 +31,7 @@ enum TFormStateItem { fsCreating, fsVisible, fsShowing, fsModal, fsCreatedMDIChi
 using TFormState = Set<TFormStateItem>;
 enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
 using TBorderIcons = Set<TBorderIcon>;
+enum TTileMode { tbHorizontal, tbVertical };
 
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
@@ -72,7 +74,32 @@ public:
     void SetFormStyle(TFormStyle Value);
     TMainMenu* GetMenu() const { return FMenu; }
     void SetMenu(TMainMenu* Value);
+    // A form's own activity; for a document window (fsMDIChild) whether it is
+    // its frame's active one.
     bool GetActive() const { return FActive; }
+
+    // ---- documents ----------------------------------------------------------------------
+    // A frame (fsMDIForm) holds its document windows (fsMDIChild forms, made
+    // while the application's main form is the frame) in a client window
+    // below its aligned controls. The caption shows "Frame - [Document]"
+    // while the active document is maximised, the bar shows the frame's menu
+    // merged with the active document's (by GroupIndex: a document's items
+    // take the place of the frame's items of the same group), and WindowMenu
+    // lists the documents, the active one checked. Closing a document
+    // minimises it unless OnClose says otherwise.
+    HWND GetClientHandle() const { return FClientHandle; }
+    TCustomForm* GetActiveMDIChild() const;
+    int GetMDIChildCount() const { return static_cast<int>(MDIChildList().size()); }
+    // Most recently active first.
+    TCustomForm* GetMDIChildren(int Index) const { return MDIChildList().at(Index); }
+    TTileMode TileMode = tbHorizontal;
+    void Cascade();
+    void Tile();
+    void ArrangeIcons();
+    void Next();
+    void Previous();
+    TMenuItem* GetWindowMenu() const { return FWindowMenu; }
+    void SetWindowMenu(TMenuItem* Value);
 
     // The form's side of focus: which control has it, with CM_EXIT and
     // CM_ENTER along the way.
@@ -103,7 +130,8 @@ protected:
     virtual void Deactivate();
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void CMShowingChanged(TMessage& Message) override;
-    bool HasMenuBar() const override { return FMenu != nullptr; }
+    // A document's menu shows on its frame's bar, merged.
+    bool HasMenuBar() const override { return FMenu != nullptr && FFormStyle != fsMDIChild; }
     virtual void WMNCCalcSize(TMessage& Message);
     virtual void WMNCPaint(TMessage& Message);
     virtual void WMNCHitTest(TMessage& Message);
@@ -117,11 +145,25 @@ protected:
     // window that was active when it was shown: that window's top-level one.
     virtual HWND ModalOwner(HWND Active) const;
     virtual void WMActivate(TMessage& Message);
+    virtual void WMMDIActivate(TMessage& Message);
+    void CreateWnd() override;
+    void AlignControls(TControl* AControl, TRect& Rect) override;
+    void CMTextChanged(TMessage& Message) override;
     virtual void WMClose(TMessage& Message);
     virtual void WMSysCommand(TMessage& Message);
     virtual void CMRelease(TMessage& Message);
 
 private:
+    void SetActive(bool Value);
+    // The focus goes to the control that had it last (or the first one).
+    void FocusWithin();
+    bool OwnShortCut(TMessage& Message);
+    std::vector<TCustomForm*> MDIChildList() const;
+    // The frame a document window lives in (the application's main form).
+    TCustomForm* MDIFrame() const;
+    // The frame's caption, merged menu and window list follow its documents.
+    void MDIChildrenChanged();
+    void UpdateWindowMenu();
     void PlaceOnFirstShow();
     bool MayActivate();
     void MenuBarChanged();
@@ -134,6 +176,9 @@ private:
     TWindowState FWindowState = wsNormal;
     TFormStyle FFormStyle = fsNormal;
     TMainMenu* FMenu = nullptr;
+    HWND FClientHandle = nullptr;
+    TMenuItem* FWindowMenu = nullptr;
+    std::vector<TMenuItem*> FWindowMenuItems;   // the entries this frame added to it
     bool FActive = false;
     bool FPlaced = false;
     bool FActivating = false;

@@ -43,7 +43,7 @@ TBarLayout LayoutOf(TCustomForm* Form, TMainMenu* Menu)
     l.Bar = RECT{left, bottom - GetSystemMetrics(SM_CYMENU), left + client.right, bottom};
     TMeasureCanvas canvas(Screen ? Screen->GetMenuFont() : nullptr);
     int x = l.Bar.left;
-    for (TMenuItem* item : VisibleItemsOf(Menu->GetItems())) {
+    for (TMenuItem* item : MenuBarItemsOf(Form, Menu)) {
         int w = canvas.TextWidth(StripHotkey(item->GetCaption())) + 14;
         l.Items.push_back(item);
         l.ItemRects.push_back(RECT{x, l.Bar.top, x + w, l.Bar.bottom});
@@ -398,7 +398,7 @@ int MenuBarItemAt(TCustomForm* Form, TMainMenu* Menu, POINT Screen)
 
 void TrackMenuBar(TCustomForm* Form, TMainMenu* Menu, int Index, bool DropDown)
 {
-    if (gTracker || !Form->HandleAllocated() || VisibleItemsOf(Menu->GetItems()).empty()) return;
+    if (gTracker || !Form->HandleAllocated() || MenuBarItemsOf(Form, Menu).empty()) return;
     TMenuBarTracker tracker(Form, Menu);
     tracker.Run(Index, DropDown, false);
 }
@@ -406,7 +406,7 @@ void TrackMenuBar(TCustomForm* Form, TMainMenu* Menu, int Index, bool DropDown)
 bool TrackMenuBarKey(TCustomForm* Form, TMainMenu* Menu, char32_t Key)
 {
     if (Key >= 'a' && Key <= 'z') Key -= 32;
-    std::vector<TMenuItem*> items = VisibleItemsOf(Menu->GetItems());
+    std::vector<TMenuItem*> items = MenuBarItemsOf(Form, Menu);
     const int k = BarItemOfHotkey(items, Key);
     if (k < 0) return false;
     if (gTracker || !Form->HandleAllocated()) return true;

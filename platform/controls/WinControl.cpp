@@ -750,6 +750,8 @@ void TWinControl::UpdateBoundsFromWindow()
     ::GetWindowRect(FHandle, &r);
     if (FParent && FParent->FHandle) MapWindowPoints(nullptr, FParent->FHandle, &r);
     else if (FParentWindow) MapWindowPoints(nullptr, FParentWindow, &r);
+    // A child window of no control's (a document in its frame's client) lies in its parent window.
+    else if (GetWindowLong(FHandle, GWL_STYLE) & WS_CHILD) MapWindowPoints(nullptr, ::GetParent(FHandle), &r);
     if (r.left == FLeft && r.top == FTop && r.Width() == FWidth && r.Height() == FHeight) return;
     bool sized = r.Width() != FWidth || r.Height() != FHeight;
     FLeft = r.left;

@@ -158,6 +158,15 @@ void ConvertMouseEvent(const TInputEvent& e)
         if (!IsWindow(target)) return;
         if (e.kind == TInputEvent::Down && !MouseActivate(target, hit, clientMsg)) return;
         if (!IsWindow(target)) return;
+        if (e.kind == TInputEvent::Down) {
+            // A press in a document window that is not the active one activates it.
+            for (HWND h = target; h && Find(h) && (Find(h)->Style & WS_CHILD); h = GetParent(h))
+                if (Find(h)->ExStyle & WS_EX_MDICHILD) {
+                    SendMessage(h, WM_CHILDACTIVATE, 0, 0);
+                    break;
+                }
+            if (!IsWindow(target)) return;
+        }
     }
 
     UINT msg = clientMsg;

@@ -7,6 +7,7 @@
 
 #include "platform/win/WindowScrollBars.h"
 #include "platform/win/Input.h"
+#include "platform/win/Mdi.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Presenter.h"
 #include "platform/win/SysMetrics.h"
@@ -58,9 +59,13 @@ HWND MakeRoot(TState& s, const char* className, DWORD style, RECT rect)
 void RegisterSystemClasses(TState& s)
 {
     // The classes the program names without registering them itself.
-    for (const char* name : {"STATIC", "Message", "#32770"}) {
+    for (const char* name : {"STATIC", "Message", "#32770", MDICLIENT_CLASS}) {
         auto rec = std::make_shared<TWndClassRec>();
         rec->wc.lpszClassName = name;
+        if (std::strcmp(name, MDICLIENT_CLASS) == 0) {
+            rec->wc.lpfnWndProc = MdiClientProcedure();
+            rec->Proc = std::make_shared<const WNDPROC>(rec->wc.lpfnWndProc);
+        }
         s.Classes[LowerAscii(name)] = rec;
     }
 }
@@ -335,7 +340,8 @@ HWND CreateWindowEx(DWORD dwExStyle, const String& className, const String& wind
     if (!Find(hwnd)) return nullptr;
 
     if (dwStyle & WS_VISIBLE) {
-        bool noActivate = (dwStyle & WS_CHILD) || (dwExStyle & WS_EX_NOACTIVATE);
+        // A document window made visible becomes its client's active one.
+        bool noActivate = ((dwStyle & WS_CHILD) && !(dwExStyle & WS_EX_MDICHILD)) || (dwExStyle & WS_EX_NOACTIVATE);
         int cmd = (dwStyle & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
                   : (dwStyle & WS_MINIMIZE) ? SW_SHOWMINNOACTIVE
                   : noActivate ? SW_SHOWNA : SW_SHOW;
@@ -859,6 +865,6 @@ void ResetWindowSystem()
     SetMonitors({});
     std::vector<String> custom;
     for (auto& [name, rec] : s.Classes)
-        if (name != "static" && name != "message" && name != "#32770") custom.push_back(name);
+        if (name != "static" && name != "message" && name != "#32770" && name != "mdiclient") custom.push_back(name);
     for (const auto& name : custom) s.Classes.erase(name);
 }

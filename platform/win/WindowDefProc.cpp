@@ -212,6 +212,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_NCACTIVATE:
         w->NcPaint = true;
         return 1;
+    case WM_CHILDACTIVATE:
+        if (w->ExStyle & WS_EX_MDICHILD) MdiChildActivate(hwnd);
+        return 0;
     case WM_WINDOWPOSCHANGED: {
         auto* wp = reinterpret_cast<const WINDOWPOS*>(lParam);
         if (!wp) return 0;

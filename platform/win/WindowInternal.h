@@ -55,6 +55,7 @@ struct TWindow {
     bool Destroying = false;
     bool Created = false;         // WM_CREATE answered
     bool ImeOff = false;          // the input method does not serve it
+    HWND MdiActive = nullptr;     // of a frame's client window: its active document window
     // Painting.
     RectRegion Update;            // client coordinates; empty = valid
     bool Erase = false;           // WM_ERASEBKGND owed with the next BeginPaint
@@ -133,6 +134,17 @@ HWND LastActiveWindow();
 // Sent by SetActiveWindow and the mouse: how the window became active.
 HWND ActivateWindow(HWND hwnd, WORD how);
 
+
+// Document windows (Mdi.cpp). The procedure of the "MDICLIENT" class;
+// where a document window lies maximised or minimised; a document window
+// asks to be the active one (WM_CHILDACTIVATE), or leaves the client's
+// choice because it hides, goes or is minimised.
+WNDPROC MdiClientProcedure();
+bool IsMdiClient(HWND hwnd);
+RECT MdiMaximizedPlace(const TWindow& child);
+RECT MdiIconPlace(const TWindow& child);
+void MdiChildActivate(HWND child);
+void MdiChildLeaves(HWND child, bool minimizing);
 
 // Painting hooks used by the window model.
 void InvalidateWhole(HWND hwnd, bool erase, bool children);

@@ -103,6 +103,7 @@ void MoveFocusOutOf(HWND hidden)
 // of the screen a top-level window is on.
 RECT MaximizedPlace(const TWindow& w)
 {
+    if ((w.Style & WS_CHILD) && (w.ExStyle & WS_EX_MDICHILD)) return MdiMaximizedPlace(w);
     if (w.Style & WS_CHILD) {
         RECT pc;
         GetClientRect(w.Parent, &pc);
@@ -150,8 +151,14 @@ bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     if (wasVisible && !visible) {
         MoveFocusOutOf(hwnd);
         if (IsTopLevel(*w)) ActivateAnotherThan(hwnd);
+        else MdiChildLeaves(hwnd, false);
     }
     if (!(w = Find(hwnd))) return false;
+    // Shown or raised with activation, a document window becomes the active one.
+    if (visible && !(flags & SWP_NOACTIVATE) && (w->ExStyle & WS_EX_MDICHILD)) {
+        SendMessage(hwnd, WM_CHILDACTIVATE, 0, 0);
+        if (!(w = Find(hwnd))) return false;
+    }
     if (visible && !(flags & SWP_NOACTIVATE) && IsTopLevel(*w) && !(w->ExStyle & WS_EX_NOACTIVATE) &&
         GetActiveWindow() != hwnd)
         ActivateWindow(hwnd, WA_ACTIVE);
@@ -189,8 +196,11 @@ bool ShowWindow(HWND hwnd, int cmd)
         SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         return true;
     }
-    bool activate = !child && cmd != SW_SHOWNOACTIVATE && cmd != SW_SHOWNA && cmd != SW_SHOWMINNOACTIVE &&
-                    cmd != SW_MINIMIZE;
+    // A document window shown activates among its siblings; other children
+    // have no activation of their own.
+    const bool document = child && (w->ExStyle & WS_EX_MDICHILD);
+    bool activate = (!child || document) && cmd != SW_SHOWNOACTIVATE && cmd != SW_SHOWNA &&
+                    cmd != SW_SHOWMINNOACTIVE && cmd != SW_MINIMIZE && !(document && cmd == SW_SHOWMINIMIZED);
     RECT target = w->Rect;
     UINT flags = SWP_SHOWWINDOW | SWP_NOZORDER | (activate ? 0 : SWP_NOACTIVATE);
     WPARAM sizeKind = SIZE_RESTORED;
@@ -215,6 +225,8 @@ bool ShowWindow(HWND hwnd, int cmd)
             w->Minimized = true;
             w->Maximized = false;
             changeState = true;
+            // A document window lies as a small bar along its client's bottom.
+            if (document) target = MdiIconPlace(*w);
         }
         sizeKind = SIZE_MINIMIZED;
         break;
@@ -244,8 +256,10 @@ bool ShowWindow(HWND hwnd, int cmd)
     }
     if (activate) flags &= ~SWP_NOZORDER;
     SetWindowPos(hwnd, HWND_TOP, target.left, target.top, target.Width(), target.Height(), flags);
-    if (changeState && sizeKind == SIZE_MINIMIZED && Find(hwnd))
+    if (changeState && sizeKind == SIZE_MINIMIZED && Find(hwnd)) {
         SendMessage(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
+        if (document) MdiChildLeaves(hwnd, true);
+    }
     return wasVisible;
 }
 

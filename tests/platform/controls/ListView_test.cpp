@@ -7,6 +7,7 @@
 #include "platform/controls/StdCtrls.h"
 #include "platform/graphics/ImgList.h"
 #include "platform/win/Gdi.h"
+#include "platform/win/Paint.h"
 #include "platform/win/Presenter.h"
 #include "platform/win/SysColors.h"
 #include "platform/win/SysMetrics.h"

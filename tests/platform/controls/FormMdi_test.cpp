@@ -1,0 +1,389 @@
+// A frame with three documents: activation, maximising, arranging, the
+// caption, the merged menu bar, the window list and closing in any order.
+#include "platform/controls/ControlsInternal.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/Menus.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/win/Mdi.h"
+#include "platform/win/SysMetrics.h"
+#include "tests/platform/controls/ControlsFixture.h"
+
+namespace {
+
+using FormMdiTest = ControlsTest;
+
+struct TDocument {
+    TForm* Form;
+    TEdit* Edit;
+};
+
+// The frame (the main form, a tool panel on top) and documents A, B and C
+// shown in that order; every activation and deactivation is logged as
+// "A+" / "A-".
+struct TScene {
+    TForm* Frame = nullptr;
+    TPanel* Tools = nullptr;
+    std::vector<TDocument> Docs;
+    // Shared with the handlers, which may outlive the scene while the forms go.
+    std::shared_ptr<std::vector<String>> Log = std::make_shared<std::vector<String>>();
+
+    TForm* A() const { return Docs[0].Form; }
+    TForm* B() const { return Docs[1].Form; }
+    TForm* C() const { return Docs[2].Form; }
+    HWND Client() const { return Frame->GetClientHandle(); }
+    HWND ActiveHandle() const { return reinterpret_cast<HWND>(SendMessage(Client(), WM_MDIGETACTIVE, 0, 0)); }
+
+    TForm* AddDocument(const String& Name, int X, int Y)
+    {
+        auto* form = new TForm(Application);
+        form->SetFormStyle(fsMDIChild);
+        form->SetCaption(Name);
+        form->SetBounds(X, Y, 220, 160);
+        auto* edit = new TEdit(form);
+        edit->SetParent(form);
+        edit->SetBounds(10, 10, 100, 22);
+        form->OnActivate = [log = Log, Name](TObject*) { log->push_back(Name + "+"); };
+        form->OnDeactivate = [log = Log, Name](TObject*) { log->push_back(Name + "-"); };
+        form->OnClose = [](TObject*, TCloseAction& Action) { Action = caFree; };
+        form->Show();
+        ProcessPendingMessages();
+        Docs.push_back({form, edit});
+        return form;
+    }
+};
+
+void Build(TScene& s)
+{
+    Application->CreateForm(s.Frame);
+    s.Frame->SetFormStyle(fsMDIForm);
+    s.Frame->SetCaption("Frame");
+    s.Frame->SetBounds(50, 40, 800, 600);
+    s.Tools = new TPanel(s.Frame);
+    s.Tools->SetParent(s.Frame);
+    s.Tools->SetAlign(alTop);
+    s.Tools->SetHeight(30);
+    s.Frame->Show();
+    ProcessPendingMessages();
+    s.AddDocument("A", 10, 10);
+    s.AddDocument("B", 40, 40);
+    s.AddDocument("C", 70, 70);
+}
+
+// Where a window lies in its parent's client area.
+TRect PlaceOf(HWND h)
+{
+    RECT r;
+    GetWindowRect(h, &r);
+    MapWindowPoints(nullptr, GetParent(h), &r);
+    return r;
+}
+
+TRect ClientArea(HWND client)
+{
+    RECT r;
+    GetClientRect(client, &r);
+    return r;
+}
+
+TPoint CaptionPoint(TForm* f)
+{
+    RECT r;
+    GetWindowRect(f->GetHandle(), &r);
+    return Point(r.left + 40, r.top + GetSystemMetrics(SM_CYSIZEFRAME) + 5);
+}
+
+TEST_F(FormMdiTest, DocumentsLiveInTheFramesClientAndTheLastShownIsActive)
+{
+    TScene s;
+    Build(s);
+    ASSERT_NE(s.Client(), nullptr);
+    EXPECT_EQ(GetParent(s.Client()), s.Frame->GetHandle());
+    // The client takes what the tool panel leaves.
+    const TRect fc = s.Frame->GetClientRect();
+    EXPECT_EQ(PlaceOf(s.Client()), Rect(0, 30, fc.right, fc.bottom));
+    for (auto& d : s.Docs) {
+        EXPECT_EQ(GetParent(d.Form->GetHandle()), s.Client());
+        EXPECT_TRUE(GetWindowLong(d.Form->GetHandle(), GWL_EXSTYLE) & WS_EX_MDICHILD);
+    }
+    // The bounds of a document are its place in the client.
+    EXPECT_EQ(PlaceOf(s.B()->GetHandle()), Rect(40, 40, 260, 200));
+    EXPECT_EQ(s.B()->GetBoundsRect(), Rect(40, 40, 260, 200));
+
+    EXPECT_EQ(*s.Log, (std::vector<String>{"A+", "A-", "B+", "B-", "C+"}));
+    EXPECT_EQ(s.ActiveHandle(), s.C()->GetHandle());
+    EXPECT_EQ(s.Frame->GetActiveMDIChild(), s.C());
+    EXPECT_TRUE(s.C()->GetActive());
+    EXPECT_FALSE(s.A()->GetActive());
+    EXPECT_FALSE(s.B()->GetActive());
+    EXPECT_EQ(GetFocus(), s.Docs[2].Edit->GetHandle());
+    EXPECT_EQ(Screen->GetActiveForm(), s.C());
+    ASSERT_EQ(s.Frame->GetMDIChildCount(), 3);
+    EXPECT_EQ(s.Frame->GetMDIChildren(0), s.C());
+    EXPECT_EQ(s.Frame->GetMDIChildren(1), s.B());
+    EXPECT_EQ(s.Frame->GetMDIChildren(2), s.A());
+    // Nothing of it is the frame's caption while no document is maximised.
+    EXPECT_EQ(GetWindowText(s.Frame->GetHandle()), "Frame");
+}
+
+TEST_F(FormMdiTest, AClickTheKeyboardAndTheNextCommandMoveTheActivation)
+{
+    TScene s;
+    Build(s);
+    s.Log->clear();
+
+    // A press on A's caption (A lies partly under B and C).
+    Input::Click(TInputButton::Left, CaptionPoint(s.A()));
+    ProcessPendingMessages();
+    EXPECT_EQ(*s.Log, (std::vector<String>{"C-", "A+"}));
+    EXPECT_EQ(s.ActiveHandle(), s.A()->GetHandle());
+    EXPECT_EQ(s.Frame->GetMDIChildren(0), s.A());
+    EXPECT_EQ(GetFocus(), s.Docs[0].Edit->GetHandle());
+    EXPECT_EQ(Screen->GetActiveForm(), s.A());
+
+    // The keyboard going into B makes B the active one, the focus staying where it went.
+    s.Log->clear();
+    s.Docs[1].Edit->SetFocus();
+    EXPECT_EQ(*s.Log, (std::vector<String>{"A-", "B+"}));
+    EXPECT_EQ(s.Frame->GetActiveMDIChild(), s.B());
+    EXPECT_EQ(GetFocus(), s.Docs[1].Edit->GetHandle());
+
+    // Next visits every document before coming back; Previous goes back.
+    std::vector<TCustomForm*> seen;
+    for (int i = 0; i < 3; ++i) {
+        s.Frame->Next();
+        seen.push_back(s.Frame->GetActiveMDIChild());
+    }
+    EXPECT_EQ(seen, (std::vector<TCustomForm*>{s.A(), s.C(), s.B()}));
+    s.Frame->Previous();
+    EXPECT_EQ(s.Frame->GetActiveMDIChild(), s.C());
+
+    // Ctrl+F6 from inside a document does the same.
+    Input::HoldModifiers(false, true, false);
+    Key(VK_F6);
+    Input::ReleaseModifiers();
+    ProcessPendingMessages();
+    EXPECT_NE(s.Frame->GetActiveMDIChild(), s.C());
+}
+
+TEST_F(FormMdiTest, MaximisingShowsTheDocumentInTheFramesCaptionAndPassesOn)
+{
+    TScene s;
+    Build(s);
+    const TRect area = ClientArea(s.Client());
+    const TRect cBounds = s.C()->GetBoundsRect();
+
+    s.C()->SetWindowState(wsMaximized);
+    EXPECT_TRUE(IsZoomed(s.C()->GetHandle()));
+    EXPECT_EQ(s.C()->GetWindowState(), wsMaximized);
+    // Its client area is the client's; its frame and caption lie outside.
+    RECT inClient{0, 0, 0, 0};
+    GetClientRect(s.C()->GetHandle(), &inClient);
+    EXPECT_EQ(TRect(inClient), area);
+    POINT origin{0, 0};
+    MapWindowPoints(s.C()->GetHandle(), s.Client(), &origin, 1);
+    EXPECT_EQ(origin, (POINT{0, 0}));
+    EXPECT_EQ(GetWindowText(s.Frame->GetHandle()), "Frame - [C]");
+    EXPECT_EQ(s.Frame->GetCaption(), "Frame");
+    BOOL maximized = false;
+    SendMessage(s.Client(), WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&maximized));
+    EXPECT_TRUE(maximized);
+
+    // The document's caption follows into the frame's.
+    s.C()->SetCaption("C2");
+    EXPECT_EQ(GetWindowText(s.Frame->GetHandle()), "Frame - [C2]");
+
+    // Another document activated takes the maximised state over.
+    s.Frame->Next();
+    TForm* now = dynamic_cast<TForm*>(s.Frame->GetActiveMDIChild());
+    ASSERT_EQ(now, s.B());
+    EXPECT_TRUE(IsZoomed(s.B()->GetHandle()));
+    EXPECT_FALSE(IsZoomed(s.C()->GetHandle()));
+    EXPECT_EQ(s.C()->GetWindowState(), wsNormal);
+    EXPECT_EQ(s.C()->GetBoundsRect(), cBounds);
+    EXPECT_EQ(GetWindowText(s.Frame->GetHandle()), "Frame - [B]");
+
+    // The frame grown, the maximised document grows with it.
+    s.Frame->SetBounds(50, 40, 900, 650);
+    GetClientRect(s.B()->GetHandle(), &inClient);
+    EXPECT_EQ(TRect(inClient), ClientArea(s.Client()));
+
+    s.B()->SetWindowState(wsNormal);
+    EXPECT_EQ(s.B()->GetBoundsRect(), Rect(40, 40, 260, 200));
+    EXPECT_EQ(GetWindowText(s.Frame->GetHandle()), "Frame");
+}
+
+TEST_F(FormMdiTest, TheBarShowsTheFramesMenuMergedWithTheActiveDocuments)
+{
+    TScene s;
+    auto* menu = new TMainMenu(nullptr);
+    auto item = [](TMenu* m, const String& caption, BYTE group) {
+        auto* i = new TMenuItem(m);
+        i->SetCaption(caption);
+        i->GroupIndex = group;
+        m->GetItems()->Add(i);
+        return i;
+    };
+    TMenuItem* file = item(menu, "&File", 0);
+    TMenuItem* window = item(menu, "&Window", 9);
+    Build(s);
+    s.Frame->SetMenu(menu);
+    auto* cMenu = new TMainMenu(s.C());
+    TMenuItem* edit = item(cMenu, "&Edit", 1);
+    TMenuItem* document = item(cMenu, "&Document", 0);
+    const int heightBefore = s.C()->GetClientHeight();
+    s.C()->SetMenu(cMenu);
+    // A document's menu makes no bar in the document.
+    EXPECT_EQ(s.C()->GetClientHeight(), heightBefore);
+
+    using Items = std::vector<TMenuItem*>;
+    EXPECT_EQ(controlsimpl::MenuBarItemsOf(s.Frame, menu), (Items{document, edit, window}));
+    s.Frame->Next();   // B has no menu: the frame's own
+    EXPECT_EQ(controlsimpl::MenuBarItemsOf(s.Frame, menu), (Items{file, window}));
+
+    // The keys of both menus work from inside the document.
+    std::vector<String> ran;
+    edit->ShortCut = ShortCut('E', TShiftState{ssCtrl});
+    edit->OnClick = [&](TObject*) { ran.push_back("edit"); };
+    file->ShortCut = ShortCut('O', TShiftState{ssCtrl});
+    file->OnClick = [&](TObject*) { ran.push_back("file"); };
+    s.C()->Show();
+    ASSERT_EQ(s.Frame->GetActiveMDIChild(), s.C());
+    ASSERT_EQ(GetFocus(), s.Docs[2].Edit->GetHandle());
+    Input::HoldModifiers(false, true, false);
+    Key('E');
+    Key('O');
+    Input::ReleaseModifiers();
+    EXPECT_EQ(ran, (std::vector<String>{"edit", "file"}));
+    s.Frame->SetMenu(nullptr);
+    delete menu;
+}
+
+TEST_F(FormMdiTest, CascadeTileAndArrangeIconsPlaceTheDocumentsExactly)
+{
+    TScene s;
+    Build(s);
+    const TRect area = ClientArea(s.Client());
+    const int cw = area.Width(), ch = area.Height();
+    // z-order: C (active), B, A.
+    s.Frame->Tile();   // horizontal by default: one above the other, the active on top
+    EXPECT_EQ(s.C()->GetBoundsRect(), Rect(0, 0, cw, ch / 3));
+    EXPECT_EQ(s.B()->GetBoundsRect(), Rect(0, ch / 3, cw, 2 * (ch / 3)));
+    EXPECT_EQ(s.A()->GetBoundsRect(), Rect(0, 2 * (ch / 3), cw, ch));
+    s.Frame->TileMode = tbVertical;
+    s.Frame->Tile();
+    EXPECT_EQ(s.C()->GetBoundsRect(), Rect(0, 0, cw / 3, ch));
+    EXPECT_EQ(s.B()->GetBoundsRect(), Rect(cw / 3, 0, 2 * (cw / 3), ch));
+    EXPECT_EQ(s.A()->GetBoundsRect(), Rect(2 * (cw / 3), 0, cw, ch));
+    EXPECT_EQ(s.Frame->GetActiveMDIChild(), s.C());
+
+    // Cascade: from the bottom of the z-order up, one caption step apart.
+    s.C()->SetWindowState(wsMaximized);
+    s.Frame->Cascade();
+    EXPECT_FALSE(IsZoomed(s.C()->GetHandle()));
+    const int d = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYSIZEFRAME);
+    const int w = cw * 3 / 4, h = ch * 3 / 4;
+    EXPECT_EQ(s.A()->GetBoundsRect(), Bounds(0, 0, w, h));
+    EXPECT_EQ(s.B()->GetBoundsRect(), Bounds(d, d, w, h));
+    EXPECT_EQ(s.C()->GetBoundsRect(), Bounds(2 * d, 2 * d, w, h));
+    EXPECT_EQ(GetWindowText(s.Frame->GetHandle()), "Frame");
+
+    // Minimised documents lie along the bottom, left to right; the active
+    // one minimised hands the activation on.
+    const int iw = GetSystemMetrics(SM_CXMIN), ih = GetSystemMetrics(SM_CYMIN);
+    s.A()->SetWindowState(wsMinimized);
+    s.C()->SetWindowState(wsMinimized);
+    EXPECT_EQ(s.A()->GetBoundsRect(), Bounds(0, ch - ih, iw, ih));
+    EXPECT_EQ(s.C()->GetBoundsRect(), Bounds(iw, ch - ih, iw, ih));
+    EXPECT_EQ(s.Frame->GetActiveMDIChild(), s.B());
+    // Tiling leaves their row free.
+    s.Frame->Tile();
+    EXPECT_EQ(s.B()->GetBoundsRect(), Rect(0, 0, cw, ch - ih));
+    // A restored, its slot is free; arranging closes the gap.
+    s.A()->SetWindowState(wsNormal);
+    EXPECT_EQ(s.Frame->GetActiveMDIChild(), s.A());
+    s.Frame->ArrangeIcons();
+    EXPECT_EQ(s.C()->GetBoundsRect(), Bounds(0, ch - ih, iw, ih));
+}
+
+TEST_F(FormMdiTest, ClosingInAnyOrderActivatesTheNextAndTheFrameFollows)
+{
+    TScene s;
+    Build(s);
+    auto* windowMenu = new TMenuItem(s.Frame);
+    windowMenu->SetCaption("&Window");
+    s.Frame->SetWindowMenu(windowMenu);
+    auto captions = [&] {
+        std::vector<String> out;
+        for (int i = 0; i < windowMenu->GetCount(); ++i)
+            out.push_back(windowMenu->GetItem(i)->GetCaption() + (windowMenu->GetItem(i)->GetChecked() ? "*" : ""));
+        return out;
+    };
+    EXPECT_EQ(captions(), (std::vector<String>{"&1 A", "&2 B", "&3 C*"}));
+    // Chosen from the list, a document becomes the active one.
+    windowMenu->GetItem(0)->Click();
+    EXPECT_EQ(s.Frame->GetActiveMDIChild(), s.A());
+    EXPECT_EQ(captions(), (std::vector<String>{"&1 A*", "&2 B", "&3 C"}));
+    // z-order now: A, C, B.
+
+    // B, not the active one, goes: A stays active.
+    s.Log->clear();
+    s.B()->Close();
+    ProcessPendingMessages();
+    EXPECT_EQ(s.Frame->GetMDIChildCount(), 2);
+    EXPECT_EQ(s.Frame->GetActiveMDIChild(), s.A());
+    EXPECT_TRUE(s.Log->empty());
+    EXPECT_EQ(captions(), (std::vector<String>{"&1 A*", "&2 C"}));
+
+    // The active one, maximised, goes: the next one takes over maximised.
+    s.A()->SetWindowState(wsMaximized);
+    EXPECT_EQ(GetWindowText(s.Frame->GetHandle()), "Frame - [A]");
+    s.A()->Close();
+    ProcessPendingMessages();
+    EXPECT_EQ(s.Frame->GetActiveMDIChild(), s.C());
+    EXPECT_EQ(*s.Log, (std::vector<String>{"C+"}));
+    EXPECT_TRUE(IsZoomed(s.C()->GetHandle()));
+    EXPECT_EQ(GetWindowText(s.Frame->GetHandle()), "Frame - [C]");
+    EXPECT_EQ(GetFocus(), s.Docs[2].Edit->GetHandle());
+    EXPECT_EQ(captions(), (std::vector<String>{"&1 C*"}));
+
+    // Ctrl+F4 closes the last.
+    Input::HoldModifiers(false, true, false);
+    Key(VK_F4);
+    Input::ReleaseModifiers();
+    ProcessPendingMessages();
+    EXPECT_EQ(s.Frame->GetMDIChildCount(), 0);
+    EXPECT_EQ(s.Frame->GetActiveMDIChild(), nullptr);
+    EXPECT_EQ(s.ActiveHandle(), nullptr);
+    EXPECT_EQ(GetWindowText(s.Frame->GetHandle()), "Frame");
+    EXPECT_TRUE(captions().empty());
+    EXPECT_TRUE(s.Frame->GetActive());
+}
+
+TEST_F(FormMdiTest, ADocumentClosedWithoutAnAnswerIsMinimised)
+{
+    TScene s;
+    Build(s);
+    s.B()->OnClose = nullptr;
+    s.B()->Close();
+    ProcessPendingMessages();
+    EXPECT_EQ(s.B()->GetWindowState(), wsMinimized);
+    EXPECT_TRUE(IsIconic(s.B()->GetHandle()));
+    EXPECT_EQ(s.Frame->GetMDIChildCount(), 3);
+}
+
+TEST_F(FormMdiTest, ADocumentNeedsAFrame)
+{
+    TForm* plain = nullptr;
+    Application->CreateForm(plain);
+    auto* doc = new TForm(Application);
+    doc->SetFormStyle(fsMDIChild);
+    try {
+        doc->Show();
+        FAIL() << "shown without a frame";
+    } catch (const EInvalidOperation& e) {
+        EXPECT_EQ(e.Message, "Cannot create form. No MDI forms are currently active");
+    }
+    EXPECT_FALSE(doc->HandleAllocated());
+}
+
+}  // namespace
