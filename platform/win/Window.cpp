@@ -304,7 +304,10 @@ HWND CreateWindowEx(DWORD dwExStyle, const String& className, const String& wind
             while (pos != p->Children.end() && (Find(*pos)->ExStyle & WS_EX_TOPMOST)) ++pos;
         p->Children.insert(pos, hwnd);
     } else {
-        p->Children.push_back(hwnd);
+        // A frame's client window stays below the frame's own controls.
+        auto pos = p->Children.end();
+        while (pos != p->Children.begin() && IsMdiClient(*std::prev(pos))) --pos;
+        p->Children.insert(pos, hwnd);
     }
 
     CREATESTRUCT cs;

@@ -133,6 +133,16 @@ TEST_F(MdiTest, ActivationTellsBothWindowsInOrderAndPassesOnWhenOneGoes)
     EXPECT_EQ(Active(), docs[0]);
 }
 
+TEST_F(MdiTest, TheFramesOwnControlsMadeLaterLieAboveTheClient)
+{
+    HWND tool = Child(frame, RECT{0, 0, 100, 30});
+    EXPECT_EQ(GetWindow(frame, GW_CHILD), tool);
+    EXPECT_EQ(GetWindow(tool, GW_HWNDNEXT), client);
+    POINT p{50, 15};
+    ClientToScreen(frame, &p);
+    EXPECT_EQ(WindowFromPoint(p), tool);
+}
+
 TEST_F(MdiTest, AMaximisedWindowCoversTheClientAndFollowsItsSize)
 {
     std::vector<HWND> docs = Documents(2);
