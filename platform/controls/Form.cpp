@@ -477,6 +477,7 @@ void TCustomForm::Dispatch(TMessage& M)
     switch (M.Msg) {
     case WM_ACTIVATE: WMActivate(M); break;
     case WM_MDIACTIVATE: WMMDIActivate(M); break;
+    case WM_MDIREFRESHMENU: MDIChildrenChanged(); break;
     case WM_SIZE:
         TCustomControl::Dispatch(M);
         // A document's state changes through its frame too (maximise, the arranging commands).

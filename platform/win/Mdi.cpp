@@ -231,7 +231,18 @@ LRESULT ClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (mine()) ShowWindow(target, SW_SHOWMAXIMIZED);
         return 0;
     case WM_MDIRESTORE:
-        if (mine()) ShowWindow(target, SW_RESTORE);
+        if (mine()) {
+            ShowWindow(target, SW_RESTORE);
+        } else if (TWindow* w = Find(target); w && w->Destroying && (w->ExStyle & WS_EX_MDICHILD) &&
+                                               w->Parent == hwnd && w->Maximized) {
+            // Hidden already: showing it again would bring it back on screen.
+            w->Maximized = false;
+            w->Style &= ~WS_MAXIMIZE;
+            Place(target, w->RestoreRect);
+        }
+        return 0;
+    case WM_MDIREFRESHMENU:
+        if (HWND frame = GetParent(hwnd)) return SendMessage(frame, WM_MDIREFRESHMENU, 0, 0);
         return 0;
     case WM_MDIDESTROY:
         if (mine()) DestroyWindow(target);

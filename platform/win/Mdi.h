@@ -11,7 +11,10 @@
 //                     after wParam (0: the active one) becomes active; going
 //                     forward sends the one left to the bottom, so that
 //                     repeated steps visit every window.
-//   WM_MDIMAXIMIZE, WM_MDIRESTORE, WM_MDIDESTROY   on the window in wParam.
+//   WM_MDIMAXIMIZE, WM_MDIRESTORE, WM_MDIDESTROY   on the window in wParam; a
+//                     window on its way out is restored where it is, unseen.
+//   WM_MDIREFRESHMENU the frame's menu (bar and window list) is brought up to
+//                     date: the client passes the message on to its frame.
 //   WM_MDICASCADE, WM_MDITILE, WM_MDIICONARRANGE   arrange the windows.
 //
 // The document window that is activated gets WM_NCACTIVATE (1) and

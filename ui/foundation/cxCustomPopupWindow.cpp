@@ -126,7 +126,16 @@ bool CloseOutsidePopups(HWND W, UINT Msg, const TPoint& Pt)
             if (IsWindowOfControl(P, W, true)) continue;
             TWinControl* Owner = P->GetOwnerControl();
             auto* OwnerPopup = dynamic_cast<TcxCustomPopupWindow*>(OwnerFormOf(P));
-            if (!IsClickInOwnerForm(P, W) && !(OwnerPopup && !OwnerPopup->IsVisible())) continue;
+            if (!IsClickInOwnerForm(P, W) && !(OwnerPopup && !OwnerPopup->IsVisible())) {
+                // A press in the frame around the owner's document, or in another document.
+                TCustomForm* Form = OwnerFormOf(P);
+                if (Form && Form->GetFormStyle() == fsMDIChild && IsClickInMdiSiblings(P, W)) {
+                    P->ClosePopup();
+                    Restart = true;
+                    break;
+                }
+                continue;
+            }
             bool OnOwner = false;
             if (Owner && (Msg == WM_LBUTTONDOWN || Msg == WM_LBUTTONDBLCLK) && IsWindowOfControl(Owner, W, true)) {
                 TRect B;
@@ -674,15 +683,40 @@ bool IsWindowOfControl(TWinControl* Control, HWND Wnd, bool IncludeChildren)
     return IncludeChildren && IsInsideControlOrPopups(Control, Wnd);
 }
 
+bool IsClickInMdiSiblings(TcxCustomPopupWindow* Popup, HWND W)
+{
+    TCustomForm* F = OwnerFormOf(Popup);
+    if (!F || !F->HandleAllocated() || !W || !Screen) return false;
+    const HWND C = GetParent(F->GetHandle());
+    if (!C) return false;
+    if (W == C) return true;
+    for (int I = 0; I < Screen->GetFormCount(); ++I) {
+        TCustomForm* Frame = Screen->GetForm(I);
+        if (Frame->GetFormStyle() != fsMDIForm || Frame->GetClientHandle() != C) continue;
+        if (IsWindowOfControl(Frame, W, true)) return true;
+        for (int K = 0; K < Frame->GetMDIChildCount(); ++K)
+            if (TCustomForm* Sibling = Frame->GetMDIChildren(K); Sibling != F && IsWindowOfControl(Sibling, W, true))
+                return true;
+        return false;
+    }
+    return false;
+}
+
 bool IsControlUnderMouse(TWinControl* Control)
 {
     if (!GetActiveWindow() || !IsControlWindowVisible(Control)) return false;
     TPoint P;
     GetMouseCursorPos(P);
     if (FindVCLWindow(P) != Control) return false;
-    HWND Top = GetFirstNonChildAncestor(Control->GetHandle());
+    // A control of a document answers to its document's activity, not to its frame's.
+    HWND Top = Control->GetHandle();
+    for (HWND H = Top; H; H = GetParent(H)) {
+        Top = H;
+        auto* Own = dynamic_cast<TCustomForm*>(TWinControl::FindControl(H));
+        if ((Own && Own->GetFormStyle() == fsMDIChild) || !(GetWindowLong(H, GWL_STYLE) & WS_CHILD)) break;
+    }
     auto* Form = dynamic_cast<TCustomForm*>(TWinControl::FindControl(Top));
-    if (Form && !Form->GetActive()) {
+    if (Form && !Form->GetActive() && Form->GetFormStyle() != fsMDIForm) {
         if (VisiblePopups().empty()) return false;
         TWinControl* Owner = VisiblePopups().front()->GetOwnerControl();
         return Owner && Owner->HandleAllocated() && (Owner->GetHandle() == Top || IsChild(Top, Owner->GetHandle()));

@@ -113,6 +113,10 @@ bool IsWindowOfControl(TWinControl* Control, HWND Wnd, bool IncludeChildren);
 // The control's window is the program's control under the mouse, and no
 // popup of another form stands in the way.
 bool IsControlUnderMouse(TWinControl* Control);
+// The popup's owner sits on a document of a frame form, and W is the
+// document's parent (the frame's client), lies in that frame or in one of
+// the frame's other documents.
+bool IsClickInMdiSiblings(TcxCustomPopupWindow* Popup, HWND W);
 
 // The three thread hooks that close popups, with the list they serve.
 void StartPopupHooks();

@@ -689,6 +689,30 @@ TEST_F(GridHintTest, NoHintOutsideTheVisibleAreaAndNoneOnceTheFormIsNoLongerActi
     delete other;
 }
 
+TEST_F(GridHintTest, OnAFrameFormTheHintStaysWhileAnotherWindowOfTheProgramIsActive)
+{
+    Form->SetFormStyle(fsMDIForm);
+    ProcessPendingMessages();
+    HintCell(40);
+    MouseTo(20, 20);
+    ASSERT_TRUE(HintShown());
+    auto* other = new TForm(Application);
+    other->SetBounds(500, 500, 100, 100);
+    other->Show();
+    ProcessPendingMessages();
+    ASSERT_FALSE(Form->GetActive());
+    ASSERT_TRUE(Application->GetActive());
+    Wait(100);
+    EXPECT_TRUE(HintShown());
+    EXPECT_TRUE(Controller()->CanShowHint());
+    // Another program active: no hint.
+    SetActiveWindow(nullptr);
+    ProcessPendingMessages();
+    ASSERT_FALSE(Application->GetActive());
+    EXPECT_FALSE(Controller()->CanShowHint());
+    delete other;
+}
+
 // ---- cell layout ---------------------------------------------------------------------
 
 TEST_F(GridViewPartsTest, ACellTakesTheSizeItComputesAndAnInvertedRectangleGivesNothing)

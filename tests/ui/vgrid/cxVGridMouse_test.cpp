@@ -256,6 +256,35 @@ TEST_F(VGridMouseTest, CaptionHintsShowOncePerEntryInTheHintWindowClass)
     Step([&] { Input::MouseUp(TInputButton::Left, At(50, 45)); });
 }
 
+TEST_F(VGridMouseTest, AFrameFormsCaptionsShowHintsWhileAnotherWindowOfTheProgramIsActive)
+{
+    const String Long = "孔深孔深孔深孔深孔深孔深孔深孔深";
+    Top->GetProperties()->SetCaption(Long);
+    Grid->GetOptionsBehavior()->SetCellHints(true);
+    TcxHotTrackController* HotTrack = Grid->GetController()->GetHotTrackController();
+    struct Case {
+        TFormStyle Style;
+        bool Shows;
+    } Cases[] = {{fsNormal, false}, {fsMDIForm, true}};
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Style);
+        Form->SetFormStyle(C.Style);
+        Grid->LayoutChanged();
+        ProcessPendingMessages();
+        auto* Other = new TForm(Application);
+        Other->SetBounds(700, 600, 100, 100);
+        Other->Show();
+        ProcessPendingMessages();
+        ASSERT_FALSE(Form->GetActive());
+        Step([&] { Input::MouseMove(At(50, 10)); });
+        Step([&] { Input::MouseMove(At(50, 45)); });
+        EXPECT_EQ(HotTrack->GetHintVisible() && HotTrack->GetHintWindow()->IsHintShowing(), C.Shows);
+        Step([&] { Input::MouseMove(At(50, 10)); });
+        delete Other;
+        ProcessPendingMessages();
+    }
+}
+
 TEST_F(VGridMouseTest, ButtonsAndDoubleClicksExpandAndCollapse)
 {
     Step([&] { Input::Click(TInputButton::Left, At(8, 8)); });

@@ -196,6 +196,13 @@ void TsuiForm::Notification(TComponent* AComponent, TOperation Operation)
 
 void TsuiForm::FormWndProc(TMessage& Message)
 {
+    // A document's window goes while its form is being freed: the frame
+    // and its client hear of it all the same.
+    if (Message.Msg == WM_DESTROY && !FDisabled && FHost && FHost->GetFormStyle() == fsMDIChild) {
+        if (FOldWndProc) FOldWndProc(Message);
+        DocumentGoing();
+        return;
+    }
     // A frame on its way out passes everything on, so the form keeps working.
     if (FDisabled || !FHost || FHost->GetComponentState().Contains(csDestroying) ||
         GetComponentState().Contains(csDestroying)) {
@@ -228,6 +235,13 @@ void TsuiForm::AfterFormMessage(TMessage& Message)
     case WM_ACTIVATE:
         if (FTitleBar) FTitleBar->SetFormActive(LOWORD(Message.WParam) != WA_INACTIVE);
         break;
+    case WM_MDIACTIVATE: {
+        // A document's title bar shows whether it is its frame's active one.
+        const bool activated = reinterpret_cast<HWND>(Message.LParam) == FHost->GetHandle();
+        if (activated) SendMessage(::GetParent(FHost->GetHandle()), WM_MDIREFRESHMENU, 0, 0);
+        if (FTitleBar) FTitleBar->SetFormActive(activated);
+        break;
+    }
     case WM_SIZE: FormSized(); break;
     case WM_NCHITTEST:
         // A child that was not to be sized keeps its size.
@@ -285,6 +299,18 @@ void TsuiForm::FormSized()
         for (int i = 0; i < FTitleBar->GetButtons()->GetCount(); ++i)
             FTitleBar->GetButtons()->GetItem(i)->UpdateMaxImages();
     UpdateRegion();
+}
+
+void TsuiForm::DocumentGoing()
+{
+    if (!FHost->HandleAllocated()) return;
+    const HWND h = FHost->GetHandle(), client = ::GetParent(h);
+    TCustomForm* main = Application ? Application->GetMainForm() : nullptr;
+    // The last document: the frame's menu shows none any more.
+    if (main && main->GetFormStyle() == fsMDIForm && main->GetClientHandle() == client &&
+        (main->GetMDIChildCount() == 0 || (main->GetMDIChildCount() == 1 && main->GetMDIChildren(0) == FHost)))
+        SendMessage(client, WM_MDIREFRESHMENU, 0, 0);
+    if (IsZoomed(h)) SendMessage(client, WM_MDIRESTORE, reinterpret_cast<WPARAM>(h), 0);
 }
 
 void TsuiForm::AppMessage(MSG& Msg, bool& Handled)

@@ -112,6 +112,8 @@ protected:
 private:
     void FormWndProc(TMessage& Message);
     void AfterFormMessage(TMessage& Message);
+    // A document going: the frame's menu drops it, a maximised one is restored.
+    void DocumentGoing();
     void AppMessage(MSG& Msg, bool& Handled);
     void CalcFrameSize(TMessage& Message);
     void FormSized();

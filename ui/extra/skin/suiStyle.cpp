@@ -7,6 +7,7 @@
 #include "platform/controls/Forms.h"
 #include "platform/graphics/ResourceBitmaps.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/win/MessageQueue.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/Window.h"
 
@@ -219,6 +220,10 @@ bool IsFormActive(TCustomForm* Form)
     if (main->GetFormStyle() == fsMDIForm && Form == main) return true;
     if (!Application->GetActive()) return false;
     if (Form == main) return true;
+    // A document counts from the moment its frame's client names it active.
+    if (main->GetFormStyle() == fsMDIForm && main->GetClientHandle() && Form->HandleAllocated() &&
+        reinterpret_cast<HWND>(SendMessage(main->GetClientHandle(), WM_MDIGETACTIVE, 0, 0)) == Form->GetHandle())
+        return true;
     return Form->GetActive();
 }
 
