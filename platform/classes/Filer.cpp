@@ -610,6 +610,7 @@ TComponent* TReader::ReadRoot(TComponent* Root)
         FLoaded.push_back(result);
         result->ReadState(this);
         SetReferences();
+        RunAfterRead();
     } catch (...) {
         for (auto it = FUndo.rbegin(); it != FUndo.rend(); ++it) {
             try {
@@ -714,6 +715,13 @@ void TReader::ReadProperty(TPersistent* Instance)
         if (!info) Damage("没有这个属性");
         if (info->Kind != TPropKind::Object) Damage(path[i] + " 不是对象属性");
         object = dynamic_cast<TPersistent*>(info->GetObject(*object));
+        if (!object && FChecking && FScratch) {
+            // A copy the walk made stands outside the parent it is read
+            // into, and some objects come only from that parent (a column's
+            // data binding from its view): the read itself sees the path.
+            SkipValue();
+            return;
+        }
         if (!object) Damage(path[i] + " 没有对象");
     }
     const TPropInfo* info = GetPropInfo(object, path.back());
@@ -908,6 +916,29 @@ void TReader::SetReferences()
     }
     FComponent = nullptr;
     FItemDepth = 0;
+}
+
+void TReader::AfterRead(std::function<void()> Proc)
+{
+    // The walk sets nothing, so it leaves nothing to do afterwards.
+    if (FChecking || !Proc) return;
+    FAfterRead.push_back({std::move(Proc), FClassName, FPropName});
+}
+
+void TReader::RunAfterRead()
+{
+    std::vector<TAfterRead> pending = std::move(FAfterRead);
+    FAfterRead.clear();
+    for (const TAfterRead& after : pending) {
+        FClassName = after.ClassName;
+        FPropName = after.Path;
+        try {
+            after.Proc();
+        } catch (const EReadError& E) {
+            if (E.Message.rfind("组件流损坏", 0) == 0) throw;
+            Damage(E.Message);
+        }
+    }
 }
 
 void TReader::ReadCollection(TCollection* Value)

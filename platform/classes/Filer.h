@@ -26,6 +26,10 @@ using TReaderProc = std::function<void(TReader* Reader)>;
 using TWriterProc = std::function<void(TWriter* Writer)>;
 using TStreamProc = std::function<void(TStream* Stream)>;
 
+// Every class registered by name (RegisterClass), in the order registered:
+// the classes a stream may name.
+std::vector<TClass> GetRegisteredClasses();
+
 // The first four bytes of every component stream.
 constexpr char kComponentSignature[4] = {'L', 'C', 'S', '1'};
 
@@ -128,6 +132,14 @@ public:
     bool EndOfList();
     // Reads the items into Value (cleared first, inside an update bracket).
     void ReadCollection(TCollection* Value);
+    // Work a stream property's reader leaves until the whole stream is read,
+    // because its value names components read after it: run after the
+    // references are set and before Loaded, in the order given. An
+    // EReadError it raises refuses the stream like any damage, naming the
+    // class and the property that held the value; the components the read
+    // made are freed. Proc must not change anything before it has found
+    // everything it needs.
+    void AfterRead(std::function<void()> Proc);
 
 private:
     TValueType ReadValue();
@@ -198,6 +210,12 @@ private:
         int ItemDepth = 0;
     };
     std::vector<TFixup> FFixups;
+    struct TAfterRead {
+        std::function<void()> Proc;
+        String ClassName, Path;   // for errors
+    };
+    std::vector<TAfterRead> FAfterRead;
+    void RunAfterRead();
     // The walk's view of the components the stream holds: name and class.
     std::vector<std::pair<String, TClass>> FStreamComponents;
     TComponent* FComponent = nullptr;   // whose properties are being read

@@ -893,8 +893,8 @@ public:
     // criteria hold anything.
     void DefineProperties(TFiler* Filer) override;
     // A tree read while its controller is read from a form stream names
-    // items that come later in the stream: it is kept and taken here, from
-    // the controller's Loaded.
+    // items that come later in the stream: it is kept and taken here, once
+    // the whole stream is read and before it counts as read.
     void ApplyLoadedCriteria();
 
     TcxCustomDataController* GetController() const { return FController; }
@@ -1113,6 +1113,11 @@ public:
     TcxDataSummary& operator=(const TcxDataSummary&) = delete;
 
     void Assign(TPersistent* Source) override;
+    // The footer items, the default group items and the summary groups as
+    // the stream properties "FooterSummaryItems", "DefaultGroupSummaryItems"
+    // and "SummaryGroups", each stored when it holds any; the columns they
+    // name are found once the whole stream is read.
+    void DefineProperties(TFiler* Filer) override;
     virtual void InitValues(TcxDataSummaryItems* AItems, std::vector<int>& ACounts, std::vector<Variant>& AValues);
     virtual void AccumulateRange(TcxDataSummaryItems* AItems, int AFromPos, int AToPos, std::vector<Variant>& AValues,
                                  std::vector<int>& ACounts);

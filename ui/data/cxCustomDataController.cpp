@@ -878,7 +878,6 @@ void TcxCustomDataController::RemoveDataChangedListener(TObject* AObject)
 
 void TcxCustomDataController::Loaded()
 {
-    FFilter->ApplyLoadedCriteria();
     if (FNotifyPendingWhileLoading) {
         FNotifyPendingWhileLoading = false;
         NotifyDataChanged();

@@ -110,7 +110,7 @@ void TcxDataFilterCriteria::DefineProperties(TFiler* Filer)
     TcxFilterCriteria::DefineProperties(Filer);
     Filer->DefineBinaryProperty(
         "Criteria",
-        [this](TStream* AStream) {
+        [this, Filer](TStream* AStream) {
             if (!FController->IsLoading()) {
                 LoadFromStream(AStream);
                 return;
@@ -120,6 +120,9 @@ void TcxDataFilterCriteria::DefineProperties(TFiler* Filer)
             AStream->SetPosition(0);
             kept->CopyFrom(AStream, AStream->GetSize());
             FLoadedCriteria = std::move(kept);
+            // Taken once every item is read, still inside the read, so that
+            // a tree naming an item the stream does not hold refuses it.
+            if (auto* reader = dynamic_cast<TReader*>(Filer)) reader->AfterRead([this] { ApplyLoadedCriteria(); });
         },
         [this](TStream* AStream) { SaveToStream(AStream); }, HasCriteriaData());
 }

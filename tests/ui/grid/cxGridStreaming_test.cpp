@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/classes/Filer.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/ui/grid/GridTableViewTestSupport.h"
 #include "ui/data/cxCustomData.h"
+#include "tests/support/FullRepaint.h"
+#include "ui/editors/text/cxComboBox.h"
 #include "ui/editors/value/cxCheckBox.h"
+#include "ui/editors/value/cxDateEdit.h"
 #include "ui/editors/value/cxSpinEdit.h"
 #include "ui/grid/cxGridDataBinding.h"
 #include "ui/grid/cxGridTableController.h"
@@ -321,6 +328,244 @@ TEST_F(GridStreamingTest, ADamagedGridStreamIsRefusedAndTheFormKeepsNothing)
         }
         EXPECT_EQ(Other->GetComponentCount(), 0) << c.what;
     }
+}
+
+// ---- summaries ----------------------------------------------------------------------------
+
+// How a summary item reads: kind, position, format and the name of its column.
+struct TSummaryItemText {
+    TcxSummaryKind Kind;
+    TcxSummaryPosition Position;
+    String Format;
+    String Column;
+    bool operator==(const TSummaryItemText&) const = default;
+};
+
+std::vector<TSummaryItemText> ItemTexts(TcxDataSummaryItems* AItems)
+{
+    std::vector<TSummaryItemText> out;
+    for (int i = 0; i < AItems->Count(); ++i) {
+        TcxDataSummaryItem* item = AItems->Items(i);
+        auto* column = dynamic_cast<TComponent*>(item->GetItemLink());
+        out.push_back({item->GetKind(), item->GetPosition(), item->GetFormat(), column ? column->GetName() : String()});
+    }
+    return out;
+}
+
+class GridSummaryStreamingTest : public GridStreamingTest {
+protected:
+    void SetUp() override
+    {
+        GridStreamingTest::SetUp();
+        Type = Column("ColType", "类型");
+        Depth = Column("ColDepth", "深度");
+        Depth->GetDataBinding()->SetValueType("Float");
+        Data()->BeginUpdate();
+        Data()->SetRecordCount(3);
+        const std::vector<std::vector<Variant>> rows = {
+            {Variant("地形点"), Variant(1.5)}, {Variant("地形点"), Variant(2.5)}, {Variant("水准点"), Variant(4.0)}};
+        for (int r = 0; r < 3; ++r)
+            for (int i = 0; i < 2; ++i) Data()->SetValue(r, i, rows[static_cast<size_t>(r)][static_cast<size_t>(i)]);
+        Data()->EndUpdate();
+        View->GetOptionsView()->SetFooter(true);
+    }
+    TcxDataSummary* Summary() const { return Data()->GetSummary(); }
+    // Each kind of summary object, one with no column among them.
+    void AddSummaries()
+    {
+        Summary()->GetFooterSummaryItems()->Add(Depth, spFooter, skSum, "合计 0.0");
+        Summary()->GetFooterSummaryItems()->Add(Type, spFooter, skCount);
+        Summary()->GetDefaultGroupSummaryItems()->Add(Depth, spFooter, skMax, "0.00");
+        Summary()->GetDefaultGroupSummaryItems()->Add(nullptr, spGroup, skCount);
+        TcxDataSummaryGroup* group = Summary()->GetSummaryGroups()->Add();
+        group->GetLinks()->Add(Type);
+        group->GetSummaryItems()->Add(Depth, spGroup, skAverage, "均 0.0");
+    }
+    TcxDataSummary* ReadSummary() const { return Find<TcxGridTableView>("View1")->GetDataController()->GetSummary(); }
+
+    TcxGridColumn* Type = nullptr;
+    TcxGridColumn* Depth = nullptr;
+};
+
+TEST_F(GridSummaryStreamingTest, SummariesAreReadBackBoundToTheColumnsOfTheNewForm)
+{
+    AddSummaries();
+    ReadBack(Written());
+    TcxDataSummary* read = ReadSummary();
+    EXPECT_EQ(ItemTexts(read->GetFooterSummaryItems()), ItemTexts(Summary()->GetFooterSummaryItems()));
+    EXPECT_EQ(ItemTexts(read->GetDefaultGroupSummaryItems()), ItemTexts(Summary()->GetDefaultGroupSummaryItems()));
+    ASSERT_EQ(read->GetSummaryGroups()->Count(), 1);
+    TcxDataSummaryGroup* group = read->GetSummaryGroups()->Items(0);
+    EXPECT_EQ(ItemTexts(group->GetSummaryItems()), ItemTexts(Summary()->GetSummaryGroups()->Items(0)->GetSummaryItems()));
+    ASSERT_EQ(group->GetLinks()->Count(), 1);
+    EXPECT_EQ(group->GetLinks()->Items(0)->GetItemLink(), Find<TcxGridColumn>("ColType"));
+    // Bound to the new form's columns, they sum its records at once.
+    EXPECT_EQ(read->GetFooterSummaryItems()->Items(0)->GetItemLink(), Find<TcxGridColumn>("ColDepth"));
+    EXPECT_EQ(read->GetFooterSummaryDisplayText(0), "合计 8.0");
+    EXPECT_EQ(read->GetFooterSummaryDisplayText(1), Summary()->GetFooterSummaryDisplayText(1));
+}
+
+TEST_F(GridSummaryStreamingTest, ASummaryWithoutItemsStoresNothing)
+{
+    const String bytes = Written();
+    for (const char* name : {"FooterSummaryItems", "DefaultGroupSummaryItems", "SummaryGroups"})
+        EXPECT_FALSE(Holds(bytes, name)) << name;
+    ReadBack(bytes);
+    EXPECT_EQ(ReadSummary()->GetFooterSummaryItems()->Count(), 0);
+}
+
+TEST_F(GridSummaryStreamingTest, ADamagedSummaryIsRefusedNamingItAndTheFormKeepsNothing)
+{
+    Summary()->GetFooterSummaryItems()->Add(Depth, spFooter, skSum);
+    const String bytes = Written();
+    const String footer = "FooterSummaryItems";
+    const size_t at = bytes.find(footer);
+    ASSERT_NE(at, String::npos);
+    struct Case {
+        const char* what;
+        String from, to;   // replaced after the property's name
+        const char* named;
+    };
+    const std::vector<Case> cases = {
+        {"a column the stream does not hold", String(1, char(vaString)) + String(1, char(8)) + "ColDepth",
+         String(1, char(vaString)) + String(1, char(8)) + "ColDeptX", "ColDeptX"},
+        {"an unknown kind", "\x05skSum", "\x05skSux", "skSux"},
+        {"a text where a kind belongs", String(1, char(vaIdent)) + "\x05skSum", String(1, char(vaString)) + "\x05skSum",
+         "FooterSummaryItems"},
+    };
+    for (const Case& c : cases) {
+        String damaged = bytes;
+        const size_t from = damaged.find(c.from, at + footer.size());
+        ASSERT_NE(from, String::npos) << c.what;
+        damaged.replace(from, c.from.size(), c.to);
+        try {
+            ReadBack(damaged);
+            ADD_FAILURE() << c.what;
+        } catch (const EReadError& E) {
+            EXPECT_NE(E.Message.find("TcxGridTableView.DataController.Summary.FooterSummaryItems"), String::npos)
+                << c.what << ": " << E.Message;
+            EXPECT_NE(E.Message.find(c.named), String::npos) << c.what << ": " << E.Message;
+        }
+        EXPECT_EQ(Other->GetComponentCount(), 0) << c.what;
+        EXPECT_EQ(Other->GetControlCount(), 0) << c.what;
+    }
+}
+
+// The filter keeps its column by the column's ID, which the read hands out
+// afresh: a tree naming an ID no column read has is refused within the read,
+// not later when the form already holds the grid.
+TEST_F(GridStreamingTest, AFilterNamingAColumnTheStreamDoesNotHoldIsRefusedWithinTheRead)
+{
+    TcxGridColumn* gone = Column("ColGone", "旧");
+    TcxGridColumn* hole = Column("ColHole", "孔号");
+    Fill({{"x", "ZK1"}, {"y", "ZK2"}});
+    View->GetDataController()->GetFilter()->AddItem(nullptr, hole, ckEqual, Variant("ZK2"), "ZK2");
+    delete gone;
+    ASSERT_EQ(hole->GetID(), 1);
+    try {
+        ReadBack(Written());
+        ADD_FAILURE() << "read";
+    } catch (const EReadError& E) {
+        EXPECT_NE(E.Message.find("DataController.Filter.Criteria"), String::npos) << E.Message;
+    }
+    EXPECT_EQ(Other->GetComponentCount(), 0);
+    EXPECT_EQ(Other->GetControlCount(), 0);
+}
+
+// ---- the whole screen ---------------------------------------------------------------------
+
+// A grid with two levels, a table view with five columns of different
+// editors, a filter and a footer summary, read into a new form of the same
+// size: the new form shows the same pixels and holds the same records.
+TEST_F(GridStreamingTest, AGridReadIntoANewFormShowsTheSameScreenAndTheSameData)
+{
+    Level->SetCaption("钻孔");
+    TcxGridLevel* second = Grid->GetRootLevel()->Add(Form);
+    second->SetName("Level2");
+    second->SetCaption("剖面");
+    TcxGridTableView* view2 = MakeTableView();
+    view2->SetName("View2");
+    second->SetGridView(view2);
+    Grid->GetRootLevelOptions()->SetDetailTabsPosition(dtpTop);
+
+    TcxGridColumn* hole = Column("ColHole", "孔号");
+    TcxGridColumn* depth = Column("ColDepth", "深度");
+    depth->SetPropertiesClass(ClassOf<TcxSpinEditProperties>());
+    depth->GetDataBinding()->SetValueType("Float");
+    TcxGridColumn* done = Column("ColDone", "完成");
+    done->SetPropertiesClass(ClassOf<TcxCheckBoxProperties>());
+    done->GetDataBinding()->SetValueType("Boolean");
+    TcxGridColumn* date = Column("ColDate", "日期");
+    date->SetPropertiesClass(ClassOf<TcxDateEditProperties>());
+    date->GetDataBinding()->SetValueType("DateTime");
+    TcxGridColumn* kind = Column("ColKind", "类别");
+    kind->SetPropertiesClass(ClassOf<TcxComboBoxProperties>());
+    for (TcxGridColumn* column : {hole, depth, done, date, kind}) column->SetWidth(56);
+    View->GetOptionsView()->SetFooter(true);
+    Data()->BeginUpdate();
+    Data()->SetRecordCount(4);
+    const std::vector<std::vector<Variant>> rows = {
+        {Variant("ZK1"), Variant(1.5), Variant(true), VarFromDateTime(46000.0), Variant("黏土")},
+        {Variant("ZK2"), Variant(0.5), Variant(false), VarFromDateTime(46001.0), Variant("砂土")},
+        {Variant("ZK3"), Variant(4.25), Variant(true), VarFromDateTime(46002.0), Variant("碎石")},
+        {Variant("ZK4"), Variant(2.0), Variant(false), VarFromDateTime(46003.0), Variant("黏土")}};
+    for (int r = 0; r < 4; ++r)
+        for (int i = 0; i < 5; ++i) Data()->SetValue(r, i, rows[static_cast<size_t>(r)][static_cast<size_t>(i)]);
+    Data()->EndUpdate();
+    TcxDataFilterCriteria* filter = Data()->GetFilter();
+    filter->AddItem(nullptr, depth, ckGreater, Variant(1.0), "1");
+    filter->SetActive(true);
+    Data()->GetSummary()->GetFooterSummaryItems()->Add(depth, spFooter, skSum, "0.00");
+    Data()->GetSummary()->GetFooterSummaryItems()->Add(hole, spFooter, skCount);
+    // Where a view read afresh has its focus: on the first column, on no
+    // record. The focus is the user's, not the form's, and no stream keeps it.
+    View->GetTableController()->SetFocusedRecordIndex(-1);
+    hole->SetFocused(true);
+    ProcessPendingMessages();
+    ASSERT_EQ(Data()->GetRowCount(), 3);
+
+    const String bytes = Written();
+    // Each form is seen while it is the active one.
+    const std::vector<uint32_t> was = testsupport::WindowPixels(Form->GetHandle());
+    if (const char* png = std::getenv("LORVANE_REPAINT_PNG")) SaveWindowToPng(Form->GetHandle(), std::string(png) + "/written.png");
+    delete Other;
+    Other = new TForm(nullptr);
+    Other->SetBorderStyle(bsNone);
+    TMemoryStream stream;
+    stream.WriteBuffer(bytes.data(), static_cast<int>(bytes.size()));
+    stream.SetPosition(0);
+    stream.ReadComponent(Other);
+    Other->SetBounds(Form->GetLeft(), Form->GetTop(), Form->GetWidth(), Form->GetHeight());
+    Other->Show();
+    ProcessPendingMessages();
+
+    auto* view = Find<TcxGridTableView>("View1");
+    ASSERT_NE(view, nullptr);
+    TcxCustomDataController* data = view->GetDataController();
+    ASSERT_EQ(data->GetRecordCount(), 4);
+    for (int r = 0; r < 4; ++r)
+        for (int i = 0; i < 5; ++i) {
+            const Variant was = Data()->GetValue(r, i), is = data->GetValue(r, i);
+            EXPECT_EQ(VarType(is), VarType(was)) << r << "," << i;
+            EXPECT_EQ(VarToStr(is), VarToStr(was)) << r << "," << i;
+        }
+    EXPECT_EQ(data->GetRowCount(), 3);
+    EXPECT_EQ(data->GetSummary()->GetFooterSummaryDisplayText(0), "7.75");
+    EXPECT_EQ(data->GetSummary()->GetFooterSummaryDisplayText(1), "3");
+
+    const std::vector<uint32_t> is = testsupport::WindowPixels(Other->GetHandle());
+    ASSERT_FALSE(was.empty());
+    ASSERT_EQ(was.size(), is.size());
+    // Where they differ, as a rectangle of the form's pixels.
+    const int width = static_cast<int>(was[0]);
+    int left = width, top = INT32_MAX, right = -1, bottom = -1;
+    for (size_t i = 1; i < was.size(); ++i) {
+        if (was[i] == is[i]) continue;
+        const int x = static_cast<int>((i - 1) % static_cast<size_t>(width)), y = static_cast<int>((i - 1) / static_cast<size_t>(width));
+        left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+    }
+    if (const char* png = std::getenv("LORVANE_REPAINT_PNG")) SaveWindowToPng(Other->GetHandle(), std::string(png) + "/read.png");
+    EXPECT_EQ(right, -1) << "differing in (" << left << ", " << top << ") - (" << right << ", " << bottom << ")";
 }
 
 }  // namespace
