@@ -7,6 +7,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/controls/Controls.h"
 #include "ui/extra/lists/RzListBox.h"
+#include "ui/extra/lists/RzOldProps.h"
 
 namespace {
 
@@ -240,6 +241,13 @@ void TRzFrameController::Assign(TPersistent* Source)
     FFrameVisible = o->FFrameVisible;
     FFramingPreference = o->FFramingPreference;
     ResumeUpdates();
+}
+
+void TRzFrameController::DefineProperties(TFiler* Filer)
+{
+    TComponent::DefineProperties(Filer);
+    DefineOldFrameProperties(Filer, {[this](bool V) { SetFrameHotTrack(V); }, [this](TFrameStyle V) { SetFrameStyle(V); },
+                                     [this](TFrameStyle V) { SetFrameHotStyle(V); }});
 }
 
 void TRzFrameController::Loaded()

@@ -117,6 +117,8 @@ public:
     virtual void ApplyProperty(TControl* Control, TRzFrameControllerProperty Property);
     virtual void ApplyToAll(TRzFrameControllerProperty Property);
     void Assign(TPersistent* Source) override;
+    // Reads the frame properties older forms hold (RzOldProps.h).
+    void DefineProperties(TFiler* Filer) override;
     void Loaded() override;
     bool OverridesNotification() const override { return true; }
     void Notification(TComponent* AComponent, TOperation Operation) override;

@@ -12,6 +12,7 @@
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Text.h"
+#include "ui/extra/lists/RzOldProps.h"
 
 namespace {
 
@@ -129,6 +130,13 @@ void TRzCustomListBox::MouseMove(TShiftState Shift, int X, int Y)
 {
     TCustomListBox::MouseMove(Shift, X, Y);
     UpdateItemHint(X, Y);
+}
+
+void TRzCustomListBox::DefineProperties(TFiler* Filer)
+{
+    TCustomListBox::DefineProperties(Filer);
+    DefineOldFrameProperties(Filer, {[this](bool V) { SetFrameHotTrack(V); }, [this](TFrameStyle V) { SetFrameStyle(V); },
+                                     [this](TFrameStyle V) { SetFrameHotStyle(V); }});
 }
 
 void TRzCustomListBox::Loaded()

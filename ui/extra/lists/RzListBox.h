@@ -113,6 +113,8 @@ protected:
     void HideItemHint();
 
     void Loaded() override;
+    // Reads the frame properties older forms hold (RzOldProps.h).
+    void DefineProperties(TFiler* Filer) override;
     void CreateWnd() override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
 
