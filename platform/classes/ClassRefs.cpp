@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/classes/Filer.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -95,6 +96,8 @@ TClass GetClass(const String& ClassName)
         if (c->ClassNameIs(ClassName)) return c;
     return nullptr;
 }
+
+std::vector<TClass> GetRegisteredClasses() { return Registered(); }
 
 TClass FindClass(const String& ClassName)
 {

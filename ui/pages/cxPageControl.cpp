@@ -2,6 +2,8 @@
 // active tab shown, and the tab kept in step with its page.
 
 #include <algorithm>
+#include <cassert>
+#include <utility>
 
 #include "platform/classes/Filer.h"
 #include "platform/controls/Forms.h"
@@ -35,10 +37,12 @@ void WithEventsLocked(TcxCustomTabControl* Control, F f)
 
 }  // namespace
 
-TcxPageControl::TcxPageControl(TComponent* AOwner) : TcxCustomTabControl(AOwner)
+namespace {
+
+// What a page control and its pages store in a form stream, described once
+// before the first of either is made.
+void PublishPageProperties()
 {
-    // What a page control and its pages store in a form stream, described
-    // once before the first is made.
     static const bool published = [] {
         using C = TcxPageControl;
         PublishReference<C, TcxTabSheet>("ActivePage", &C::GetActivePage, &C::SetActivePage);
@@ -46,10 +50,25 @@ TcxPageControl::TcxPageControl(TComponent* AOwner) : TcxCustomTabControl(AOwner)
         PublishBool<S>("Highlighted", &S::GetHighlighted, &S::SetHighlighted, false);
         PublishOrd<S>("ImageIndex", &S::GetImageIndex, &S::SetImageIndex, -1);
         PublishBool<S>("TabVisible", &S::GetTabVisible, &S::SetTabVisible, true);
+        // A page fills its page control and is hidden until it is the
+        // active one: those are what it starts with and is not stored with.
+        for (auto [name, value] : {std::pair<const char*, int64_t>{"Align", alClient}, {"Visible", 0}}) {
+            const TPropInfo* control = GetPropInfo(ClassOf<TControl>(), name);
+            assert(control && "controls publish their alignment and visibility first");
+            TPropInfo info = *control;
+            info.Owner = ClassOf<S>();
+            info.IsInstance = [](const TObject& O) { return dynamic_cast<const S*>(&O) != nullptr; };
+            info.OrdDefault = value;
+            PublishProp(std::move(info));
+        }
         return true;
     }();
     (void)published;
 }
+
+}  // namespace
+
+TcxPageControl::TcxPageControl(TComponent* AOwner) : TcxCustomTabControl(AOwner) { PublishPageProperties(); }
 
 void TcxPageControl::GetChildren(const TGetChildProc& Proc, TComponent*)
 {
@@ -352,6 +371,7 @@ void TcxPageControl::MovePage(TcxTabSheet* Page, int NewIndex)
 
 TcxTabSheet::TcxTabSheet(TComponent* AOwner) : TCustomControl(AOwner)
 {
+    PublishPageProperties();
     SetAlign(alClient);
     ControlStyle = ControlStyle + TControlStyle{csAcceptsControls, csNoDesignVisible};
     SetVisible(false);
