@@ -1,6 +1,7 @@
 // The built-in element table and the routines the skinned controls share.
 #include <gtest/gtest.h>
 
+#include "platform/controls/ExtCtrls.h"
 #include "platform/graphics/ResourceBitmaps.h"
 #include "tests/ui/extra/skin/SkinFixture.h"
 #include "ui/extra/skin/suiStyle.h"
