@@ -579,6 +579,8 @@ private:
     TcxTabSheet* FActivePage = nullptr;
     TcxTabSheet* FNewDockSheet = nullptr;
     TcxTabSheet* FUndockingSheet = nullptr;
+    // The pages made for dock clients (compared only: a page may be gone).
+    std::vector<TcxTabSheet*> FDockSheets;
     bool FFocusable = true;
     bool FInsertingPage = false;
     // While the active page changes: focus moved by the change brings no page forward.

@@ -59,6 +59,8 @@ int TcxPageControl::DockClient(TDragDockObject* DragDockObject, TPoint)
         delete sheet;
         throw;
     }
+    std::erase_if(FDockSheets, [this](TcxTabSheet* p) { return std::find(FPages.begin(), FPages.end(), p) == FPages.end(); });
+    FDockSheets.push_back(sheet);
     sheet->SetTabVisible(client->GetVisible());
     if (client->GetVisible()) SetActivePage(sheet);
     client->SetAlign(alClient);
@@ -95,7 +97,17 @@ void TcxPageControl::DoRemoveDockClient(TControl* Client)
 {
     TcxCustomTabControl::DoRemoveDockClient(Client);
     TcxTabSheet* page = FUndockingSheet;
+    if (!page && !IsGoing()) {
+        // A client freed while docked has left its page already: the empty
+        // page made for it goes too.
+        for (TcxTabSheet* p : FPages)
+            if (p->GetControlCount() == 0 && std::find(FDockSheets.begin(), FDockSheets.end(), p) != FDockSheets.end()) {
+                page = p;
+                break;
+            }
+    }
     if (!page || IsGoing()) return;
+    std::erase(FDockSheets, page);
     // The page goes with its client; the next one shows when it was shown.
     if (page == FActivePage) SelectNextPage(true);
     FUndockingSheet = nullptr;

@@ -58,6 +58,29 @@ public:
     TPanel* Client = nullptr;
 };
 
+TEST_F(PageDockTest, AClientFreedWhileDockedTakesItsPageWithItButNoOtherEmptyPage)
+{
+    MakeScene();
+    ASSERT_TRUE(Client->ManualDock(Pages));
+    auto* gamma = new TcxTabSheet(Form);
+    gamma->SetCaption("Gamma");
+    gamma->SetPageControl(Pages);
+    ASSERT_EQ(Captions(), (std::vector<String>{"Alpha", "Beta", "", "Gamma"}));
+    Pages->SetActivePage(Pages->GetPage(2));
+    delete Client;
+    Client = nullptr;
+    EXPECT_EQ(Captions(), (std::vector<String>{"Alpha", "Beta", "Gamma"}));
+    EXPECT_EQ(Pages->GetActivePage(), gamma);
+    EXPECT_EQ(Pages->GetDockClientCount(), 0);
+    // A second client docks and is freed the same way; the empty page of the
+    // program's own stays.
+    TPanel* second = MakeClient("图层");
+    ASSERT_TRUE(second->ManualDock(Pages));
+    ASSERT_EQ(Pages->GetPageCount(), 4);
+    delete second;
+    EXPECT_EQ(Captions(), (std::vector<String>{"Alpha", "Beta", "Gamma"}));
+}
+
 TEST_F(PageDockTest, ADockedControlGetsAPageOfItsOwnThatFollowsIt)
 {
     MakeScene();
