@@ -508,7 +508,7 @@ UINT TCustomLabel::TextFlags() const
     if (FWordWrap) f |= DT_WORDBREAK;
     if (FWordWrap && BreakLongWords) f |= DT_EDITCONTROL;
     if (!ShowAccelChar) f |= DT_NOPREFIX;
-    return f | DT_EXPANDTABS;
+    return DrawTextBiDiModeFlags(f | DT_EXPANDTABS);
 }
 
 bool TCustomLabel::CanAutoSize(int& NewWidth, int& NewHeight)

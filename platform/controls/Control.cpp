@@ -8,9 +8,11 @@
 #include "platform/controls/DockTree.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/Menus.h"
+#include "platform/rtl/Locale.h"
 #include "platform/win/Input.h"
 #include "platform/win/Kernel.h"
 #include "platform/win/Paint.h"
+#include "platform/win/Text.h"
 #include "platform/win/SysMetrics.h"
 
 TShiftState KeysToShiftState(WORD Keys)
@@ -318,6 +320,46 @@ void TControl::SetColor(TColor Value)
     Perform(CM_COLORCHANGED);
 }
 
+void TControl::SetBiDiMode(TBiDiMode Value)
+{
+    if (FBiDiMode == Value) return;
+    FBiDiMode = Value;
+    FParentBiDiMode = false;
+    Perform(CM_BIDIMODECHANGED);
+}
+
+void TControl::SetParentBiDiMode(bool Value)
+{
+    if (FParentBiDiMode == Value) return;
+    FParentBiDiMode = Value;
+    if (FParent && Value && !GetComponentState().Contains(csReading)) Perform(CM_PARENTBIDIMODECHANGED);
+}
+
+bool TControl::UseRightToLeftAlignment() const { return SysLocale.MiddleEast && FBiDiMode == bdRightToLeft; }
+
+bool TControl::UseRightToLeftReading() const { return SysLocale.MiddleEast && FBiDiMode != bdLeftToRight; }
+
+bool TControl::UseRightToLeftScrollBar() const
+{
+    return SysLocale.MiddleEast && (FBiDiMode == bdRightToLeft || FBiDiMode == bdRightToLeftNoAlign);
+}
+
+bool TControl::IsRightToLeft() const
+{
+    return UseRightToLeftAlignment() || UseRightToLeftReading() || UseRightToLeftScrollBar();
+}
+
+UINT TControl::DrawTextBiDiModeFlags(UINT Flags) const
+{
+    if (UseRightToLeftAlignment()) {
+        if ((Flags & DT_RIGHT) == DT_RIGHT) Flags &= ~DT_RIGHT;
+        else if ((Flags & DT_CENTER) != DT_CENTER) Flags |= DT_RIGHT;
+    }
+    return Flags | DrawTextBiDiModeFlagsReadingOnly();
+}
+
+UINT TControl::DrawTextBiDiModeFlagsReadingOnly() const { return UseRightToLeftReading() ? DT_RTLREADING : 0; }
+
 void TControl::SetParentColor(bool Value)
 {
     if (FParentColor == Value) return;
@@ -425,6 +467,8 @@ void TControl::Dispatch(TMessage& M)
     case CM_PARENTFONTCHANGED: CMParentFontChanged(M); break;
     case CM_PARENTCOLORCHANGED: CMParentColorChanged(M); break;
     case CM_PARENTSHOWHINTCHANGED: CMParentShowHintChanged(M); break;
+    case CM_BIDIMODECHANGED: CMBiDiModeChanged(M); break;
+    case CM_PARENTBIDIMODECHANGED: CMParentBiDiModeChanged(M); break;
     case CM_TEXTCHANGED: CMTextChanged(M); break;
     case CM_CURSORCHANGED: CMCursorChanged(M); break;
     case CM_MOUSEENTER: CMMouseEnter(M); break;
@@ -553,6 +597,20 @@ void TControl::CMParentShowHintChanged(TMessage&)
         FShowHint = FParent->GetShowHint();
         FParentShowHint = true;
     }
+}
+
+void TControl::CMBiDiModeChanged(TMessage& Message)
+{
+    // WParam 1: a caller that repaints by itself.
+    if (SysLocale.MiddleEast && Message.WParam == 0) Invalidate();
+}
+
+void TControl::CMParentBiDiModeChanged(TMessage&)
+{
+    if (!FParentBiDiMode || !FParent) return;
+    SetBiDiMode(FParent->GetBiDiMode());
+    // Taking the parent's mode keeps following it.
+    FParentBiDiMode = true;
 }
 
 void TControl::CMTextChanged(TMessage&)

@@ -44,6 +44,11 @@ using TShiftState = Set<TShiftStateItem>;
 enum TDragMode { dmManual, dmAutomatic };
 enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
 enum TDragKind { dkDrag, dkDock };
+// The direction a control's text reads in, and the side it aligns to:
+// bdRightToLeft reads from the right and mirrors the alignment and the
+// scroll bar; bdRightToLeftNoAlign keeps the alignment; bdRightToLeftReadingOnly
+// changes only the reading.
+enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
 enum TBorderStyle { bsNone = 0, bsSingle = 1, bsSizeable = 2, bsDialog = 3, bsToolWindow = 4, bsSizeToolWin = 5 };
 
 enum TControlStyleItem {
@@ -186,6 +191,26 @@ public:
     void SetCaption(const String& Value) { SetText(Value); }
     TCursor GetCursor() const { return FCursor; }
     void SetCursor(TCursor Value);
+
+    // ---- reading order ------------------------------------------------------------
+    // Setting BiDiMode stops following the parent's (ParentBiDiMode, on by
+    // default); a change reaches the control (CM_BIDIMODECHANGED) and the
+    // children that follow it.
+    TBiDiMode GetBiDiMode() const { return FBiDiMode; }
+    void SetBiDiMode(TBiDiMode Value);
+    bool GetParentBiDiMode() const { return FParentBiDiMode; }
+    void SetParentBiDiMode(bool Value);
+    // What the mode asks of the control, on a system that lays out
+    // right-to-left text (SysLocale.MiddleEast).
+    virtual bool UseRightToLeftAlignment() const;
+    virtual bool UseRightToLeftReading() const;
+    virtual bool UseRightToLeftScrollBar() const;
+    bool IsRightToLeft() const;
+    // DrawText flags as the control reads: DT_LEFT and DT_RIGHT swap (centred
+    // text stays) when it aligns to the right, DT_RTLREADING is added when it
+    // reads from the right.
+    UINT DrawTextBiDiModeFlags(UINT Flags) const;
+    UINT DrawTextBiDiModeFlagsReadingOnly() const;
     String Hint;
     bool GetShowHint() const { return FShowHint; }
     void SetShowHint(bool Value);
@@ -366,6 +391,8 @@ protected:
     virtual void CMParentFontChanged(TMessage& Message);
     virtual void CMParentColorChanged(TMessage& Message);
     virtual void CMParentShowHintChanged(TMessage& Message);
+    virtual void CMBiDiModeChanged(TMessage& Message);
+    virtual void CMParentBiDiModeChanged(TMessage& Message);
     virtual void CMTextChanged(TMessage& Message);
     virtual void CMCursorChanged(TMessage& Message);
     virtual void CMMouseEnter(TMessage& Message);
@@ -388,6 +415,8 @@ private:
     bool FParentFont = true;
     bool FShowHint = false;
     bool FParentShowHint = true;
+    TBiDiMode FBiDiMode = bdLeftToRight;
+    bool FParentBiDiMode = true;
     bool FAutoSize = false;
     TAlign FAlign = alNone;
     TAnchors FAnchors{akLeft, akTop};
@@ -592,6 +621,7 @@ protected:
     virtual void CMEnabledChanged(TMessage& Message) override;
     virtual void CMVisibleChanged(TMessage& Message) override;
     virtual void CMTextChanged(TMessage& Message) override;
+    void CMBiDiModeChanged(TMessage& Message) override;
     virtual void CMShowingChanged(TMessage& Message);
     virtual void CMEnter(TMessage& Message) { (void)Message; DoEnter(); }
     virtual void CMExit(TMessage& Message) { (void)Message; DoExit(); }

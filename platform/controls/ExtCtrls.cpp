@@ -149,7 +149,7 @@ void TCustomPanel::Paint()
         c->GetBrush()->SetStyle(bsClear);
         UINT align = Alignment == taCenter ? DT_CENTER : Alignment == taRightJustify ? DT_RIGHT : DT_LEFT;
         RECT tr = r;
-        ::DrawText(c->GetHandle(), GetText(), &tr, align | DT_VCENTER | DT_SINGLELINE);
+        ::DrawText(c->GetHandle(), GetText(), &tr, DrawTextBiDiModeFlags(align | DT_VCENTER | DT_SINGLELINE));
     }
 }
 
@@ -189,13 +189,16 @@ void TCustomGroupBox::Paint()
     RECT frame = Rect(r.left, r.top + h / 2, r.right, r.bottom);
     DrawEdge(c->GetHandle(), &frame, EDGE_ETCHED, BF_RECT);
     if (!GetText().empty()) {
+        const UINT flags = DrawTextBiDiModeFlags(DT_SINGLELINE);
         RECT tr = Rect(8, 0, r.right - 8, h);
-        ::DrawText(c->GetHandle(), GetText(), &tr, DT_LEFT | DT_SINGLELINE | DT_CALCRECT);
+        ::DrawText(c->GetHandle(), GetText(), &tr, flags | DT_CALCRECT);
+        // A caption aligned to the right stands 8 pixels in from the right edge.
+        if (UseRightToLeftAlignment()) OffsetRect(&tr, r.right - 8 - tr.right, 0);
         c->GetBrush()->SetColor(GetColor());
         c->GetBrush()->SetStyle(bsSolid);
         c->FillRect(Rect(tr.left - 1, tr.top, tr.right + 1, tr.bottom));
         c->GetBrush()->SetStyle(bsClear);
-        ::DrawText(c->GetHandle(), GetText(), &tr, DT_LEFT | DT_SINGLELINE);
+        ::DrawText(c->GetHandle(), GetText(), &tr, flags);
     }
 }
 

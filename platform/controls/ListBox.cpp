@@ -358,25 +358,36 @@ void TCustomListBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State)
 
 void TCustomListBox::DrawItemText(TCanvas* Canvas, const TRect& Rect, const String& Text)
 {
-    if (!FTabStops.empty() && Text.find('\t') != String::npos) {
-        HDC dc = Canvas->GetHandle();
-        TEXTMETRIC tm;
-        GetTextMetrics(dc, &tm);
-        std::vector<int> stops;
-        for (int s : FTabStops) stops.push_back(s * static_cast<int>(tm.tmAveCharWidth) / 4);
-        TabbedTextOut(dc, Rect.left + 2, Rect.top, Text.data(), static_cast<int>(Text.size()),
-                      static_cast<int>(stops.size()), stops.data(), Rect.left + 2);
-        return;
-    }
-    if (FTabWidth <= 0 || Text.find('\t') == String::npos) {
-        Canvas->TextOut(Rect.left + 2, Rect.top, Text);
-        return;
-    }
     HDC dc = Canvas->GetHandle();
+    if (UseRightToLeftReading() && !UseRightToLeftAlignment()) {
+        // Read from the right but kept at the left: one run from the left edge.
+        RECT r{Rect.left + 2, Rect.top, Rect.right, Rect.bottom};
+        ::DrawText(dc, Text, &r, DrawTextBiDiModeFlags(DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS));
+        return;
+    }
+    // Read from the right, the text starts 2 pixels in from the right edge and
+    // its tab stops count leftwards from there.
+    const bool fromRight = UseRightToLeftReading();
+    const int x = fromRight ? Rect.right - 2 : Rect.left + 2;
+    const UINT oldAlign = fromRight ? SetTextAlign(dc, TA_RTLREADING) : 0;
+    auto restore = guard::on_exit([&] {
+        if (fromRight) SetTextAlign(dc, oldAlign);
+    });
     TEXTMETRIC tm;
     GetTextMetrics(dc, &tm);
-    const int stop = std::max(1, FTabWidth * static_cast<int>(tm.tmAveCharWidth) / 4);
-    TabbedTextOut(dc, Rect.left + 2, Rect.top, Text.data(), static_cast<int>(Text.size()), 1, &stop, Rect.left + 2);
+    const int size = static_cast<int>(Text.size());
+    if (!FTabStops.empty() && Text.find('\t') != String::npos) {
+        std::vector<int> stops;
+        for (int s : FTabStops) stops.push_back(s * static_cast<int>(tm.tmAveCharWidth) / 4);
+        TabbedTextOut(dc, x, Rect.top, Text.data(), size, static_cast<int>(stops.size()), stops.data(), x);
+    } else if (FTabWidth > 0 && Text.find('\t') != String::npos) {
+        const int stop = std::max(1, FTabWidth * static_cast<int>(tm.tmAveCharWidth) / 4);
+        TabbedTextOut(dc, x, Rect.top, Text.data(), size, 1, &stop, x);
+    } else if (fromRight) {
+        TabbedTextOut(dc, x, Rect.top, Text.data(), size, 0, nullptr, x);
+    } else {
+        Canvas->TextOut(x, Rect.top, Text);
+    }
 }
 
 void TCustomListBox::CNMeasureItem(TMessage& Message)

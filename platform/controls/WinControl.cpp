@@ -8,6 +8,7 @@
 #include "platform/controls/Forms.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/RichEdit.h"
+#include "platform/rtl/Locale.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Paint.h"
@@ -238,6 +239,7 @@ void TWinControl::InsertControl(TControl* AControl)
     AControl->Perform(CM_PARENTCOLORCHANGED);
     AControl->Perform(CM_PARENTFONTCHANGED);
     AControl->Perform(CM_PARENTSHOWHINTCHANGED);
+    AControl->Perform(CM_PARENTBIDIMODECHANGED);
     AControl->UpdateAnchorRules();
     if (w) {
         if (FHandle && w->FHandle) ::SetParent(w->FHandle, FHandle);
@@ -560,6 +562,12 @@ void TWinControl::CMFontChanged(TMessage& Message)
 }
 
 void TWinControl::CMTextChanged(TMessage& Message) { TControl::CMTextChanged(Message); }
+
+void TWinControl::CMBiDiModeChanged(TMessage& Message)
+{
+    TControl::CMBiDiModeChanged(Message);
+    NotifyControls(CM_PARENTBIDIMODECHANGED);
+}
 
 void TWinControl::CMSysColorChange(TMessage&)
 {

@@ -20,7 +20,11 @@ String GetLocaleStr(LCID Locale, LCTYPE LocaleType, const String& Default);
 // The system locale's character set is double-byte (far-east): text may break
 // between any two characters. True under the program's code page; tests clear
 // it to see words kept whole.
+// MiddleEast: right-to-left text can be laid out (pango does so on every
+// system), so controls set to read from the right do; tests clear it to see
+// them fall back to reading from the left.
 struct TSysLocale {
     bool FarEast = true;
+    bool MiddleEast = true;
 };
 extern TSysLocale SysLocale;

@@ -66,6 +66,10 @@ struct TextSystem {
     PangoFontMap* fontMap = nullptr;
     PangoContext* context = nullptr;
     PangoContext* aliasedContext = nullptr;   // for fonts asked for without anti-aliasing
+    // The same two for text read from right to left: a context holds the
+    // direction its paragraphs start in.
+    PangoContext* rtlContext = nullptr;
+    PangoContext* rtlAliasedContext = nullptr;
     // Fonts made alike share their shaping: painters create and delete the
     // same few fonts again and again.
     std::unordered_map<std::string, std::shared_ptr<FontData>> shared;
@@ -102,9 +106,12 @@ std::string FindConfiguration()
     return std::string();
 }
 
-PangoContext* MakeContext(PangoFontMap* fontMap, cairo_antialias_t antialias)
+PangoContext* MakeContext(PangoFontMap* fontMap, cairo_antialias_t antialias, PangoDirection direction)
 {
     PangoContext* context = pango_font_map_create_context(fontMap);
+    // A paragraph reads in the direction it is asked for, whatever its first
+    // letter: a Hebrew word at the start of a left-to-right line stays at the left.
+    pango_context_set_base_dir(context, direction);
     // Fixed rendering options: glyph outlines hinted lightly, metrics rounded
     // to whole pixels, grey anti-aliasing of glyphs only (or none).
     cairo_font_options_t* o = cairo_font_options_create();
@@ -143,11 +150,11 @@ void Shutdown()
         if (o->kind == Kind::Font) static_cast<Font*>(o)->data.reset();
     });
     sys.shared.clear();
-    if (sys.context) g_object_unref(sys.context);
-    if (sys.aliasedContext) g_object_unref(sys.aliasedContext);
+    for (PangoContext** c : {&sys.context, &sys.aliasedContext, &sys.rtlContext, &sys.rtlAliasedContext}) {
+        if (*c) g_object_unref(*c);
+        *c = nullptr;
+    }
     if (sys.fontMap) g_object_unref(sys.fontMap);
-    sys.context = nullptr;
-    sys.aliasedContext = nullptr;
     sys.fontMap = nullptr;
 }
 
@@ -160,9 +167,10 @@ TextSystem& Ready()
 
 }  // namespace
 
-PangoContext* TextContext(bool aliased)
+PangoContext* TextContext(bool aliased, bool rtl)
 {
     TextSystem& sys = Ready();
+    if (rtl) return aliased ? sys.rtlAliasedContext : sys.rtlContext;
     return aliased ? sys.aliasedContext : sys.context;
 }
 
@@ -173,6 +181,8 @@ FontData::~FontData()
 {
     lines.clear();
     olderLines.clear();
+    rtlLines.clear();
+    rtlOlderLines.clear();
     glyphCache.reset();
     for (PangoItem* item : asciiItems)
         if (item) pango_item_free(item);
@@ -229,9 +239,10 @@ size_t CodePointsFrom(const std::string& Text, size_t From)
 
 }  // namespace
 
-PangoLayout* MakeLayout(FontData& f, const std::string& text)
+PangoLayout* MakeLayout(FontData& f, const std::string& text, bool rtl)
 {
-    PangoLayout* layout = pango_layout_new(TextContext(f.aliased));
+    PangoLayout* layout = pango_layout_new(TextContext(f.aliased, rtl));
+    pango_layout_set_auto_dir(layout, FALSE);
     pango_layout_set_font_description(layout, f.desc);
     if (f.attrs) pango_layout_set_attributes(layout, f.attrs);
     pango_layout_set_single_paragraph_mode(layout, TRUE);
@@ -631,39 +642,42 @@ bool ShapeRuns(FontData& f, const std::string& text, Line& line)
 
 }  // namespace
 
-Line& FontData::LineOf(const std::string& whole)
+Line& FontData::LineOf(const std::string& whole, bool rtl)
 {
     const size_t shaped = whole.size() > ShapedChars(em) ? PrefixBytes(whole, ShapedChars(em)) : whole.size();
-    if (shaped < whole.size()) return LineOf(whole.substr(0, shaped));
+    if (shaped < whole.size()) return LineOf(whole.substr(0, shaped), rtl);
     const std::string& text = whole;
-    auto it = lines.find(text);
-    if (it != lines.end()) return it->second;
+    auto& newer = rtl ? rtlLines : lines;
+    auto& older = rtl ? rtlOlderLines : olderLines;
+    auto it = newer.find(text);
+    if (it != newer.end()) return it->second;
     // A line used again moves to the newer generation (its node, and so the
     // line in it, stays where it is in memory).
-    auto kept = olderLines.find(text);
+    auto kept = older.find(text);
     std::unordered_map<std::string, Line>::node_type node;
-    if (kept != olderLines.end()) node = olderLines.extract(kept);
-    if (lines.size() >= kLinesPerGeneration) {
-        olderLines.clear();
-        std::swap(lines, olderLines);
+    if (kept != older.end()) node = older.extract(kept);
+    if (newer.size() >= kLinesPerGeneration) {
+        older.clear();
+        std::swap(newer, older);
     }
-    if (node) return lines.insert(std::move(node)).position->second;
+    if (node) return newer.insert(std::move(node)).position->second;
     Line line;
-    if (!IsPlain(*this, text) || !ShapeRuns(*this, text, line)) {
-        line.layout = MakeLayout(*this, text);
+    // A right-to-left paragraph is always laid out: its runs are reordered.
+    if (rtl || !IsPlain(*this, text) || !ShapeRuns(*this, text, line)) {
+        line.layout = MakeLayout(*this, text, rtl);
         PangoRectangle logical;
         pango_layout_get_pixel_extents(line.layout, nullptr, &logical);
         line.width = logical.width;
     }
-    return lines.emplace(text, std::move(line)).first->second;
+    return newer.emplace(text, std::move(line)).first->second;
 }
 
-std::vector<int> FontData::Ends(const std::string& text)
+std::vector<int> FontData::Ends(const std::string& text, bool rtl)
 {
     const size_t shaped = text.size() > ShapedChars(em) ? PrefixBytes(text, ShapedChars(em)) : text.size();
-    Line& line = LineOf(text);
+    Line& line = LineOf(text, rtl);
     if (line.ends.empty()) {
-        if (!line.layout) line.layout = MakeLayout(*this, text.substr(0, shaped));
+        if (!line.layout) line.layout = MakeLayout(*this, text.substr(0, shaped), rtl);
         long n = g_utf8_strlen(pango_layout_get_text(line.layout), -1);
         PangoLayoutIter* it = pango_layout_get_iter(line.layout);
         int right = 0;
@@ -765,7 +779,7 @@ size_t CachedLineCount(HDC h)
     DC* dc = DCOf(h);
     if (!dc) return 0;
     const FontData& f = FontOf(dc);
-    return f.lines.size() + f.olderLines.size();
+    return f.lines.size() + f.olderLines.size() + f.rtlLines.size() + f.rtlOlderLines.size();
 }
 
 FontData& FontOf(DC* dc)
@@ -898,10 +912,13 @@ BOOL Output(HDC h, int x, int y, UINT options, const RECT* rect, const std::stri
     DC* dc = DCOf(h);
     if (!dc || !Surface(dc)) return FALSE;
     FontData& f = FontOf(dc);
+    // A right-to-left paragraph is laid out whole: per-character advances
+    // and justification place pieces from the left and do not apply to it.
+    const bool rtl = (options & ETO_RTLREADING) || (dc->s.textAlign & TA_RTLREADING);
     std::vector<Piece> pieces;
-    if (dx) pieces = PerCharacter(text, dx, f);
-    else if (dc->s.breakCount > 0 && dc->s.breakExtra != 0) pieces = Justified(text, dc->s.breakExtra, dc->s.breakCount);
-    int width = pieces.empty() ? f.Width(text) : PiecesWidth(f, pieces);
+    if (!rtl && dx) pieces = PerCharacter(text, dx, f);
+    else if (!rtl && dc->s.breakCount > 0 && dc->s.breakExtra != 0) pieces = Justified(text, dc->s.breakExtra, dc->s.breakCount);
+    int width = pieces.empty() ? f.Width(text, rtl) : PiecesWidth(f, pieces);
 
     UINT align = dc->s.textAlign;
     if (align & TA_UPDATECP) {
@@ -931,7 +948,7 @@ BOOL Output(HDC h, int x, int y, UINT options, const RECT* rect, const std::stri
     cairo_translate(cr, sx, sy);
     if (rotated) cairo_rotate(cr, -f.angle);
     if (pieces.empty()) {
-        ShowLine(dc, cr, f, f.LineOf(text), dxLeft, dyTop);
+        ShowLine(dc, cr, f, f.LineOf(text, rtl), dxLeft, dyTop);
     } else {
         int px = dxLeft;
         for (auto& p : pieces) {
@@ -968,8 +985,10 @@ bool LoadFontConfiguration(const String& path)
     TextSystem& sys = System();
     if (!sys.fontMap) {
         sys.fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
-        sys.context = MakeContext(sys.fontMap, CAIRO_ANTIALIAS_GRAY);
-        sys.aliasedContext = MakeContext(sys.fontMap, CAIRO_ANTIALIAS_NONE);
+        sys.context = MakeContext(sys.fontMap, CAIRO_ANTIALIAS_GRAY, PANGO_DIRECTION_LTR);
+        sys.aliasedContext = MakeContext(sys.fontMap, CAIRO_ANTIALIAS_NONE, PANGO_DIRECTION_LTR);
+        sys.rtlContext = MakeContext(sys.fontMap, CAIRO_ANTIALIAS_GRAY, PANGO_DIRECTION_RTL);
+        sys.rtlAliasedContext = MakeContext(sys.fontMap, CAIRO_ANTIALIAS_NONE, PANGO_DIRECTION_RTL);
         // Everything Shutdown uses must be made before it is registered, so
         // that it is destroyed after Shutdown has run.
         ForEachObject([](Object*) {});
@@ -1077,18 +1096,28 @@ LONG Tabbed(HDC h, int x, int y, const std::string& text, int tabCount, const in
     DC* dc = DCOf(h);
     if (!dc) return 0;
     FontData& f = FontOf(dc);
-    int px = x;
+    // Read from the right, x is where the text starts (its right edge) and the
+    // stops count leftwards from the origin: the pieces are laid out as from
+    // the left in coordinates mirrored about the origin, each drawn with its
+    // left edge placed back.
+    const UINT align = dc->s.textAlign;
+    const bool rtl = align & TA_RTLREADING;
+    if (rtl) dc->s.textAlign = (align & ~(TA_CENTER | TA_UPDATECP)) | TA_RTLREADING;
+    const int start0 = rtl ? 2 * origin - x : x;
+    int px = start0;
     size_t start = 0;
     while (true) {
         size_t tab = text.find('\t', start);
         std::string piece = text.substr(start, tab == std::string::npos ? std::string::npos : tab - start);
-        if (draw && !piece.empty()) Output(h, px, y, 0, nullptr, piece, nullptr);
-        px += f.Width(piece);
+        const int w = f.Width(piece, rtl);
+        if (draw && !piece.empty()) Output(h, rtl ? 2 * origin - px - w : px, y, 0, nullptr, piece, nullptr);
+        px += w;
         if (tab == std::string::npos) break;
         px = NextTab(px, origin, tabCount, stops, f.aveCharWidth);
         start = tab + 1;
     }
-    return static_cast<LONG>(MAKELPARAM(px - x, f.height));
+    if (rtl) dc->s.textAlign = align;
+    return static_cast<LONG>(MAKELPARAM(px - start0, f.height));
 }
 }  // namespace
 

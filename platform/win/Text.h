@@ -49,12 +49,14 @@ BOOL GetTextExtentPoint32(HDC dc, const String& text, SIZE* size);
 BOOL GetTextExtentExPoint(HDC dc, const char* text, int count, int maxExtent, int* fit, int* dx, SIZE* size);
 int GetTextFace(HDC dc, int count, char* name);
 
-// Honours SetTextAlign, the background mode and SetTextJustification.
+// Honours SetTextAlign (TA_RTLREADING too), the background mode and SetTextJustification.
 BOOL TextOut(HDC dc, int x, int y, const char* text, int count);
 BOOL TextOut(HDC dc, int x, int y, const String& text);
 
-constexpr UINT ETO_OPAQUE = 0x0002, ETO_CLIPPED = 0x0004;
-// ETO_OPAQUE fills rect with the background colour; ETO_CLIPPED clips to it.
+constexpr UINT ETO_OPAQUE = 0x0002, ETO_CLIPPED = 0x0004, ETO_RTLREADING = 0x0080;
+// ETO_OPAQUE fills rect with the background colour; ETO_CLIPPED clips to it;
+// ETO_RTLREADING (or the text alignment TA_RTLREADING) reads the text from
+// right to left, placed as the alignment says.
 // dx (optional) gives the advance after each character.
 BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, const char* text, UINT count,
                 const int* dx);
@@ -62,6 +64,8 @@ BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, const Stri
 
 // Tabs advance to the given stops (relative to tabOrigin), or every 8 average
 // character widths without stops; a single stop is the distance between stops.
+// With the text alignment TA_RTLREADING the text reads from the right: x is
+// its right edge and the stops count leftwards from tabOrigin.
 // Answers the width in the low and the height in the high 16 bits.
 LONG TabbedTextOut(HDC dc, int x, int y, const char* text, int count, int tabCount, const int* tabStops,
                    int tabOrigin);

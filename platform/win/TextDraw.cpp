@@ -75,15 +75,16 @@ struct OutLine {
     int underline = -1;       // code point index inside this line
 };
 
-// Tab stops every `tabStep` pixels from the line's start (0: tabs are not expanded).
-int Width(FontData& f, const std::string& s, int tabStep)
+// Tab stops every `tabStep` pixels from the line's reading start (0: tabs are
+// not expanded).
+int Width(FontData& f, const std::string& s, int tabStep, bool rtl)
 {
-    if (tabStep <= 0 || s.find('\t') == std::string::npos) return f.Width(s);
+    if (tabStep <= 0 || s.find('\t') == std::string::npos) return f.Width(s, rtl);
     int x = 0;
     size_t start = 0;
     while (true) {
         size_t tab = s.find('\t', start);
-        x += f.Width(s.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        x += f.Width(s.substr(start, tab == std::string::npos ? std::string::npos : tab - start), rtl);
         if (tab == std::string::npos) return x;
         x = (x / tabStep + 1) * tabStep;
         start = tab + 1;
@@ -91,10 +92,10 @@ int Width(FontData& f, const std::string& s, int tabStep)
 }
 
 // Breaks one paragraph into lines no wider than `width` where possible.
-void Wrap(FontData& f, const Chars& p, int firstChar, int width, bool breakWords, std::vector<OutLine>& out)
+void Wrap(FontData& f, const Chars& p, int firstChar, int width, bool breakWords, bool rtl, std::vector<OutLine>& out)
 {
     size_t n = p.cp.size();
-    std::vector<int> ends = f.Ends(p.text);
+    std::vector<int> ends = f.Ends(p.text, rtl);
     auto span = [&](size_t a, size_t b) { return b == a ? 0 : ends[b - 1] - (a ? ends[a - 1] : 0); };
     size_t i = 0;
     do {
@@ -135,10 +136,11 @@ void Wrap(FontData& f, const Chars& p, int firstChar, int width, bool breakWords
 void Ellipsize(FontData& f, OutLine& line, int width, UINT format)
 {
     if (line.width <= width) return;
+    const bool rtl = format & DT_RTLREADING;
     Chars c(line.text);
     size_t n = c.cp.size();
-    int ell = f.Width(Ellipsis);
-    std::vector<int> ends = f.Ends(line.text);
+    int ell = f.Width(Ellipsis, rtl);
+    std::vector<int> ends = f.Ends(line.text, rtl);
     auto fitPrefix = [&](int room) {
         size_t k = 0;
         while (k < n && ends[k] <= room) ++k;
@@ -153,11 +155,11 @@ void Ellipsize(FontData& f, OutLine& line, int width, UINT format)
             }
         if (sep != std::string::npos && sep > 0) {
             std::string tail = c.Sub(sep, n);
-            int room = width - ell - f.Width(tail);
+            int room = width - ell - f.Width(tail, rtl);
             size_t k = room > 0 ? std::min(fitPrefix(room), sep) : 0;
             line.text = c.Sub(0, k) + Ellipsis + tail;
             if (line.underline >= static_cast<int>(k)) line.underline = -1;
-            line.width = f.Width(line.text);
+            line.width = f.Width(line.text, rtl);
             if (line.width <= width || !(format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS))) return;
             Ellipsize(f, line, width, format & ~DT_PATH_ELLIPSIS);
             return;
@@ -172,38 +174,53 @@ void Ellipsize(FontData& f, OutLine& line, int width, UINT format)
     }
     line.text = c.Sub(0, k) + Ellipsis;
     if (line.underline >= static_cast<int>(k)) line.underline = -1;
-    line.width = f.Width(line.text);
+    line.width = f.Width(line.text, rtl);
 }
 
-// Draws one laid-out line with its top-left at surface (x, y).
-void DrawLine(DC* dc, cairo_t* cr, FontData& f, const OutLine& line, int x, int y, int tabStep, bool textToo)
+// Draws one laid-out line with its top-left at surface (x, y). A line read
+// from right to left starts at its right edge: its tab stops count from there.
+void DrawLine(DC* dc, cairo_t* cr, FontData& f, const OutLine& line, int x, int y, int tabStep, bool rtl,
+              bool textToo)
 {
     if (textToo) {
         if (tabStep <= 0 || line.text.find('\t') == std::string::npos) {
-            ShowLine(dc, cr, f, f.LineOf(line.text), x, y);
+            ShowLine(dc, cr, f, f.LineOf(line.text, rtl), x, y);
         } else {
-            int px = x;
+            const int origin = rtl ? x + line.width : x;
+            int advance = 0;   // from the reading start
             size_t start = 0;
             while (true) {
                 size_t tab = line.text.find('\t', start);
                 std::string piece = line.text.substr(start, tab == std::string::npos ? std::string::npos : tab - start);
-                if (!piece.empty()) ShowLine(dc, cr, f, f.LineOf(piece), px, y);
-                px += f.Width(piece);
+                const int w = f.Width(piece, rtl);
+                if (!piece.empty()) ShowLine(dc, cr, f, f.LineOf(piece, rtl), rtl ? origin - advance - w : origin + advance, y);
+                advance += w;
                 if (tab == std::string::npos) break;
-                px = x + ((px - x) / tabStep + 1) * tabStep;
+                advance = (advance / tabStep + 1) * tabStep;
                 start = tab + 1;
             }
         }
     }
     if (line.underline >= 0) {
         // The prefix underline: one pixel below the baseline under the character.
-        std::vector<int> ends = f.Ends(line.text);
-        if (line.underline < static_cast<int>(ends.size())) {
-            int left = line.underline ? ends[line.underline - 1] : 0;
-            int right = ends[line.underline];
-            cairo_rectangle(cr, x + left, y + f.ascent + 1, right - left, 1);
-            cairo_fill(cr);
+        int left = 0, right = 0;
+        if (rtl) {
+            // Where a character stands in a right-to-left line is the layout's to say.
+            std::vector<size_t> starts = CodePointStarts(line.text);
+            if (line.underline >= static_cast<int>(starts.size())) return;
+            PangoLayout* layout = f.LineOf(line.text, true).layout;
+            PangoRectangle pos;
+            pango_layout_index_to_pos(layout, static_cast<int>(starts[line.underline]), &pos);
+            left = PANGO_PIXELS(std::min(pos.x, pos.x + pos.width));
+            right = PANGO_PIXELS(std::max(pos.x, pos.x + pos.width));
+        } else {
+            std::vector<int> ends = f.Ends(line.text);
+            if (line.underline >= static_cast<int>(ends.size())) return;
+            left = line.underline ? ends[line.underline - 1] : 0;
+            right = ends[line.underline];
         }
+        cairo_rectangle(cr, x + left, y + f.ascent + 1, right - left, 1);
+        cairo_fill(cr);
     }
 }
 
@@ -214,6 +231,9 @@ int Draw(DC* dc, const std::string& source, RECT* outer, UINT format, DRAWTEXTPA
     bool single = format & DT_SINGLELINE;
     bool tabs = format & DT_EXPANDTABS;
     bool calc = format & DT_CALCRECT;
+    // Reading order only: alignment stays as asked (callers flip it for a
+    // right-to-left control).
+    bool rtl = format & DT_RTLREADING;
     int leftMargin = params ? params->iLeftMargin : 0, rightMargin = params ? params->iRightMargin : 0;
     int tabChars = params && params->iTabLength > 0 ? params->iTabLength : 8;
     int tabStep = tabs ? std::max(1, tabChars * f.aveCharWidth) : 0;
@@ -262,7 +282,7 @@ int Draw(DC* dc, const std::string& source, RECT* outer, UINT format, DRAWTEXTPA
             if (!end && all.cp[i] != '\r' && all.cp[i] != '\n') continue;
             Chars para(all.Sub(start, i));
             if ((format & DT_WORDBREAK) && !para.cp.empty()) {
-                Wrap(f, para, static_cast<int>(start), width, format & DT_EDITCONTROL, lines);
+                Wrap(f, para, static_cast<int>(start), width, format & DT_EDITCONTROL, rtl, lines);
             } else {
                 OutLine line;
                 line.text = para.text;
@@ -279,7 +299,7 @@ int Draw(DC* dc, const std::string& source, RECT* outer, UINT format, DRAWTEXTPA
     for (auto& line : lines) {
         if (underline >= line.firstChar && (single || underline < line.firstChar + line.chars))
             line.underline = underline - line.firstChar;
-        line.width = Width(f, line.text, tabStep);
+        line.width = Width(f, line.text, tabStep, rtl);
         // Measuring answers the shortened width too: callers size their boxes to what will be drawn.
         if (format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) Ellipsize(f, line, width, format);
         maxWidth = std::max(maxWidth, line.width);
@@ -311,7 +331,7 @@ int Draw(DC* dc, const std::string& source, RECT* outer, UINT format, DRAWTEXTPA
             RECT box{sx, sy, sx + line.width, sy + lineHeight};
             if (!clipped || IntersectRect(&box, &box, &clip)) FillBackground(dc, box);
         }
-        DrawLine(dc, cr, f, line, sx, sy, tabStep, !(format & DT_PREFIXONLY));
+        DrawLine(dc, cr, f, line, sx, sy, tabStep, rtl, !(format & DT_PREFIXONLY));
     }
     cairo_restore(cr);
     return single && (format & (DT_VCENTER | DT_BOTTOM)) ? top - rc->top + height : height;

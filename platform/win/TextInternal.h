@@ -57,6 +57,8 @@ struct FontData {
     // and the texts drawn again and again stay shaped.
     static constexpr size_t kLinesPerGeneration = 4096;
     std::unordered_map<std::string, Line> lines, olderLines;
+    // Lines of paragraphs read from right to left, kept the same way.
+    std::unordered_map<std::string, Line> rtlLines, rtlOlderLines;
     // How a text of printable ASCII itemizes in this font (Latin when it has
     // a letter, else Common): made once, when the font covers all of it alike.
     PangoItem* asciiItems[2] = {nullptr, nullptr};
@@ -69,10 +71,11 @@ struct FontData {
     // The shaped line of a text. An older generation goes when a line is
     // shaped, so the reference holds only until the next call that shapes a
     // line: use it at once and keep no pointer or reference into it.
-    Line& LineOf(const std::string& text);
+    // rtl: the paragraph reads from right to left (its base direction).
+    Line& LineOf(const std::string& text, bool rtl = false);
     // The right edge of each code point of the text: a copy, for the same reason.
-    std::vector<int> Ends(const std::string& text);
-    int Width(const std::string& text) { return LineOf(text).width; }
+    std::vector<int> Ends(const std::string& text, bool rtl = false);
+    int Width(const std::string& text, bool rtl = false) { return LineOf(text, rtl).width; }
 };
 
 FontData& FontOf(DC* dc);
@@ -94,9 +97,10 @@ GList* Itemize(FontData& f, const std::string& text);
 // an item holding such a pair, or any other character, is shaped by pango.
 void ShapeItem(FontData& f, const std::string& text, const PangoItem& item, PangoGlyphString* glyphs);
 // A pango layout of a text in a font, as the font's lines are shaped.
-PangoLayout* MakeLayout(FontData& f, const std::string& text);
-// The context text is shaped in: glyphs anti-aliased, or drawn in whole pixels.
-PangoContext* TextContext(bool aliased = false);
+PangoLayout* MakeLayout(FontData& f, const std::string& text, bool rtl = false);
+// The context text is shaped in: glyphs anti-aliased, or drawn in whole
+// pixels; paragraphs read from left to right, or from right to left.
+PangoContext* TextContext(bool aliased = false, bool rtl = false);
 
 // A cairo context on the DC's surface clipped to the DC's drawable area.
 cairo_t* CairoOf(DC* dc);
