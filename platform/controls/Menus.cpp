@@ -10,6 +10,7 @@
 
 #include "platform/controls/Forms.h"
 #include "platform/controls/MenuWindow.h"
+#include "platform/rtl/Locale.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Hook.h"
@@ -293,6 +294,21 @@ TMenu::~TMenu()
     OnChange = nullptr;
     FItems->FMenu = nullptr;
 }
+
+TBiDiMode TMenu::GetBiDiMode() const
+{
+    if (FParentBiDiMode)
+        if (auto* owner = dynamic_cast<TControl*>(const_cast<TMenu*>(this)->GetOwner())) return owner->GetBiDiMode();
+    return FBiDiMode;
+}
+
+void TMenu::SetBiDiMode(TBiDiMode Value)
+{
+    FBiDiMode = Value;
+    FParentBiDiMode = false;
+}
+
+bool TMenu::IsRightToLeft() const { return SysLocale.MiddleEast && GetBiDiMode() != bdLeftToRight; }
 
 namespace {
 TMenuItem* FindShortCut(TMenuItem* root, TShortCut sc)

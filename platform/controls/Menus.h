@@ -134,9 +134,20 @@ public:
     // Told when an item's caption, state or list changed.
     TNotifyEvent OnChange;
 
+    // The reading order: the owning control's while ParentBiDiMode holds
+    // (the default), else the menu's own; setting it stops following.
+    TBiDiMode GetBiDiMode() const;
+    void SetBiDiMode(TBiDiMode Value);
+    bool GetParentBiDiMode() const { return FParentBiDiMode; }
+    void SetParentBiDiMode(bool Value) { FParentBiDiMode = Value; }
+    // Whether the menu reads from the right, on a system that lays out such text.
+    bool IsRightToLeft() const;
+
 private:
     friend class TMenuItem;
     std::unique_ptr<TMenuItem> FItems;
+    TBiDiMode FBiDiMode = bdLeftToRight;
+    bool FParentBiDiMode = true;
 };
 
 class TMainMenu : public TMenu {

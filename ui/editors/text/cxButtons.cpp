@@ -813,8 +813,9 @@ void TcxCustomButton::DrawItem(const DRAWITEMSTRUCT& DrawItemStruct)
         TRect glyphArea = RectInflate(client, -painter->ButtonBorderWidth(cxbsDefault),
                                       -painter->ButtonBorderWidth(cxbsDefault));
         if (FKind == cxbkDropDownButton) glyphArea.right -= 13;
+        // Read from the right, the glyph changes sides with the caption.
         FGlyph->Draw(FCanvas.get(), glyphArea, TPoint{shift, shift}, GetText(), FLayout, FMargin, FSpacing, state,
-                     0, WordWrap);
+                     DrawTextBiDiModeFlags(0), WordWrap);
     }
     if (FKind == cxbkDropDownButton) {
         painter->PaintButton(FCanvas.get(), arrow, String(), state, true, color, FCanvas->GetFont()->GetColor());

@@ -288,6 +288,8 @@ void TcxCustomDropDownEdit::CreatePopupWindow()
     FPopupWindow.reset(GetActiveProperties()->GetPopupWindowClass()(this));
     FPopupWindow->SetCaptureFocus(GetActiveProperties()->PopupWindowCapturesFocus());
     FPopupWindow->SetTopMost(!InPlaceMode());
+    // The popup is a window of its own, not the editor's child: it reads as the editor does.
+    FPopupWindow->SetBiDiMode(GetBiDiMode());
     FPopupWindow->OnCloseQuery = [this](TObject* Sender, bool& CanClose) { PopupWindowCloseQuery(Sender, CanClose); };
     FPopupWindow->OnClosed = [this](TObject* Sender) { PopupWindowClosed(Sender); };
     FPopupWindow->OnClosing = [this](TObject* Sender) { PopupWindowClosing(Sender); };
@@ -329,6 +331,8 @@ void TcxCustomDropDownEdit::DropDown()
         return;
     }
     PreparePopupWindow();
+    // The editor may have taken another reading order since the popup was made.
+    FPopupWindow->SetBiDiMode(GetBiDiMode());
     FPopupWindow->HandleNeeded();
     FPopupWindow->ShowFocusedControl = GetPopupFocusedControl();
     PostMessage(FPopupWindow->GetHandle(), CM_SHOWPOPUPWINDOW, 0, 0);

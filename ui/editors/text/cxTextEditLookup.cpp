@@ -418,8 +418,16 @@ void TcxCustomEditListBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State
     if (Index < 0 || Index >= GetCount()) return;
     String Text;
     GetItemText(Index, Text);
-    TRect R{Rect.left + 2, Rect.top, Rect.right, Rect.bottom};
-    Canvas->DrawText(Text, R, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    // The text starts 2 pixels in from the side it is read from. These are the
+    // system's text flags, drawn on the canvas's device context as they are
+    // (the canvas's own text call takes flags of its own).
+    RECT R = Rect;
+    if (UseRightToLeftReading()) R.right -= 2;
+    else R.left += 2;
+    HDC dc = Canvas->GetHandle();
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    ::DrawText(dc, Text, &R, DrawTextBiDiModeFlags(DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX));
+    SetBkMode(dc, oldMode);
 }
 
 void TcxCustomEditListBox::MeasureItem(int, int& Height)

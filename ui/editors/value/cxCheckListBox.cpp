@@ -190,6 +190,13 @@ int TcxCustomInnerCheckListBox::GetCheckAreaWidth()
     return Width;
 }
 
+TRect TcxCustomInnerCheckListBox::MirroredInRow(const TRect& RowRect, const TRect& R)
+{
+    // Read from the right, the row is laid out from its right edge.
+    if (!UseRightToLeftReading()) return R;
+    return TRect{RowRect.left + RowRect.right - R.right, R.top, RowRect.left + RowRect.right - R.left, R.bottom};
+}
+
 TRect TcxCustomInnerCheckListBox::GetCheckRect(const TRect& RowRect)
 {
     TcxCustomCheckListBox* Owner = CheckListBox();
@@ -198,7 +205,7 @@ TRect TcxCustomInnerCheckListBox::GetCheckRect(const TRect& RowRect)
     int Left = RowRect.left + LeftIndent + CheckMargin;
     if (Owner->GetImageLayout() == ilBeforeChecks) Left += ImageBlockWidth();
     const int Top = RowRect.top + (RowRect.Height() - Size.cy) / 2;
-    return Bounds(Left, Top, Size.cx, Size.cy);
+    return MirroredInRow(RowRect, Bounds(Left, Top, Size.cx, Size.cy));
 }
 
 int TcxCustomInnerCheckListBox::GetCheckAt(int X, int Y)
@@ -465,15 +472,21 @@ void TcxCustomInnerCheckListBox::DrawItem(int Index, TRect Rect, TOwnerDrawState
         int Left = Rect.left + LeftIndent + ImageMargin;
         if (Owner->GetImageLayout() == ilAfterChecks && Owner->GetShowChecks())
             Left += CheckMargin + GetCheckSize().cx + CheckMargin;
+        const TRect Image = MirroredInRow(Rect, Bounds(Left, Rect.top + (Rect.Height() - Images->GetHeight()) / 2,
+                                                       Images->GetWidth(), Images->GetHeight()));
         if (Item->GetImageIndex() >= 0 && Item->GetImageIndex() < Images->GetCount())
-            Images->Draw(Canvas, Left, Rect.top + (Rect.Height() - Images->GetHeight()) / 2, Item->GetImageIndex(),
-                         Item->GetEnabled());
+            Images->Draw(Canvas, Image.left, Image.top, Item->GetImageIndex(), Item->GetEnabled());
     }
     TRect TextRect = Rect;
-    TextRect.left += GetCheckAreaWidth() + TextIndent;
+    UINT Flags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+    if (UseRightToLeftReading()) {
+        TextRect.right -= GetCheckAreaWidth() + TextIndent;
+        Flags |= DT_RIGHT | DT_RTLREADING;
+    } else {
+        TextRect.left += GetCheckAreaWidth() + TextIndent;
+    }
     Canvas->GetFont()->SetColor(Text);
     Canvas->GetBrush()->SetStyle(bsClear);
-    UINT Flags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
     DRAWTEXTPARAMS Params;
     if (Owner->GetTabWidth() > 0) {
         Flags |= DT_EXPANDTABS | DT_TABSTOP;

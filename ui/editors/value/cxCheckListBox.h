@@ -114,6 +114,9 @@ public:
     int GetCheckAt(int X, int Y);
     // The check of a row, in client coordinates.
     TRect GetCheckRect(const TRect& RowRect);
+    // A rectangle laid out in a row from the left, where it stands when the
+    // row reads from the right (as it is when it reads from the left).
+    TRect MirroredInRow(const TRect& RowRect, const TRect& R);
     int GetHotCheckIndex() const { return FHotCheckIndex; }
     int GetPressedCheckIndex() const { return FPressedCheckIndex; }
     // The size of a check as drawn, its inner offset taken off.

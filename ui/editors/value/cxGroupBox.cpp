@@ -286,7 +286,10 @@ void TcxGroupBoxViewData::Calculate(TcxCanvas* Canvas, const TRect& ABounds, con
     v->Alignment = group ? group->GetAlignment() : alTopLeft;
     v->Caption = group ? group->GetCaptionText() : String();
     v->CaptionFont = group ? group->GetCaptionFont() : nullptr;
-    v->CaptionFlags = DT_SINGLELINE | (IsVerticalCaption(v->Alignment) ? DT_NOPREFIX : 0);
+    // A horizontal caption reads as the group does.
+    v->CaptionFlags = IsVerticalCaption(v->Alignment) ? DT_SINGLELINE | DT_NOPREFIX
+                      : group                         ? group->DrawTextBiDiModeFlags(DT_SINGLELINE)
+                                                      : DT_SINGLELINE;
     v->CaptionMiddle = CaptionTextHeight() / 2;
     v->CaptionRect = TRect();
     if (group && !GetInPlace())

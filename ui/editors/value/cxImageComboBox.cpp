@@ -337,10 +337,12 @@ bool TcxImageComboBoxListBox::DoDrawItem(int Index, const TRect& Rect, TOwnerDra
     canvas->FillRect(Rect);
     if (Index < 0 || Index >= p->GetItems()->GetCount()) return true;
     const TcxImageComboBoxItem* item = p->GetItems()->GetItem(Index);
-    const UINT flags = p->GetMultiLineText() ? DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX
-                                             : DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
+    const UINT flags = DrawTextBiDiModeFlags(p->GetMultiLineText() ? DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX
+                                                                   : DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    // 2 pixels in from the side the text is read from.
     TRect r = Rect;
-    r.left += 2;
+    if (UseRightToLeftReading()) r.right -= 2;
+    else r.left += 2;
     TRect text = r;
     if (TCustomImageList* images = p->GetListImages()) {
         TRect image = r;

@@ -248,6 +248,8 @@ TRect TRzCheckList::CheckRect(int Index)
 {
     TRect r = ItemRect(Index);
     const int inset = (GetItemHeight() - FGlyphHeight) / 2;
+    // The check-box strip starts at the edge the item is read from.
+    if (UseRightToLeftReading()) return Rect(r.right - FGlyphWidth - 4, r.top + inset, r.right, r.bottom - inset);
     return Rect(r.left, r.top + inset, r.left + FGlyphWidth + 4, r.bottom - inset);
 }
 
@@ -359,8 +361,8 @@ void TRzCheckList::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
     }
     TRzCustomTabbedListBox::MouseDown(Button, Shift, X, Y);
     if (Button == mbLeft && item >= 0) {
-        const TRect r = ItemRect(item);
-        if (ToggleOnItemClick || (X >= r.left && X < r.left + FGlyphWidth + 4)) {
+        const TRect strip = CheckRect(item);
+        if (ToggleOnItemClick || (X >= strip.left && X < strip.right)) {
             FPressing = true;
             FPressedIndex = GetItemIndex();
         }
@@ -471,7 +473,9 @@ void TRzCheckList::DoDrawItem(int Index, TRect Rect, TOwnerDrawState State)
     if (FDrawingSuppressed) return;
     TCanvas* c = GetCanvas();
     c->FillRect(Rect);
-    const int glyphX = Rect.left - FGlyphWidth - 4, glyphY = Rect.top + (GetItemHeight() - FGlyphHeight) / 2;
+    // In the indent before the text: left of it, or right of it read from the right.
+    const int glyphX = UseRightToLeftReading() ? Rect.right + 4 : Rect.left - FGlyphWidth - 4;
+    const int glyphY = Rect.top + (GetItemHeight() - FGlyphHeight) / 2;
     if (TBitmap* composed = ComposedGlyph(Index)) {
         c->Draw(glyphX, glyphY, composed);
     } else {
@@ -499,5 +503,5 @@ void TRzCheckList::DefaultDrawItem(int Index, TRect Rect, TOwnerDrawState State)
     if (Index >= GetCount()) return;
     TCanvas* c = GetCanvas();
     const int offset = (GetItemHeight() - c->TextHeight("Pp")) / 2;
-    DrawTabbedText(c, Rect.left + 2, Rect.top + offset, ItemText(Index));
+    DrawTabbedText(c, ReadingStartX(Rect, 2), Rect.top + offset, ItemText(Index));
 }

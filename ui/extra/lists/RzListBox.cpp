@@ -384,7 +384,11 @@ void TRzCustomListBox::CNDrawItem(TMessage& Message)
     const int index = static_cast<int>(dis->itemID);
     TRect r = dis->rcItem;
     const bool group = FGroupsEnabled && index >= 0 && IsGroup(index);
-    if (!group) r.left += GetItemIndent();
+    // The indent lies on the side the items are read from.
+    if (!group) {
+        if (UseRightToLeftReading()) r.right -= GetItemIndent();
+        else r.left += GetItemIndent();
+    }
     TCanvas* c = GetCanvas();
     const bool had = c->HandleAllocated();
     c->SetHandle(dis->hDC);
@@ -419,11 +423,23 @@ void TRzCustomListBox::DefaultDrawItem(int Index, TRect Rect, TOwnerDrawState St
     TCanvas* c = GetCanvas();
     c->FillRect(Rect);
     if (Index >= GetCount()) return;
-    RECT text = Rect;
-    text.left += 2;
+    RECT text = ReadingInset(Rect, 2);
     c->GetBrush()->SetStyle(bsClear);
-    DrawText(c->GetHandle(), ItemText(Index), &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    DrawText(c->GetHandle(), ItemText(Index), &text, DrawTextBiDiModeFlags(DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX));
     c->GetBrush()->SetStyle(bsSolid);
+}
+
+TRect TRzCustomListBox::ReadingInset(const TRect& Rect, int Pixels) const
+{
+    TRect r = Rect;
+    if (UseRightToLeftReading()) r.right -= Pixels;
+    else r.left += Pixels;
+    return r;
+}
+
+int TRzCustomListBox::ReadingStartX(const TRect& Rect, int Pixels) const
+{
+    return UseRightToLeftReading() ? Rect.right - Pixels : Rect.left + Pixels;
 }
 
 void TRzCustomListBox::FillGroupBar(TCanvas* Canvas, const TRect& Rect, TOwnerDrawState State, TColor TextColor,
@@ -438,7 +454,9 @@ void TRzCustomListBox::FillGroupBar(TCanvas* Canvas, const TRect& Rect, TOwnerDr
         Canvas->GetBrush()->SetColor(Bar);
         Canvas->FillRect(Rect);
     } else {
-        FillGradient(Canvas, Rect, 5, 1, GetColor(), Bar);
+        // The bar's colour stands at the side the items are read from.
+        if (UseRightToLeftReading()) FillGradient(Canvas, Rect, 5, 1, Bar, GetColor());
+        else FillGradient(Canvas, Rect, 5, 1, GetColor(), Bar);
     }
 }
 
@@ -451,10 +469,10 @@ void TRzCustomListBox::DrawGroup(int Index, TRect Rect, TOwnerDrawState State)
         FillGroupBar(c, Rect, State, FGroupFont->GetColor(), FGroupColor);
     const int offset = (GetItemHeight() - c->TextHeight("Pp")) / 2;
     c->GetBrush()->SetStyle(bsClear);
-    RECT text = Rect;
-    text.left += 2;
+    RECT text = ReadingInset(Rect, 2);
     text.top += offset;
-    DrawText(c->GetHandle(), ItemText(Index).substr(FGroupMarker.size()), &text, DT_SINGLELINE | DT_NOPREFIX);
+    DrawText(c->GetHandle(), ItemText(Index).substr(FGroupMarker.size()), &text,
+             DrawTextBiDiModeFlags(DT_SINGLELINE | DT_NOPREFIX));
     c->GetBrush()->SetStyle(bsSolid);
 }
 

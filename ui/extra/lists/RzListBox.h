@@ -99,6 +99,9 @@ protected:
     // The bar behind a group header: selected, solid or a gradient from Bar
     // into the list's colour; the canvas takes the group font in TextColor.
     void FillGroupBar(TCanvas* Canvas, const TRect& Rect, TOwnerDrawState State, TColor TextColor, TColor Bar);
+    // Rect moved in by Pixels from the edge its text is read from, and the x of that edge moved in.
+    TRect ReadingInset(const TRect& Rect, int Pixels) const;
+    int ReadingStartX(const TRect& Rect, int Pixels) const;
     // Runs the search for Text; true when an item starts with it.
     bool Search(const String& Text);
     // The widest item followed by "x" becomes the horizontal extent.

@@ -191,8 +191,13 @@ void TRzCustomTabbedListBox::DrawTabbedText(TCanvas* Canvas, int X, int Y, const
 {
     const std::vector<int> stops = PixelTabStops();
     Canvas->GetBrush()->SetStyle(bsClear);
-    TabbedTextOut(Canvas->GetHandle(), X, Y, Text.data(), static_cast<int>(Text.size()), static_cast<int>(stops.size()),
-                  stops.data(), X);
+    HDC dc = Canvas->GetHandle();
+    // Read from the right, X is the right edge the text starts at and the
+    // stops count leftwards from it.
+    const bool rtl = UseRightToLeftReading();
+    const UINT oldAlign = rtl ? SetTextAlign(dc, TA_RTLREADING) : 0;
+    TabbedTextOut(dc, X, Y, Text.data(), static_cast<int>(Text.size()), static_cast<int>(stops.size()), stops.data(), X);
+    if (rtl) SetTextAlign(dc, oldAlign);
     Canvas->GetBrush()->SetStyle(bsSolid);
 }
 
@@ -206,7 +211,7 @@ void TRzCustomTabbedListBox::DefaultDrawItem(int Index, TRect Rect, TOwnerDrawSt
     HDC dc = c->GetHandle();
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, Rect.left, Rect.top, Rect.right, Rect.bottom);
-    DrawTabbedText(c, Rect.left + 2, Rect.top + offset, ItemText(Index));
+    DrawTabbedText(c, ReadingStartX(Rect, 2), Rect.top + offset, ItemText(Index));
     RestoreDC(dc, saved);
 }
 
@@ -216,5 +221,5 @@ void TRzCustomTabbedListBox::DrawGroup(int Index, TRect Rect, TOwnerDrawState St
     // Always the group font's and group colours here, visual style or not.
     FillGroupBar(c, Rect, State, GetGroupFont()->GetColor(), GetGroupColor());
     const int offset = (GetItemHeight() - c->TextHeight("Pp")) / 2;
-    DrawTabbedText(c, Rect.left + 2, Rect.top + offset, ItemText(Index).substr(GetGroupMarker().size()));
+    DrawTabbedText(c, ReadingStartX(Rect, 2), Rect.top + offset, ItemText(Index).substr(GetGroupMarker().size()));
 }

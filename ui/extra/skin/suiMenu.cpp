@@ -198,17 +198,21 @@ void TsuiMenuLook::DrawItem(TMenuItem* Item, TCanvas* ACanvas, const TRect& ARec
 {
     const TRect& r = ARect;
     const bool enabled = Item->GetEnabled();
+    // Read from the right, the side bar, glyph and caption start at the right edge.
+    const bool rtl = FMenu->IsRightToLeft();
+    const TRect bar = rtl ? Rect(r.right - BarWidth, r.top, r.right, r.bottom) : Rect(r.left, r.top, r.left + BarWidth, r.bottom);
+    const TRect rest = rtl ? Rect(r.left, r.top, r.right - BarWidth, r.bottom) : Rect(r.left + BarWidth, r.top, r.right, r.bottom);
     if (FlatMenu) DrawFlatMenuBorder(ACanvas);
     if (Item->IsLine()) {
         if (FUIStyle == MacOS) {
             StretchPicture(ACanvas, r, kMacMenuBar, kMacSeparatorHeight);
             return;
         }
-        Fill(ACanvas, Rect(r.left, r.top, r.left + BarWidth, r.bottom), BarColor);
-        Fill(ACanvas, Rect(r.left + BarWidth, r.top, r.right, r.bottom), Color);
+        Fill(ACanvas, bar, BarColor);
+        Fill(ACanvas, rest, Color);
         ACanvas->GetPen()->SetColor(SeparatorColor);
-        ACanvas->MoveTo(r.left + BarWidth + 4, r.top + 2);
-        ACanvas->LineTo(r.right - 2, r.top + 2);
+        ACanvas->MoveTo(rtl ? r.left + 2 : r.left + BarWidth + 4, r.top + 2);
+        ACanvas->LineTo(rtl ? r.right - BarWidth - 4 : r.right - 2, r.top + 2);
         return;
     }
     if (Selected && enabled) {
@@ -222,22 +226,24 @@ void TsuiMenuLook::DrawItem(TMenuItem* Item, TCanvas* ACanvas, const TRect& ARec
     } else if (FUIStyle == MacOS) {
         StretchPicture(ACanvas, r, kMacMenuBar, kMacItemHeight);
     } else {
-        if (BarWidth > 0) Fill(ACanvas, Rect(r.left, r.top, r.left + BarWidth, r.bottom), BarColor);
-        Fill(ACanvas, Rect(r.left + BarWidth, r.top, r.right, r.bottom), Color);
+        if (BarWidth > 0) Fill(ACanvas, bar, BarColor);
+        Fill(ACanvas, rest, Color);
     }
 
     ApplyItemFont(Item, ACanvas);
     ACanvas->GetFont()->SetColor(!enabled ? kDisabledText : Selected ? SelectedFontColor : FontColor);
     ACanvas->GetBrush()->SetStyle(bsClear);
-    RECT text = Rect(r.left + BarWidth + 4, r.top + 4, r.right, r.bottom);
-    DrawText(ACanvas->GetHandle(), Item->GetCaption(), &text, DT_SINGLELINE | DT_LEFT);
+    RECT text = rtl ? Rect(r.left, r.top + 4, r.right - BarWidth - 4, r.bottom)
+                    : Rect(r.left + BarWidth + 4, r.top + 4, r.right, r.bottom);
+    DrawText(ACanvas->GetHandle(), Item->GetCaption(), &text,
+             rtl ? DT_SINGLELINE | DT_RIGHT | DT_RTLREADING : DT_SINGLELINE | DT_LEFT);
     if (Item->ShortCut) {
         const String shortcut = ShortCutToText(Item->ShortCut);
-        ACanvas->TextOut(r.right - ACanvas->TextWidth(shortcut) - 16, r.top + 4, shortcut);
+        ACanvas->TextOut(rtl ? r.left + 16 : r.right - ACanvas->TextWidth(shortcut) - 16, r.top + 4, shortcut);
     }
     ACanvas->GetBrush()->SetStyle(bsSolid);
 
-    const int x = r.left + 4;
+    const int x = rtl ? r.right - 20 : r.left + 4;
     TCustomImageList* images = FMenu->Images;
     const bool hasImage = images && Item->ImageIndex >= 0 && Item->ImageIndex < images->GetCount();
     if (Item->GetChecked()) {

@@ -163,7 +163,13 @@ void TsuiPanel::Paint()
     c->GetFont()->SetColor(FCaptionFontColor);
     c->GetBrush()->SetStyle(bsClear);
     RECT text = Rect(kCaptionLeft, 0, w, strip);
-    DrawText(c->GetHandle(), GetCaption(), &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    UINT flags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+    if (UseRightToLeftAlignment()) {
+        // From the right: as far in from the right edge, and clear of the button.
+        text = Rect(0, 0, w - kCaptionLeft - (ButtonAllowed() ? kCaptionLeft : 0), strip);
+        flags |= DT_RIGHT | DT_RTLREADING;
+    }
+    DrawText(c->GetHandle(), GetCaption(), &text, flags);
     c->GetBrush()->SetStyle(bsSolid);
     if (ButtonAllowed()) PaintButton(c);
     GetCanvas()->Draw(0, 0, &buffer);

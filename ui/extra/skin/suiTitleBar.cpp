@@ -10,6 +10,7 @@
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/SysColors.h"
+#include "platform/win/Text.h"
 #include "platform/win/WindowManager.h"
 #include "ui/extra/skin/suiThemeFile.h"
 
@@ -328,6 +329,8 @@ void TsuiTitleBarPopupMenu::Popup(int X, int Y)
     FMinimize->SetEnabled(min);
     FMaximize->SetEnabled(max);
     FClose->SetEnabled(close);
+    // Read from the right, the menu opens under the bar's right-hand part.
+    if (FBar->UseRightToLeftReading()) X += 176;
     TsuiPopupMenu::Popup(X, Y);
 }
 
@@ -676,7 +679,15 @@ void TsuiTitleBar::DrawButtonsAndCaption(TBitmap* Buffer)
     if (!FFormActive) c->GetFont()->SetColor(clInactiveCaption);
     c->GetBrush()->SetStyle(bsClear);
     const int y = (FButtonImageHeight - c->TextHeight("Ag")) / 2 + FButtonTop;
-    if (!l.Caption.empty()) c->TextOut(l.CaptionLeft, y, l.Caption);
+    if (!l.Caption.empty()) {
+        if (UseRightToLeftReading()) {
+            // Read from the right: the caption ends 10 pixels short of the first button.
+            ::ExtTextOut(c->GetHandle(), l.CaptionRight - c->TextWidth(l.Caption) - 10, y, ETO_RTLREADING, nullptr,
+                         l.Caption);
+        } else {
+            c->TextOut(l.CaptionLeft, y, l.Caption);
+        }
+    }
     c->GetBrush()->SetStyle(bsSolid);
 }
 

@@ -220,6 +220,44 @@ TEST_F(RzCheckListTest, ARealClickOnTheBoxTogglesAndOnTheTextOnlySelects)
     EXPECT_EQ(list->GetSearchText(), "");
 }
 
+// Read from the right, each item's check box stands at its right edge as it
+// stands at the left edge read from the left, and a click there toggles it.
+TEST_F(RzCheckListTest, ReadFromTheRightTheCheckBoxesStandAtTheRightEdge)
+{
+    // Item rectangles and the glyph helper share the list's client coordinates
+    // (the list draws its own frame), which are the form's here.
+    const TRect row = list->ItemRect(0);
+    const TPoint left = Glyph(0);
+    ASSERT_EQ(left.x, row.left + 4);
+    const int mirroredX = row.right - 4 - 13;
+    std::vector<COLORREF> leftToRight;
+    for (int y = 0; y < 13; ++y)
+        for (int x = 0; x < 13; ++x) leftToRight.push_back(Pixel(left.x + x, left.y + y));
+    list->SetBiDiMode(bdRightToLeft);
+    ProcessPendingMessages();
+    std::vector<COLORREF> rightToLeft;
+    for (int y = 0; y < 13; ++y)
+        for (int x = 0; x < 13; ++x) rightToLeft.push_back(Pixel(mirroredX + x, left.y + y));
+    EXPECT_EQ(rightToLeft, leftToRight);
+    // Where the box was is the list's colour now.
+    EXPECT_EQ(Pixel(left.x, left.y), ColorToRGB(clWindow));
+
+    int changes = 0;
+    list->OnChange = [&](TObject*, int, TCheckBoxState) { ++changes; };
+    POINT was{Glyph(1).x + 6, Glyph(1).y + 6};
+    ClientToScreen(list->GetHandle(), &was);
+    Input::Click(TInputButton::Left, was);
+    ProcessPendingMessages();
+    EXPECT_EQ(changes, 0);
+    EXPECT_FALSE(list->GetItemChecked(1));
+    POINT box{mirroredX + 6, Glyph(1).y + 6};
+    ClientToScreen(list->GetHandle(), &box);
+    Input::Click(TInputButton::Left, box);
+    ProcessPendingMessages();
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(list->GetItemChecked(1));
+}
+
 TEST_F(RzCheckListTest, ToggleCyclesAndARefusingHandler)
 {
     struct Case {

@@ -253,6 +253,42 @@ TEST_F(RzListBoxTest, TabbedExtentExpandsTabsAtTheStops)
     EXPECT_EQ(list->GetScrollWidth(), list->GetHorzExtent());
 }
 
+// Read from the right, each column of a tabbed item starts at its stop
+// counted leftwards from the right edge, 2 pixels in (the list box draws
+// its standard items itself: the indent is the owner-drawn items').
+TEST_F(RzListBoxTest, ReadFromTheRightTheColumnsStandFromTheRightEdge)
+{
+    TRzTabStopList stops;
+    stops.Add(30);
+    list->SetTabStops(&stops);
+    list->SetItemIndent(5);
+    list->GetItems()->Add("ZK\tAB");
+    list->SetBiDiMode(bdRightToLeft);
+    ProcessPendingMessages();
+    const int unit = list->GetCharUnit();
+    const TRect row = list->ItemRect(0);
+    const COLORREF back = GetScreenPixel(list->GetHandle(), row.left + 1, row.top + 1);
+    std::vector<bool> ink(static_cast<size_t>(row.right));
+    for (int x = row.left; x < row.right; ++x)
+        for (int y = row.top; y < row.bottom && !ink[x]; ++y) ink[x] = GetScreenPixel(list->GetHandle(), x, y) != back;
+    auto lastInkIn = [&](int from, int to) {
+        int last = -1;
+        for (int x = std::max(from, 0); x < to; ++x)
+            if (ink[x]) last = x;
+        return last;
+    };
+    const int start = row.right - 2;   // the reading start
+    const int first = lastInkIn(start - WidthIn(list->GetFont(), "ZK"), row.right);
+    // (A stroke may reach the pixel at its advance's edge.)
+    EXPECT_LE(first, start);
+    EXPECT_GE(first, start - 3);
+    const int second = lastInkIn(0, start - 30 * unit + 1);
+    EXPECT_LE(second, start - 30 * unit - 1);
+    EXPECT_GE(second, start - 30 * unit - 3);
+    // Nothing between the two columns.
+    EXPECT_EQ(lastInkIn(start - 30 * unit + 1, start - WidthIn(list->GetFont(), "ZK") - 1), -1);
+}
+
 // An item cut off by the list's edge shows whole in a hint laid over it
 // (tabs as eight blanks) while the mouse is on it and the program is in the
 // foreground; an item that fits, the mouse leaving or another program in

@@ -169,6 +169,45 @@ TEST_F(SkinMenu, ItemsDrawTheirRowsInTheStylesColours)
         EXPECT_EQ(At(p.x, p.y), p.colour) << p.what;
 }
 
+// Read from the right (the owning form's reading order), the row is laid
+// out from its right edge: the pixels of the table above, mirrored.
+TEST_F(SkinMenu, ReadFromTheRightTheRowStartsAtItsRightEdge)
+{
+    TMenuItem* item = AddItem(popup, "打开");
+    TMenuItem* line = AddItem(popup, "-");
+    EXPECT_FALSE(popup->IsRightToLeft());
+    form->SetBiDiMode(bdRightToLeft);
+    EXPECT_TRUE(popup->IsRightToLeft());
+    struct Named {
+        const char* what;
+        int x, y;
+        COLORREF colour;
+    };
+    Draw(item, false);
+    for (const Named& p : {Named{"side bar", 194, 10, kBar}, Named{"bar's first column", 174, 1, kBar},
+                           Named{"background", 173, 1, kBack}, Named{"far end", 0, 20, kBack}})
+        EXPECT_EQ(At(p.x, p.y), p.colour) << p.what;
+    // Black text ends the bar's width + 4 short of the right edge.
+    EXPECT_FALSE(AnyPixel(170, 0, 200, 21, RGB(0, 0, 0)));
+    EXPECT_TRUE(AnyPixel(140, 4, 170, 21, RGB(0, 0, 0)));
+    EXPECT_FALSE(AnyPixel(0, 0, 100, 21, RGB(0, 0, 0)));
+
+    Draw(line, false);
+    for (const Named& p : {Named{"bar", 194, 2, kBar}, Named{"before the line", 170, 2, kBack},
+                           Named{"line end", 169, 2, kLine}, Named{"line start", 2, 2, kLine},
+                           Named{"after the line", 1, 2, kBack}})
+        EXPECT_EQ(At(p.x, p.y), p.colour) << p.what;
+
+    // The check mark at right - 20.
+    item->SetChecked(true);
+    Draw(item, false);
+    EXPECT_EQ(At(180 + 3, 3 + 8), RGB(0, 0, 0));
+
+    // A menu with its own reading order keeps it.
+    popup->SetBiDiMode(bdLeftToRight);
+    EXPECT_FALSE(popup->IsRightToLeft());
+}
+
 TEST_F(SkinMenu, ChecksShowTheMarkOrTheImageOnASelectionSquare)
 {
     TMenuItem* item = AddItem(popup, "显示");

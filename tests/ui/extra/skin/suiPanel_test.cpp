@@ -107,6 +107,37 @@ TEST_F(SkinPanel, BlueGlassPanelAsTheTestHoleWindowShowsIt)
     EXPECT_LE(whiteFrom, 14);
 }
 
+TEST_F(SkinPanel, ReadFromTheRightTheCaptionEndsShortOfTheRightEdgeAndTheButton)
+{
+    // The rightmost whitish caption column in the strip, by the test above's measure.
+    auto whiteUpTo = [&] {
+        // Not the button's picture, while it shows.
+        const bool button = panel->GetShowButton();
+        int last = -1;
+        for (int x = 1; x < 399; ++x)
+            for (int y = 1; y < 21; ++y)
+                if (GetRValue(Pixel(x, y)) > 160 && GetGValue(Pixel(x, y)) > 200 &&
+                    !(button && x >= 383 && x <= 395 && y <= 15)) {
+                    last = x;
+                    break;
+                }
+        return last;
+    };
+    const int leftToRight = whiteUpTo();
+    EXPECT_LT(leftToRight, 200);
+    panel->SetBiDiMode(bdRightToLeft);
+    ProcessPendingMessages();
+    // 10 pixels in from the right edge, and 10 more for the button.
+    const int withButton = whiteUpTo();
+    EXPECT_LE(withButton, 400 - 20 - 1);
+    EXPECT_GE(withButton, 400 - 20 - 4);
+    panel->SetShowButton(false);
+    ProcessPendingMessages();
+    const int withoutButton = whiteUpTo();
+    EXPECT_LE(withoutButton, 400 - 10 - 1);
+    EXPECT_GE(withoutButton, 400 - 10 - 4);
+}
+
 TEST_F(SkinPanel, TheButtonTurnsHotUnderThePointer)
 {
     POINT at{389, 9};

@@ -189,6 +189,63 @@ TEST_F(SkinTitleBar, TheControlBoxOpensTheWindowMenuWithWhatTheButtonsOffer)
     EXPECT_EQ(seen, want);
 }
 
+TEST_F(SkinTitleBar, ReadFromTheRightTheCaptionStandsBeforeTheButtonsAndTheMenuOpensFurtherRight)
+{
+    // Where the caption's pixels lie along the bar's middle rows, by the pixels
+    // that differ from the bar drawn without a caption.
+    auto captionSpan = [&] {
+        auto shot = [&] {
+            ProcessPendingMessages();
+            std::vector<COLORREF> px;
+            for (int y = 0; y < bar->GetHeight(); ++y)
+                for (int x = 0; x < bar->GetWidth(); ++x) px.push_back(GetScreenPixel(bar->GetHandle(), x, y));
+            return px;
+        };
+        const std::vector<COLORREF> with = shot();
+        const String caption = bar->GetCaption();
+        bar->SetCaption("");
+        const std::vector<COLORREF> without = shot();
+        bar->SetCaption(caption);
+        ProcessPendingMessages();
+        const int w = bar->GetWidth();
+        int first = -1, last = -1;
+        for (int x = 0; x < w; ++x)
+            for (int y = 0; y < bar->GetHeight(); ++y)
+                if (with[y * w + x] != without[y * w + x]) {
+                    if (first < 0) first = x;
+                    last = x;
+                    break;
+                }
+        return std::pair{first, last};
+    };
+    const auto l = bar->Layout();
+    auto [ltrFirst, ltrLast] = captionSpan();
+    EXPECT_GE(ltrFirst, l.CaptionLeft);
+    EXPECT_LE(ltrFirst, l.CaptionLeft + 2);
+
+    bar->SetBiDiMode(bdRightToLeft);
+    auto [rtlFirst, rtlLast] = captionSpan();
+    // Ends 10 pixels short of the first button.
+    EXPECT_LE(rtlLast, l.CaptionRight - 10 - 1);
+    EXPECT_GE(rtlLast, l.CaptionRight - 10 - 3);
+    EXPECT_EQ(rtlLast - rtlFirst, ltrLast - ltrFirst);
+
+    // The window menu opens 176 pixels further right than it does read from the left.
+    std::vector<int> lefts;
+    SetModalHook([&](const TModalLoopInfo& info) {
+        RECT r{};
+        GetWindowRect(info.Window, &r);
+        lefts.push_back(r.left);
+        return -1;
+    });
+    bar->SetBiDiMode(bdLeftToRight);
+    bar->OpenSystemMenuAt(100, 100);
+    bar->SetBiDiMode(bdRightToLeft);
+    bar->OpenSystemMenuAt(100, 100);
+    ASSERT_EQ(lefts.size(), 2u);
+    EXPECT_EQ(lefts[1] - lefts[0], 176);
+}
+
 TEST_F(SkinTitleBar, TheWindowMenusCommandsActOnTheForm)
 {
     TsuiTitleBarPopupMenu* m = bar->GetSystemMenu();
