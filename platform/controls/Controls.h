@@ -453,6 +453,11 @@ struct TCreateParams {
 };
 
 enum TBevelEdge { beLeft, beTop, beRight, beBottom };
+using TBevelEdges = Set<TBevelEdge>;
+enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
+// How the bevel's edges look: bkNone draws none; bkTile in the face's
+// shadow and highlight; bkSoft with the soft top-left colours; bkFlat flat.
+enum TBevelKind { bkNone, bkTile, bkSoft, bkFlat };
 enum TImeMode { imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata, imChinese,
                 imSHanguel, imHanguel };
 
@@ -525,6 +530,25 @@ public:
     void SetImeMode(TImeMode Value);
     // The input method asked for by name; the one the desktop runs serves.
     String ImeName;
+
+    // ---- bevels ------------------------------------------------------------------------
+    // With a BevelKind other than bkNone, the window's frame gains edges on
+    // the BevelEdges sides, outside its border and scroll bars: BevelOuter,
+    // then BevelInner inside it, each BevelWidth pixels wide (none for
+    // bvNone; bvSpace keeps the room in the control's colour). The client
+    // area gives up that room.
+    TBevelEdges GetBevelEdges() const { return FBevelEdges; }
+    void SetBevelEdges(TBevelEdges Value);
+    TBevelCut GetBevelInner() const { return FBevelInner; }
+    void SetBevelInner(TBevelCut Value);
+    TBevelCut GetBevelOuter() const { return FBevelOuter; }
+    void SetBevelOuter(TBevelCut Value);
+    TBevelKind GetBevelKind() const { return FBevelKind; }
+    void SetBevelKind(TBevelKind Value);
+    int GetBevelWidth() const { return FBevelWidth; }
+    void SetBevelWidth(int Value);
+    // Pixels the bevel takes on each of its sides (0 without a bevel).
+    int BevelEdgeSize() const;
 
     int BorderWidth = 0;
     bool Ctl3D = true;
@@ -662,6 +686,15 @@ protected:
 
 private:
     TImeMode FImeMode = imDontCare;
+    TBevelEdges FBevelEdges{beLeft, beTop, beRight, beBottom};
+    TBevelCut FBevelInner = bvRaised;
+    TBevelCut FBevelOuter = bvLowered;
+    TBevelKind FBevelKind = bkNone;
+    int FBevelWidth = 1;
+    // The frame is measured and drawn again after a bevel change.
+    void BevelChanged();
+    void NCCalcSizeWithBevel(TMessage& Message);
+    void NCPaintWithBevel(TMessage& Message);
     static LRESULT InitWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     static LRESULT ControlWndProc(TWinControl* control, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 

@@ -34,8 +34,6 @@ private:
     uintptr_t FTimerId = 0;
 };
 
-enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
-
 // A container with bevels and a centred caption.
 class TCustomPanel : public TCustomControl {
 public:

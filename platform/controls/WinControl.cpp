@@ -682,6 +682,8 @@ void TWinControl::WndProc(TMessage& Message)
 void TWinControl::Dispatch(TMessage& M)
 {
     switch (M.Msg) {
+    case WM_NCCALCSIZE: NCCalcSizeWithBevel(M); break;
+    case WM_NCPAINT: NCPaintWithBevel(M); break;
     case WM_PAINT: WMPaint(M); break;
     case WM_ERASEBKGND: WMEraseBkgnd(M); break;
     case WM_SETFOCUS: WMSetFocus(M); break;

@@ -842,6 +842,8 @@ void TcxContainer::Dispatch(TMessage& Message)
 {
     switch (Message.Msg) {
     case WM_NCPAINT:
+        // The container draws its own border; only a bevel lies in its frame.
+        if (BevelEdgeSize() > 0) TcxControl::Dispatch(Message);
         Message.Result = 0;
         return;
     case WM_WINDOWPOSCHANGING:

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "platform/controls/Controls.h"
+#include "platform/win/Presenter.h"
+#include "platform/win/SysColors.h"
 #include "tests/ui/grid/GridTestSupport.h"
 #include "ui/grid/cxGridDetailsSite.h"
 
@@ -34,6 +36,36 @@ TEST_F(GridLevelTest, TheRootHasNoFrameAndNoTabsWhileNewLevelsHaveAFrame)
     EXPECT_EQ(child->GetGrid(), Grid);
     child->GetOptions()->SetDetailFrameWidth(-4);
     EXPECT_EQ(child->GetOptions()->GetDetailFrameWidth(), 0);
+}
+
+// The grid's bevels (none by default) frame it outside its own painting:
+// the view's site fits in what they leave.
+TEST_F(GridLevelTest, ABevelFramesTheGridAndTheViewFitsInside)
+{
+    TTestView* view = nullptr;
+    AddLevelWithView(Grid, &view);
+    ProcessPendingMessages();
+    EXPECT_EQ(Grid->GetBevelKind(), bkNone);
+    EXPECT_EQ(Grid->GetBevelInner(), bvRaised);
+    EXPECT_EQ(Grid->GetBevelOuter(), bvLowered);
+    EXPECT_EQ(Grid->GetBevelWidth(), 1);
+    EXPECT_EQ(Grid->GetClientWidth(), 300);
+    const COLORREF before = GetScreenPixel(Form->GetHandle(), 0, 100);
+
+    Grid->SetBevelKind(bkFlat);
+    ProcessPendingMessages();
+    EXPECT_EQ(Grid->GetClientWidth(), 296);
+    EXPECT_EQ(Grid->GetClientHeight(), 196);
+    EXPECT_LE(view->GetSite()->GetBoundsRect().right, 296);
+    EXPECT_LE(view->GetSite()->GetBoundsRect().bottom, 196);
+    EXPECT_EQ(GetScreenPixel(Form->GetHandle(), 0, 100), GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(GetScreenPixel(Form->GetHandle(), 299, 100), GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(GetScreenPixel(Form->GetHandle(), 1, 100), GetSysColor(COLOR_BTNFACE));
+
+    Grid->SetBevelKind(bkNone);
+    ProcessPendingMessages();
+    EXPECT_EQ(Grid->GetClientWidth(), 300);
+    EXPECT_EQ(GetScreenPixel(Form->GetHandle(), 0, 100), before);
 }
 
 TEST_F(GridLevelTest, HidingTheActiveTopLevelActivatesTheFirstOtherVisibleOne)
