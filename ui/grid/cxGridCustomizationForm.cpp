@@ -337,6 +337,61 @@ TObject* TcxCustomGridTableItemMovingObject::GetCustomizationList()
     return form ? form->GetItemsListBox() : nullptr;
 }
 
+namespace {
+
+// The entry of the items list that shows Item, -1 when none does.
+int EntryOf(TcxCustomGridTableItemsListBox* List, TObject* Item)
+{
+    for (int i = 0; i < List->GetCount(); ++i)
+        if (List->GetItem(i) == Item) return i;
+    return -1;
+}
+
+}  // namespace
+
+void TcxCustomGridTableItemMovingObject::GetSourceBounds(TRect& R)
+{
+    if (!IsFromCustomization()) {
+        TcxCustomGridTableMovingObject::GetSourceBounds(R);
+        return;
+    }
+    R = TRect{};
+    auto* list = dynamic_cast<TcxCustomGridTableItemsListBox*>(GetCustomizationList());
+    TcxGridSite* site = GetSite();
+    if (!list || !site) return;
+    const int entry = EntryOf(list, FSourceItem);
+    TcxCustomGridItemsInnerListBox* inner = list->GetItemsInnerListBox();
+    if (entry < 0 || !inner || !inner->HandleAllocated()) return;
+    const TRect item = inner->ItemRect(entry);
+    const TPoint topLeft = site->ScreenToClient(inner->ClientToScreen(TPoint{item.left, item.top}));
+    R = RectOffset(item, topLeft.x - item.left, topLeft.y - item.top);
+}
+
+void TcxCustomGridTableItemMovingObject::InitDragImage()
+{
+    if (!IsFromCustomization()) {
+        TcxCustomGridTableMovingObject::InitDragImage();
+        return;
+    }
+    TRect source;
+    GetSourceBounds(source);
+    TBitmap* image = GetDragImage();
+    image->SetWidth(std::max<int>(0, source.Width()));
+    image->SetHeight(std::max<int>(0, source.Height()));
+    if (image->GetEmpty()) return;
+    PaintCustomizationItem(GetDragImageCanvas(), TRect{0, 0, source.Width(), source.Height()}, FSourceItem);
+}
+
+void TcxCustomGridTableItemMovingObject::PaintCustomizationItem(TcxCanvas* ACanvas, const TRect& R, TObject* AItem)
+{
+    auto* list = dynamic_cast<TcxCustomGridTableItemsListBox*>(GetCustomizationList());
+    if (!list) return;
+    const int entry = EntryOf(list, AItem);
+    if (entry < 0) return;
+    ACanvas->SetFont(list->GetFont());
+    list->PaintItem(ACanvas, R, entry, false);
+}
+
 void TcxCustomGridTableItemMovingObject::CalculateDestParams(TcxCustomGridHitTest* AHitTest, int& AContainerKind,
                                                              TcxGridItemContainerZone*& AZone)
 {

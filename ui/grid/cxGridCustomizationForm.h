@@ -194,6 +194,11 @@ public:
     void BeforeEndDragAndDrop(bool Accepted) override;
     TObject* GetCustomizationList() override;
     bool IsFromCustomization() override { return SourceItemContainerKind == cxGridItemContainerCustomizationForm; }
+    // An item dragged out of the customization form: its entry's bounds,
+    // mapped into the site, and a picture of the entry as the list paints it.
+    void GetSourceBounds(TRect& R) override;
+    void InitDragImage() override;
+    void PaintCustomizationItem(TcxCanvas* ACanvas, const TRect& R, TObject* AItem) override;
 
     int GetDestItemContainerKind() const { return DestItemContainerKind; }
     void SetDestItemContainerKind(int Value);

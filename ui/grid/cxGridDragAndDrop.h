@@ -71,6 +71,7 @@ public:
     void BeforeEndDragAndDrop(bool Accepted) override;
 
     TBitmap* GetDragImage() const { return FDragImage.get(); }
+    TcxCanvas* GetDragImageCanvas() const { return FDragImageCanvas.get(); }
     TPoint GetHotSpotPoint() const { return FHotSpot; }
     bool GetArrowsVisible() const { return FArrowsVisible; }
     bool GetImageVisible() const { return FImageVisible; }

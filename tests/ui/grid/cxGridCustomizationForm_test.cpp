@@ -85,6 +85,7 @@ public:
     }
     void PaintItem(TcxCanvas* ACanvas, TRect R, int AIndex, bool) override
     {
+        Painted.push_back({AIndex, R});
         ACanvas->FillRect(R);
         ACanvas->DrawText(GetItems()->Get(AIndex), R, 0, true);
     }
@@ -93,6 +94,11 @@ public:
         TcxCustomGridTableItemsListBox::RefreshItems();
         RefreshItemsList();
     }
+    struct TPaint {
+        int Index;
+        TRect Bounds;
+    };
+    std::vector<TPaint> Painted;
 };
 
 class TFormTableCustomizationForm : public TcxCustomGridTableCustomizationForm {
@@ -307,6 +313,55 @@ TEST_F(GridCustomizationFormTest, AnItemIsDraggedOutOfTheFormOnlyPastTheDragThre
     EXPECT_TRUE(Columns[1]->GetVisible());
     EXPECT_TRUE(Entries(form).empty());
     EXPECT_EQ(Controller()->GetMovingItem(), nullptr);
+    delete form;
+}
+
+TEST_F(GridCustomizationFormTest, AnItemDraggedOutOfTheFormIsPicturedByItsEntry)
+{
+    Columns[1]->SetVisible(false);   // Alpha
+    Columns[2]->SetVisible(false);   // Beta
+    TFormTableCustomizationForm* form = OpenForm();
+    ASSERT_EQ(Entries(form), (std::vector<String>{"Alpha", "Beta"}));
+    auto* list = static_cast<TFormItemsListBox*>(form->GetItemsListBox());
+    TcxCustomGridItemsInnerListBox* inner = list->GetItemsInnerListBox();
+    const TRect entry = inner->ItemRect(1);
+    const TPoint entryOnScreen = inner->ClientToScreen(TPoint{entry.left, entry.top});
+    const TPoint press = EntryPoint(form, 1);
+    Input::MouseDown(TInputButton::Left, press);
+    list->Painted.clear();
+    Input::MouseMove(TPoint{press.x + DragThreshold(), press.y});
+    ProcessPendingMessages();
+    ASSERT_EQ(View->GetSite()->GetDragAndDropState(), dndDragging);
+    auto* drag = static_cast<TFormItemMovingObject*>(View->GetSite()->GetDragAndDropObject());
+
+    // The source is the entry's cell, in the site's coordinates.
+    TRect source;
+    drag->GetSourceBounds(source);
+    const TPoint sourceOnScreen = View->GetSite()->ClientToScreen(TPoint{source.left, source.top});
+    EXPECT_EQ(sourceOnScreen.x, entryOnScreen.x);
+    EXPECT_EQ(sourceOnScreen.y, entryOnScreen.y);
+    EXPECT_EQ(source.Width(), entry.Width());
+    EXPECT_EQ(source.Height(), entry.Height());
+    // The picture is the entry as the list paints it, held where it was pressed.
+    TBitmap* image = drag->GetDragImage();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetWidth(), entry.Width());
+    EXPECT_EQ(image->GetHeight(), entry.Height());
+    ASSERT_FALSE(list->Painted.empty());
+    EXPECT_EQ(list->Painted.front().Index, 1);
+    EXPECT_EQ(list->Painted.front().Bounds, (TRect{0, 0, entry.Width(), entry.Height()}));
+    EXPECT_EQ(drag->GetHotSpotPoint(), (TPoint{press.x - entryOnScreen.x, press.y - entryOnScreen.y}));
+    int ink = 0;
+    const TColor back = image->GetCanvas()->GetPixel(0, 0);
+    for (int y = 0; y < image->GetHeight(); ++y)
+        for (int x = 0; x < image->GetWidth(); ++x) ink += image->GetCanvas()->GetPixel(x, y) != back;
+    EXPECT_GT(ink, 0);   // the caption "Beta"
+    // It follows the mouse.
+    EXPECT_TRUE(drag->GetImageVisible());
+
+    Input::KeyPress(VK_ESCAPE);
+    Input::MouseUp(TInputButton::Left, TPoint{press.x + DragThreshold(), press.y});
+    ProcessPendingMessages();
     delete form;
 }
 
