@@ -24,7 +24,10 @@ constexpr int kIconCellWidth = 84;
 constexpr int kIconSize = 32, kSmallIconSize = 16;
 // The view's own timers: a slow second click opens the caption's edit, a
 // rest on an item shows its tip.
-constexpr UINT_PTR kEditTimer = 0x4C5601, kTipTimer = 0x4C5602;
+constexpr UINT_PTR kEditTimer = 0x4C5601, kTipTimer = 0x4C5602, kHoverTimer = 0x4C5603;
+// How long the mouse rests on an item before hot tracking selects it: the
+// system's hover time.
+constexpr UINT kHoverTime = 400;
 
 // The edit over a caption: Enter keeps the text, Esc drops it, and leaving
 // the edit for another window keeps it.
@@ -98,7 +101,8 @@ void TListItem::SetDropTarget(bool Value)
 
 // ---- the view ------------------------------------------------------------------------
 
-TCustomListView::TCustomListView(TComponent* AOwner) : TCustomControl(AOwner), FItem(new TListItem)
+TCustomListView::TCustomListView(TComponent* AOwner)
+    : TCustomControl(AOwner), FItem(new TListItem), FIconOptions(std::make_unique<TIconOptions>(this))
 {
     FItem->FOwner = this;
     SetInitialBounds(0, 0, 250, 150);
@@ -127,11 +131,67 @@ void TCustomListView::SetViewStyle(TViewStyle Value)
 {
     if (FViewStyle == Value) return;
     FViewStyle = Value;
-    FTopIndex = 0;
     SyncHeader();
+    LayoutChanged();
+}
+
+void TCustomListView::LayoutChanged()
+{
+    FTopIndex = 0;
     UpdateScrollBars();
     if (FFocused >= 0) MakeVisible(FFocused);
     Invalidate();
+}
+
+// ---- icon options and hot tracking ----
+
+void TIconOptions::SetArrangement(TIconArrangement Value)
+{
+    if (FArrangement == Value) return;
+    FArrangement = Value;
+    if (FOwner && (FOwner->FViewStyle == vsIcon || FOwner->FViewStyle == vsSmallIcon)) FOwner->LayoutChanged();
+}
+
+void TIconOptions::SetWrapText(bool Value)
+{
+    if (FWrapText == Value) return;
+    FWrapText = Value;
+    if (FOwner && FOwner->FViewStyle == vsIcon) FOwner->LayoutChanged();
+}
+
+void TIconOptions::Assign(TPersistent* Source)
+{
+    auto* other = dynamic_cast<TIconOptions*>(Source);
+    if (!other) {
+        TPersistent::Assign(Source);
+        return;
+    }
+    SetAutoArrange(other->FAutoArrange);
+    SetWrapText(other->FWrapText);
+    SetArrangement(other->FArrangement);
+}
+
+void TCustomListView::SetHotTrack(bool Value)
+{
+    if (FHotTrack == Value) return;
+    FHotTrack = Value;
+    if (!Value) SetHotIndex(-1);
+}
+
+void TCustomListView::SetHotIndex(int Value)
+{
+    if (!FHotTrack || Value < 0 || Value >= FCount) Value = -1;
+    if (FHotIndex == Value) return;
+    StopTimer(FHoverTimer);
+    InvalidateItem(FHotIndex);
+    FHotIndex = Value;
+    InvalidateItem(FHotIndex);
+    // Resting on an item selects it, as a click would.
+    if (FHotIndex >= 0 && HandleAllocated())
+        FHoverTimer = SetTimer(GetHandle(), kHoverTimer, kHoverTime, [this](HWND, UINT, UINT_PTR, DWORD) {
+            StopTimer(FHoverTimer);
+            if (FHotIndex >= 0 && !GetSelected(FHotIndex)) SelectByUser(FHotIndex, TShiftState{});
+        });
 }
 
 void TCustomListView::SetLargeImages(HIMAGELIST Value)
@@ -153,6 +213,8 @@ void TCustomListView::SetItemCount(int Value)
     HideInfoTip();
     FTipIndex = -1;   // the next move over an item waits for its tip afresh
     FPressIndex = -1;
+    StopTimer(FHoverTimer);
+    FHotIndex = -1;
     Value = std::max(0, Value);
     FCount = Value;
     FSelectedFlags.assign(static_cast<size_t>(Value), false);
@@ -322,10 +384,17 @@ TCustomListView::Layout TCustomListView::GetLayout()
     switch (FViewStyle) {
     case vsReport: return Layout{std::max(area.Width(), 1), FRowHeight, 1, false};
     case vsList: return Layout{kSmallCellWidth, FRowHeight, std::max(1, area.Height() / FRowHeight), true};
-    case vsSmallIcon: return Layout{kSmallCellWidth, FRowHeight, std::max(1, area.Width() / kSmallCellWidth), false};
+    case vsSmallIcon:
+        // Arranged from the left, the icons fill columns top to bottom.
+        if (FIconOptions->GetArrangement() == TIconArrangement::iaLeft)
+            return Layout{kSmallCellWidth, FRowHeight, std::max(1, area.Height() / FRowHeight), true};
+        return Layout{kSmallCellWidth, FRowHeight, std::max(1, area.Width() / kSmallCellWidth), false};
     case vsIcon:
     default: {
-        const int h = kIconSize + 6 + FRowHeight;
+        // A wrapped caption takes two lines under the icon.
+        const int h = kIconSize + 6 + FRowHeight * (FIconOptions->GetWrapText() ? 2 : 1);
+        if (FIconOptions->GetArrangement() == TIconArrangement::iaLeft)
+            return Layout{kIconCellWidth, h, std::max(1, area.Height() / h), true};
         return Layout{kIconCellWidth, h, std::max(1, area.Width() / kIconCellWidth), false};
     }
     }
@@ -464,7 +533,10 @@ void TCustomListView::DrawItem(int Index, const TRect& Rect)
     const bool focused = Focused();
     const bool highlighted = FDropTarget == Index || (GetSelected(Index) && (focused || !HideSelection));
     const TColor back = highlighted ? (focused || FDropTarget == Index ? clHighlight : clBtnFace) : GetColor();
-    const TColor fore = highlighted && (focused || FDropTarget == Index) ? clHighlightText : GetFont()->GetColor();
+    const bool hot = FHotTrack && FHotIndex == Index;
+    const TColor fore = highlighted && (focused || FDropTarget == Index) ? clHighlightText
+                        : hot                                            ? clHotLight
+                                                                         : GetFont()->GetColor();
     const HIMAGELIST images = ImagesFor();
     const int iconSize = FViewStyle == vsIcon ? kIconSize : kSmallIconSize;
     UINT style = ILD_TRANSPARENT | INDEXTOOVERLAYMASK(static_cast<UINT>(std::clamp(item->OverlayIndex, 0, 15)));
@@ -475,6 +547,12 @@ void TCustomListView::DrawItem(int Index, const TRect& Rect)
     }
     c->SetFont(GetFont());
     c->GetFont()->SetColor(fore);
+    // The hot item's caption is underlined, as a link under the mouse is.
+    if (hot) {
+        TFontStyles style = c->GetFont()->GetStyle();
+        style.Include(fsUnderline);
+        c->GetFont()->SetStyle(style);
+    }
     TRect text = Rect;
     if (FViewStyle == vsIcon) {
         const int x = Rect.left + (Rect.Width() - iconSize) / 2;
@@ -486,7 +564,9 @@ void TCustomListView::DrawItem(int Index, const TRect& Rect)
         c->GetBrush()->SetStyle(bsClear);
         dc = c->GetHandle();
         RECT tr = text;
-        DrawText(dc, item->Caption, &tr, DT_CENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX | DT_VCENTER);
+        // Wrapped between words over the caption's two lines, or kept to one.
+        const UINT lines = FIconOptions->GetWrapText() ? DT_WORDBREAK | DT_EDITCONTROL : DT_SINGLELINE | DT_VCENTER;
+        DrawText(dc, item->Caption, &tr, DT_CENTER | DT_END_ELLIPSIS | DT_NOPREFIX | lines);
     } else {
         const int iconTop = Rect.top + (Rect.Height() - iconSize) / 2;
         if (images && item->ImageIndex >= 0)
@@ -622,6 +702,7 @@ void TCustomListView::MouseMove(TShiftState Shift, int X, int Y)
         BeginItemDrag(index, FPressButton);
     } else if (!held) {
         const int i = ItemAtPos(X, Y);
+        SetHotIndex(i);
         if (i != FTipIndex) {
             HideInfoTip();
             FTipIndex = i;
@@ -652,6 +733,7 @@ void TCustomListView::CMMouseLeave(TMessage& Message)
 {
     HideInfoTip();
     FTipIndex = -1;
+    SetHotIndex(-1);
     TCustomControl::CMMouseLeave(Message);
 }
 
@@ -660,6 +742,8 @@ void TCustomListView::DestroyWnd()
     EndEditing(false, false);
     HideInfoTip();
     StopTimer(FEditTimer);
+    StopTimer(FHoverTimer);
+    FHotIndex = -1;
     TCustomControl::DestroyWnd();
 }
 

@@ -21,6 +21,12 @@
 // keeps the text, Esc drops it. Moving the mouse past the drag distance with
 // a button held on an item is a drag gesture (BeginItemDrag). Resting the
 // mouse on an item shows its info tip, when it has one.
+//
+// The icon styles follow IconOptions: icons in rows from the left (iaTop) or
+// in columns from the top (iaLeft), and large-icon captions broken over two
+// lines between words (WrapText) or kept to one. With HotTrack the item
+// under the mouse shows underlined in the hot colour, and one the mouse rests
+// on for the hover time is selected.
 
 #include <functional>
 #include <memory>
@@ -81,6 +87,32 @@ using TItemRequest = Set<TItemRequestItem>;
 
 class TCustomListView;
 
+// Scoped: the image combo box's image alignment has an iaLeft of its own.
+enum class TIconArrangement { iaTop, iaLeft };
+
+// How the icon styles lay out their items. Items always stand arranged (the
+// owner gives them, nobody places them): AutoArrange is kept for whoever
+// reads it back.
+class TIconOptions : public TPersistent {
+public:
+    // AOwner may be nullptr: options held apart, to be assigned to a list view.
+    explicit TIconOptions(TCustomListView* AOwner) : FOwner(AOwner) {}
+    TIconArrangement GetArrangement() const { return FArrangement; }
+    void SetArrangement(TIconArrangement Value);
+    bool GetAutoArrange() const { return FAutoArrange; }
+    void SetAutoArrange(bool Value) { FAutoArrange = Value; }
+    bool GetWrapText() const { return FWrapText; }
+    void SetWrapText(bool Value);
+    // Copies the arrangement, auto-arrange and wrapping of another's.
+    void Assign(TPersistent* Source) override;
+
+private:
+    TCustomListView* FOwner;
+    TIconArrangement FArrangement = TIconArrangement::iaTop;
+    bool FAutoArrange = false;
+    bool FWrapText = true;
+};
+
 // One item as the owner fills it. In owner-data mode the view hands out one
 // item object that is filled anew for each index asked for: keep the index,
 // not the pointer.
@@ -137,6 +169,12 @@ public:
     void SetLargeImages(HIMAGELIST Value);
     HIMAGELIST GetSmallImages() const { return FSmallImages; }
     void SetSmallImages(HIMAGELIST Value);
+    TIconOptions* GetIconOptions() const { return FIconOptions.get(); }
+    void SetIconOptions(TIconOptions* Value) { FIconOptions->Assign(Value); }
+    bool GetHotTrack() const { return FHotTrack; }
+    void SetHotTrack(bool Value);
+    // The item under the mouse while HotTrack is on, else -1.
+    int GetHotIndex() const { return FHotIndex; }
 
     // ---- items ----
     int GetItemCount() const { return FCount; }
@@ -256,6 +294,10 @@ private:
     void ShowInfoTip();
     void HideInfoTip();
     void StopTimer(uintptr_t& Timer);
+    friend class TIconOptions;
+    // The layout changed: scroll bars and the top index follow, all is drawn anew.
+    void LayoutChanged();
+    void SetHotIndex(int Value);
 
     TViewStyle FViewStyle = vsIcon;
     HIMAGELIST FLargeImages = nullptr, FSmallImages = nullptr;
@@ -281,6 +323,10 @@ private:
     int FTipIndex = -1;
     uintptr_t FTipTimer = 0;
     std::unique_ptr<THintWindow> FTipWindow;
+    std::unique_ptr<TIconOptions> FIconOptions;
+    bool FHotTrack = false;
+    int FHotIndex = -1;
+    uintptr_t FHoverTimer = 0;
 };
 
 class TListView : public TCustomListView {

@@ -210,6 +210,138 @@ TEST_F(ListViewTest, DoubleClickAndHeaderClicks)
     EXPECT_EQ(columnClicks.size(), 1u);
 }
 
+// Icons stand in rows from the left (iaTop) or in columns from the top
+// (iaLeft); a wrapped large-icon caption takes a second line.
+TEST_F(ListViewTest, IconOptionsArrangeTheIconsAndWrapTheirCaptions)
+{
+    lv->SetItemCount(30);
+    ProcessPendingMessages();
+    TIconOptions* o = lv->GetIconOptions();
+    EXPECT_EQ(o->GetArrangement(), TIconArrangement::iaTop);
+    EXPECT_TRUE(o->GetWrapText());
+    const TRect first = lv->ItemRect(0);
+    EXPECT_EQ(lv->ItemRect(1).left, first.right);
+    EXPECT_EQ(lv->ItemRect(1).top, first.top);
+    const int wrappedHeight = first.Height();
+
+    o->SetArrangement(TIconArrangement::iaLeft);
+    EXPECT_EQ(lv->ItemRect(1).top, first.bottom);
+    EXPECT_EQ(lv->ItemRect(1).left, first.left);
+    const int perColumn = lv->GetClientRect().Height() / first.Height();
+    EXPECT_EQ(lv->ItemRect(perColumn).left, first.right);
+    EXPECT_EQ(lv->ItemAtPos(first.right + 5, first.top + 5), perColumn);
+    // Right moves a column along, as in list style.
+    lv->SetFocus();
+    lv->SetItemIndex(0);
+    Key(VK_RIGHT);
+    EXPECT_EQ(lv->GetItemIndex(), perColumn);
+    lv->SetViewStyle(vsSmallIcon);
+    EXPECT_EQ(lv->ItemRect(1).top, lv->ItemRect(0).bottom);
+    lv->SetViewStyle(vsIcon);
+
+    // One caption line less without wrapping: a report row's height.
+    o->SetWrapText(false);
+    const int oneLine = lv->ItemRect(0).Height();
+    lv->SetViewStyle(vsReport);
+    const int row = lv->ItemRect(1).top - lv->ItemRect(0).top;
+    lv->SetViewStyle(vsIcon);
+    EXPECT_EQ(wrappedHeight - oneLine, row);
+
+    // Assigning copies all three.
+    TIconOptions other(nullptr);
+    other.SetArrangement(TIconArrangement::iaTop);
+    other.SetAutoArrange(true);
+    other.SetWrapText(true);
+    lv->SetIconOptions(&other);
+    EXPECT_EQ(o->GetArrangement(), TIconArrangement::iaTop);
+    EXPECT_TRUE(o->GetAutoArrange());
+    EXPECT_TRUE(o->GetWrapText());
+    EXPECT_EQ(lv->ItemRect(0).Height(), wrappedHeight);
+}
+
+TEST_F(ListViewTest, AWrappedCaptionShowsOnTwoLinesAndAnUnwrappedOneOnOne)
+{
+    lv->OnData = [](TObject*, TListItem* item) { item->Caption = "钻孔 东滩剖面第三批 数据"; };
+    lv->SetItemCount(1);
+    ProcessPendingMessages();
+    // Rows of the caption area (below the icon) that hold ink, for each setting.
+    auto inkRows = [&] {
+        ProcessPendingMessages();
+        const TRect cell = lv->ItemRect(0);
+        int rows = 0;
+        for (int y = cell.top + 32 + 4; y < cell.bottom; ++y) {
+            bool ink = false;
+            for (int x = cell.left; x < cell.right && !ink; ++x)
+                ink = GetScreenPixel(lv->GetHandle(), x, y) != GetSysColor(COLOR_WINDOW);
+            rows += ink;
+        }
+        return rows;
+    };
+    const int wrapped = inkRows();
+    lv->GetIconOptions()->SetWrapText(false);
+    const int single = inkRows();
+    EXPECT_GT(single, 0);
+    EXPECT_GT(wrapped, single + single / 2);
+}
+
+// With HotTrack the item under the mouse is the hot one, its caption in the
+// hot colour; resting on it selects it.
+TEST_F(ListViewTest, HotTrackFollowsTheMouseAndRestingSelects)
+{
+    Report(20);
+    auto screenOf = [&](int i) {
+        const TRect r = lv->ItemRect(i);
+        return lv->ClientToScreen(Point(r.left + 30, r.top + 3));
+    };
+    Input::MouseMove(screenOf(3));
+    ProcessPendingMessages();
+    EXPECT_EQ(lv->GetHotIndex(), -1);   // off by default
+    RunFor(1000);
+    EXPECT_EQ(lv->GetSelCount(), 0);
+
+    lv->SetHotTrack(true);
+    Input::MouseMove(screenOf(4));
+    ProcessPendingMessages();
+    EXPECT_EQ(lv->GetHotIndex(), 4);
+    // The caption shows in the hot colour (its strokes blend towards blue),
+    // the others in black.
+    auto blueInk = [&](int Index) {
+        const TRect r = lv->ItemRect(Index);
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left + 20; x < r.left + 120; ++x) {
+                const COLORREF c = GetScreenPixel(lv->GetHandle(), x, y);
+                n += GetBValue(c) > GetRValue(c) + 60 && GetBValue(c) > GetGValue(c) + 30;
+            }
+        return n;
+    };
+    EXPECT_GT(blueInk(4), 10);
+    EXPECT_EQ(blueInk(3), 0);
+    // Not yet selected: only after resting for the hover time.
+    RunFor(300);
+    EXPECT_EQ(lv->GetSelCount(), 0);
+    Input::MouseMove(screenOf(5));
+    ProcessPendingMessages();
+    EXPECT_EQ(lv->GetHotIndex(), 5);
+    RunFor(300);
+    EXPECT_EQ(lv->GetSelCount(), 0);   // moving on started the wait afresh
+    RunFor(150);
+    EXPECT_EQ(lv->GetItemIndex(), 5);
+    EXPECT_EQ(events, (std::vector<String>{"+5"}));
+
+    // Leaving the items (onto the header) ends it; switching it off too.
+    Input::MouseMove(lv->ClientToScreen(Point(30, 3)));
+    ProcessPendingMessages();
+    EXPECT_EQ(lv->GetHotIndex(), -1);
+    Input::MouseMove(screenOf(6));
+    ProcessPendingMessages();
+    EXPECT_EQ(lv->GetHotIndex(), 6);
+    lv->SetHotTrack(false);
+    EXPECT_EQ(lv->GetHotIndex(), -1);
+    RunFor(1000);
+    EXPECT_EQ(lv->GetItemIndex(), 5);
+}
+
 TEST_F(ListViewTest, IconsOverlaysCutAndSelectionAreDrawn)
 {
     Report(4);

@@ -197,6 +197,12 @@ public:
     void SetViewStyle(TViewStyle Value) { FInnerListView->SetViewStyleValue(Value); }
     bool GetMultiSelect() const { return FInnerListView->MultiSelect; }
     void SetMultiSelect(bool Value) { FInnerListView->MultiSelect = Value; }
+    // The inner list view's icon options: assigning copies the arrangement,
+    // auto-arrange and wrapping.
+    TIconOptions* GetIconOptions() const { return FInnerListView->GetIconOptions(); }
+    void SetIconOptions(TIconOptions* Value) { FInnerListView->SetIconOptions(Value); }
+    bool GetListHotTrack() const { return FInnerListView->GetHotTrack(); }
+    void SetListHotTrack(bool Value) { FInnerListView->SetHotTrack(Value); }
     // The folder shown: its path, UTF-8, without a trailing '/' (the desktop
     // is "/"); empty before the inner list view has a window's root or
     // outside the file system.

@@ -16,6 +16,7 @@
 #include "platform/graphics/ImgList.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/shell/ShellOpen.h"
+#include "platform/win/Input.h"
 #include "platform/win/Menu.h"
 #include "platform/win/ModalHook.h"
 #include "platform/win/Presenter.h"
@@ -180,6 +181,33 @@ TEST_F(ShellListViewTest, TheChooserListsTheFoldersAndNamesTheChosenOne)
 // The application's add-folder event hears every named item with its folder
 // object and may refuse it; without a listener no item makes a folder object
 // (a large folder would bind a folder per item).
+// The container's icon options and hot tracking are its inner list view's:
+// assigned options reach the list's layout, and the hot item follows the mouse.
+TEST_F(ShellListViewTest, IconOptionsAndListHotTrackReachTheInnerList)
+{
+    TcxShellListView* v = Chooser();
+    TcxInnerShellListView* inner = v->GetInnerListView();
+    ASSERT_GT(inner->GetItemCount(), 1);
+    EXPECT_FALSE(v->GetListHotTrack());
+    v->SetViewStyle(vsIcon);
+    TIconOptions wanted(nullptr);
+    wanted.SetArrangement(TIconArrangement::iaLeft);
+    wanted.SetAutoArrange(true);
+    wanted.SetWrapText(false);
+    v->SetIconOptions(&wanted);
+    EXPECT_EQ(inner->GetIconOptions()->GetArrangement(), TIconArrangement::iaLeft);
+    EXPECT_TRUE(inner->GetIconOptions()->GetAutoArrange());
+    EXPECT_FALSE(v->GetIconOptions()->GetWrapText());
+    EXPECT_EQ(inner->ItemRect(1).top, inner->ItemRect(0).bottom);   // in a column
+
+    v->SetListHotTrack(true);
+    EXPECT_TRUE(inner->GetHotTrack());
+    const TRect r = inner->ItemRect(1);
+    Input::MouseMove(inner->ClientToScreen(Point(r.left + r.Width() / 2, r.top + 10)));
+    ProcessPendingMessages();
+    EXPECT_EQ(inner->GetHotIndex(), 1);
+}
+
 TEST_F(ShellListViewTest, TheAddFolderEventHearsEachItemAndMayRefuseIt)
 {
     TcxShellListView* plain = Chooser();
