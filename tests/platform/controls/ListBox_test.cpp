@@ -1,5 +1,6 @@
 // The list box driven by keys and mouse, and drawn by its owner.
 #include "platform/controls/StdCtrls.h"
+#include "platform/win/Paint.h"
 #include "platform/win/Presenter.h"
 #include "platform/win/ScrollInfo.h"
 #include "platform/win/SysMetrics.h"

@@ -6,6 +6,7 @@
 #include "platform/controls/Menus.h"
 #include "platform/graphics/ImgList.h"
 #include "platform/win/ModalHook.h"
+#include "platform/win/Presenter.h"
 #include "tests/platform/controls/ControlsFixture.h"
 
 namespace {
