@@ -831,6 +831,10 @@ void TControl::DblClick()
 namespace {
 
 const TEnumNames kAlignNames = {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"};
+const TEnumNames kBiDiModeNames = {"bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign", "bdRightToLeftReadingOnly"};
+const TEnumNames kBevelEdgeNames = {"beLeft", "beTop", "beRight", "beBottom"};
+const TEnumNames kBevelCutNames = {"bvNone", "bvLowered", "bvRaised", "bvSpace"};
+const TEnumNames kBevelKindNames = {"bkNone", "bkTile", "bkSoft", "bkFlat"};
 
 }  // namespace
 
@@ -847,6 +851,17 @@ void PublishControlProperties()
         PublishStr<C>("Caption", &C::GetCaption, &C::SetCaption);
         PublishBool<C>("Enabled", &C::GetEnabled, &C::SetEnabled, true);
         PublishBool<C>("Visible", &C::GetVisible, &C::SetVisible, true);
+        // A control that follows its parent's reading order stores none of its own.
+        PublishEnum<C>("BiDiMode", &C::GetBiDiMode, &C::SetBiDiMode, bdLeftToRight, kBiDiModeNames).Stored =
+            [](TObject& O) { return !static_cast<TControl&>(O).GetParentBiDiMode(); };
+        PublishBool<C>("ParentBiDiMode", &C::GetParentBiDiMode, &C::SetParentBiDiMode, true);
+        using W = TWinControl;
+        PublishSet<W>("BevelEdges", &W::GetBevelEdges, &W::SetBevelEdges, TBevelEdges{beLeft, beTop, beRight, beBottom},
+                      kBevelEdgeNames);
+        PublishEnum<W>("BevelInner", &W::GetBevelInner, &W::SetBevelInner, bvRaised, kBevelCutNames);
+        PublishEnum<W>("BevelOuter", &W::GetBevelOuter, &W::SetBevelOuter, bvLowered, kBevelCutNames);
+        PublishEnum<W>("BevelKind", &W::GetBevelKind, &W::SetBevelKind, bkNone, kBevelKindNames);
+        PublishOrd<W>("BevelWidth", &W::GetBevelWidth, &W::SetBevelWidth, 1);
         return true;
     }();
     (void)published;

@@ -72,6 +72,45 @@ protected:
     TForm* Other = nullptr;
 };
 
+// The grid's reading order and bevels come back as they were written; a grid
+// that follows its form's reading order stores none of its own.
+TEST_F(GridStreamingTest, ReadingOrderAndBevelsAreReadBack)
+{
+    auto count = [](const String& Bytes, const String& Text) {
+        int n = 0;
+        for (size_t at = Bytes.find(Text); at != String::npos; at = Bytes.find(Text, at + 1)) ++n;
+        return n;
+    };
+    const String bidiName = String("\x08") + "BiDiMode";
+    Grid->SetBevelKind(bkFlat);
+    Grid->SetBevelWidth(2);
+    Grid->SetBevelEdges(TBevelEdges{beLeft, beTop});
+    Form->SetBiDiMode(bdRightToLeft);
+    ASSERT_TRUE(Grid->GetParentBiDiMode());
+    String bytes = Written();
+    EXPECT_EQ(count(bytes, bidiName), 1);   // the form's alone
+    ReadBack(bytes);
+    TcxGrid* grid = Find<TcxGrid>("Grid1");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(Other->GetBiDiMode(), bdRightToLeft);
+    EXPECT_EQ(grid->GetBiDiMode(), bdRightToLeft);
+    EXPECT_TRUE(grid->GetParentBiDiMode());
+    EXPECT_EQ(grid->GetBevelKind(), bkFlat);
+    EXPECT_EQ(grid->GetBevelWidth(), 2);
+    EXPECT_EQ(grid->GetBevelEdges(), (TBevelEdges{beLeft, beTop}));
+    EXPECT_EQ(grid->GetBevelOuter(), bvLowered);
+
+    // A mode of its own is stored and read back, the parent's not followed.
+    Grid->SetBiDiMode(bdRightToLeftReadingOnly);
+    bytes = Written();
+    EXPECT_EQ(count(bytes, bidiName), 2);
+    ReadBack(bytes);
+    grid = Find<TcxGrid>("Grid1");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->GetBiDiMode(), bdRightToLeftReadingOnly);
+    EXPECT_FALSE(grid->GetParentBiDiMode());
+}
+
 TEST_F(GridStreamingTest, LevelsViewsAndColumnsAreReadBackAsTheChildrenOfTheirParents)
 {
     Level->SetCaption("钻孔");
