@@ -5,6 +5,7 @@
 // holds is taken, so properties other folders publish are tried as well.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -86,6 +87,24 @@ bool SetAway(TObject* Instance, const TPropInfo& Info)
     return ValueText(Instance, Info) != before;
 }
 
+// The published values in the order they are set away. A "ParentX" switch
+// makes X follow the parent, and setting X turns it off; so the switch goes
+// first, as a user unticks it before choosing X, and X then holds a value of
+// the component's own that its stream keeps.
+std::vector<const TPropInfo*> SettingOrder(TObject* Instance)
+{
+    std::vector<const TPropInfo*> order = GetPropList(Instance);
+    auto follows = [&order](const TPropInfo* Info) {
+        const String& name = Info->Name;
+        if (name.rfind("Parent", 0) != 0) return false;
+        for (const TPropInfo* other : order)
+            if (other->Name == name.substr(6)) return true;
+        return false;
+    };
+    std::stable_partition(order.begin(), order.end(), follows);
+    return order;
+}
+
 TEST_F(RegisteredClassesStreaming, EveryRegisteredComponentReadsBackAsItWasWritten)
 {
     int tried = 0;
@@ -101,7 +120,7 @@ TEST_F(RegisteredClassesStreaming, EveryRegisteredComponentReadsBackAsItWasWritt
         source->SetName("Subject");
         ++tried;
         int changed = 0;
-        for (const TPropInfo* info : GetPropList(source.get()))
+        for (const TPropInfo* info : SettingOrder(source.get()))
             if (IsValue(*info) && SetAway(source.get(), *info)) ++changed;
 
         TMemoryStream stream;
