@@ -39,6 +39,15 @@ TWinControl* FindDockSite(TControl* Client, const TPoint& Screen);
 void PaintMenuBar(TCustomForm* Form, TMainMenu* Menu);
 int MenuBarItemAt(TCustomForm* Form, TMainMenu* Menu, POINT Screen);
 void TrackMenuBar(TCustomForm* Form, TMainMenu* Menu, int Index, bool DropDown);
+// A frame's bar carries its maximised document's minimise, restore and close
+// buttons (0, 1, 2) at its right end: the one under a screen point (-1 for
+// none), a press on one (the mouse is the frame's until it is let go), and
+// the frame's mouse messages while it is held (answers whether they were
+// the button's). ForgetDocumentButton drops a press of a frame that goes.
+int MenuBarDocumentButtonAt(TCustomForm* Form, TMainMenu* Menu, POINT Screen);
+void PressDocumentButton(TCustomForm* Form, TMainMenu* Menu, int Button);
+bool DocumentButtonMessage(TCustomForm* Form, TMainMenu* Menu, TMessage& Message);
+void ForgetDocumentButton(TCustomForm* Form);
 // Drops the visible items under Parent down with their top-left at the
 // screen point and runs the one chosen (a tool bar's menu button).
 void DropDownMenuItem(TMenuItem* Parent, int X, int Y);

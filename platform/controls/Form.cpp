@@ -24,6 +24,7 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TCustomControl(AOwner)
 
 TCustomForm::~TCustomForm()
 {
+    controlsimpl::ForgetDocumentButton(this);
     if (OnDestroy) {
         try {
             OnDestroy(this);
@@ -190,6 +191,10 @@ void TCustomForm::WMNCLButtonDown(TMessage& Message)
 {
     if (Message.WParam == HTMENU && HasMenuBar()) {
         POINT p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+        if (int b = controlsimpl::MenuBarDocumentButtonAt(this, FMenu, p); b >= 0) {
+            controlsimpl::PressDocumentButton(this, FMenu, b);
+            return;
+        }
         int k = controlsimpl::MenuBarItemAt(this, FMenu, p);
         if (k >= 0) controlsimpl::TrackMenuBar(this, FMenu, k, true);
         return;
@@ -474,6 +479,7 @@ int TCustomForm::ShowModal()
 
 void TCustomForm::Dispatch(TMessage& M)
 {
+    if (FMenu && controlsimpl::DocumentButtonMessage(this, FMenu, M)) return;
     switch (M.Msg) {
     case WM_ACTIVATE: WMActivate(M); break;
     case WM_MDIACTIVATE: WMMDIActivate(M); break;
@@ -492,6 +498,17 @@ void TCustomForm::Dispatch(TMessage& M)
     case WM_NCPAINT: WMNCPaint(M); break;
     case WM_NCHITTEST: WMNCHitTest(M); break;
     case WM_NCLBUTTONDOWN: WMNCLButtonDown(M); break;
+    case WM_NCLBUTTONDBLCLK:
+        // A second quick press on a document button of the bar is a press all the same.
+        if (M.WParam == HTMENU && HasMenuBar()) {
+            POINT p{GET_X_LPARAM(M.LParam), GET_Y_LPARAM(M.LParam)};
+            if (int b = controlsimpl::MenuBarDocumentButtonAt(this, FMenu, p); b >= 0) {
+                controlsimpl::PressDocumentButton(this, FMenu, b);
+                break;
+            }
+        }
+        TCustomControl::Dispatch(M);
+        break;
     case WM_NCDESTROY:
         // The client window went with the frame's.
         FClientHandle = nullptr;

@@ -15,11 +15,14 @@
 #include "platform/win/Paint.h"
 #include "platform/win/Region.h"
 #include "platform/win/SysColors.h"
+#include "platform/win/SysMenu.h"
 #include "platform/win/SysMetrics.h"
 
 namespace controlsimpl {
 
 namespace {
+
+constexpr int kDocumentButtons = 3;   // minimise, restore, close
 
 // Where the bar and its items lie, in window coordinates of the form.
 struct TBarLayout {
@@ -27,7 +30,39 @@ struct TBarLayout {
     POINT WindowOrigin{};   // the window's top-left on the screen
     std::vector<TMenuItem*> Items;
     std::vector<RECT> ItemRects;
+    // A frame's maximised document has no caption of its own to be restored,
+    // minimised or closed by: the bar carries those buttons at its right end.
+    HWND Document = nullptr;
+    RECT Buttons[kDocumentButtons]{};
+    bool ButtonEnabled[kDocumentButtons]{};
 };
+
+// The maximised active document of a frame, or nullptr.
+HWND MaximizedDocument(TCustomForm* Form)
+{
+    if (Form->GetFormStyle() != fsMDIForm) return nullptr;
+    TCustomForm* document = Form->GetActiveMDIChild();
+    if (!document || !document->HandleAllocated() || !IsZoomed(document->GetHandle())) return nullptr;
+    return document->GetHandle();
+}
+
+void PlaceDocumentButtons(TBarLayout& l, HWND Document)
+{
+    l.Document = Document;
+    const LONG style = GetWindowLong(Document, GWL_STYLE);
+    const int cy = std::max(4, static_cast<int>(l.Bar.Height()) - 4), cx = cy + 2;
+    const int top = l.Bar.top + (l.Bar.Height() - cy) / 2;
+    // Close stands apart from the other two.
+    int right = l.Bar.right - 2;
+    for (int k = kDocumentButtons; k-- > 0;) {
+        l.Buttons[k] = RECT{right - cx, top, right, top + cy};
+        right -= cx + (k == kDocumentButtons - 1 ? 2 : 0);
+    }
+    const UINT commands[kDocumentButtons] = {SC_MINIMIZE, SC_RESTORE, SC_CLOSE};
+    const bool has[kDocumentButtons] = {(style & WS_MINIMIZEBOX) != 0, true, (style & WS_SYSMENU) != 0};
+    for (int k = 0; k < kDocumentButtons; ++k)
+        l.ButtonEnabled[k] = has[k] && SystemMenuOffers(Document, commands[k]);
+}
 
 TBarLayout LayoutOf(TCustomForm* Form, TMainMenu* Menu)
 {
@@ -41,6 +76,7 @@ TBarLayout LayoutOf(TCustomForm* Form, TMainMenu* Menu)
     l.WindowOrigin = POINT{wr.left, wr.top};
     int left = o.x - wr.left, bottom = o.y - wr.top;
     l.Bar = RECT{left, bottom - GetSystemMetrics(SM_CYMENU), left + client.right, bottom};
+    if (HWND document = MaximizedDocument(Form)) PlaceDocumentButtons(l, document);
     TMeasureCanvas canvas(Screen ? Screen->GetMenuFont() : nullptr);
     int x = l.Bar.left;
     for (TMenuItem* item : MenuBarItemsOf(Form, Menu)) {
@@ -59,9 +95,62 @@ int ItemAt(const TBarLayout& l, POINT screen)
     POINT p{screen.x - l.WindowOrigin.x, screen.y - l.WindowOrigin.y};
     auto inside = [&p](const RECT& r) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; };
     if (!inside(l.Bar)) return -1;
+    if (l.Document)
+        for (const RECT& b : l.Buttons)
+            if (inside(b)) return -2;
     for (size_t k = 0; k < l.ItemRects.size(); ++k)
         if (inside(l.ItemRects[k])) return static_cast<int>(k);
     return -2;
+}
+
+// The document button under a screen point, or -1.
+int ButtonAt(const TBarLayout& l, POINT screen)
+{
+    if (!l.Document) return -1;
+    POINT p{screen.x - l.WindowOrigin.x, screen.y - l.WindowOrigin.y};
+    for (int k = 0; k < kDocumentButtons; ++k)
+        if (PtInRect(&l.Buttons[k], p)) return k;
+    return -1;
+}
+
+// The document button held down with the mouse: it looks pressed while the
+// pointer is on it, and its command runs when the button is let go there.
+struct TPressedButton {
+    TCustomForm* Form = nullptr;
+    HWND Document = nullptr;
+    int Button = -1;
+    bool Down = false;
+};
+TPressedButton gPressed;
+
+void DrawDocumentButton(HDC dc, RECT r, int Button, bool Enabled, bool Down)
+{
+    DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (Down ? DFCS_PUSHED : 0));
+    if (Down) OffsetRect(&r, 1, 1);
+    HPEN pen = CreatePen(PS_SOLID, 2, GetSysColor(Enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+    HGDIOBJ old = SelectObject(dc, pen);
+    const int l = r.left + 4, t = r.top + 3, rr = r.right - 5, b = r.bottom - 4;
+    switch (Button) {
+    case 0:   // a bar along the bottom
+        MoveToEx(dc, l, b, nullptr);
+        LineTo(dc, rr - 2, b);
+        break;
+    case 1: {   // two windows, one behind the other
+        const int w = (rr - l) * 2 / 3, h = (b - t) * 2 / 3;
+        SelectObject(dc, GetStockObject(NULL_BRUSH));
+        Rectangle(dc, rr - w, t, rr + 1, t + h);
+        Rectangle(dc, l, b - h, l + w, b + 1);
+        break;
+    }
+    default:   // a cross
+        MoveToEx(dc, l, t, nullptr);
+        LineTo(dc, rr, b);
+        MoveToEx(dc, rr, t, nullptr);
+        LineTo(dc, l, b);
+        break;
+    }
+    SelectObject(dc, old);
+    DeleteObject(pen);
 }
 
 bool Selectable(TMenuItem* item) { return !item->IsLine() && item->GetEnabled(); }
@@ -388,6 +477,74 @@ void PaintMenuBar(TCustomForm* Form, TMainMenu* Menu)
         DrawText(dc, l.Items[k]->GetCaption(), &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     }
     SelectObject(dc, oldFont);
+    if (l.Document)
+        for (int k = 0; k < kDocumentButtons; ++k)
+            DrawDocumentButton(dc, l.Buttons[k], k, l.ButtonEnabled[k],
+                               gPressed.Form == Form && gPressed.Button == k && gPressed.Down);
+}
+
+int MenuBarDocumentButtonAt(TCustomForm* Form, TMainMenu* Menu, POINT Screen)
+{
+    if (!Form->HandleAllocated()) return -1;
+    return ButtonAt(LayoutOf(Form, Menu), Screen);
+}
+
+void PressDocumentButton(TCustomForm* Form, TMainMenu* Menu, int Button)
+{
+    TBarLayout l = LayoutOf(Form, Menu);
+    if (!l.Document || Button < 0 || Button >= kDocumentButtons || !l.ButtonEnabled[Button]) return;
+    gPressed = TPressedButton{Form, l.Document, Button, true};
+    SetCapture(Form->GetHandle());
+    SendMessage(Form->GetHandle(), WM_NCPAINT, 1, 0);
+}
+
+bool DocumentButtonMessage(TCustomForm* Form, TMainMenu* Menu, TMessage& Message)
+{
+    if (gPressed.Form != Form) return false;
+    const HWND h = Form->GetHandle();
+    auto finish = [&](bool run) {
+        const TPressedButton pressed = gPressed;
+        gPressed = TPressedButton{};
+        if (GetCapture() == h) ReleaseCapture();
+        SendMessage(h, WM_NCPAINT, 1, 0);
+        const UINT commands[kDocumentButtons] = {SC_MINIMIZE, SC_RESTORE, SC_CLOSE};
+        if (run && IsWindow(pressed.Document))
+            SendMessage(pressed.Document, WM_SYSCOMMAND, commands[pressed.Button], 0);
+    };
+    switch (Message.Msg) {
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP: {
+        POINT p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+        ClientToScreen(h, &p);
+        TBarLayout l = LayoutOf(Form, Menu);
+        const bool over = l.Document == gPressed.Document && ButtonAt(l, p) == gPressed.Button;
+        if (Message.Msg == WM_LBUTTONUP) {
+            finish(over);
+        } else if (over != gPressed.Down) {
+            gPressed.Down = over;
+            SendMessage(h, WM_NCPAINT, 1, 0);
+        }
+        Message.Result = 0;
+        return true;
+    }
+    case WM_KEYDOWN:
+        if (Message.WParam != VK_ESCAPE) return false;
+        finish(false);
+        return true;
+    case WM_CAPTURECHANGED:
+    case WM_CANCELMODE:
+        // Another window took the mouse: the press is given up.
+        if (Message.Msg == WM_CAPTURECHANGED && reinterpret_cast<HWND>(Message.LParam) == h) return false;
+        gPressed = TPressedButton{};
+        SendMessage(h, WM_NCPAINT, 1, 0);
+        return false;
+    default: return false;
+    }
+}
+
+void ForgetDocumentButton(TCustomForm* Form)
+{
+    if (gPressed.Form == Form) gPressed = TPressedButton{};
 }
 
 int MenuBarItemAt(TCustomForm* Form, TMainMenu* Menu, POINT Screen)

@@ -359,6 +359,124 @@ TEST_F(FormMdiTest, ClosingInAnyOrderActivatesTheNextAndTheFrameFollows)
     EXPECT_TRUE(s.Frame->GetActive());
 }
 
+// Screen points on the frame's bar, along its middle, of each document
+// button found there (minimise, restore, close), from the right end.
+std::vector<POINT> DocumentButtonPoints(TForm* Frame)
+{
+    POINT o{0, 0};
+    ClientToScreen(Frame->GetHandle(), &o);
+    RECT c;
+    GetClientRect(Frame->GetHandle(), &c);
+    const int y = o.y - GetSystemMetrics(SM_CYMENU) / 2;
+    std::vector<POINT> at(3, POINT{-1, -1});
+    for (int x = o.x + c.right - 1; x >= o.x + c.right - 80; --x) {
+        const int k = controlsimpl::MenuBarDocumentButtonAt(Frame, Frame->GetMenu(), POINT{x, y});
+        if (k >= 0 && at[k].x < 0) at[k] = POINT{x - 5, y};
+    }
+    return at;
+}
+
+void Press(POINT at)
+{
+    Input::MouseDown(TInputButton::Left, Point(at.x, at.y));
+    ProcessPendingMessages();
+}
+
+void Release(POINT at)
+{
+    Input::MouseUp(TInputButton::Left, Point(at.x, at.y));
+    ProcessPendingMessages();
+}
+
+// The scene with a menu of one item on the frame's bar.
+struct TMenuScene : TScene {
+    std::unique_ptr<TMainMenu> Menu = std::make_unique<TMainMenu>(nullptr);
+    TMenuScene()
+    {
+        auto* file = new TMenuItem(Menu.get());
+        file->SetCaption("&File");
+        Menu->GetItems()->Add(file);
+        Build(*this);
+        Frame->SetMenu(Menu.get());
+    }
+    ~TMenuScene() { Frame->SetMenu(nullptr); }
+};
+
+// A maximised document has no caption to be restored by: the frame's bar
+// carries its buttons, and each does its command when let go over it.
+struct TButtonCase {
+    const char* Name;
+    int Button;
+    TWindowState After;
+    int DocumentsAfter;
+};
+
+class FormMdiButtons : public ControlsTest, public ::testing::WithParamInterface<TButtonCase> {};
+
+TEST_P(FormMdiButtons, TheBarCarriesTheMaximisedDocumentsButtons)
+{
+    const TButtonCase& t = GetParam();
+    TMenuScene s;
+    // Not maximised: the bar has none of them.
+    for (POINT p : DocumentButtonPoints(s.Frame)) EXPECT_EQ(p.x, -1);
+    s.C()->SetWindowState(wsMaximized);
+    const std::vector<POINT> at = DocumentButtonPoints(s.Frame);
+    ASSERT_GT(at[0].x, 0);
+    ASSERT_LT(at[0].x, at[1].x);
+    ASSERT_LT(at[1].x, at[2].x);
+    // The menu's own item is where it was.
+    POINT first{5, 0};
+    ClientToScreen(s.Frame->GetHandle(), &first);
+    EXPECT_EQ(controlsimpl::MenuBarItemAt(s.Frame, s.Menu.get(), POINT{first.x, at[0].y}), 0);
+
+    // Pressed and moved off, nothing happens when let go elsewhere.
+    const POINT away{at[t.Button].x, at[t.Button].y + 30};
+    Press(at[t.Button]);
+    EXPECT_EQ(GetCapture(), s.Frame->GetHandle());
+    Input::MouseMove(Point(away.x, away.y));
+    Release(away);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_TRUE(IsZoomed(s.C()->GetHandle()));
+    EXPECT_EQ(s.Frame->GetMDIChildCount(), 3);
+
+    // Pressed, nothing yet; let go on it, its command is done.
+    Press(at[t.Button]);
+    EXPECT_TRUE(IsZoomed(s.C()->GetHandle()));
+    Release(at[t.Button]);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(s.Frame->GetMDIChildCount(), t.DocumentsAfter);
+    if (t.DocumentsAfter == 3) EXPECT_EQ(s.C()->GetWindowState(), t.After);
+    // The buttons and the frame's caption follow the document shown now.
+    TCustomForm* active = s.Frame->GetActiveMDIChild();
+    ASSERT_NE(active, nullptr);
+    const bool zoomed = IsZoomed(active->GetHandle());
+    EXPECT_EQ(DocumentButtonPoints(s.Frame)[1].x > 0, zoomed);
+    EXPECT_EQ(GetWindowText(s.Frame->GetHandle()), zoomed ? "Frame - [" + active->GetCaption() + "]" : String("Frame"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachButton, FormMdiButtons,
+                         ::testing::Values(TButtonCase{"minimise", 0, wsMinimized, 3},
+                                           TButtonCase{"restore", 1, wsNormal, 3},
+                                           TButtonCase{"close", 2, wsNormal, 2}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// A document that cannot be minimised shows that button disabled: a press
+// on it does nothing.
+TEST_F(FormMdiTest, ADisabledDocumentButtonDoesNothing)
+{
+    TMenuScene s;
+    s.C()->BorderIcons = TBorderIcons{biSystemMenu, biMaximize};
+    s.C()->RecreateWnd();
+    s.C()->SetWindowState(wsMaximized);
+    ASSERT_TRUE(IsZoomed(s.C()->GetHandle()));
+    const std::vector<POINT> at = DocumentButtonPoints(s.Frame);
+    ASSERT_GT(at[0].x, 0);
+    Press(at[0]);
+    EXPECT_EQ(GetCapture(), nullptr);
+    Release(at[0]);
+    EXPECT_EQ(s.C()->GetWindowState(), wsMaximized);
+}
+
 TEST_F(FormMdiTest, ADocumentClosedWithoutAnAnswerIsMinimised)
 {
     TScene s;
