@@ -298,7 +298,38 @@ void TsuiForm::FormSized()
     if (FTitleBar)
         for (int i = 0; i < FTitleBar->GetButtons()->GetCount(); ++i)
             FTitleBar->GetButtons()->GetItem(i)->UpdateMaxImages();
+    if (FHost->GetFormStyle() == fsMDIChild) FollowMaximizedDocument(maximized);
     UpdateRegion();
+}
+
+void TsuiForm::FollowMaximizedDocument(bool Maximized)
+{
+    if (!FTitleBar || Maximized == (FTitleTakenAway != 0)) return;
+    const HWND client = ::GetParent(FHost->GetHandle());
+    if (Maximized) {
+        if (!FTitleBar->GetVisible()) return;   // hidden by its owner: nothing to give back later
+        // The frame's top band of three pixels stays above the contents.
+        FTitleTakenAway = std::max(1, FTitleBar->GetHeight());
+        SetTitleBarVisible(false);
+        ScrollContents(3 - FTitleTakenAway);
+        SendMessage(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(FHost->GetHandle()), 0);
+    } else {
+        const int taken = FTitleTakenAway;
+        FTitleTakenAway = 0;
+        SetTitleBarVisible(true);
+        ScrollContents(taken - 3);
+        SendMessage(client, WM_MDIRESTORE, reinterpret_cast<WPARAM>(FHost->GetHandle()), 0);
+    }
+}
+
+void TsuiForm::ScrollContents(int DeltaY)
+{
+    // The frame and what is aligned keep the places their alignment gives them.
+    for (int i = 0; i < FHost->GetControlCount(); ++i) {
+        TControl* c = FHost->GetControl(i);
+        if (c == this || c->GetAlign() != alNone) continue;
+        c->SetBounds(c->GetLeft(), c->GetTop() + DeltaY, c->GetWidth(), c->GetHeight());
+    }
 }
 
 void TsuiForm::DocumentGoing()

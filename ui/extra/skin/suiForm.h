@@ -117,6 +117,11 @@ private:
     void AppMessage(MSG& Msg, bool& Handled);
     void CalcFrameSize(TMessage& Message);
     void FormSized();
+    // A maximised document lies in its frame's client without a title bar
+    // (the frame's menu bar carries its buttons): the bar hides and the
+    // form's contents move up into its room, and back when it is restored.
+    void FollowMaximizedDocument(bool Maximized);
+    void ScrollContents(int DeltaY);
     // Takes the system caption away (unless a window manager draws the frame).
     void RemoveCaption();
     void AnnounceFrameChange();
@@ -154,6 +159,7 @@ private:
     TApplicationEvents* FAppEvents = nullptr;     // owned as a component
     TRect FSavedBounds{};
     bool FStartedMaximized = false;
+    int FTitleTakenAway = 0;                      // the title bar's height, while a maximised document hides it
     bool FDisabled = false;
     DWORD FRemovedStyle = 0;                      // caption bits taken from the window
 };

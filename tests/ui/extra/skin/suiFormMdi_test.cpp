@@ -4,7 +4,10 @@
 // change of style, and the form activity that asks the client.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/controls/Menus.h"
+#include "platform/controls/StdCtrls.h"
 #include "platform/win/Input.h"
 #include "platform/win/Mdi.h"
 #include "platform/win/MessageQueue.h"
@@ -49,7 +52,7 @@ protected:
         WNDPROC old = GetWindowProc(Client);
         SetWindowProc(Client, [this, old](HWND h, UINT m, WPARAM w, LPARAM l) {
             LRESULT r = CallWindowProc(old, h, m, w, l);
-            if (m == WM_MDIREFRESHMENU || m == WM_MDIRESTORE)
+            if (Recorded.count(m))
                 Asked.push_back({m, reinterpret_cast<HWND>(w), IsWindow(reinterpret_cast<HWND>(w)) &&
                                                                    IsZoomed(reinterpret_cast<HWND>(w))});
             return r;
@@ -87,6 +90,7 @@ protected:
     };
     TForm* Frame = nullptr;
     HWND Client = nullptr;
+    std::set<UINT> Recorded{WM_MDIREFRESHMENU, WM_MDIRESTORE};
     std::vector<TAsked> Asked;
 };
 
@@ -130,6 +134,60 @@ TEST_F(SkinMdi, TheLastDocumentGoingRefreshesTheMenuAndIsRestoredFirst)
     EXPECT_EQ(Asked[1].Window, ah);
     EXPECT_FALSE(Asked[1].ZoomedAfter);
     EXPECT_EQ(GetWindowText(Frame->GetHandle()), "剖面");
+}
+
+// Maximised, a document shows no title bar of its own (the frame's bar
+// carries its buttons): its contents move up into the bar's room, and back
+// once it is restored, however the state came and went.
+TEST_F(SkinMdi, AMaximisedDocumentHidesItsTitleBarAndItsContentsMoveUp)
+{
+    Recorded.insert(WM_MDIMAXIMIZE);
+    auto withEdit = [this](const String& Caption) {
+        TForm* f = Document(Caption);
+        auto* edit = new TEdit(f);
+        edit->SetParent(f);
+        edit->SetBounds(12, 60, 100, 22);
+        return std::make_pair(f, edit);
+    };
+    auto [a, aEdit] = withEdit("甲");
+    auto [b, bEdit] = withEdit("乙");
+    TsuiTitleBar* aBar = SkinOf(a)->GetTitleBar();
+    TsuiTitleBar* bBar = SkinOf(b)->GetTitleBar();
+    const int t = bBar->GetHeight(), barTop = aBar->GetTop();
+    ASSERT_GT(t, 3);
+
+    Asked.clear();
+    b->SetWindowState(wsMaximized);
+    EXPECT_FALSE(bBar->GetVisible());
+    EXPECT_EQ(bEdit->GetTop(), 60 - (t - 3));
+    ASSERT_FALSE(Asked.empty());
+    EXPECT_EQ(Asked.back().Msg, WM_MDIMAXIMIZE);
+    EXPECT_EQ(Asked.back().Window, b->GetHandle());
+    EXPECT_TRUE(Asked.back().ZoomedAfter);
+    EXPECT_EQ(Frame->GetActiveMDIChild(), b);
+
+    // Sized again while maximised, it moves nothing a second time.
+    Frame->SetBounds(20, 20, 950, 720);
+    EXPECT_TRUE(IsZoomed(b->GetHandle()));
+    EXPECT_EQ(bEdit->GetTop(), 60 - (t - 3));
+
+    // The other document activated takes the maximised state and the look over.
+    a->Show();
+    ASSERT_TRUE(IsZoomed(a->GetHandle()));
+    EXPECT_FALSE(aBar->GetVisible());
+    EXPECT_EQ(aEdit->GetTop(), 60 - (t - 3));
+    EXPECT_TRUE(bBar->GetVisible());
+    EXPECT_EQ(bEdit->GetTop(), 60);
+
+    Asked.clear();
+    a->SetWindowState(wsNormal);
+    EXPECT_TRUE(aBar->GetVisible());
+    EXPECT_EQ(aBar->GetTop(), barTop);
+    EXPECT_EQ(aEdit->GetTop(), 60);
+    ASSERT_FALSE(Asked.empty());
+    EXPECT_EQ(Asked.back().Msg, WM_MDIRESTORE);
+    EXPECT_EQ(Asked.back().Window, a->GetHandle());
+    EXPECT_FALSE(Asked.back().ZoomedAfter);
 }
 
 TEST_F(SkinMdi, ASingleBorderedDocumentsEdgesDoNotSize)
