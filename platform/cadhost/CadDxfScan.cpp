@@ -15,14 +15,13 @@
 #include <string_view>
 
 #include "platform/cadhost/CadDxfNumber.h"
+#include "platform/cadhost/CadDxfText.h"
 #include "platform/rtl/DisplayText.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
 
-// dxflib reads a line into a buffer of 1024 bytes; a longer one would end
-// its parse silently in the middle of the file.
-constexpr size_t kMaxLine = 1022;
+constexpr size_t kMaxLine = kDxfMaxLine;
 // The highest group code a DXF file uses.
 constexpr int kMaxGroupCode = 1071;
 

@@ -68,6 +68,16 @@ void AppendEscape(std::string& Out, unsigned Unit)
     Out += buf;
 }
 
+// A line break, a tab or a NUL in a text would end or break its line of the
+// file, and every group after it would be read out of step: such
+// characters are written as escapes and read back as themselves.
+bool HasControl(const String& S)
+{
+    for (unsigned char c : S)
+        if (c < 0x20) return true;
+    return false;
+}
+
 // A backslash that would be read as the start of an escape is written as
 // one itself, so that a text typed as "\U+4E2D" stays that text.
 bool StartsEscape(const String& S, size_t i) { return EscapeAt(S, i) >= 0; }
@@ -96,7 +106,7 @@ bool InStrictGbk(const String& Ch, std::string& Bytes)
 
 std::string EncodeDxfText(const String& Text)
 {
-    const bool plain = Text.find('\\') == String::npos;
+    const bool plain = Text.find('\\') == String::npos && !HasControl(Text);
     if (plain && IsAscii(Text)) return Text;
     if (plain && IsGbkEncodable(Text)) {
         std::string bytes = Utf8ToGbk(Text);
@@ -110,6 +120,8 @@ std::string EncodeDxfText(const String& Text)
         const String ch = CodePointToString(c);
         if (c == '\\' && StartsEscape(Text, at)) {
             AppendEscape(out, '\\');
+        } else if (c < 0x20) {
+            AppendEscape(out, static_cast<unsigned>(c));
         } else if (c < 0x80) {
             out += ch;
         } else if (c <= 0xFFFF && InStrictGbk(ch, bytes)) {

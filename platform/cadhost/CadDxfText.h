@@ -8,6 +8,12 @@
 
 enum class TDxfCodePage { Utf8, Gbk, Latin1 };
 
+// The longest line a DXF file of ours holds: dxflib, and the readers made
+// like it, read a line into 1024 bytes with its line end, and a longer one
+// ends their parse silently in the middle of the file. Our reader refuses
+// such a line and our writer never writes one.
+constexpr size_t kDxfMaxLine = 1022;
+
 // A UTF-8 text as GBK bytes, escaping what GBK cannot hold.
 std::string EncodeDxfText(const String& Text);
 // Bytes of a file in the given code page as UTF-8, escapes resolved.

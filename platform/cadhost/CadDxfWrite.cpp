@@ -136,13 +136,8 @@ public:
     void Put(int Code, std::string_view Value) const
     {
         if (Counting()) return;
-        if (Value.size() > kBuffer / 2) {
-            PutCode(Code);
-            Flush();
-            FSink(Value.data(), Value.size());
-            *FAt++ = '\n';
-            return;
-        }
+        if (Value.size() > kDxfMaxLine) RefuseLongLine(Value);
+        static_assert(kDxfMaxLine + 1 + 16 < kBuffer, "a group fits in the buffer");
         PutCode(Code);
         char* at = Room(Value.size() + 1);
         std::memcpy(at, Value.data(), Value.size());
@@ -194,6 +189,22 @@ private:
         String Text;
         std::string Encoded;
     };
+
+    // A value longer than a line of the file may be would make a file that
+    // no reader takes back: the save stops before the file is replaced.
+    [[noreturn]] static void RefuseLongLine(std::string_view Value)
+    {
+        // Cut between characters: a GBK pair stays whole.
+        size_t cut = 0;
+        while (cut < 200) cut += static_cast<unsigned char>(Value[cut]) > 0x80 ? 2 : 1;
+        const String text = DecodeDxfText(std::string(Value.substr(0, cut)), TDxfCodePage::Gbk);
+        std::u32string head = ToCodePoints(text);
+        head.resize(std::min<size_t>(head.size(), 20));
+        String shown;
+        for (char32_t c : head) shown += CodePointToString(c);
+        throw EWriteError("图形中的文字“" + shown + "…”写成 DXF 有 " + IntToStr(int(Value.size())) +
+                          " 个字节，超过文件一行能存的 " + IntToStr(int(kDxfMaxLine)) + " 个字节。图形没有保存。");
+    }
 
     static std::string Hex(uint64_t V)
     {

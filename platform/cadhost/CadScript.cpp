@@ -1035,7 +1035,13 @@ private:
         const String folder = ExtractFilePath(path);
         if (!folder.empty() && !DirectoryExists(folder))
             Fail(n.Line, "SAVEAS：文件夹 " + Quoted(folder) + " 不存在。");
-        FSaves.push_back({FDrawing, path, DxfImage(*FDrawing)});
+        std::string image;
+        try {
+            image = DxfImage(*FDrawing);
+        } catch (const EWriteError& e) {
+            Fail(n.Line, "SAVEAS：" + e.Message);
+        }
+        FSaves.push_back({FDrawing, path, std::move(image)});
     }
 
     void Script()

@@ -406,8 +406,8 @@ TEST(CadDxf, FailuresLeaveNothingHalfWritten)
 }
 
 // A save goes out a buffer at a time: a drawing of several buffers' text,
-// with groups across every buffer's end and a text longer than half a
-// buffer, is written as the text made whole in memory.
+// with groups across every buffer's end, is written as the text made whole
+// in memory, and reads back.
 TEST(CadDxf, ASaveOfManyBuffersIsTheWholeTextMadeAtOnce)
 {
     testsupport::TempDir dir;
@@ -419,17 +419,27 @@ TEST(CadDxf, ASaveOfManyBuffersIsTheWholeTextMadeAtOnce)
         p->Elevation = 100 + k / 10.0;
         d->Add(std::move(p));
     }
-    String longText;
-    for (int i = 0; i < 300000; ++i) longText += i % 10 ? "剖" : "a";
-    auto text = std::make_unique<TCadText>();
-    text->Text = longText;
-    d->Add(std::move(text));
+    // Texts as long as a line may be, of odd lengths, so that texts cross
+    // the buffers' ends at every kind of place.
+    // (54 letters and 483 Chinese characters: 1,020 bytes in GBK.)
+    const auto textOf = [](int Length) {
+        String s;
+        for (int i = 0; i < Length; ++i) s += i % 10 ? "剖" : "a";
+        return s;
+    };
+    for (int k = 0; k < 3000; ++k) {
+        auto text = std::make_unique<TCadText>();
+        text->Text = textOf(537 - k % 13);
+        d->Add(std::move(text));
+    }
     const std::string file = dir.File("large.dxf");
     SaveDxf(*d, file);
     const std::string image = DxfImage(*d);
-    EXPECT_GT(image.size(), 3u << 20);
+    EXPECT_GT(image.size(), 5u << 20);
     EXPECT_TRUE(testsupport::ReadFileBytes(file) == image);
-    EXPECT_NE(image.find("\n  1\n" + Utf8ToGbk(longText) + "\n"), std::string::npos);
+    EXPECT_NE(image.find("\n  1\n" + Utf8ToGbk(textOf(537)) + "\n"), std::string::npos);
+    EXPECT_NE(image.find("\n  1\n" + Utf8ToGbk(textOf(525)) + "\n"), std::string::npos);
+    EXPECT_EQ(LoadDxf(file)->ModelSpace().size(), d->ModelSpace().size());
 }
 
 }  // namespace
@@ -523,7 +533,10 @@ TEST(CadDxf, EverySavePassesEzdxfsAuditWithNoHandleFixed)
 TEST(CadDxf, TextsBeyondTheCodePageAndLiteralEscapesSurviveASave)
 {
     testsupport::TempDir dir;
-    const String texts[] = {"𠀀 中", "\\U+4E2D", "C:\\U+ and \\u+12", "路径 a\\b", "\\U+D840 alone"};
+    // Line breaks, a tab and a NUL would end or break the text's line of the
+    // file; every group after them would be read out of step.
+    const String texts[] = {"𠀀 中", "\\U+4E2D", "C:\\U+ and \\u+12", "路径 a\\b", "\\U+D840 alone",
+                            "两行\n第二行", "a\r\nb\n", "\n", "tab\there", std::string("nul\0end", 7)};
     TCadDrawing d;
     for (const String& s : texts) {
         auto t = std::make_unique<TCadText>();
@@ -541,6 +554,51 @@ TEST(CadDxf, TextsBeyondTheCodePageAndLiteralEscapesSurviveASave)
     const auto ms0 = d.ModelSpace();
     EXPECT_THAT(out, Contains("TEXT " + ms0[0]->Handle + " U+20000   中"));
     EXPECT_THAT(out, Contains("TEXT " + ms0[1]->Handle + " \\ U + 4 E 2 D"));
+}
+
+// A text longer than a line of the file may be stops the save with the
+// text named, the file before it kept; one exactly as long is saved and
+// read back, in single bytes and in GBK's pairs.
+TEST(CadDxf, ATextLongerThanALineStopsTheSaveAndKeepsTheFile)
+{
+    testsupport::TempDir dir;
+    const std::string file = dir.File("long.dxf");
+    testsupport::WriteFileBytes(file, "old");
+    const struct {
+        String Text;
+        bool Fits;
+    } cases[] = {
+        {String(1022, 'a'), true},
+        {String(1023, 'a'), false},
+        {[] { String s; for (int i = 0; i < 511; ++i) s += "中"; return s; }(), true},
+        {[] { String s; for (int i = 0; i < 511; ++i) s += "中"; return s + "a"; }(), false},
+        {String(1020, 'a') + "\n", false},   // the escape takes seven bytes
+    };
+    for (const auto& c : cases) {
+        TCadDrawing d;
+        auto t = std::make_unique<TCadText>();
+        t->Text = c.Text;
+        d.Add(std::move(t));
+        if (c.Fits) {
+            SaveDxf(d, file);
+            const auto back = LoadDxf(file);
+            ASSERT_EQ(back->ModelSpace().size(), 1u);
+            EXPECT_EQ(static_cast<const TCadText&>(*back->ModelSpace()[0]).Text, c.Text);
+            testsupport::WriteFileBytes(file, "old");
+            continue;
+        }
+        try {
+            SaveDxf(d, file);
+            ADD_FAILURE() << c.Text.size() << " bytes were saved";
+        } catch (const EWriteError& e) {
+            const String head = c.Text.substr(0, c.Text[0] == 'a' ? 20 : 60);
+            EXPECT_EQ(e.Message.rfind("图形中的文字“" + head + "…”写成 DXF 有 ", 0), 0u) << e.Message;
+            EXPECT_NE(e.Message.find("个字节，超过文件一行能存的 1022 个字节。图形没有保存。"), String::npos) << e.Message;
+        }
+        EXPECT_TRUE(testsupport::ReadFileBytes(file) == "old") << "the file before the save was replaced";
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+        EXPECT_THROW(DxfImage(d), EWriteError);
+    }
 }
 
 // The euro sign has a byte of its own in the system code page (0x80) but none

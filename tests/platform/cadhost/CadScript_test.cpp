@@ -494,6 +494,8 @@ TEST_F(CadScript, RefusedScriptsNameTheLineAndChangeNothing)
         {{"text J MC 1,1 2 0"}, "", first, "脚本在命令 TEXT 的中途结束。"},
         {{"-LAYER M 新层 "}, "", first, "\"M\" 不是本程序支持的 LAYER 选项"},
         {{"SCRIPT other.scr"}, "", first, "未知命令 \"SCRIPT\"。"},
+        {{"text S 仿宋 1,1 2 0 " + std::string(1100, 'x'), "SAVEAS  \"" + out + "\""}, "", first + 1,
+         "SAVEAS：图形中的文字“xxxxxxxxxxxxxxxxxxxx…”写成 DXF 有 1100 个字节"},
         {{}, "line 0,0 1,1 \r\ntext 1,1 2 0 \xff\xff\r\n", 2, "这一行不是 GBK 文本。"},
     };
     for (const Case& c : cases) {
