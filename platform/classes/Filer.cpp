@@ -605,9 +605,11 @@ TComponent* TReader::ReadRoot(TComponent* Root)
         FOwner = result->GetChildOwner() ? result->GetChildOwner() : result;
         FParent = result->GetChildParent();
         FClassName = className;
-        if (!name.empty() && name != result->GetName()) result->SetName(name);
+        // Named while loading: a component whose caption follows its name
+        // outside a read keeps the caption the stream holds, or its default.
         result->Loading();
         FLoaded.push_back(result);
+        if (!name.empty() && name != result->GetName()) result->SetName(name);
         result->ReadState(this);
         SetReferences();
         RunAfterRead();
@@ -693,10 +695,10 @@ TComponent* TReader::ReadComponent()
         child = CreateAs<TComponent>(cls, FOwner);
         FCreated.push_back(child);
         child->AfterCreate();
-        if (!name.empty()) child->SetName(name);
     }
     child->Loading();
     FLoaded.push_back(child);
+    if (!existing && !name.empty()) child->SetName(name);
     if (FParent && child->GetParentComponent() != FParent) child->SetParentComponent(FParent);
     child->ReadState(this);
     return child;

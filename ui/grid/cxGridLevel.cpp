@@ -110,7 +110,14 @@ void PublishLevelProperties()
     static const bool published = [] {
         using O = TcxGridLevelOptions;
         PublishOrd<O>("DetailFrameColor", &O::GetDetailFrameColor, &O::SetDetailFrameColor, clDefault);
-        PublishOrd<O>("DetailFrameWidth", &O::GetDetailFrameWidth, &O::SetDetailFrameWidth, 1);
+        // The grid sets its root level's frame to 0 and a level it holds
+        // keeps 1: each is stored when it differs from its own.
+        PublishOrd<O>("DetailFrameWidth", &O::GetDetailFrameWidth, &O::SetDetailFrameWidth).Stored =
+            [](TObject& Instance) {
+                auto& options = static_cast<O&>(Instance);
+                const bool root = options.GetLevel() && options.GetLevel()->IsRoot();
+                return options.GetDetailFrameWidth() != (root ? 0 : 1);
+            };
         PublishEnum<O>("DetailTabsPosition", &O::GetDetailTabsPosition, &O::SetDetailTabsPosition, dtpNone,
                        kDetailTabsPositionNames);
         using S = TcxGridLevelStyles;

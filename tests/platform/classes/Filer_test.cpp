@@ -94,6 +94,15 @@ public:
     int LoadedCalls = 0;
     int ChildrenAtLoaded = -1;
     TComponentState StateInReadState;
+    TComponentState StateWhenNamed;
+
+    // Named outside a read, a component may take its name as a caption or
+    // the like; a reader names it while it is loading, so that it does not.
+    void SetName(const String& NewName) override
+    {
+        StateWhenNamed = GetComponentState();
+        TComponent::SetName(NewName);
+    }
 
     const std::vector<TSketch*>& Children() const { return FChildren; }
 
@@ -317,6 +326,7 @@ TEST(ComponentStream, TellsEveryComponentLoadedOnceAfterAllAreRead)
         EXPECT_EQ(c->ChildrenAtLoaded, 3) << c->GetName();
         EXPECT_TRUE(c->StateInReadState.Contains(csReading)) << c->GetName();
         EXPECT_TRUE(c->StateInReadState.Contains(csLoading)) << c->GetName();
+        EXPECT_TRUE(c->StateWhenNamed.Contains(csLoading)) << c->GetName();
         EXPECT_FALSE(c->GetComponentState().Contains(csReading));
         EXPECT_FALSE(c->GetComponentState().Contains(csLoading));
     }

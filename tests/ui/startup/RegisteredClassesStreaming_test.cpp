@@ -105,37 +105,47 @@ std::vector<const TPropInfo*> SettingOrder(TObject* Instance)
     return order;
 }
 
-TEST_F(RegisteredClassesStreaming, EveryRegisteredComponentReadsBackAsItWasWritten)
+// Runs Body on a fresh component of every registered component class that
+// stands by itself. A component that lives inside a parent component (a
+// column, a level, a row) is written and read with it, and made by itself
+// is not what its parent makes of it; the tests of its parent take it.
+template <typename TBody>
+int ForEachStandalone(TComponent* Owner, TBody Body)
 {
     int tried = 0;
     for (TClass cls : GetRegisteredClasses()) {
         if (!cls->InheritsFrom(ClassOf<TComponent>()) || !cls->CanCreate()) continue;
         SCOPED_TRACE(cls->ClassName());
-        std::unique_ptr<TComponent> source(CreateAs<TComponent>(cls, Form));
-        source->AfterCreate();
-        // A component that lives inside a parent component (a column, a
-        // level, a row) is written and read with it; the tests of its
-        // parent take it.
-        if (source->HasParent()) continue;
-        source->SetName("Subject");
+        std::unique_ptr<TComponent> fresh(CreateAs<TComponent>(cls, Owner));
+        fresh->AfterCreate();
+        if (fresh->HasParent()) continue;
         ++tried;
+        Body(cls, fresh.get());
+    }
+    return tried;
+}
+
+TEST_F(RegisteredClassesStreaming, EveryRegisteredComponentReadsBackAsItWasWritten)
+{
+    const int tried = ForEachStandalone(Form, [this](TClass cls, TComponent* source) {
+        source->SetName("Subject");
         int changed = 0;
-        for (const TPropInfo* info : SettingOrder(source.get()))
-            if (IsValue(*info) && SetAway(source.get(), *info)) ++changed;
+        for (const TPropInfo* info : SettingOrder(source))
+            if (IsValue(*info) && SetAway(source, *info)) ++changed;
 
         TMemoryStream stream;
-        stream.WriteComponent(source.get());
+        stream.WriteComponent(source);
         stream.SetPosition(0);
         std::unique_ptr<TComponent> read(CreateAs<TComponent>(cls, Other));
         read->AfterCreate();
         stream.ReadComponent(read.get());
         EXPECT_EQ(read->GetName(), "Subject");
-        for (const TPropInfo* info : GetPropList(source.get())) {
+        for (const TPropInfo* info : GetPropList(source)) {
             if (!IsValue(*info)) continue;
-            EXPECT_EQ(ValueText(read.get(), *info), ValueText(source.get(), *info)) << info->Name << " (" << changed
-                                                                                    << " set away)";
+            EXPECT_EQ(ValueText(read.get(), *info), ValueText(source, *info)) << info->Name << " (" << changed
+                                                                              << " set away)";
         }
-    }
+    });
     EXPECT_GT(tried, 0);
 }
 
@@ -144,18 +154,139 @@ TEST_F(RegisteredClassesStreaming, EveryRegisteredComponentReadsBackAsItWasWritt
 // the reader would set to what it already is.
 TEST_F(RegisteredClassesStreaming, AFreshComponentHoldsTheDefaultsItsClassDeclares)
 {
-    for (TClass cls : GetRegisteredClasses()) {
-        if (!cls->InheritsFrom(ClassOf<TComponent>()) || !cls->CanCreate()) continue;
-        SCOPED_TRACE(cls->ClassName());
-        std::unique_ptr<TComponent> fresh(CreateAs<TComponent>(cls, Form));
-        fresh->AfterCreate();
-        // Made by itself, a component that lives inside a parent component
-        // is not what its parent makes of it.
-        if (fresh->HasParent()) continue;
-        for (const TPropInfo* info : GetPropList(fresh.get()))
+    ForEachStandalone(Form, [](TClass, TComponent* fresh) {
+        for (const TPropInfo* info : GetPropList(fresh))
             if (IsValue(*info) && info->HasDefault)
-                EXPECT_FALSE(IsStoredProp(fresh.get(), *info)) << info->Name << " = " << ValueText(fresh.get(), *info);
+                EXPECT_FALSE(IsStoredProp(fresh, *info)) << info->Name << " = " << ValueText(fresh, *info);
+    });
+}
+
+// The top-level property paths of a component stream's root, in the order
+// they are stored, and whether it has children: a reading of the layout
+// written down beside the filer, kept apart from the filer's own reader.
+struct TStoredNames {
+    std::vector<String> Paths;
+    bool Children = false;
+};
+
+class TLayoutWalk {
+public:
+    explicit TLayoutWalk(const String& Bytes) : FBytes(Bytes) {}
+
+    TStoredNames Root()
+    {
+        EXPECT_EQ(Take(4), String(kComponentSignature, sizeof kComponentSignature));
+        Name();   // class
+        Name();   // component
+        TStoredNames names;
+        for (String path = Name(); !path.empty(); path = Name()) {
+            names.Paths.push_back(path);
+            Value();
+        }
+        names.Children = Byte() != 0;
+        return names;
     }
+
+private:
+    uint8_t Byte() { return static_cast<uint8_t>(Take(1)[0]); }
+    uint32_t Length()
+    {
+        const String b = Take(4);
+        uint32_t n = 0;
+        for (int i = 3; i >= 0; --i) n = n << 8 | static_cast<uint8_t>(b[static_cast<size_t>(i)]);
+        return n;
+    }
+    String Name() { return Take(Byte()); }
+    String Take(size_t Count)
+    {
+        if (FAt + Count > FBytes.size()) throw Exception("the stream ends inside a value");
+        String part = FBytes.substr(FAt, Count);
+        FAt += Count;
+        return part;
+    }
+    void Properties()
+    {
+        for (String path = Name(); !path.empty(); path = Name()) Value();
+    }
+    void Value()
+    {
+        switch (const uint8_t tag = Byte()) {
+        case vaNull: case vaFalse: case vaTrue: case vaNil: return;
+        case vaList:
+            while (FBytes.at(FAt) != vaNull) Value();
+            ++FAt;
+            return;
+        case vaInt8: Take(1); return;
+        case vaInt16: Take(2); return;
+        case vaInt32: case vaSingle: Take(4); return;
+        case vaInt64: case vaCurrency: case vaDate: Take(8); return;
+        case vaExtended: Take(10); return;
+        case vaString: case vaIdent: Take(Byte()); return;
+        case vaBinary: case vaLString: case vaUTF8String: Take(Length()); return;
+        case vaWString: Take(2 * static_cast<size_t>(Length())); return;
+        case vaSet:
+            while (!Name().empty()) {}
+            return;
+        case vaCollection:
+            while (Byte() == vaList) Properties();
+            return;
+        default: throw Exception("unknown value tag " + IntToStr(tag));
+        }
+    }
+
+    const String& FBytes;
+    size_t FAt = 0;
+};
+
+// The published property a path names, nullptr when it names none (a
+// stream property).
+const TPropInfo* FindPath(TObject* Instance, const String& Path)
+{
+    const size_t dot = Path.find('.');
+    const TPropInfo* info = GetPropInfo(Instance, Path.substr(0, dot));
+    if (!info || dot == String::npos) return info;
+    if (info->Kind != TPropKind::Object || info->Reference) return nullptr;
+    TObject* sub = info->GetObject(*Instance);
+    return sub ? FindPath(sub, Path.substr(dot + 1)) : nullptr;
+}
+
+// Stream properties that are written whatever their value: the data they
+// keep has no value that could stand for "nothing set".
+const std::vector<std::pair<String, String>> kAlwaysWritten = {
+    {"TdxNavBarGroup", "Links"},
+    {"TdxNavBarGroupControl", "OriginalHeight"},
+};
+
+// A component read from a stream that holds only its class and name, with
+// every property at the default its class declares, writes that stream
+// again: a value it stores beside them is one whose declared default is not
+// the one its constructor sets, or whose stored rule keeps what it should
+// leave out. Only the properties whose class stores them always (no
+// default) stand beside the name.
+TEST_F(RegisteredClassesStreaming, AComponentAtItsDefaultsWritesOnlyItsClassAndName)
+{
+    ForEachStandalone(Form, [](TClass cls, TComponent* fresh) {
+        String bare(kComponentSignature, sizeof kComponentSignature);
+        bare += static_cast<char>(cls->ClassName().size()) + cls->ClassName();
+        bare += String(1, '\7') + "Subject" + String(2, '\0');
+        TStringStream in(bare);
+        in.ReadComponent(fresh);
+        ASSERT_EQ(fresh->GetName(), "Subject");
+
+        TStringStream out;
+        out.WriteComponent(fresh);
+        TStoredNames stored = TLayoutWalk(out.GetDataString()).Root();
+        EXPECT_FALSE(stored.Children);
+        for (const String& path : stored.Paths) {
+            const TPropInfo* info = FindPath(fresh, path);
+            const bool always = std::find(kAlwaysWritten.begin(), kAlwaysWritten.end(),
+                                          std::make_pair(cls->ClassName(), path)) != kAlwaysWritten.end();
+            if (info)
+                EXPECT_TRUE(!info->HasDefault && !info->Stored) << path << " is stored at its default";
+            else
+                EXPECT_TRUE(always) << path << " is stored by a component that holds nothing";
+        }
+    });
 }
 
 }  // namespace
