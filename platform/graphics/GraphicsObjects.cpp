@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "platform/graphics/Graphics.h"
+#include "platform/classes/TypInfo.h"
 #include "platform/win/SysColors.h"
 
 COLORREF ColorToRGB(TColor Color)
@@ -44,7 +45,29 @@ void TGraphicsObject::Changed()
 
 // ---- TFont ------------------------------------------------------------------------
 
-TFont::TFont() = default;
+namespace {
+
+const TEnumNames kFontPitchNames = {"fpDefault", "fpVariable", "fpFixed"};
+const TEnumNames kFontStyleNames = {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"};
+
+}  // namespace
+
+TFont::TFont()
+{
+    // A font is stored whole wherever it is stored: its height stands for
+    // its size, and its name, colour and character set have no value that
+    // every font starts with.
+    static const bool published = [] {
+        PublishOrd<TFont>("Charset", &TFont::GetCharset, &TFont::SetCharset);
+        PublishOrd<TFont>("Color", &TFont::GetColor, &TFont::SetColor);
+        PublishOrd<TFont>("Height", &TFont::GetHeight, &TFont::SetHeight);
+        PublishStr<TFont>("Name", &TFont::GetName, &TFont::SetName);
+        PublishEnum<TFont>("Pitch", &TFont::GetPitch, &TFont::SetPitch, fpDefault, kFontPitchNames);
+        PublishSet<TFont>("Style", &TFont::GetStyle, &TFont::SetStyle, TFontStyles{}, kFontStyleNames);
+        return true;
+    }();
+    (void)published;
+}
 
 template <typename T>
 void TFont::Set(T& field, const T& value)

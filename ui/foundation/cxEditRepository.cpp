@@ -14,7 +14,13 @@ std::unique_ptr<TcxEditRepository>& DefaultRepository()
 
 }  // namespace
 
-TcxEditRepositoryItem::TcxEditRepositoryItem(TComponent* AOwner) : TComponent(AOwner) {}
+TcxEditRepositoryItem::TcxEditRepositoryItem(TComponent* AOwner) : TComponent(AOwner)
+{
+    // An item is stored as the settings of its editor properties.
+    static const bool published =
+        (PublishObject<TcxEditRepositoryItem>("Properties", &TcxEditRepositoryItem::GetProperties), true);
+    (void)published;
+}
 
 TcxEditRepositoryItem::~TcxEditRepositoryItem()
 {

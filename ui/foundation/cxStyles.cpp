@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/classes/TypInfo.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -69,6 +70,21 @@ TcxStyle::TcxStyle(TComponent* AOwner) : TcxCustomStyle(AOwner), FBitmap(new TBi
 {
     FBitmap->OnChange = [this](TObject* Sender) { BitmapChanged(Sender); };
     FFont->OnChange = [this](TObject* Sender) { FontChanged(Sender); };
+    // The values a style takes as its own are stored first, then each of
+    // them: a value it does not take is not stored, whatever it holds.
+    static const bool published = [] {
+        static const TEnumNames valueNames = {"svBitmap", "svColor", "svFont", "svTextColor"};
+        using S = TcxStyle;
+        PublishSet<S>("AssignedValues", &S::GetAssignedValues, &S::SetAssignedValues, TcxStyleValues{}, valueNames);
+        auto own = [](TcxStyleValue Value) {
+            return [Value](TObject& Instance) { return static_cast<S&>(Instance).GetAssignedValues().Contains(Value); };
+        };
+        PublishOrd<S>("Color", &S::GetColor, &S::SetColor).Stored = own(svColor);
+        PublishObject<S>("Font", &S::GetFont).Stored = own(svFont);
+        PublishOrd<S>("TextColor", &S::GetTextColor, &S::SetTextColor).Stored = own(svTextColor);
+        return true;
+    }();
+    (void)published;
 }
 
 TcxStyle::~TcxStyle()

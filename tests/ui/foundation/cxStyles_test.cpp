@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <vector>
 
+#include "platform/classes/Filer.h"
 #include "tests/ui/foundation/FoundationTestSupport.h"
 
 namespace {
@@ -75,6 +77,50 @@ TEST_F(StylesTest, AStyleSetsOnlyTheValuesItIsGiven)
     EXPECT_TRUE(S->GetAssignedValues().Empty());
     EXPECT_EQ(S->GetTextColor(), clDefault);
     EXPECT_EQ(S->GetFont()->GetSize(), 14);   // the font keeps its attributes
+}
+
+// Where a property's name stands in a component stream, npos when it is not
+// there.
+size_t StoredAt(const String& Bytes, const String& Path)
+{
+    return Bytes.find(static_cast<char>(Path.size()) + Path);
+}
+
+TEST_F(StylesTest, AStyleStoresItsOwnValuesAfterNamingThem)
+{
+    TcxStyle* S = NewStyle(clRed);
+    S->SetName("Red");
+    S->GetFont()->SetName("Tahoma");
+    S->GetFont()->SetStyle(TFontStyles{fsBold});
+    S->SetTextColor(clBlue);
+    TStringStream out;
+    out.WriteComponent(S);
+    const String bytes = out.GetDataString();
+    const size_t assigned = StoredAt(bytes, "AssignedValues");
+    ASSERT_NE(assigned, String::npos);
+    EXPECT_LT(assigned, StoredAt(bytes, "Color"));
+    EXPECT_LT(StoredAt(bytes, "Color"), StoredAt(bytes, "Font.Name"));
+    EXPECT_LT(StoredAt(bytes, "Font.Name"), StoredAt(bytes, "TextColor"));
+    EXPECT_NE(StoredAt(bytes, "TextColor"), String::npos);
+
+    auto Read = std::make_unique<TcxStyle>(nullptr);
+    TStringStream in(bytes);
+    in.ReadComponent(Read.get());
+    EXPECT_EQ(Read->GetAssignedValues(), (TcxStyleValues{svColor, svFont, svTextColor}));
+    EXPECT_EQ(Read->GetColor(), clRed);
+    EXPECT_EQ(Read->GetTextColor(), clBlue);
+    EXPECT_EQ(Read->GetFont()->GetName(), "Tahoma");
+    EXPECT_EQ(Read->GetFont()->GetStyle(), (TFontStyles{fsBold}));
+    EXPECT_EQ(Read->GetFont()->GetHeight(), S->GetFont()->GetHeight());
+
+    // A value the style no longer takes as its own is not stored, whatever
+    // it still holds.
+    S->SetAssignedValues(TcxStyleValues{svTextColor});
+    TStringStream again;
+    again.WriteComponent(S);
+    EXPECT_EQ(StoredAt(again.GetDataString(), "Color"), String::npos);
+    EXPECT_EQ(StoredAt(again.GetDataString(), "Font.Name"), String::npos);
+    EXPECT_NE(StoredAt(again.GetDataString(), "TextColor"), String::npos);
 }
 
 TEST_F(StylesTest, SlotsFallBackThroughTheSheetAndOwnSlotsWin)

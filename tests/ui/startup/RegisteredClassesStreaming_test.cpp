@@ -37,6 +37,18 @@ bool IsValue(const TPropInfo& Info)
     return Info.Streamed && !Info.Reference && Info.Kind != TPropKind::Object;
 }
 
+// The object a published object property holds for the life of its owner
+// and whose own properties are stored under its path (a font, the options,
+// an editor's properties); nullptr for a reference or a collection, whose
+// tests are their own.
+TPersistent* SubObject(TObject* Instance, const TPropInfo& Info)
+{
+    if (!Info.Streamed || Info.Reference || Info.Kind != TPropKind::Object) return nullptr;
+    TObject* sub = Info.GetObject(*Instance);
+    if (dynamic_cast<TCollection*>(sub)) return nullptr;
+    return dynamic_cast<TPersistent*>(sub);
+}
+
 // The value as text, whatever its kind, for comparing and for messages.
 String ValueText(TObject* Instance, const TPropInfo& Info)
 {
@@ -125,13 +137,41 @@ int ForEachStandalone(TComponent* Owner, TBody Body)
     return tried;
 }
 
+// Sets every published value of Instance and of the objects it holds away
+// from what it holds; answers how many took the new value.
+int SetAllAway(TObject* Instance, int Depth = 0)
+{
+    int changed = 0;
+    for (const TPropInfo* info : SettingOrder(Instance)) {
+        if (IsValue(*info) && SetAway(Instance, *info)) ++changed;
+        if (TPersistent* sub = SubObject(Instance, *info); sub && Depth < 4) changed += SetAllAway(sub, Depth + 1);
+    }
+    return changed;
+}
+
+// Every published value of Instance and of the objects it holds, by path.
+void CollectValues(TObject* Instance, const String& Prefix, std::vector<std::pair<String, String>>& Values,
+                   int Depth = 0)
+{
+    for (const TPropInfo* info : GetPropList(Instance)) {
+        if (IsValue(*info)) Values.emplace_back(Prefix + info->Name, ValueText(Instance, *info));
+        if (TPersistent* sub = SubObject(Instance, *info); sub && Depth < 4)
+            CollectValues(sub, Prefix + info->Name + ".", Values, Depth + 1);
+    }
+}
+
+std::vector<std::pair<String, String>> Values(TObject* Instance)
+{
+    std::vector<std::pair<String, String>> values;
+    CollectValues(Instance, String(), values);
+    return values;
+}
+
 TEST_F(RegisteredClassesStreaming, EveryRegisteredComponentReadsBackAsItWasWritten)
 {
     const int tried = ForEachStandalone(Form, [this](TClass cls, TComponent* source) {
         source->SetName("Subject");
-        int changed = 0;
-        for (const TPropInfo* info : SettingOrder(source))
-            if (IsValue(*info) && SetAway(source, *info)) ++changed;
+        const int changed = SetAllAway(source);
 
         TMemoryStream stream;
         stream.WriteComponent(source);
@@ -140,11 +180,7 @@ TEST_F(RegisteredClassesStreaming, EveryRegisteredComponentReadsBackAsItWasWritt
         read->AfterCreate();
         stream.ReadComponent(read.get());
         EXPECT_EQ(read->GetName(), "Subject");
-        for (const TPropInfo* info : GetPropList(source)) {
-            if (!IsValue(*info)) continue;
-            EXPECT_EQ(ValueText(read.get(), *info), ValueText(source, *info)) << info->Name << " (" << changed
-                                                                              << " set away)";
-        }
+        EXPECT_EQ(Values(read.get()), Values(source)) << changed << " set away";
     });
     EXPECT_GT(tried, 0);
 }

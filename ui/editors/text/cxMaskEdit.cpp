@@ -4,6 +4,7 @@
 // and otherwise leaves the work to the text editor.
 
 #include "ui/editors/text/cxMaskEdit.h"
+#include "platform/classes/TypInfo.h"
 
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
@@ -21,6 +22,12 @@ TcxCustomMaskEditProperties::TcxCustomMaskEditProperties(TPersistent* AOwner)
     : TcxCustomTextEditProperties(AOwner)
 {
     ValidateOnEnter = true;
+    // Stored against the default these settings start with.
+    static const bool published =
+        (PublishField<TcxCustomMaskEditProperties>("ValidateOnEnter", &TcxCustomMaskEditProperties::ValidateOnEnter,
+                                                   true),
+         true);
+    (void)published;
 }
 
 TcxCustomMaskEditProperties::~TcxCustomMaskEditProperties() = default;

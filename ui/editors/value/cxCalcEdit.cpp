@@ -1,4 +1,5 @@
 #include "ui/editors/value/cxCalcEdit.h"
+#include "platform/classes/TypInfo.h"
 
 #include <algorithm>
 
@@ -154,6 +155,11 @@ void TcxPopupCalculator::KeyPress(char32_t& Key)
 TcxCustomCalcEditProperties::TcxCustomCalcEditProperties(TPersistent* AOwner) : TcxCustomPopupEditProperties(AOwner)
 {
     BeepOnError = true;
+    // Stored against the default these settings start with.
+    static const bool published =
+        (PublishField<TcxCustomCalcEditProperties>("BeepOnError", &TcxCustomCalcEditProperties::BeepOnError, true),
+         true);
+    (void)published;
     SetPopupSizeable(false);
     ImmediateDropDown = false;
 }

@@ -1,4 +1,5 @@
 #include "ui/editors/value/cxCurrencyEdit.h"
+#include "platform/classes/TypInfo.h"
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -13,6 +14,11 @@ TcxCustomCurrencyEditProperties::TcxCustomCurrencyEditProperties(TPersistent* AO
     : TcxCustomTextEditProperties(AOwner)
 {
     ValidateOnEnter = true;
+    // Stored against the default these settings start with.
+    static const bool published = (PublishField<TcxCustomCurrencyEditProperties>(
+                                       "ValidateOnEnter", &TcxCustomCurrencyEditProperties::ValidateOnEnter, true),
+                                   true);
+    (void)published;
 }
 
 void TcxCustomCurrencyEditProperties::Assign(TPersistent* Source)

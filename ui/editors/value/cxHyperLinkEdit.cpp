@@ -15,6 +15,12 @@ TcxCustomHyperLinkEditProperties::TcxCustomHyperLinkEditProperties(TPersistent* 
     : TcxCustomTextEditProperties(AOwner), Prefix(GetLocalizedString("http://"))
 {
     SetAutoSelect(false);
+    // Stored against the default these settings start with.
+    static const bool published =
+        (PublishBool<TcxCustomHyperLinkEditProperties>("AutoSelect", &TcxCustomHyperLinkEditProperties::GetAutoSelect,
+                                                       &TcxCustomHyperLinkEditProperties::SetAutoSelect, false),
+         true);
+    (void)published;
 }
 
 void TcxCustomHyperLinkEditProperties::Assign(TPersistent* Source)

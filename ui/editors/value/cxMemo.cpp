@@ -47,6 +47,12 @@ TcxCustomMemoProperties::TcxCustomMemoProperties(TPersistent* AOwner) : TcxCusto
 {
     GetAlignment()->SetVert(taTopJustify);
     SetAutoSelect(false);
+    // Stored against the default these settings start with.
+    static const bool published =
+        (PublishBool<TcxCustomMemoProperties>("AutoSelect", &TcxCustomMemoProperties::GetAutoSelect,
+                                              &TcxCustomMemoProperties::SetAutoSelect, false),
+         true);
+    (void)published;
 }
 
 template <typename T>
