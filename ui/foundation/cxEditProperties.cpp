@@ -660,11 +660,15 @@ void TcxCustomEditProperties::SetUseLeftAlignmentOnEditing(bool Value)
 
 TcxEditAlignment* TcxCustomEditProperties::GetAlignment()
 {
+    // Asked for every cell a grid lays out: the owner is looked up only when
+    // the answer can depend on a stream being written.
     FAlignment->OnChanged = nullptr;
-    FAlignment->Assign(FInnerAlignment.get());
-    auto* Component = FindOwnerComponent(this);
-    const bool Writing = Component && Component->GetComponentState().Contains(csWriting);
-    if (!(AlignmentIsStored() && Writing) && !FInnerAlignment->IsHorzAssigned()) {
+    FAlignment->CopyQuietly(*FInnerAlignment);
+    const auto Writing = [this] {
+        auto* Component = FindOwnerComponent(this);
+        return Component && Component->GetComponentState().Contains(csWriting);
+    };
+    if (!FInnerAlignment->IsHorzAssigned() && !(AlignmentIsStored() && Writing())) {
         FAlignment->SetHorz(GetDefaultHorzAlignment());
         // Filled in for readers, not assigned: a stream keeps only what was set.
         FAlignment->ResetToDefaults();

@@ -176,6 +176,13 @@ class TcxEditAlignment : public TPersistent {
 public:
     explicit TcxEditAlignment(TPersistent* AOwner) : FOwner(AOwner) {}
     void Assign(TPersistent* Source) override;
+    // Assign without the type check or the change event.
+    void CopyQuietly(const TcxEditAlignment& Source)
+    {
+        FVert = Source.FVert;
+        FHorz = Source.FHorz;
+        FIsHorzAssigned = Source.FIsHorzAssigned;
+    }
     TPersistent* GetOwner() override { return FOwner; }
 
     TAlignment GetHorz() const { return FHorz; }

@@ -53,18 +53,34 @@ private:
     std::unordered_map<char32_t, int> FOthers;
 };
 
-// The widths of the DC's current font.
+// What tells one font's widths from another's.
+struct TFontKey {
+    String Face;
+    LONG Height, Width, Escapement, Weight;
+    int Italic, Quality;
+    auto operator<=>(const TFontKey&) const = default;
+};
+
+// The widths of the DC's current font. Asked for every row laid out, nearly
+// always in the font asked for last: that one is found without a search.
 TCharWidths& CharWidthsOf(HDC DC)
 {
-    static std::map<String, TCharWidths> Fonts;
+    static std::map<TFontKey, TCharWidths> Fonts;
+    static const TFontKey* LastKey = nullptr;
+    static TCharWidths* LastWidths = nullptr;
     LOGFONT LF;
     GetObject(GetCurrentObject(DC, OBJ_FONT), sizeof LF, &LF);
-    String Key = LF.lfFaceName;
-    for (LONG V : {LF.lfHeight, LF.lfWidth, LF.lfEscapement, LF.lfWeight, static_cast<LONG>(LF.lfItalic),
-                   static_cast<LONG>(LF.lfQuality)})
-        Key += "|" + std::to_string(V);
-    if (Fonts.size() > 64 && !Fonts.count(Key)) Fonts.clear();   // a simple bound
-    return Fonts[Key];
+    TFontKey Key{LF.lfFaceName,  LF.lfHeight, LF.lfWidth, LF.lfEscapement, LF.lfWeight, static_cast<int>(LF.lfItalic),
+                 static_cast<int>(LF.lfQuality)};
+    if (LastKey && *LastKey == Key) return *LastWidths;
+    auto It = Fonts.find(Key);
+    if (It == Fonts.end()) {
+        if (Fonts.size() > 64) Fonts.clear();   // a simple bound
+        It = Fonts.try_emplace(std::move(Key)).first;
+    }
+    LastKey = &It->first;
+    LastWidths = &It->second;
+    return It->second;
 }
 
 // Walks a row's characters, adding their widths; tabs go to the default stops
