@@ -100,6 +100,7 @@ void TWinControl::CreateParams(TCreateParams& Params)
     Params.WndParent = FParent ? FParent->FHandle : FParentWindow;
     Params.WindowClassStyle = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
     Params.WinClassName = ClassName();
+    if (UseRightToLeftScrollBar()) Params.ExStyle |= WS_EX_LEFTSCROLLBAR;
 }
 
 void TWinControl::CreateWnd()
@@ -566,6 +567,17 @@ void TWinControl::CMTextChanged(TMessage& Message) { TControl::CMTextChanged(Mes
 void TWinControl::CMBiDiModeChanged(TMessage& Message)
 {
     TControl::CMBiDiModeChanged(Message);
+    // The window's own scroll bar changes sides with the reading order; the
+    // window stays as it is, its frame is measured again.
+    if (FHandle) {
+        const DWORD ex = static_cast<DWORD>(GetWindowLong(FHandle, GWL_EXSTYLE));
+        const DWORD want = UseRightToLeftScrollBar() ? ex | WS_EX_LEFTSCROLLBAR : ex & ~WS_EX_LEFTSCROLLBAR;
+        if (want != ex) {
+            SetWindowLong(FHandle, GWL_EXSTYLE, static_cast<LONG>(want));
+            SetWindowPos(FHandle, nullptr, 0, 0, 0, 0,
+                         SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
     NotifyControls(CM_PARENTBIDIMODECHANGED);
 }
 

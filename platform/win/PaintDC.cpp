@@ -192,7 +192,11 @@ void PaintFrame(HWND hwnd)
     if (w->Style & (WS_BORDER | WS_DLGFRAME | WS_THICKFRAME)) FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
     if (w->ExStyle & WS_EX_CLIENTEDGE) {
         RECT e{client.left - 2, client.top - 2, client.right + 2, client.bottom + 2};
-        if (w->Style & WS_VSCROLL) e.right += GetSystemMetrics(SM_CXVSCROLL);
+        if (w->Style & WS_VSCROLL) {
+            const RECT bar = ScrollBarInWindow(*w, SB_VERT);
+            e.left = std::min(e.left, bar.left - 2);
+            e.right = std::max(e.right, bar.right + 2);
+        }
         if (w->Style & WS_HSCROLL) e.bottom += GetSystemMetrics(SM_CYHSCROLL);
         FrameRect(dc, &e, GetSysColorBrush(COLOR_BTNSHADOW));
         InflateRect(&e, -1, -1);

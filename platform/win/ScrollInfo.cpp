@@ -118,18 +118,11 @@ BOOL GetScrollBarInfo(HWND hwnd, LONG idObject, SCROLLBARINFO* info)
     TWindow* w = Find(hwnd);
     if (!w || !info || (idObject != OBJID_HSCROLL && idObject != OBJID_VSCROLL)) return FALSE;
     const int bar = idObject == OBJID_HSCROLL ? SB_HORZ : SB_VERT;
-    RECT client;
-    GetClientRect(hwnd, &client);
-    POINT origin{0, 0};
-    ClientToScreen(hwnd, &origin);
-    OffsetRect(&client, origin.x, origin.y);
-    if (bar == SB_VERT) {
-        info->rcScrollBar = RECT{client.right, client.top, client.right + GetSystemMetrics(SM_CXVSCROLL), client.bottom};
-        info->dxyLineButton = GetSystemMetrics(SM_CYVSCROLL);
-    } else {
-        info->rcScrollBar = RECT{client.left, client.bottom, client.right, client.bottom + GetSystemMetrics(SM_CYHSCROLL)};
-        info->dxyLineButton = GetSystemMetrics(SM_CXHSCROLL);
-    }
+    RECT window;
+    GetWindowRect(hwnd, &window);
+    info->rcScrollBar = ScrollBarInWindow(*w, bar);
+    OffsetRect(&info->rcScrollBar, window.left, window.top);
+    info->dxyLineButton = GetSystemMetrics(bar == SB_VERT ? SM_CYVSCROLL : SM_CXHSCROLL);
     DWORD state = 0;
     if (!(w->Style & StyleBitOf(bar))) state |= STATE_SYSTEM_INVISIBLE;
     if (!IsWindowVisible(hwnd)) state |= STATE_SYSTEM_OFFSCREEN;

@@ -147,9 +147,24 @@ RECT DefaultNcInset(DWORD style, DWORD exStyle)
     RECT inset{frame, frame, frame, frame};
     if ((style & WS_CAPTION) == WS_CAPTION)
         inset.top += GetSystemMetrics((exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
-    if (style & WS_VSCROLL) inset.right += GetSystemMetrics(SM_CXVSCROLL);
+    if (style & WS_VSCROLL) (exStyle & WS_EX_LEFTSCROLLBAR ? inset.left : inset.right) += GetSystemMetrics(SM_CXVSCROLL);
     if (style & WS_HSCROLL) inset.bottom += GetSystemMetrics(SM_CYHSCROLL);
     return inset;
+}
+
+RECT ScrollBarInWindow(const TWindow& w, int bar)
+{
+    const RECT client = ClientInWindow(w);
+    if (bar != SB_VERT) return RECT{client.left, client.bottom, client.right, client.bottom + GetSystemMetrics(SM_CYHSCROLL)};
+    const int cx = GetSystemMetrics(SM_CXVSCROLL);
+    const int left = w.ExStyle & WS_EX_LEFTSCROLLBAR ? client.left - cx : client.right;
+    return RECT{left, client.top, left + cx, client.bottom};
+}
+
+RECT SizeBoxInWindow(const TWindow& w)
+{
+    const RECT v = ScrollBarInWindow(w, SB_VERT), h = ScrollBarInWindow(w, SB_HORZ);
+    return RECT{v.left, h.top, v.right, h.bottom};
 }
 
 void RecalcFrame(HWND hwnd)

@@ -27,10 +27,9 @@ int HitTest(HWND hwnd, POINT screen)
     if (InRect(client, p)) return HTCLIENT;
     RECT inset = DefaultNcInset(w->Style, w->ExStyle);
     int width = wr.Width(), height = wr.Height();
-    bool inVBar = (w->Style & WS_VSCROLL) && p.x >= client.right &&
-                  p.x < client.right + GetSystemMetrics(SM_CXVSCROLL);
-    bool inHBar = (w->Style & WS_HSCROLL) && p.y >= client.bottom &&
-                  p.y < client.bottom + GetSystemMetrics(SM_CYHSCROLL);
+    const RECT vBar = ScrollBarInWindow(*w, SB_VERT), hBar = ScrollBarInWindow(*w, SB_HORZ);
+    bool inVBar = (w->Style & WS_VSCROLL) && p.x >= vBar.left && p.x < vBar.right;
+    bool inHBar = (w->Style & WS_HSCROLL) && p.y >= hBar.top && p.y < hBar.bottom;
     if (inVBar && p.y >= client.top && p.y < client.bottom) return HTVSCROLL;
     if (inHBar && p.x >= client.left && p.x < client.right) return HTHSCROLL;
     if (inVBar && inHBar) return HTGROWBOX;

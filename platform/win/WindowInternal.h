@@ -88,6 +88,11 @@ POINT WindowOrigin(HWND hwnd);
 RECT ClientInWindow(const TWindow& w);
 // Default frame widths for a style, as the default WM_NCCALCSIZE answers them.
 RECT DefaultNcInset(DWORD style, DWORD exStyle);
+// Where a window's own bar (SB_HORZ, SB_VERT) lies beside its client area,
+// and the box where the two meet, in the window's own coordinates; the
+// vertical bar stands at the left with WS_EX_LEFTSCROLLBAR.
+RECT ScrollBarInWindow(const TWindow& w, int bar);
+RECT SizeBoxInWindow(const TWindow& w);
 // Recomputes NcInset through WM_NCCALCSIZE.
 void RecalcFrame(HWND hwnd);
 void UnlinkChild(TWindow& parent, HWND child);

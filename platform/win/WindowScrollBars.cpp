@@ -71,10 +71,7 @@ TBarLayout Layout(const TWindow& w, int bar)
 {
     TBarLayout L;
     L.vertical = bar == SB_VERT;
-    const RECT client = ClientInWindow(w);
-    const int cx = GetSystemMetrics(SM_CXVSCROLL), cy = GetSystemMetrics(SM_CYHSCROLL);
-    L.bar = L.vertical ? RECT{client.right, client.top, client.right + cx, client.bottom}
-                       : RECT{client.left, client.bottom, client.right, client.bottom + cy};
+    L.bar = ScrollBarInWindow(w, bar);
     const int length = L.vertical ? L.bar.Height() : L.bar.Width();
     const int arrow = std::min(L.vertical ? GetSystemMetrics(SM_CYVSCROLL) : GetSystemMetrics(SM_CXHSCROLL), length / 2);
     if (L.vertical) {
@@ -320,9 +317,7 @@ void PaintScrollBars(HWND hwnd, HDC windowDC)
             PaintBar(windowDC, Layout(*w, bar), bar, hwnd);
     }
     if ((w->Style & WS_VSCROLL) && (w->Style & WS_HSCROLL)) {
-        const RECT client = ClientInWindow(*w);
-        RECT box{client.right, client.bottom, client.right + GetSystemMetrics(SM_CXVSCROLL),
-                 client.bottom + GetSystemMetrics(SM_CYHSCROLL)};
+        const RECT box = SizeBoxInWindow(*w);
         FillRect(windowDC, &box, GetSysColorBrush(COLOR_BTNFACE));
     }
 }

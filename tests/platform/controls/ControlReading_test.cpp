@@ -8,6 +8,7 @@
 #include "platform/controls/StdCtrls.h"
 #include "platform/rtl/Locale.h"
 #include "platform/win/Presenter.h"
+#include "platform/win/SysMetrics.h"
 #include "platform/win/SysColors.h"
 #include "platform/win/Text.h"
 #include "tests/platform/controls/ControlsFixture.h"
@@ -202,6 +203,56 @@ TEST_F(Reading, GroupBoxCaptionAndListItemsStandAtTheRight)
     ASSERT_GE(LastInk(item), 0);
     EXPECT_LE(LastInk(item), row.right - 3);
     EXPECT_GE(LastInk(item), row.right - 5);
+}
+
+// A window's own scroll bar stands at the left while its control reads from
+// the right with a mirrored scroll bar: the client area moves right by the
+// bar's width, right after the change, and a window made then has it so.
+TEST_F(Reading, TheScrollBarChangesSidesWithTheReadingOrder)
+{
+    auto* form = new TForm(Application);
+    form->SetBounds(0, 0, 300, 200);
+    auto* memo = new TMemo(form);
+    memo->SetParent(form);
+    memo->SetBounds(10, 10, 120, 80);
+    memo->SetScrollBars(ssVertical);
+    memo->BorderStyle = bsNone;
+    form->Show();
+    ProcessPendingMessages();
+    HWND h = memo->GetHandle();
+    auto clientLeft = [h] {
+        POINT o{0, 0};
+        ClientToScreen(h, &o);
+        RECT w;
+        GetWindowRect(h, &w);
+        return o.x - w.left;
+    };
+    ASSERT_TRUE(GetWindowLong(h, GWL_STYLE) & WS_VSCROLL);
+    const int bar = GetSystemMetrics(SM_CXVSCROLL);
+    struct Case {
+        TBiDiMode Mode;
+        bool Left;
+    };
+    const Case cases[] = {
+        {bdRightToLeft, true}, {bdLeftToRight, false}, {bdRightToLeftNoAlign, true}, {bdRightToLeftReadingOnly, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Mode);
+        form->SetBiDiMode(c.Mode);
+        EXPECT_EQ((GetWindowLong(h, GWL_EXSTYLE) & WS_EX_LEFTSCROLLBAR) != 0, c.Left);
+        EXPECT_EQ(clientLeft(), c.Left ? bar : 0);
+        EXPECT_EQ(memo->GetClientRect().right, 120 - bar);
+        RECT w;
+        GetWindowRect(h, &w);
+        EXPECT_EQ(SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(w.left + 1, w.top + 40)), c.Left ? HTVSCROLL : HTCLIENT);
+        EXPECT_EQ(SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(w.right - 2, w.top + 40)), c.Left ? HTCLIENT : HTVSCROLL);
+    }
+    form->SetBiDiMode(bdRightToLeft);
+    auto* late = new TMemo(form);
+    late->SetScrollBars(ssVertical);
+    late->SetParent(form);
+    late->SetBounds(140, 10, 120, 80);
+    ProcessPendingMessages();
+    EXPECT_TRUE(GetWindowLong(late->GetHandle(), GWL_EXSTYLE) & WS_EX_LEFTSCROLLBAR);
 }
 
 }  // namespace

@@ -200,4 +200,62 @@ TEST_F(WindowScrollBarsTest, ADisabledBarTakesNoClicks)
     EXPECT_TRUE(Codes().empty());
 }
 
+// Read from the right (WS_EX_LEFTSCROLLBAR) the bar stands at the client
+// area's left: the client area moves right by the bar's width, clicks on the
+// left strip work the bar, and the bar there is the one drawn at the right
+// before, pixel for pixel.
+TEST_F(WindowScrollBarsTest, ALeftScrollBarStandsWorksAndDrawsAtTheLeft)
+{
+    SetScrollPos(w, SB_VERT, 45, true);
+    ProcessPendingMessages();
+    auto at = [this](int x, int y) { return GetScreenPixel(top, 10 + x, 10 + y); };
+    std::vector<COLORREF> right;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 84; x < 100; ++x) right.push_back(at(x, y));
+
+    SetWindowLong(w, GWL_EXSTYLE, static_cast<LONG>(GetWindowLong(w, GWL_EXSTYLE) | WS_EX_LEFTSCROLLBAR));
+    SetWindowPos(w, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ProcessPendingMessages();
+    RECT client;
+    GetClientRect(w, &client);
+    EXPECT_EQ(client, Rect(0, 0, 84, 100));
+    POINT origin{0, 0};
+    ClientToScreen(w, &origin);
+    EXPECT_EQ(origin.x, 100 + 10 + 16);
+    SCROLLBARINFO info;
+    ASSERT_TRUE(GetScrollBarInfo(w, OBJID_VSCROLL, &info));
+    EXPECT_EQ(info.rcScrollBar, Rect(110, 110, 126, 210));
+
+    std::vector<COLORREF> left;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 16; ++x) left.push_back(at(x, y));
+    EXPECT_EQ(left, right);
+
+    struct Case {
+        const char* name;
+        int x, y;
+        int hit;
+    };
+    const Case cases[] = {
+        {"bar's first column", 0, 50, HTVSCROLL},
+        {"bar's last column", 15, 50, HTVSCROLL},
+        {"client's first column", 16, 50, HTCLIENT},
+        {"where the bar stood", 99, 50, HTCLIENT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SendMessage(w, WM_NCHITTEST, 0, MAKELPARAM(110 + c.x, 110 + c.y)), c.hit);
+    }
+    rec.Clear();
+    Input::Click(TInputButton::Left, POINT{110 + 8, 110 + 95});
+    ProcessPendingMessages();
+    EXPECT_EQ(Codes(), (Codes_t{{SB_LINEDOWN, 0}, {SB_ENDSCROLL, 0}}));
+    EXPECT_EQ(GetScrollPos(w, SB_VERT), 46);
+    EXPECT_TRUE(rec.Of(WM_LBUTTONDOWN).empty());
+    Input::Click(TInputButton::Left, POINT{110 + 92, 110 + 95});
+    ProcessPendingMessages();
+    EXPECT_EQ(rec.Of(WM_LBUTTONDOWN).size(), 1u);
+    EXPECT_EQ(GetScrollPos(w, SB_VERT), 46);
+}
+
 }  // namespace
