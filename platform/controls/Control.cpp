@@ -603,6 +603,9 @@ void TControl::CMBiDiModeChanged(TMessage& Message)
 {
     // WParam 1: a caller that repaints by itself.
     if (SysLocale.MiddleEast && Message.WParam == 0) Invalidate();
+    // The menus a control owns read as it does while they follow it.
+    for (int i = 0; i < GetComponentCount(); ++i)
+        if (auto* menu = dynamic_cast<TMenu*>(GetComponent(i))) menu->ParentBiDiModeChanged(this);
 }
 
 void TControl::CMParentBiDiModeChanged(TMessage&)

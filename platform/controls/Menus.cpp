@@ -286,6 +286,7 @@ void TMenuItem::ActionChange(TObject* Sender, bool CheckDefaults)
 TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), FItems(std::make_unique<TMenuItem>(nullptr))
 {
     FItems->FMenu = this;
+    if (auto* owner = dynamic_cast<TControl*>(AOwner)) FBiDiMode = owner->GetBiDiMode();
 }
 
 TMenu::~TMenu()
@@ -295,17 +296,35 @@ TMenu::~TMenu()
     FItems->FMenu = nullptr;
 }
 
-TBiDiMode TMenu::GetBiDiMode() const
+void TMenu::TakeBiDiMode(TBiDiMode Value)
 {
-    if (FParentBiDiMode)
-        if (auto* owner = dynamic_cast<TControl*>(const_cast<TMenu*>(this)->GetOwner())) return owner->GetBiDiMode();
-    return FBiDiMode;
+    if (FBiDiMode == Value) return;
+    FBiDiMode = Value;
+    BiDiModeChanged();
 }
 
 void TMenu::SetBiDiMode(TBiDiMode Value)
 {
-    FBiDiMode = Value;
     FParentBiDiMode = false;
+    TakeBiDiMode(Value);
+}
+
+void TMenu::SetParentBiDiMode(bool Value)
+{
+    if (FParentBiDiMode == Value) return;
+    FParentBiDiMode = Value;
+    if (Value) ParentBiDiModeChanged(GetOwner());
+}
+
+void TMenu::ParentBiDiModeChanged(TObject* AControl)
+{
+    if (!FParentBiDiMode) return;
+    if (auto* control = dynamic_cast<TControl*>(AControl)) TakeBiDiMode(control->GetBiDiMode());
+}
+
+void TMenu::BiDiModeChanged()
+{
+    if (OnChange) OnChange(this);
 }
 
 bool TMenu::IsRightToLeft() const { return SysLocale.MiddleEast && GetBiDiMode() != bdLeftToRight; }
@@ -448,6 +467,13 @@ void DropDownMenuItem(TMenuItem* Parent, int X, int Y)
 }
 
 }  // namespace controlsimpl
+
+void TPopupMenu::BiDiModeChanged()
+{
+    TMenu::BiDiModeChanged();
+    // A menu on the screen shows its rows from the other side at once.
+    if (FWindow) InvalidateRect(FWindow, nullptr, TRUE);
+}
 
 void TPopupMenu::Popup(int X, int Y)
 {

@@ -136,15 +136,25 @@ public:
 
     // The reading order: the owning control's while ParentBiDiMode holds
     // (the default), else the menu's own; setting it stops following.
-    TBiDiMode GetBiDiMode() const;
+    // Taking the owner's again (ParentBiDiMode set) reads its mode at once.
+    TBiDiMode GetBiDiMode() const { return FBiDiMode; }
     void SetBiDiMode(TBiDiMode Value);
     bool GetParentBiDiMode() const { return FParentBiDiMode; }
-    void SetParentBiDiMode(bool Value) { FParentBiDiMode = Value; }
+    void SetParentBiDiMode(bool Value);
     // Whether the menu reads from the right, on a system that lays out such text.
     bool IsRightToLeft() const;
+    // The control the menu follows changed its reading order (a control
+    // tells the menus it owns): a menu that follows takes the control's.
+    void ParentBiDiModeChanged(TObject* AControl);
+
+protected:
+    // The reading order changed: whoever shows the menu hears it through
+    // OnChange and lays the menu out again.
+    virtual void BiDiModeChanged();
 
 private:
     friend class TMenuItem;
+    void TakeBiDiMode(TBiDiMode Value);
     std::unique_ptr<TMenuItem> FItems;
     TBiDiMode FBiDiMode = bdLeftToRight;
     bool FParentBiDiMode = true;
@@ -169,6 +179,9 @@ public:
     virtual void Popup(int X, int Y);
     // The menu window while it is shown (for tests and drawing), else 0.
     HWND GetPopupWindow() const { return FWindow; }
+
+protected:
+    void BiDiModeChanged() override;
 
 private:
     HWND FWindow = nullptr;

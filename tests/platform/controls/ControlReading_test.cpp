@@ -2,9 +2,11 @@
 // parent's, the drawing flags it answers, and the standard controls that
 // draw their text from the right (against the same text drawn from the left
 // with the alignment mirrored by hand).
+#include <map>
 #include <memory>
 
 #include "platform/controls/ExtCtrls.h"
+#include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/rtl/Locale.h"
 #include "platform/win/Presenter.h"
@@ -253,6 +255,48 @@ TEST_F(Reading, TheScrollBarChangesSidesWithTheReadingOrder)
     late->SetBounds(140, 10, 120, 80);
     ProcessPendingMessages();
     EXPECT_TRUE(GetWindowLong(late->GetHandle(), GWL_EXSTYLE) & WS_EX_LEFTSCROLLBAR);
+}
+
+// The menus a control owns hear its change of reading order when it
+// happens (their OnChange, which the window that shows them listens to),
+// whether it was set on the control or came down from its parent.
+TEST_F(Reading, OwnedMenusAreToldOfTheirControlsNewReadingOrder)
+{
+    auto* form = new TForm(Application);
+    auto* panel = new TPanel(form);
+    panel->SetParent(form);
+    auto* formMenu = new TPopupMenu(form);
+    auto* panelMenu = new TPopupMenu(panel);
+    auto* own = new TPopupMenu(form);
+    own->SetBiDiMode(bdLeftToRight);
+    std::map<TMenu*, int> told;
+    for (TMenu* m : {static_cast<TMenu*>(formMenu), static_cast<TMenu*>(panelMenu), static_cast<TMenu*>(own)})
+        m->OnChange = [&told](TObject* Sender) { ++told[static_cast<TMenu*>(Sender)]; };
+
+    form->SetBiDiMode(bdRightToLeft);
+    EXPECT_EQ(told[formMenu], 1);
+    EXPECT_EQ(told[panelMenu], 1);
+    EXPECT_EQ(told[own], 0);
+    EXPECT_TRUE(formMenu->IsRightToLeft());
+    EXPECT_TRUE(panelMenu->IsRightToLeft());
+    EXPECT_FALSE(own->IsRightToLeft());
+
+    // A change that changes nothing tells nobody.
+    form->SetBiDiMode(bdRightToLeft);
+    EXPECT_EQ(told[formMenu], 1);
+    // A change of the panel alone reaches its menu only.
+    panel->SetBiDiMode(bdRightToLeftReadingOnly);
+    EXPECT_EQ(told[panelMenu], 2);
+    EXPECT_EQ(panelMenu->GetBiDiMode(), bdRightToLeftReadingOnly);
+    EXPECT_EQ(told[formMenu], 1);
+
+    // Following its owner again, a menu takes the owner's mode and says so.
+    own->SetParentBiDiMode(true);
+    EXPECT_EQ(told[own], 1);
+    EXPECT_EQ(own->GetBiDiMode(), bdRightToLeft);
+    // A menu made for a control reading from the right starts so.
+    auto* late = new TPopupMenu(form);
+    EXPECT_EQ(late->GetBiDiMode(), bdRightToLeft);
 }
 
 }  // namespace
