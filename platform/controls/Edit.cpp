@@ -228,8 +228,11 @@ void TCustomEdit::CreateParams(TCreateParams& Params)
 // The window's own style decides, so that a descendant's window style holds.
 DWORD TCustomEdit::AlignStyle()
 {
-    if (HandleAllocated()) return static_cast<DWORD>(GetWindowLong(GetHandle(), GWL_STYLE)) & (ES_CENTER | ES_RIGHT);
-    return StyleOf(FAlignment);
+    DWORD align = HandleAllocated() ? static_cast<DWORD>(GetWindowLong(GetHandle(), GWL_STYLE)) & (ES_CENTER | ES_RIGHT)
+                                    : StyleOf(FAlignment);
+    // Read from the right, text that starts at the left edge starts at the right one.
+    if (UseRightToLeftAlignment() && !(align & ES_CENTER)) align ^= ES_RIGHT;
+    return align;
 }
 
 void TCustomEdit::SetMargins(WPARAM Which, int Left, int Right)
@@ -446,10 +449,29 @@ TPoint TCustomEdit::CaretPoint(int Pos)
     auto spans = LineSpans(s);
     int line = IsMultiLine() ? LineOf(spans, Pos) : 0;
     TMeasureCanvas canvas(GetFont());
+    const Span& sp = spans[line];
+    if (UseRightToLeftReading()) {
+        // The runs of a line read from the right are reordered: the caret
+        // stands where the layout puts the boundary, not after a prefix.
+        const std::vector<int> xs = TextCaretPositions(canvas.GetHandle(), Display(s.substr(sp.start, sp.len)), true);
+        return Point(xs[std::clamp(Pos - sp.start, 0, static_cast<int>(xs.size()) - 1)], line);
+    }
     SIZE size{};
-    String before = Display(s.substr(spans[line].start, Pos - spans[line].start));
+    String before = Display(s.substr(sp.start, Pos - sp.start));
     GetTextExtentPoint32(canvas.GetHandle(), before, &size);
     return Point(size.cx, line);
+}
+
+int TCustomEdit::LineWidth(const std::u32string& Line)
+{
+    TMeasureCanvas canvas(GetFont());
+    if (UseRightToLeftReading()) {
+        const std::vector<int> xs = TextCaretPositions(canvas.GetHandle(), Display(Line), true);
+        return *std::max_element(xs.begin(), xs.end());
+    }
+    SIZE size{};
+    GetTextExtentPoint32(canvas.GetHandle(), Display(Line), &size);
+    return size.cx;
 }
 
 int TCustomEdit::TextWidth()
@@ -462,11 +484,8 @@ int TCustomEdit::LineLeft(const std::u32string& Line)
     int left = BorderInset() + FLeftMargin - FScrollX;
     DWORD align = AlignStyle();
     if (align == ES_LEFT) return left;
-    TMeasureCanvas canvas(GetFont());
-    SIZE size{};
-    GetTextExtentPoint32(canvas.GetHandle(), Display(Line), &size);
     // A line wider than the room starts at the left margin and scrolls.
-    int room = TextWidth() - static_cast<int>(size.cx);
+    int room = TextWidth() - LineWidth(Line);
     if (room <= 0) return left;
     return left + (align & ES_RIGHT ? room : room / 2);
 }
@@ -486,10 +505,7 @@ void TCustomEdit::ScrollCaretIntoView()
     int top = FTopLine, x = FScrollX;
     if (!IsMultiLine()) {
         int avail = TextWidth();
-        TMeasureCanvas canvas(GetFont());
-        SIZE size{};
-        GetTextExtentPoint32(canvas.GetHandle(), Display(Text32()), &size);
-        if (size.cx <= avail) x = 0;
+        if (LineWidth(Text32()) <= avail) x = 0;
         else if (caret.x - x > avail) x = caret.x - avail + 1;
         if (caret.x < x) x = caret.x;
     } else {
@@ -595,8 +611,9 @@ int TCustomEdit::PosFromPoint(int X, int Y)
     std::u32string chars = s.substr(sp.start, sp.len);
     String text = Display(chars);
     int x = X - LineLeft(chars);
-    if (sp.len == 0 || x <= 0) return sp.start;
     TMeasureCanvas canvas(GetFont());
+    if (UseRightToLeftReading()) return sp.start + TextCaretAt(canvas.GetHandle(), text, true, x);
+    if (sp.len == 0 || x <= 0) return sp.start;
     std::vector<int> dx(sp.len);
     int fit = 0;
     SIZE size{};
@@ -608,6 +625,29 @@ int TCustomEdit::PosFromPoint(int X, int Y)
         if (x < (left + dx[i]) / 2) return sp.start + i;
     }
     return sp.start + sp.len;
+}
+
+// A line read from the right is drawn whole, its runs reordered; the
+// selected characters [a, b) may show as several pieces, each highlighted
+// and drawn again in the highlight's text colour.
+void TCustomEdit::PaintLineFromRight(HDC dc, const String& Text, int X, int Y, int a, int b, COLORREF TextColor)
+{
+    const UINT align = SetTextAlign(dc, TA_LEFT | TA_TOP | TA_RTLREADING);
+    SetTextColor(dc, TextColor);
+    ::TextOut(dc, X, Y, Text);
+    const int lh = LineHeight();
+    for (auto [left, right] : TextRangePieces(dc, Text, true, a, b)) {
+        RECT sel = Rect(X + left, Y, X + right, Y + lh);
+        HBRUSH hb = CreateSolidBrush(ColorToRGB(clHighlight));
+        FillRect(dc, &sel, hb);
+        DeleteObject(hb);
+        const int saved = SaveDC(dc);
+        IntersectClipRect(dc, sel.left, sel.top, sel.right, sel.bottom);
+        SetTextColor(dc, ColorToRGB(clHighlightText));
+        ::TextOut(dc, X, Y, Text);
+        RestoreDC(dc, saved);
+    }
+    SetTextAlign(dc, align);
 }
 
 void TCustomEdit::Paint()
@@ -644,6 +684,10 @@ void TCustomEdit::Paint()
         const std::u32string parts[3] = {s.substr(sp.start, a), s.substr(sp.start + a, b - a),
                                          s.substr(sp.start + b, sp.len - b)};
         int x = LineLeft(s.substr(sp.start, sp.len));
+        if (UseRightToLeftReading()) {
+            PaintLineFromRight(dc, Display(s.substr(sp.start, sp.len)), x, y, a, b, textColor);
+            continue;
+        }
         for (int k = 0; k < 3; ++k) {
             if (parts[k].empty()) continue;
             String text = Display(parts[k]);

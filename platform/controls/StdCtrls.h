@@ -269,15 +269,20 @@ private:
     // Pasted text in place of the selection (one line only in a one-line edit).
     void InsertPasted(std::u32string Text);
     int PosFromPoint(int X, int Y);
-    // The caret's place in its line: x from the line's start, y the line.
+    // The caret's place in its line: x from the line's left edge, y the line.
     TPoint CaretPoint(int Pos);
     // The client point of the top left of the character at Pos.
     TPoint ClientPointOf(int Pos);
-    // The client x of the first character of a line.
+    // The client x of a line's left edge.
     int LineLeft(const std::u32string& Line);
+    // How wide a line shows, laid out as the edit reads.
+    int LineWidth(const std::u32string& Line);
+    void PaintLineFromRight(HDC dc, const String& Text, int X, int Y, int a, int b, COLORREF TextColor);
     int LineHeight();
     int BorderInset() const { return BorderStyle != bsNone ? 2 : 0; }
     int TextWidth();
+    // ES_LEFT, ES_CENTER or ES_RIGHT as the line is placed: the window's
+    // style, mirrored while the edit reads from the right with its alignment.
     DWORD AlignStyle();
     void ScrollCaretIntoView();
     int VisibleRows();

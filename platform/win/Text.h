@@ -6,6 +6,9 @@
 // configuration, to the bundled WenQuanYi Micro Hei with fixed hinting, so
 // measurements are the same on every machine.
 
+#include <utility>
+#include <vector>
+
 #include "platform/rtl/System.h"
 #include "platform/win/WinTypes.h"
 
@@ -99,6 +102,17 @@ struct DRAWTEXTPARAMS {
 // DrawText with tab length and margins; DT_CALCRECT answers a rectangle that
 // includes the margins.
 int DrawTextEx(HDC dc, const char* text, int count, RECT* rect, UINT format, DRAWTEXTPARAMS* params);
+
+// A line of text as the DC's font lays it out for an editing caret, read
+// from the right when Rtl (its runs reordered as they show). Positions count
+// code points; x is measured from the line's left edge.
+// The x of the caret at each boundary between code points (Count + 1 of them).
+std::vector<int> TextCaretPositions(HDC dc, const String& text, bool rtl);
+// The boundary between code points nearest to x.
+int TextCaretAt(HDC dc, const String& text, bool rtl, int x);
+// The pieces [left, right) of the line that the code points [from, to) cover,
+// from left to right: several where the range spans runs of both directions.
+std::vector<std::pair<int, int>> TextRangePieces(HDC dc, const String& text, bool rtl, int from, int to);
 
 // For tests: how many glyphs of the text pango could not find in the font
 // selected into the DC (0 when every character has a glyph).

@@ -1,17 +1,21 @@
 // Text editors and the push button read from the right: the items of a
 // drop-down list start at its right edge, the list reads as its editor does
-// (however late the editor took its mode), and a button's glyph changes sides
-// with its caption.
+// (however late the editor took its mode), a text editor writes and places
+// its caret from the right, and a button's glyph changes sides with its
+// caption.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "platform/controls/StdCtrls.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/win/Input.h"
 #include "platform/win/Presenter.h"
 #include "platform/win/SysColors.h"
 #include "tests/ui/editors/text/TextEditFixture.h"
 #include "ui/editors/text/cxButtons.h"
 #include "ui/editors/text/cxComboBox.h"
+#include "ui/editors/text/cxTextEdit.h"
 
 namespace {
 
@@ -121,6 +125,40 @@ TEST_F(RightToLeftTest, AButtonReadFromTheRightShowsItsGlyphOnTheOtherSide)
     for (int x = 0; x < 120 && red < 0; ++x)
         if (GetScreenPixel(h, 20 + x, 10 + 15) == RGB(255, 0, 0)) red = x;
     EXPECT_GT(red, 60);
+}
+
+// A text editor read from the right writes in its inner edit from the
+// right: the text ends at the inner edit's right edge and the caret at the
+// text's start stands there; reading from the left again, at the left.
+TEST_F(RightToLeftTest, ATextEditorsTextAndCaretStartAtTheRight)
+{
+    auto* edit = NewTextEdit<TcxTextEdit>(form);
+    edit->SetText(Shalom);
+    auto* inner = dynamic_cast<TCustomEdit*>(edit->GetInnerEdit()->GetControl());
+    ASSERT_NE(inner, nullptr);
+    edit->SetFocus();
+    form->SetBiDiMode(bdRightToLeft);
+    ProcessPendingMessages();
+    EXPECT_TRUE(inner->UseRightToLeftReading());
+    inner->SetSelStart(0);
+    const int right = inner->GetClientRect().right;
+    TCanvas* measure = inner->GetCanvas();
+    measure->SetFont(inner->GetFont());
+    const int width = measure->TextWidth(Shalom);
+    POINT caret;
+    ASSERT_TRUE(GetCaretPos(&caret));
+    EXPECT_GE(caret.x, right - 4);
+    EXPECT_LE(caret.x, right);
+    const int start = caret.x;
+    EXPECT_EQ(GET_X_LPARAM(inner->Perform(EM_POSFROMCHAR, 0)), start);
+    inner->SetSelStart(4);
+    GetCaretPos(&caret);
+    EXPECT_NEAR(caret.x, start - width, 1);
+
+    form->SetBiDiMode(bdLeftToRight);
+    inner->SetSelStart(0);
+    GetCaretPos(&caret);
+    EXPECT_LE(caret.x, 4);
 }
 
 }  // namespace
