@@ -56,6 +56,10 @@ bool TrackMenuBarKey(TCustomForm* Form, TMainMenu* Menu, char32_t Key);
 // active document's menu on a frame.
 std::vector<TMenuItem*> MenuBarItemsOf(TCustomForm* Form, TMainMenu* Menu);
 
+// Shows the list of a frame's documents, Active selected, and answers the
+// one chosen (nullptr when the list is cancelled).
+TCustomForm* ChooseMdiDocument(const std::vector<TCustomForm*>& Documents, TCustomForm* Active);
+
 // Every application-events object hears the message, newest first, until
 // one handles it; answers whether one did.
 bool ApplicationEventsMessage(MSG& Msg);

@@ -133,6 +133,28 @@ void TCustomForm::MDIChildrenChanged()
     if (FMenu) SendMessage(GetHandle(), WM_NCPAINT, 1, 0);
 }
 
+std::vector<TCustomForm*> TCustomForm::ListedDocuments() const
+{
+    // The documents in the order they were made.
+    std::vector<TCustomForm*> documents;
+    if (Screen)
+        for (int i = 0; i < Screen->GetFormCount(); ++i)
+            if (TCustomForm* f = Screen->GetForm(i); f->FFormStyle == fsMDIChild && f->GetVisible() &&
+                                                     !f->GetComponentState().Contains(csDestroying))
+                documents.push_back(f);
+    return documents;
+}
+
+namespace {
+
+void BringBack(TCustomForm* Document)
+{
+    if (Document->GetWindowState() == wsMinimized) Document->SetWindowState(wsNormal);
+    Document->Show();
+}
+
+}  // namespace
+
 void TCustomForm::UpdateWindowMenu()
 {
     if (!FWindowMenu) return;
@@ -140,13 +162,7 @@ void TCustomForm::UpdateWindowMenu()
         if (FWindowMenu->IndexOf(item) >= 0) delete item;
     FWindowMenuItems.clear();
     if (GetComponentState().Contains(csDestroying)) return;
-    // The documents in the order they were made, numbered for the keyboard.
-    std::vector<TCustomForm*> documents;
-    if (Screen)
-        for (int i = 0; i < Screen->GetFormCount(); ++i)
-            if (TCustomForm* f = Screen->GetForm(i); f->FFormStyle == fsMDIChild && f->GetVisible() &&
-                                                     !f->GetComponentState().Contains(csDestroying))
-                documents.push_back(f);
+    std::vector<TCustomForm*> documents = ListedDocuments();
     if (documents.empty()) return;
     TCustomForm* active = GetActiveMDIChild();
     auto add = [this](TMenuItem* item) {
@@ -158,20 +174,33 @@ void TCustomForm::UpdateWindowMenu()
         line->SetCaption("-");
         add(line);
     }
-    // As many as the keyboard can reach by number.
-    const size_t shown = std::min<size_t>(documents.size(), 9);
+    // As many as the keyboard can reach by number; the active document is
+    // always among them, in the last place when it comes later.
+    constexpr size_t numbered = 9;
+    const size_t shown = std::min(documents.size(), numbered);
+    auto at = std::find(documents.begin(), documents.end(), active);
+    if (at != documents.end() && static_cast<size_t>(at - documents.begin()) >= numbered)
+        std::iter_swap(documents.begin() + (numbered - 1), at);
     for (size_t i = 0; i < shown; ++i) {
         TCustomForm* document = documents[i];
         auto* item = new TMenuItem(nullptr);
         item->SetCaption("&" + std::to_string(i + 1) + " " + document->GetCaption());
         item->SetChecked(document == active);
         item->RadioItem = true;
-        item->OnClick = [document](TObject*) {
-            if (document->GetWindowState() == wsMinimized) document->SetWindowState(wsNormal);
-            document->Show();
-        };
+        item->OnClick = [document](TObject*) { BringBack(document); };
         add(item);
     }
+    if (documents.size() <= numbered) return;
+    // The rest are chosen from a list of them all.
+    auto* more = new TMenuItem(nullptr);
+    more->SetCaption("其他窗口(&M)...");
+    more->OnClick = [this](TObject*) {
+        TCustomForm* chosen = controlsimpl::ChooseMdiDocument(ListedDocuments(), GetActiveMDIChild());
+        // A document that went while the list was open is not brought back.
+        std::vector<TCustomForm*> now = ListedDocuments();
+        if (chosen && std::find(now.begin(), now.end(), chosen) != now.end()) BringBack(chosen);
+    };
+    add(more);
 }
 
 namespace controlsimpl {

@@ -164,6 +164,8 @@ private:
     // The frame's caption, merged menu and window list follow its documents.
     void MDIChildrenChanged();
     void UpdateWindowMenu();
+    // The visible documents, in the order they were made.
+    std::vector<TCustomForm*> ListedDocuments() const;
     void PlaceOnFirstShow();
     bool MayActivate();
     void MenuBarChanged();

@@ -30,6 +30,7 @@ struct TScene {
     TForm* A() const { return Docs[0].Form; }
     TForm* B() const { return Docs[1].Form; }
     TForm* C() const { return Docs[2].Form; }
+    TForm* J() const { return Docs.at(9).Form; }
     HWND Client() const { return Frame->GetClientHandle(); }
     HWND ActiveHandle() const { return reinterpret_cast<HWND>(SendMessage(Client(), WM_MDIGETACTIVE, 0, 0)); }
 
@@ -305,19 +306,30 @@ TEST_F(FormMdiTest, CascadeTileAndArrangeIconsPlaceTheDocumentsExactly)
     EXPECT_EQ(s.C()->GetBoundsRect(), Bounds(0, ch - ih, iw, ih));
 }
 
+// A Window menu given to the frame.
+TMenuItem* WindowMenuOf(TForm* Frame)
+{
+    auto* menu = new TMenuItem(Frame);
+    menu->SetCaption("&Window");
+    Frame->SetWindowMenu(menu);
+    return menu;
+}
+
+// The entries of a menu as it shows them, the checked one marked "*".
+std::vector<String> Entries(TMenuItem* Menu)
+{
+    std::vector<String> out;
+    for (int i = 0; i < Menu->GetCount(); ++i)
+        out.push_back(Menu->GetItem(i)->GetCaption() + (Menu->GetItem(i)->GetChecked() ? "*" : ""));
+    return out;
+}
+
 TEST_F(FormMdiTest, ClosingInAnyOrderActivatesTheNextAndTheFrameFollows)
 {
     TScene s;
     Build(s);
-    auto* windowMenu = new TMenuItem(s.Frame);
-    windowMenu->SetCaption("&Window");
-    s.Frame->SetWindowMenu(windowMenu);
-    auto captions = [&] {
-        std::vector<String> out;
-        for (int i = 0; i < windowMenu->GetCount(); ++i)
-            out.push_back(windowMenu->GetItem(i)->GetCaption() + (windowMenu->GetItem(i)->GetChecked() ? "*" : ""));
-        return out;
-    };
+    TMenuItem* windowMenu = WindowMenuOf(s.Frame);
+    auto captions = [windowMenu] { return Entries(windowMenu); };
     EXPECT_EQ(captions(), (std::vector<String>{"&1 A", "&2 B", "&3 C*"}));
     // Chosen from the list, a document becomes the active one.
     windowMenu->GetItem(0)->Click();
@@ -357,6 +369,61 @@ TEST_F(FormMdiTest, ClosingInAnyOrderActivatesTheNextAndTheFrameFollows)
     EXPECT_EQ(GetWindowText(s.Frame->GetHandle()), "Frame");
     EXPECT_TRUE(captions().empty());
     EXPECT_TRUE(s.Frame->GetActive());
+}
+
+// Past nine documents the window list numbers nine (the active one among
+// them) and offers the rest in a list of every document; the one chosen
+// there with the keys comes back and becomes the active one.
+TEST_F(FormMdiTest, PastNineDocumentsTheListOffersTheRestInADialog)
+{
+    TScene s;
+    Build(s);
+    TMenuItem* windowMenu = WindowMenuOf(s.Frame);
+    auto captions = [windowMenu] { return Entries(windowMenu); };
+    for (char c = 'D'; c <= 'I'; ++c) s.AddDocument(String(1, c), 10, 10);
+    // Nine: every one numbered, nothing more.
+    EXPECT_EQ(captions(), (std::vector<String>{"&1 A", "&2 B", "&3 C", "&4 D", "&5 E", "&6 F", "&7 G", "&8 H",
+                                               "&9 I*"}));
+    // Ten: the tenth, active, takes the ninth place, and the rest come through the list.
+    s.AddDocument("J", 10, 10);
+    const std::vector<String> ten{"&1 A", "&2 B", "&3 C", "&4 D", "&5 E", "&6 F", "&7 G", "&8 H", "&9 J*",
+                                  "其他窗口(&M)..."};
+    EXPECT_EQ(captions(), ten);
+    s.A()->Show();
+    EXPECT_EQ(captions().at(8), "&9 I");
+
+    // The list names all ten, the active one selected; Esc leaves everything as it was.
+    std::vector<String> shown;
+    auto answer = [&](std::vector<int> Keys) {
+        SetModalHook([&shown, Keys](const TModalLoopInfo& info) {
+            shown.push_back(info.Caption);
+            auto* dialog = dynamic_cast<TForm*>(TWinControl::FindControl(info.Window));
+            TListBox* list = nullptr;
+            for (int i = 0; dialog && i < dialog->GetControlCount(); ++i)
+                if (auto* l = dynamic_cast<TListBox*>(dialog->GetControl(i))) list = l;
+            if (!list) return static_cast<int>(mrCancel);
+            for (int i = 0; i < list->GetItems()->GetCount(); ++i) shown.push_back(list->GetItems()->Get(i));
+            shown.push_back("selected " + std::to_string(list->GetItemIndex()));
+            for (int vk : Keys) Input::KeyPress(vk);
+            return 0;
+        });
+    };
+    s.J()->SetWindowState(wsMinimized);
+    s.A()->Show();
+    answer({VK_ESCAPE});
+    windowMenu->GetItem(9)->Click();
+    EXPECT_EQ(shown, (std::vector<String>{"选择窗口", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "selected 0"}));
+    EXPECT_EQ(s.Frame->GetActiveMDIChild(), s.A());
+    EXPECT_EQ(s.J()->GetWindowState(), wsMinimized);
+
+    // Down to the last and Enter: the minimised tenth comes back, active.
+    shown.clear();
+    answer({VK_END, VK_RETURN});
+    windowMenu->GetItem(9)->Click();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(s.Frame->GetActiveMDIChild(), s.J());
+    EXPECT_EQ(s.J()->GetWindowState(), wsNormal);
+    EXPECT_EQ(captions(), ten);
 }
 
 // Screen points on the frame's bar, along its middle, of each document
