@@ -11,6 +11,7 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Input.h"
+#include "platform/win/ScrollInfo.h"
 #include "platform/win/SysColors.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/WindowInternal.h"
@@ -210,6 +211,73 @@ void ArrangeIcons(HWND client)
     for (size_t i = 0; i < icons.size(); ++i) Place(icons[i], IconSlot(client, static_cast<int>(i)));
 }
 
+// ---- scrolling --------------------------------------------------------------------------
+
+// What the documents cover together with the client's own area, in the
+// client's client coordinates; the view always starts at 0, 0, so the bars'
+// positions are 0 and their ranges reach out to what lies outside.
+RECT ScrolledExtent(HWND client)
+{
+    RECT extent = AreaOf(client);
+    for (HWND h : Documents(client, true)) {
+        const RECT& r = Find(h)->Rect;
+        extent = RECT{std::min(extent.left, r.left), std::min(extent.top, r.top), std::max(extent.right, r.right),
+                      std::max(extent.bottom, r.bottom)};
+    }
+    return extent;
+}
+
+void SetBar(HWND client, int bar, int low, int high, int page)
+{
+    SCROLLINFO si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    si.nMin = low;
+    si.nMax = high - 1;
+    si.nPage = static_cast<UINT>(std::max(0, page));
+    si.nPos = 0;
+    SetScrollInfo(client, bar, &si, true);
+}
+
+// The bars show while a document lies (partly) outside the client, never
+// while one is maximised. A bar shown takes room from the other direction,
+// so the second pass settles what the first one changed.
+void RecalcScroll(HWND client)
+{
+    bool maximized = false;
+    for (HWND h : Documents(client, true)) maximized = maximized || Find(h)->Maximized;
+    for (int pass = 0; pass < 2 && Find(client); ++pass) {
+        const RECT view = AreaOf(client);
+        const RECT extent = maximized ? view : ScrolledExtent(client);
+        SetBar(client, SB_HORZ, extent.left, extent.right, view.Width());
+        SetBar(client, SB_VERT, extent.top, extent.bottom, view.Height());
+    }
+}
+
+void ScrollDocuments(HWND client, int bar, int code)
+{
+    SCROLLINFO si;
+    si.fMask = SIF_ALL;
+    if (!GetScrollInfo(client, bar, &si)) return;
+    // A line is a document's caption high, a page the client's size.
+    const int line = GetSystemMetrics(SM_CYCAPTION);
+    int pos = si.nPos;
+    switch (code) {
+    case SB_LINEUP: pos -= line; break;
+    case SB_LINEDOWN: pos += line; break;
+    default:
+        if (!ScrollCodeTarget(si, code, si.nTrackPos, pos)) return;
+        break;
+    }
+    pos = std::clamp(pos, si.nMin, std::max(si.nMin, si.nMax - static_cast<int>(si.nPage) + 1));
+    const int delta = si.nPos - pos;
+    if (delta == 0) return;
+    for (HWND h : Documents(client, false)) {
+        const RECT r = Find(h)->Rect;
+        Place(h, bar == SB_HORZ ? Shifted(r, delta, 0) : Shifted(r, 0, delta));
+    }
+    RecalcScroll(client);
+}
+
 LRESULT ClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     TWindow* c = Find(hwnd);
@@ -261,8 +329,17 @@ LRESULT ClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         // Maximised windows keep covering the whole client.
         for (HWND h : Documents(hwnd, false))
             if (TWindow* w = Find(h); w && w->Maximized) Place(h, MdiMaximizedPlace(*w));
+        MdiChildMoved(hwnd);
         return 0;
     }
+    case WM_MDICALCCHILDSCROLL:
+        c->MdiScrollPosted = false;
+        RecalcScroll(hwnd);
+        return 0;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        ScrollDocuments(hwnd, msg == WM_HSCROLL ? SB_HORZ : SB_VERT, LOWORD(wParam));
+        return 0;
     default: return DefWindowProc(hwnd, msg, wParam, lParam);
     }
 }
@@ -301,6 +378,19 @@ RECT MdiIconPlace(const TWindow& child)
     int slot = 0;
     while (taken.count(slot)) ++slot;
     return IconSlot(child.Parent, slot);
+}
+
+void MdiChildMoved(HWND hwnd)
+{
+    TWindow* w = Find(hwnd);
+    if (!w) return;
+    // A document moved: its client's bars follow; the client itself sized: its own.
+    const HWND client = IsMdiClient(hwnd) ? hwnd : (w->ExStyle & WS_EX_MDICHILD) ? w->Parent : nullptr;
+    TWindow* c = Find(client);
+    if (!c || !IsMdiClient(client) || c->MdiScrollPosted) return;
+    // Once for all the moves of one arranging, after it.
+    c->MdiScrollPosted = true;
+    PostMessage(client, WM_MDICALCCHILDSCROLL, 0, 0);
 }
 
 void MdiChildActivate(HWND child)

@@ -27,6 +27,11 @@
 // Showing a document window, clicking in it or asking for WM_CHILDACTIVATE
 // activates it.
 //
+// The client shows scroll bars while a document lies (partly) outside its
+// area and none is maximised; their ranges cover the documents and the
+// area, and scrolling moves the documents. Moves of documents are gathered
+// into one WM_MDICALCCHILDSCROLL the client posts itself.
+//
 // Geometry, in the client's client coordinates (the area; minimised windows'
 // rows at its bottom are left out of it for cascading and tiling):
 // - maximised: the window's client area covers the client's, its frame lies
@@ -46,6 +51,8 @@
 //   MDITILE_SKIPDISABLED leaves disabled windows where they are.
 
 #include "platform/win/Window.h"
+
+constexpr UINT WM_MDICALCCHILDSCROLL = 0x003F;
 
 constexpr UINT MDITILE_VERTICAL = 0x0000;
 constexpr UINT MDITILE_HORIZONTAL = 0x0001;

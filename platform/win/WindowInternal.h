@@ -56,6 +56,7 @@ struct TWindow {
     bool Created = false;         // WM_CREATE answered
     bool ImeOff = false;          // the input method does not serve it
     HWND MdiActive = nullptr;     // of a frame's client window: its active document window
+    bool MdiScrollPosted = false; // of a frame's client window: its bars are to be brought up to date
     // Painting.
     RectRegion Update;            // client coordinates; empty = valid
     bool Erase = false;           // WM_ERASEBKGND owed with the next BeginPaint
@@ -150,6 +151,9 @@ RECT MdiMaximizedPlace(const TWindow& child);
 RECT MdiIconPlace(const TWindow& child);
 void MdiChildActivate(HWND child);
 void MdiChildLeaves(HWND child, bool minimizing);
+// A document window (or a client window) moved, sized, showed or hid: the
+// client's scroll bars are brought up to date once the queue gets there.
+void MdiChildMoved(HWND hwnd);
 
 // Painting hooks used by the window model.
 void InvalidateWhole(HWND hwnd, bool erase, bool children);

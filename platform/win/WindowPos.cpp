@@ -165,6 +165,7 @@ bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     if (!(w = Find(hwnd))) return false;
 
     if (moved || sized || wasVisible != visible || restacked) NotifyWindowChanged(hwnd);
+    if ((moved || sized || wasVisible != visible) && (w->ExStyle & WS_EX_MDICHILD)) MdiChildMoved(hwnd);
     WINDOWPOS done{hwnd, wp.hwndInsertAfter, w->Rect.left, w->Rect.top, w->Rect.Width(), w->Rect.Height(), flags};
     if (!moved) done.flags |= SWP_NOMOVE;
     if (!sized) done.flags |= SWP_NOSIZE;

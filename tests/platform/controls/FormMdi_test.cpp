@@ -5,6 +5,7 @@
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/win/Mdi.h"
+#include "platform/win/ScrollInfo.h"
 #include "platform/win/SysMetrics.h"
 #include "tests/platform/controls/ControlsFixture.h"
 
@@ -424,6 +425,70 @@ TEST_F(FormMdiTest, PastNineDocumentsTheListOffersTheRestInADialog)
     EXPECT_EQ(s.Frame->GetActiveMDIChild(), s.J());
     EXPECT_EQ(s.J()->GetWindowState(), wsNormal);
     EXPECT_EQ(captions(), ten);
+}
+
+// Documents lying outside the client give it scroll bars that reach to
+// them, exactly from the first pixel outside; scrolling moves the documents
+// and the bars go once everything lies inside again or one is maximised.
+TEST_F(FormMdiTest, TheClientScrollsToDocumentsOutsideIt)
+{
+    TScene s;
+    Build(s);
+    const HWND client = s.Client();
+    auto bars = [&] {
+        ProcessPendingMessages();
+        const LONG style = GetWindowLong(client, GWL_STYLE);
+        return String((style & WS_HSCROLL) ? "H" : "-") + ((style & WS_VSCROLL) ? "V" : "-");
+    };
+    auto info = [&](int bar) {
+        SCROLLINFO si;
+        si.fMask = SIF_ALL;
+        GetScrollInfo(client, bar, &si);
+        return std::vector<int>{si.nMin, si.nMax, static_cast<int>(si.nPage), si.nPos};
+    };
+    EXPECT_EQ(bars(), "--");
+    const TRect area = ClientArea(client);
+    // Right at the edge: nothing outside. One pixel further: a bar over that pixel.
+    s.C()->SetBounds(area.right - 220, 70, 220, 160);
+    EXPECT_EQ(bars(), "--");
+    s.C()->SetBounds(area.right - 219, 70, 220, 160);
+    EXPECT_EQ(bars(), "H-");
+    EXPECT_EQ(info(SB_HORZ), (std::vector<int>{0, area.right, area.Width(), 0}));
+    // A page to the right moves every document that one pixel; nothing lies outside now.
+    SendMessage(client, WM_HSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_EQ(s.A()->GetLeft(), 9);
+    EXPECT_EQ(s.C()->GetBoundsRect().right, area.right);
+    EXPECT_EQ(bars(), "--");
+
+    // Above the top: the vertical bar starts there (C moved in, so that the
+    // bar's room leaves nothing outside sideways); to its top brings B in.
+    s.C()->SetLeft(100);
+    s.B()->SetTop(-50);
+    EXPECT_EQ(bars(), "-V");
+    EXPECT_EQ(info(SB_VERT), (std::vector<int>{-50, area.bottom - 1, area.Height(), 0}));
+    SendMessage(client, WM_VSCROLL, SB_TOP, 0);
+    EXPECT_EQ(s.B()->GetTop(), 0);
+    EXPECT_EQ(s.A()->GetTop(), 60);
+    EXPECT_EQ(bars(), "--");
+
+    // Both ways out; a maximised document hides the bars while it is so.
+    s.C()->SetBounds(area.right + 100, area.bottom + 40, 220, 160);
+    EXPECT_EQ(bars(), "HV");
+    s.A()->SetWindowState(wsMaximized);
+    EXPECT_EQ(bars(), "--");
+    EXPECT_EQ(TRect(ClientArea(client)), area);
+    s.A()->SetWindowState(wsNormal);
+    EXPECT_EQ(bars(), "HV");
+
+    // The mouse on the bar's right arrow scrolls one caption's height.
+    SCROLLBARINFO sb;
+    ASSERT_TRUE(GetScrollBarInfo(client, OBJID_HSCROLL, &sb));
+    const int left = s.A()->GetLeft();
+    const TPoint arrow(sb.rcScrollBar.right - sb.dxyLineButton / 2, (sb.rcScrollBar.top + sb.rcScrollBar.bottom) / 2);
+    Input::MouseDown(TInputButton::Left, arrow);
+    Input::MouseUp(TInputButton::Left, arrow);
+    ProcessPendingMessages();
+    EXPECT_EQ(s.A()->GetLeft(), left - GetSystemMetrics(SM_CYCAPTION));
 }
 
 // Screen points on the frame's bar, along its middle, of each document
