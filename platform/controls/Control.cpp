@@ -865,6 +865,7 @@ void PublishControlProperties()
         PublishEnum<W>("BevelOuter", &W::GetBevelOuter, &W::SetBevelOuter, bvLowered, kBevelCutNames);
         PublishEnum<W>("BevelKind", &W::GetBevelKind, &W::SetBevelKind, bkNone, kBevelKindNames);
         PublishOrd<W>("BevelWidth", &W::GetBevelWidth, &W::SetBevelWidth, 1);
+        controlsimpl::PublishDockProperties();
         return true;
     }();
     (void)published;

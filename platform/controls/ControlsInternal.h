@@ -56,6 +56,11 @@ bool TrackMenuBarKey(TCustomForm* Form, TMainMenu* Menu, char32_t Key);
 // active document's menu on a frame.
 std::vector<TMenuItem*> MenuBarItemsOf(TCustomForm* Form, TMainMenu* Menu);
 
+// Describe what forms and what docking store in form streams; once, before
+// the first form or control is made.
+void PublishFormProperties();
+void PublishDockProperties();
+
 // Shows the list of a frame's documents, Active selected, and answers the
 // one chosen (nullptr when the list is cancelled).
 TCustomForm* ChooseMdiDocument(const std::vector<TCustomForm*>& Documents, TCustomForm* Active);

@@ -2,7 +2,9 @@
 // host window of their own when no site holds them.
 #include <algorithm>
 
+#include "platform/classes/TypInfo.h"
 #include "platform/controls/DockTree.h"
+#include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/ControlsInternal.h"
 #include "platform/win/FeedbackWindow.h"
@@ -332,6 +334,29 @@ void TWinControl::CMDockClient(TMessage& Message)
 void TWinControl::DoAddDockClient(TControl* Client, const TRect&) { Client->SetParent(this); }
 
 void TWinControl::DoRemoveDockClient(TControl*) {}
+
+// ---- form streams -------------------------------------------------------------------------
+
+namespace {
+
+const TEnumNames kDragKindNames = {"dkDrag", "dkDock"};
+const TEnumNames kDragModeNames = {"dmManual", "dmAutomatic"};
+
+}  // namespace
+
+void controlsimpl::PublishDockProperties()
+{
+    using C = TControl;
+    TPropInfo& kind = PublishField<C>("DragKind", &C::DragKind, dkDrag);
+    kind.OrdType = TOrdType::Enumeration;
+    kind.Names = &kDragKindNames;
+    PublishEnum<C>("DragMode", &C::GetDragMode, &C::SetDragMode, dmManual, kDragModeNames);
+    using W = TWinControl;
+    PublishBool<W>("DockSite", &W::GetDockSite, &W::SetDockSite, false);
+    PublishBool<W>("UseDockManager", &W::GetUseDockManager, &W::SetUseDockManager, false);
+    // A panel tiles what docks on it unless told otherwise.
+    PublishBool<TCustomPanel>("UseDockManager", &W::GetUseDockManager, &W::SetUseDockManager, true);
+}
 
 // ---- the floating host -------------------------------------------------------------------
 

@@ -14,6 +14,7 @@
 
 TCustomForm::TCustomForm(TComponent* AOwner) : TCustomControl(AOwner)
 {
+    controlsimpl::PublishFormProperties();
     SetVisible(false);
     SetParentFont(false);
     ControlStyle += csAcceptsControls;

@@ -668,6 +668,12 @@ TdxNavBarGroupControl::TdxNavBarGroupControl(TComponent* AOwner) : TCustomPanel(
     ControlStyle += csNoDesignVisible;
     // The group's controls are placed by the group, never tiled as dock clients.
     SetUseDockManager(false);
+    static const bool published = [] {
+        using P = TdxNavBarGroupControl;
+        PublishBool<P>("UseDockManager", &P::GetUseDockManager, &P::SetUseDockManager, false);
+        return true;
+    }();
+    (void)published;
 }
 
 TdxNavBarGroupControl::~TdxNavBarGroupControl()
