@@ -2,6 +2,7 @@
 // What the files of TDaoTable share: the record buffer, the cached text forms
 // of values, and the blob stream.
 
+#include <string_view>
 #include <vector>
 
 #include "dao/DaoTable.h"
@@ -33,6 +34,9 @@ public:
     // A text that is the whole value: any kept value is forgotten.
     void SetText(const String& Value) { Keep(kText).FText = Value; }
     void SetText(String&& Value) { Keep(kText).FText = std::move(Value); }
+    // The text's bytes copied into the room the value already has: a walk
+    // caches a text per field per row, and makes no string for it first.
+    void SetText(std::string_view Value) { Keep(kText).FText.assign(Value.data(), Value.size()); }
     void Clear() { Keep(kText).FText.clear(); }
     // Kept values; the text follows from them ("1.5", "-3", "True", "737790 0").
     void SetFloat(double Value) { Keep(kFloat).FFloat = Value; }

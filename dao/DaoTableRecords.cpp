@@ -13,6 +13,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/controls/Forms.h"
 #include "platform/db/Fields.h"
+#include "platform/ole/VariantPeek.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -497,11 +498,13 @@ void TDaoTable::CacheRow(const TVarPackReader& Rows, size_t Row, TDaoRecord* Rec
             continue;
         }
         try {
-            // A double in a number field and a text in a text field, most of
-            // a walk, are read in place; any other value as the variant it was.
+            // A double in a number field, a text in a text field and a whole
+            // number in an integer field, most of a walk, are read in place;
+            // any other value as the variant it was.
             const uint8_t code = Rows.Code(cell);
             if (code == varDouble && IsFloatType(type)) out.SetFloat(Rows.Double(cell));
-            else if (code == varpack::StringCell && type == ftString) out.SetText(String(Rows.Text(cell)));
+            else if (code == varpack::StringCell && type == ftString) out.SetText(Rows.Text(cell));
+            else if (code == varInteger && IsIntegerType(type)) out.SetInteger(Rows.Int(cell));
             else DaoCacheValueInline(Rows.Value(cell), type, out);
         } catch (...) {
             out.Clear();
@@ -552,7 +555,7 @@ bool TDaoTable::NextFromReadAhead(TDaoRecord* Rec)
     // state with no filter event. What else ReadsAhead asks holds for as
     // long as the recordset it was asked of stays open.
     if (a.Next >= a.Count || a.Position != FPosition || a.Writes != DaoWriteCount() || GetState() != dsBrowse ||
-        FilteredByEvent() || VarType(FRecordset) != varDispatch || a.Recordset != FRecordset.AsDispatch()) {
+        FilteredByEvent() || VarPeekDispatch(FRecordset) != a.Recordset.get()) {
         DropReadAhead();
         return false;
     }
