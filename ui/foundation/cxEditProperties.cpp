@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -53,26 +55,77 @@ TLiveProperties& Live()
 const std::vector<TcxCustomEditProperties*>& LiveList() { return Live().List; }
 
 // The properties that use each default values provider, so that a provider
-// going away tells its own users without looking at everyone else's.
+// going away tells its own users without looking at everyone else's. A use
+// stays recorded when the properties move to another provider: settings
+// shared by several columns move between the columns' providers for nearly
+// every cell a grid lays out, and recording each move anew cost two
+// allocations a cell. A provider going away tells only the users still on it.
 std::unordered_map<const IcxEditDefaultValuesProvider*, std::unordered_set<TcxCustomEditProperties*>>& ProviderUsers()
 {
     static std::unordered_map<const IcxEditDefaultValuesProvider*, std::unordered_set<TcxCustomEditProperties*>> Users;
     return Users;
 }
 
+// The other side: the providers each properties object is recorded with.
+std::unordered_map<const TcxCustomEditProperties*, std::vector<const IcxEditDefaultValuesProvider*>>& UsedProviders()
+{
+    static std::unordered_map<const TcxCustomEditProperties*, std::vector<const IcxEditDefaultValuesProvider*>> Used;
+    return Used;
+}
+
 void ChangeProviderUse(TcxCustomEditProperties* P, const IcxEditDefaultValuesProvider* From,
                        const IcxEditDefaultValuesProvider* To)
 {
-    if (From == To) return;
+    if (From == To || !To) return;
+    std::vector<const IcxEditDefaultValuesProvider*>& Used = UsedProviders()[P];
+    if (std::find(Used.begin(), Used.end(), To) != Used.end()) return;
+    Used.push_back(To);
+    ProviderUsers()[To].insert(P);
+}
+
+// Properties going away leave every provider they are recorded with.
+void ForgetProviderUses(const TcxCustomEditProperties* P)
+{
+    auto& All = UsedProviders();
+    auto It = All.find(P);
+    if (It == All.end()) return;
     auto& Users = ProviderUsers();
-    if (From) {
-        auto It = Users.find(From);
-        if (It != Users.end()) {
-            It->second.erase(P);
-            if (It->second.empty()) Users.erase(It);
-        }
+    for (const IcxEditDefaultValuesProvider* Provider : It->second) {
+        auto Entry = Users.find(Provider);
+        if (Entry == Users.end()) continue;
+        Entry->second.erase(const_cast<TcxCustomEditProperties*>(P));
+        if (Entry->second.empty()) Users.erase(Entry);
     }
-    if (To) Users[To].insert(P);
+    All.erase(It);
+}
+
+// Takes Provider off P's record; false when P is no longer alive or no longer
+// recorded with it.
+bool DropProviderUse(const TcxCustomEditProperties* P, const IcxEditDefaultValuesProvider* Provider)
+{
+    auto& All = UsedProviders();
+    auto It = All.find(P);
+    if (It == All.end()) return false;
+    auto& Used = It->second;
+    auto At = std::find(Used.begin(), Used.end(), Provider);
+    if (At == Used.end()) return false;
+    Used.erase(At);
+    if (Used.empty()) All.erase(It);
+    return true;
+}
+
+// Whether properties owned by this object tell it at once when their provider
+// changes: an editor does, shared settings wait for their users. The answer
+// depends only on the owner's class, and asking the cast for every cell a
+// grid lays out cost more than the rest of the change.
+bool OwnerValidates(TPersistent* Owner)
+{
+    if (!Owner) return false;
+    static std::unordered_map<std::type_index, bool> Known;
+    const std::type_index Kind(typeid(*Owner));
+    auto It = Known.find(Kind);
+    if (It == Known.end()) It = Known.emplace(Kind, dynamic_cast<IcxEditValidation*>(Owner) != nullptr).first;
+    return It->second;
 }
 
 std::unique_ptr<TcxRegisteredClasses>& Registry()
@@ -117,9 +170,11 @@ void TcxCustomEditDefaultValuesProvider::ReleaseUsers()
     // Taken out first: a user may go away while it lets go.
     const std::unordered_set<TcxCustomEditProperties*> Users = std::move(It->second);
     All.erase(It);
+    const IcxEditDefaultValuesProvider* Self = static_cast<IcxEditDefaultValuesProvider*>(this);
     for (TcxCustomEditProperties* Properties : Users) {
-        assert(Properties->GetDefaultValuesProvider() == static_cast<IcxEditDefaultValuesProvider*>(this));
-        Properties->DefaultValuesProviderDestroyed();
+        // A user told before may have freed this one: it has left the record.
+        if (!DropProviderUse(Properties, Self)) continue;
+        if (Properties->GetDefaultValuesProvider() == Self) Properties->DefaultValuesProviderDestroyed();
     }
 }
 
@@ -436,7 +491,7 @@ TcxCustomEditProperties::TcxCustomEditProperties(TPersistent* AOwner) : TcxInter
 
 TcxCustomEditProperties::~TcxCustomEditProperties()
 {
-    ChangeProviderUse(this, FDefaultValuesProvider, nullptr);
+    ForgetProviderUses(this);
     FDefaultValuesProvider = nullptr;
     FButtons.reset();
     FInnerAlignment.reset();
@@ -582,7 +637,7 @@ void TcxCustomEditProperties::SetDefaultValuesProvider(IcxEditDefaultValuesProvi
     ChangeProviderUse(this, FDefaultValuesProvider, Provider);
     FDefaultValuesProvider = Provider;
     // An editor's own settings tell it at once; shared ones wait for their users.
-    if (dynamic_cast<IcxEditValidation*>(FOwner)) Changed();
+    if (OwnerValidates(FOwner)) Changed();
 }
 
 bool TcxCustomEditProperties::CanModify()

@@ -8,6 +8,7 @@
 #include "ui/foundation/cxEditRepository.h"
 
 #include <memory>
+#include <vector>
 
 
 namespace editprops_test {
@@ -220,6 +221,104 @@ TEST(EditPropertiesTest, AFreedProviderIsDroppedByEveryUser)
     EXPECT_FALSE(a.GetReadOnly());
     EXPECT_EQ(a.GetAlignment()->GetHorz(), taLeftJustify);
     other.SetDefaultValuesProvider(nullptr);
+}
+
+// Settings shared by several columns move between the columns' providers;
+// whichever provider goes away, only the users still on it let go of it.
+TEST(EditPropertiesTest, AProviderGoingAfterMovesTellsOnlyItsCurrentUsers)
+{
+    struct TCase {
+        const char* name;
+        std::vector<int> moves;   // the providers set in turn: 0 or 1, -1 none
+        int freed;                // the provider that goes
+        int after;                // the provider then, -1 none
+    };
+    const TCase cases[] = {
+        {"moved away and back, then freed", {0, 1, 0}, 0, -1},
+        {"moved away, the first freed", {0, 1}, 0, 1},
+        {"moved away, the second freed", {0, 1}, 1, -1},
+        {"moved back and forth, the other freed", {0, 1, 0, 1, 0}, 1, 0},
+        {"let go of both, one freed", {0, 1, -1}, 0, -1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TestProvider> providers[2] = {std::make_unique<TestProvider>(), std::make_unique<TestProvider>()};
+        const IcxEditDefaultValuesProvider* const kept[2] = {providers[0].get(), providers[1].get()};
+        TcxCustomEditProperties shared(nullptr);
+        for (int move : c.moves) shared.SetDefaultValuesProvider(move < 0 ? nullptr : providers[move].get());
+        providers[c.freed].reset();
+        EXPECT_EQ(shared.GetDefaultValuesProvider(), c.after < 0 ? nullptr : kept[c.after]);
+        // Setting the one left again and freeing it reaches the properties too.
+        const int left = 1 - c.freed;
+        shared.SetDefaultValuesProvider(providers[left].get());
+        providers[left].reset();
+        EXPECT_EQ(shared.GetDefaultValuesProvider(), nullptr);
+    }
+}
+
+// Properties that free another user of the same provider while they let go
+// of it: the freed one is not told afterwards.
+class FreeingProperties : public TcxCustomEditProperties {
+public:
+    FreeingProperties() : TcxCustomEditProperties(nullptr) {}
+    void DefaultValuesProviderDestroyed() override
+    {
+        TcxCustomEditProperties::DefaultValuesProviderDestroyed();
+        ++told;
+        if (other) other->reset();
+    }
+    std::unique_ptr<FreeingProperties>* other = nullptr;
+    int told = 0;
+};
+
+TEST(EditPropertiesTest, AUserFreedByAnotherAsTheProviderGoesIsNotTold)
+{
+    auto provider = std::make_unique<TestProvider>();
+    std::unique_ptr<FreeingProperties> first = std::make_unique<FreeingProperties>();
+    std::unique_ptr<FreeingProperties> second = std::make_unique<FreeingProperties>();
+    first->other = &second;
+    second->other = &first;
+    first->SetDefaultValuesProvider(provider.get());
+    second->SetDefaultValuesProvider(provider.get());
+    provider.reset();
+    // Whichever was told first freed the other.
+    ASSERT_TRUE((first == nullptr) != (second == nullptr));
+    FreeingProperties* left = first ? first.get() : second.get();
+    EXPECT_EQ(left->told, 1);
+    EXPECT_EQ(left->GetDefaultValuesProvider(), nullptr);
+}
+
+// An editor's own settings tell it at once that their provider changed;
+// settings owned by anything else wait for their users.
+class ValidatingOwner : public TComponent, public IcxEditValidation {
+public:
+    ValidatingOwner() : TComponent(nullptr) {}
+    TObject* GetValidationSender() override { return this; }
+    bool HasValidateHandler() override { return false; }
+    void FireValidate(Variant&, String&, bool&) override {}
+    String GetValidationDisplayText() override { return {}; }
+};
+
+TEST(EditPropertiesTest, OnlyAnEditorsOwnSettingsTellOfANewProvider)
+{
+    TestProvider provider;
+    ValidatingOwner editor;
+    TComponent plain(nullptr);
+    for (int round = 0; round < 2; ++round) {   // the second asks again of a kind already seen
+        SCOPED_TRACE(round);
+        TcxCustomEditProperties own(&editor), shared(&plain), unowned(nullptr);
+        int ownChanges = 0, sharedChanges = 0, unownedChanges = 0;
+        own.OnPropertiesChanged = [&](TObject*) { ++ownChanges; };
+        shared.OnPropertiesChanged = [&](TObject*) { ++sharedChanges; };
+        unowned.OnPropertiesChanged = [&](TObject*) { ++unownedChanges; };
+        for (TcxCustomEditProperties* p : {&own, &shared, &unowned}) {
+            p->SetDefaultValuesProvider(&provider);
+            p->SetDefaultValuesProvider(nullptr);
+        }
+        EXPECT_EQ(ownChanges, 2);
+        EXPECT_EQ(sharedChanges, 0);
+        EXPECT_EQ(unownedChanges, 0);
+    }
 }
 
 TEST(EditPropertiesTest, LiveListAndRegistry)
