@@ -593,6 +593,7 @@ TComponent* TReader::ReadRoot(TComponent* Root)
     FStream->SetPosition(body);
     FDepth = 0;
     TComponent* result = Root;
+    const String rootName = Root ? Root->GetName() : String();
     try {
         ReadName(false);
         String name = ReadName(true);
@@ -619,6 +620,13 @@ TComponent* TReader::ReadRoot(TComponent* Root)
                 PutBack(*it);
             } catch (...) {
                 // Putting back what was there may not fail the refusal.
+            }
+        }
+        if (Root && Root->GetName() != rootName) {
+            try {
+                Root->SetName(rootName);
+            } catch (...) {
+                // The name it had was its own a moment ago.
             }
         }
         for (TComponent* c : FLoaded) c->SetComponentStateItem(csLoading, false), c->SetComponentStateItem(csReading, false);
@@ -758,8 +766,20 @@ void TReader::Remember(TPersistent* Instance, const TPropInfo& Info)
     FUndo.push_back(std::move(undo));
 }
 
+void TReader::OnRefused(std::function<void()> PutBack)
+{
+    if (FChecking || !PutBack) return;
+    TUndo undo;
+    undo.Proc = std::move(PutBack);
+    FUndo.push_back(std::move(undo));
+}
+
 void TReader::PutBack(const TUndo& Undo)
 {
+    if (Undo.Proc) {
+        Undo.Proc();
+        return;
+    }
     std::vector<String> path = PathOf(Undo.Path);
     TObject* object = Undo.Component;
     for (size_t i = 0; i + 1 < path.size() && object; ++i) {

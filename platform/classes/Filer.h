@@ -140,6 +140,11 @@ public:
     // made are freed. Proc must not change anything before it has found
     // everything it needs.
     void AfterRead(std::function<void()> Proc);
+    // How to put back what a stream property's reader has just changed:
+    // should the read be refused later, PutBack runs, newest first among
+    // the published properties put back, before the components the read
+    // made are freed.
+    void OnRefused(std::function<void()> PutBack);
 
 private:
     TValueType ReadValue();
@@ -167,6 +172,7 @@ private:
         String Str;
         double Float = 0;
         TObject* Object = nullptr;   // a reference
+        std::function<void()> Proc;   // a stream property's own
     };
     void Remember(TPersistent* Instance, const TPropInfo& Info);
     void PutBack(const TUndo& Undo);

@@ -108,6 +108,9 @@ void TStrings::DefineProperties(TFiler* Filer)
     Filer->DefineProperty(
         "Strings",
         [this](TReader* Reader) {
+            auto before = std::make_shared<TStringList>();
+            before->Assign(this);
+            Reader->OnRefused([this, before] { Assign(before.get()); });
             BeginUpdate();
             try {
                 Clear();

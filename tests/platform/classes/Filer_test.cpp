@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/classes/Filer.h"
+#include "platform/classes/Strings.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace filertest {
@@ -80,6 +81,7 @@ public:
     void SetRatio(double Value) { FRatio = Value; }
     TSketchFont* GetFont() const { return FFont.get(); }
     TCollection* GetItems() const { return const_cast<TCollection*>(&FItems); }
+    TStringList* GetLines() const { return FLines.get(); }
 
     TComponent* GetPartner() const { return FPartner; }
     void SetPartner(TComponent* Value) { FPartner = Value; }
@@ -167,6 +169,7 @@ private:
     double FRatio = 1.5;
     std::unique_ptr<TSketchFont> FFont = std::make_unique<TSketchFont>();
     TCollection FItems;
+    std::unique_ptr<TStringList> FLines = std::make_unique<TStringList>();
     TSketch* FParentShape = nullptr;
     std::vector<TSketch*> FChildren;
     TComponent* FPartner = nullptr;
@@ -191,6 +194,7 @@ void RegisterShapes()
         PublishFloat<TSketch>("Ratio", &TSketch::GetRatio, &TSketch::SetRatio, 1.5);
         PublishObject<TSketch>("Font", &TSketch::GetFont);
         PublishObject<TSketch>("Items", &TSketch::GetItems);
+        PublishObject<TSketch>("Lines", &TSketch::GetLines);
         PublishReference<TSketch, TSketch>("Partner", &TSketch::GetPartner, &TSketch::SetPartner);
         PublishField<TSketch>("DistanceToTheNextBoreholeInMetres", &TSketch::LongNamed, 0);
         PublishOrd<TSketchFont>("Size", &TSketchFont::GetSize, &TSketchFont::SetSize, 9);
@@ -232,6 +236,8 @@ std::unique_ptr<TSketch> MakeTree()
     item->SetValue(0);
     item = static_cast<TSketchItem*>(root->GetItems()->Add());
     item->SetValue(-300);
+    root->GetLines()->Add("第一行");
+    root->GetLines()->Add("");
     root->Data = String("\x00\x01\xFF", 3);
     root->Extra = 7;
     auto* a = new TSketch(root.get());
@@ -273,6 +279,8 @@ TEST(ComponentStream, ReadsBackEveryKindOfPropertyAndTheChildren)
     ASSERT_EQ(copy->GetItems()->GetCount(), 2);
     EXPECT_EQ(static_cast<TSketchItem*>(copy->GetItems()->GetItem(0))->GetText(), "一");
     EXPECT_EQ(static_cast<TSketchItem*>(copy->GetItems()->GetItem(1))->GetValue(), -300);
+    ASSERT_EQ(copy->GetLines()->GetCount(), 2);
+    EXPECT_EQ(copy->GetLines()->Get(0), "第一行");
     EXPECT_EQ(copy->Data, String("\x00\x01\xFF", 3));
     EXPECT_EQ(copy->Extra, 7);
     ASSERT_EQ(copy->Children().size(), 2u);
@@ -467,8 +475,11 @@ TEST(ComponentStream, PutsBackWhatWasSetWhenAStreamPropertyRefusesItsValue)
     source->Data = "bad";
     const String bytes = Written(source.get());
     auto target = MakeTree();
+    target->SetName("Kept");
     target->SetCaption("before");
     target->GetFont()->SetSize(30);
+    target->GetLines()->Clear();
+    target->GetLines()->Add("before");
     const String before = Written(target.get());
     const int count = target->GetComponentCount();
     TStringStream s(bytes);
@@ -479,8 +490,11 @@ TEST(ComponentStream, PutsBackWhatWasSetWhenAStreamPropertyRefusesItsValue)
         EXPECT_NE(E.Message.find("TSketch.Data"), String::npos) << E.Message;
         EXPECT_NE(E.Message.find("not data"), String::npos) << E.Message;
     }
+    EXPECT_EQ(target->GetName(), "Kept");
     EXPECT_EQ(target->GetCaption(), "before");
     EXPECT_EQ(target->GetFont()->GetSize(), 30);
+    ASSERT_EQ(target->GetLines()->GetCount(), 1) << "a stream property read before the refusal";
+    EXPECT_EQ(target->GetLines()->Get(0), "before");
     EXPECT_EQ(target->GetComponentCount(), count);
     EXPECT_EQ(Written(target.get()), before);
 }
