@@ -155,6 +155,7 @@ TDaoDatabase::TDaoDatabase(TComponent* AOwner)
       FTableNames(std::make_unique<TStringList>()), FQueryDefNames(std::make_unique<TStringList>()),
       FActiveTables(std::make_unique<TStringList>()), FTransactionPositions(std::make_unique<TStringList>())
 {
+    PublishDaoDatabaseProperties();
     InitCom();
     {
         auto undo = guard::on_failure([&] {

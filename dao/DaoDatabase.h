@@ -25,10 +25,16 @@ struct TDaoErrRec {
 };
 
 class TDaoDatabase;
+
+// Describes the database component's published settings for form streams;
+// its constructor does, once.
+void PublishDaoDatabaseProperties();
+
 using TLoginEvent = std::function<void(TDaoDatabase* Database, TStrings* LoginParams)>;
 using TConnectEvent = std::function<void(TDaoDatabase* Database)>;
 
 class TDaoDatabase : public TComponent {
+    LORVANE_CLASS(TDaoDatabase, TComponent)
 public:
     explicit TDaoDatabase(TComponent* AOwner);
     ~TDaoDatabase() override;

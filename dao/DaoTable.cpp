@@ -133,6 +133,7 @@ TDaoTable::TDaoTable(TComponent* AOwner)
     // the published name (a detail view reopening it for another master row).
     static const bool published = (RegisterObjectProp<TDaoTable>("Params", &TDaoTable::GetParams), true);
     (void)published;
+    PublishDaoTableProperties();
     int32_t r = CoInitialize(nullptr);
     if (r != S_OK && r != S_FALSE) DaoError("Unable to init OLE objects!");
     FComInitialized = true;

@@ -36,6 +36,10 @@ using TOOSet = Set<TOO>;
 
 enum TExportMethod { VisibleFields, AllFields };
 
+// Describes the table's published settings for form streams; its
+// constructor does, once.
+void PublishDaoTableProperties();
+
 using TExportProgressEvent = std::function<void(int Current, int Total)>;
 using TImportProgressEvent = std::function<void(int Current)>;
 
@@ -202,6 +206,8 @@ public:
     TDataSource* GetDataSource() override { return FMasterSource; }
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void Loaded() override;
+    // The parameters are stored as "ParamData" when there are any.
+    void DefineProperties(TFiler* Filer) override;
 
     bool FindFirstKey(const String& KeyFields, const Variant& KeyValues, TLocateOptions Options);
     bool FindLastKey(const String& KeyFields, const Variant& KeyValues, TLocateOptions Options);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/classes/TypInfo.h"
 #include "platform/controls/Forms.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Window.h"
@@ -133,8 +134,30 @@ TcxLookAndFeelPainterClass cxLookAndFeelPainter(TcxLookAndFeelKind AKind)
 TcxLookAndFeel* RootLookAndFeelObject() { return Root; }
 int cxLookAndFeelControllerCount() { return ControllerCount; }
 
+void PublishLookAndFeelProperties()
+{
+    // The values a look-and-feel takes as its own are stored first, then
+    // each of them; one it takes from its master is not stored.
+    static const bool published = [] {
+        static const TEnumNames valueNames = {"lfvKind", "lfvNativeStyle"};
+        static const TEnumNames kindNames = {"lfFlat", "lfStandard", "lfUltraFlat", "lfOffice11"};
+        using L = TcxLookAndFeel;
+        PublishSet<L>("AssignedValues", &L::GetAssignedValues, &L::SetAssignedValues, TcxLookAndFeelValues{},
+                      valueNames);
+        TPropInfo& kind = PublishEnum<L>("Kind", &L::GetKind, &L::SetKind, lfUltraFlat, kindNames);
+        kind.HasDefault = false;
+        kind.Stored = [](TObject& O) { return static_cast<L&>(O).IsKindStored(); };
+        TPropInfo& native = PublishBool<L>("NativeStyle", &L::GetNativeStyle, &L::SetNativeStyle, false);
+        native.HasDefault = false;
+        native.Stored = [](TObject& O) { return static_cast<L&>(O).GetAssignedValues().Contains(lfvNativeStyle); };
+        return true;
+    }();
+    (void)published;
+}
+
 TcxLookAndFeel::TcxLookAndFeel(TPersistent* AOwner) : TcxInterfacedPersistent(AOwner)
 {
+    PublishLookAndFeelProperties();
     Init();
     if (Root) {
         Root->AddChangeListener(this);

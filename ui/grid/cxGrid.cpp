@@ -363,6 +363,9 @@ TcxCustomGrid::TcxCustomGrid(TComponent* AOwner) : TcxControl(AOwner)
         PublishObject<G>("RootLevelOptions", &G::GetRootLevelOptions);
         PublishObject<G>("RootLevelStyles", &G::GetRootLevelStyles);
         PublishBool<G>("TabStop", &G::GetGridTabStop, &G::SetGridTabStop, true);
+        static const TEnumNames borderNames = {"cxcbsNone", "cxcbsDefault"};
+        PublishEnum<G>("BorderStyle", &G::GetBorderStyle, &G::SetBorderStyle, cxcbsDefault, borderNames);
+        PublishObject<G>("LookAndFeel", &G::GetLookAndFeel);
         return true;
     }();
     (void)published;

@@ -46,6 +46,37 @@ void PublishPageProperties()
     static const bool published = [] {
         using C = TcxPageControl;
         PublishReference<C, TcxTabSheet>("ActivePage", &C::GetActivePage, &C::SetActivePage);
+        static const TEnumNames navigatorNames = {"npLeftTop", "npLeftBottom", "npRightTop", "npRightBottom"};
+        static const TEnumNames optionNames = {"pcoCloseButton",    "pcoGoDialog", "pcoGradient",
+                                               "pcoGradientClientArea", "pcoNoArrows", "pcoRedrawOnResize",
+                                               "pcoSort",           "pcoTopToBottomText"};
+        static const TEnumNames positionNames = {"tpTop", "tpBottom", "tpLeft", "tpRight"};
+        PublishBool<C>("Focusable", &C::GetFocusable, &C::SetFocusable, true);
+        PublishBool<C>("HideTabs", &C::GetHideTabs, &C::SetHideTabs, false);
+        PublishBool<C>("HotTrack", &C::GetHotTrack, &C::SetHotTrack, false);
+        PublishOrd<C>("ImageBorder", &C::GetImageBorder, &C::SetImageBorder, 0);
+        PublishObject<C>("LookAndFeel", &C::GetLookAndFeel);
+        PublishOrd<C>("MaxRotatedTabWidth", &C::GetMaxRotatedTabWidth, &C::SetMaxRotatedTabWidth, 0);
+        PublishBool<C>("MultiLine", &C::GetMultiLine, &C::SetMultiLine, false);
+        PublishEnum<C>("NavigatorPosition", &C::GetNavigatorPosition, &C::SetNavigatorPosition, npRightTop,
+                       navigatorNames);
+        PublishSet<C>("Options", &C::GetOptions, &C::SetOptions, cxPCDefaultOptions, optionNames);
+        PublishBool<C>("OwnerDraw", &C::GetOwnerDraw, &C::SetOwnerDraw, false);
+        PublishBool<C>("RaggedRight", &C::GetRaggedRight, &C::SetRaggedRight, false);
+        PublishBool<C>("Rotate", &C::GetRotate, &C::SetRotate, false);
+        PublishBool<C>("ScrollOpposite", &C::GetScrollOpposite, &C::SetScrollOpposite, false);
+        PublishBool<C>("ShowFrame", &C::GetShowFrame, &C::SetShowFrame, false);
+        PublishOrd<C>("Style", &C::GetStyle, &C::SetStyle, 0);
+        PublishOrd<C>("TabHeight", &C::GetTabHeight, &C::SetTabHeight, 0);
+        PublishEnum<C>("TabPosition", &C::GetTabPosition, &C::SetTabPosition, tpTop, positionNames);
+        PublishObject<C>("TabSlants", &C::GetTabSlants);
+        PublishOrd<C>("TabWidth", &C::GetTabWidth, &C::SetTabWidth, 0);
+        using L = TcxTabSlants;
+        static const TEnumNames slantNames = {"skCutCorner", "skSlant"};
+        static const TEnumNames slantPositionNames = {"spLeft", "spRight"};
+        PublishEnum<L>("Kind", &L::GetKind, &L::SetKind, skSlant, slantNames);
+        PublishSet<L>("Positions", &L::GetPositions, &L::SetPositions, TcxTabSlantPositions{spLeft},
+                      slantPositionNames);
         using S = TcxTabSheet;
         PublishBool<S>("Highlighted", &S::GetHighlighted, &S::SetHighlighted, false);
         PublishOrd<S>("ImageIndex", &S::GetImageIndex, &S::SetImageIndex, -1);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/classes/Filer.h"
 #include "platform/win/Input.h"
 #include "tests/ui/foundation/FoundationTestSupport.h"
 #include "ui/data/cxDataConsts.h"
@@ -125,6 +126,57 @@ TEST(EditPropertiesTest, RestoreDefaultsForgetsTheAssignedReadOnlyAndAlignment)
     EXPECT_FALSE(c.properties->ReadOnlyIsStored());
     EXPECT_FALSE(c.properties->GetReadOnly());
     EXPECT_FALSE(c.properties->GetInnerAlignment()->IsHorzAssigned());
+}
+
+// A repository item that notes what its settings' alignment answers while
+// the item is being written.
+class ProbedItem : public TcxEditRepositoryItem {
+    LORVANE_CLASS(ProbedItem, TcxEditRepositoryItem)
+public:
+    using TcxEditRepositoryItem::TcxEditRepositoryItem;
+    void DefineProperties(TFiler* Filer) override
+    {
+        TcxEditRepositoryItem::DefineProperties(Filer);
+        if (dynamic_cast<TWriter*>(Filer)) HorzWhileWritten = GetProperties()->GetAlignment()->GetHorz();
+    }
+    TAlignment HorzWhileWritten = taCenter;
+};
+
+// Readers see the provider's alignment; a stream keeps only what was set,
+// so an editor whose provider answers otherwise than left stores no "Horz",
+// and a left alignment set by hand is stored although left is the usual
+// value.
+TEST(EditPropertiesTest, WhileWrittenTheAlignmentAnswersOnlyWhatWasSet)
+{
+    TestProvider provider;
+    provider.alignment = taRightJustify;
+    ProbedItem item(nullptr);
+    item.SetName("Depth");
+    item.GetProperties()->SetDefaultValuesProvider(&provider);
+    item.GetProperties()->GetAlignment()->SetVert(taVCenter);
+    provider.alignment = taCenter;
+    TStringStream out;
+    out.WriteComponent(&item);
+    // While written it answers the settings' own alignment, not the provider's.
+    EXPECT_NE(item.HorzWhileWritten, taCenter);
+    EXPECT_EQ(item.HorzWhileWritten, item.GetProperties()->GetInnerAlignment()->GetHorz());
+    EXPECT_EQ(item.GetProperties()->GetAlignment()->GetHorz(), taCenter);
+    const String bytes = out.GetDataString();
+    EXPECT_NE(bytes.find("Properties.Alignment.Vert"), String::npos);
+    EXPECT_EQ(bytes.find("Horz"), String::npos);
+
+    item.GetProperties()->GetAlignment()->SetHorz(taLeftJustify);
+    TStringStream again;
+    again.WriteComponent(&item);
+    EXPECT_NE(again.GetDataString().find("Properties.Alignment.Horz"), String::npos);
+    ProbedItem read(nullptr);
+    TStringStream in(again.GetDataString());
+    in.ReadComponent(&read);
+    read.GetProperties()->SetDefaultValuesProvider(&provider);
+    EXPECT_EQ(read.GetProperties()->GetAlignment()->GetHorz(), taLeftJustify);
+    EXPECT_TRUE(read.GetProperties()->GetInnerAlignment()->IsHorzAssigned());
+    read.GetProperties()->SetDefaultValuesProvider(nullptr);
+    item.GetProperties()->SetDefaultValuesProvider(nullptr);
 }
 
 TEST(EditPropertiesTest, AlignmentShowsTheProviderDefaultWithoutAssigningIt)

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/classes/Filer.h"
+#include "tests/ui/foundation/FormStreamCuts.h"
 #include "tests/ui/navbar/NavBarFixture.h"
 #include "ui/navbar/dxNavBarStyles.h"
 
@@ -17,34 +18,44 @@ protected:
         item->SetCaption(ACaption);
         return item;
     }
+    // A bar with two items, two groups linking them (one hidden and
+    // collapsed) and a style item, on the form.
+    void BuildBar()
+    {
+        ShowForm();
+        Bar = new TdxNavBar(Form);
+        Bar->SetName("nbMain");
+        Bar->SetParent(Form);
+        TdxNavBarItem* dir = Item("nbWorkDir", "工程目录");
+        dir->SetSmallImageIndex(3);
+        TdxNavBarItem* info = Item("nbWorkInfo", "工程信息");
+        info->SetEnabled(false);
+        TdxNavBarGroup* work = Bar->GetGroups()->Add();
+        work->SetName("bgWork");
+        work->SetCaption("工程管理");
+        work->CreateLink(info);
+        work->CreateLink(dir);
+        TdxNavBarGroup* section = Bar->GetGroups()->Add();
+        section->SetName("bgSection");
+        section->SetCaption("剖面视图");
+        section->SetVisible(false);
+        section->SetExpanded(false);
+        section->CreateLink(info);
+        Bar->GetStyles()->Add()->SetName("stStyle0");
+    }
+    String Written()
+    {
+        TStringStream stream;
+        stream.WriteComponent(Form);
+        return stream.GetDataString();
+    }
 };
 
 TEST_F(NavBarStreamingTest, GroupsItemsAndLinksAreReadBackIntoTheirLists)
 {
-    ShowForm();
-    Bar = new TdxNavBar(Form);
-    Bar->SetName("nbMain");
-    Bar->SetParent(Form);
-    TdxNavBarItem* dir = Item("nbWorkDir", "工程目录");
-    dir->SetSmallImageIndex(3);
-    TdxNavBarItem* info = Item("nbWorkInfo", "工程信息");
-    info->SetEnabled(false);
-    TdxNavBarGroup* work = Bar->GetGroups()->Add();
-    work->SetName("bgWork");
-    work->SetCaption("工程管理");
-    work->CreateLink(info);
-    work->CreateLink(dir);
-    TdxNavBarGroup* section = Bar->GetGroups()->Add();
-    section->SetName("bgSection");
-    section->SetCaption("剖面视图");
-    section->SetVisible(false);
-    section->SetExpanded(false);
-    section->CreateLink(info);
-    Bar->GetStyles()->Add()->SetName("stStyle0");
-
-    TMemoryStream stream;
-    stream.WriteComponent(Form);
-    stream.SetPosition(0);
+    BuildBar();
+    TdxNavBarItem* info = Bar->GetItems()->Items(1);
+    TStringStream stream(Written());
     std::unique_ptr<TForm> other(new TForm(nullptr));
     stream.ReadComponent(other.get());
 
@@ -77,6 +88,15 @@ TEST_F(NavBarStreamingTest, GroupsItemsAndLinksAreReadBackIntoTheirLists)
     EXPECT_EQ(bar->GetStyles()->Items(0)->GetName(), "stStyle0");
     // The first bar keeps its own.
     EXPECT_EQ(Bar->GetGroups()->Items(0)->Links(0)->GetItem(), info);
+}
+
+// Cut at every byte, the bar's stream is refused each time, naming the class
+// it was reading (the bar's, or the form's at the form's own end), and the
+// new form keeps no group, item or control.
+TEST_F(NavBarStreamingTest, ABarStreamCutAtEveryByteIsRefused)
+{
+    BuildBar();
+    testsupport::ExpectEveryCutRefused(Written(), {"TdxNavBar", "TForm"});
 }
 
 }  // namespace

@@ -3,32 +3,49 @@
 #include <memory>
 
 #include "platform/classes/Filer.h"
+#include "tests/ui/foundation/FormStreamCuts.h"
 #include "tests/ui/pages/PagesTestSupport.h"
 
 namespace {
 
-class PageControlStreamingTest : public PagesTest {};
+class PageControlStreamingTest : public PagesTest {
+protected:
+    // Three pages, one with a hidden tab, the last active, the first moved
+    // to the end; the tabs below and hidden, a close button, a flat look.
+    TcxPageControl* BuildPages()
+    {
+        auto* pages = Place<TcxPageControl>(300, 200);
+        pages->SetName("Pages");
+        const char* captions[] = {"钻孔", "土样", "剖面"};
+        for (int i = 0; i < 3; ++i) {
+            auto* page = new TcxTabSheet(Form);
+            page->SetName("Page" + IntToStr(i + 1));
+            page->SetCaption(captions[i]);
+            page->SetPageControl(pages);
+        }
+        pages->GetPage(1)->SetTabVisible(false);
+        pages->GetPage(2)->SetImageIndex(4);
+        // The first page read is not the one that was active.
+        pages->SetActivePage(pages->GetPage(2));
+        pages->GetPage(0)->SetPageIndex(2);
+        pages->SetTabPosition(tpBottom);
+        pages->SetHideTabs(true);
+        pages->SetOptions(TcxPCOptions{pcoCloseButton});
+        pages->GetLookAndFeel()->SetKind(lfFlat);
+        return pages;
+    }
+    String Written()
+    {
+        TStringStream stream;
+        stream.WriteComponent(Form);
+        return stream.GetDataString();
+    }
+};
 
 TEST_F(PageControlStreamingTest, PagesAreReadBackInOrderWithTheActivePage)
 {
-    auto* pages = Place<TcxPageControl>(300, 200);
-    pages->SetName("Pages");
-    const char* captions[] = {"钻孔", "土样", "剖面"};
-    for (int i = 0; i < 3; ++i) {
-        auto* page = new TcxTabSheet(Form);
-        page->SetName("Page" + IntToStr(i + 1));
-        page->SetCaption(captions[i]);
-        page->SetPageControl(pages);
-    }
-    pages->GetPage(1)->SetTabVisible(false);
-    pages->GetPage(2)->SetImageIndex(4);
-    // The first page read is not the one that was active.
-    pages->SetActivePage(pages->GetPage(2));
-    pages->GetPage(0)->SetPageIndex(2);
-
-    TMemoryStream stream;
-    stream.WriteComponent(Form);
-    stream.SetPosition(0);
+    BuildPages();
+    TStringStream stream(Written());
     std::unique_ptr<TForm> other(new TForm(nullptr));
     stream.ReadComponent(other.get());
 
@@ -44,6 +61,20 @@ TEST_F(PageControlStreamingTest, PagesAreReadBackInOrderWithTheActivePage)
     EXPECT_EQ(read->GetPage(1)->GetImageIndex(), 4);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(read->GetPage(i)->GetPageControl(), read) << i;
     EXPECT_EQ(read->GetActivePage(), read->GetPage(1));
+    EXPECT_EQ(read->GetTabPosition(), tpBottom);
+    EXPECT_TRUE(read->GetHideTabs());
+    EXPECT_EQ(read->GetOptions(), TcxPCOptions{pcoCloseButton});
+    EXPECT_EQ(read->GetLookAndFeel()->GetKind(), lfFlat);
+    EXPECT_TRUE(read->GetLookAndFeel()->IsKindStored());
+}
+
+// Cut at every byte, the stream is refused each time, naming the class it
+// was reading (a page's, the page control's, or the form's at its own end),
+// and the new form keeps no page control or page.
+TEST_F(PageControlStreamingTest, APageControlStreamCutAtEveryByteIsRefused)
+{
+    BuildPages();
+    testsupport::ExpectEveryCutRefused(Written(), {"TcxPageControl", "TcxTabSheet", "TForm"});
 }
 
 }  // namespace

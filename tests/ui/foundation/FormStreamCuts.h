@@ -1,0 +1,40 @@
+#pragma once
+// A form's component stream cut at every byte: each shorter stream is
+// refused, naming one of the classes it holds once the first of their names
+// is whole, and the form read into keeps no component and no control.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "platform/classes/Filer.h"
+#include "platform/controls/Forms.h"
+
+namespace testsupport {
+
+inline void ExpectEveryCutRefused(const String& Bytes, const std::vector<String>& ClassNames)
+{
+    // Where the first class name the stream holds ends.
+    size_t named = String::npos;
+    for (const String& name : ClassNames)
+        if (const size_t at = Bytes.find(name); at != String::npos) named = std::min(named, at + name.size());
+    ASSERT_NE(named, String::npos) << "the stream holds none of the classes";
+    for (size_t cut = 0; cut < Bytes.size(); ++cut) {
+        std::unique_ptr<TForm> other(new TForm(nullptr));
+        TStringStream stream(Bytes.substr(0, cut));
+        try {
+            stream.ReadComponent(other.get());
+            ADD_FAILURE() << "cut at " << cut;
+        } catch (const EReadError& E) {
+            bool names = false;
+            for (const String& name : ClassNames) names = names || E.Message.find(name) != String::npos;
+            if (cut > named) EXPECT_TRUE(names) << "cut at " << cut << ": " << E.Message;
+        }
+        ASSERT_EQ(other->GetComponentCount(), 0) << "cut at " << cut;
+        ASSERT_EQ(other->GetControlCount(), 0) << "cut at " << cut;
+    }
+}
+
+}  // namespace testsupport
