@@ -1,8 +1,10 @@
 // The summary in a form stream: its footer items, default group items and
-// summary groups, each a list. An item is a list of its kind, its position,
-// its format and the name of the item (column) it belongs to, empty for
-// none; a summary group is a list of the names its links bind, then its
-// items. The items they name are read after the controller, so the names
+// summary groups, each a list. A list of items starts with the texts a
+// group row puts around and between them (begin, end, separator) when they
+// are not the usual ones, then holds the items. An item is a list of its
+// kind, its position, its format and the name of the item (column) it
+// belongs to, empty for none; a summary group is a list of the names its
+// links bind, then its items. The items they name are read after the controller, so the names
 // are looked up once the whole stream is read, and nothing changes before
 // every one of them is found.
 
@@ -25,10 +27,29 @@ struct TItemSpec {
     String Link;
 };
 
-struct TGroupSpec {
-    std::vector<String> Links;
+struct TItemsSpec {
+    String BeginText = "(";
+    String EndText = ")";
+    String Separator = ",";
     std::vector<TItemSpec> Items;
 };
+
+struct TGroupSpec {
+    std::vector<String> Links;
+    TItemsSpec Items;
+};
+
+bool HasOwnTexts(const TcxDataSummaryItems* AItems)
+{
+    const TItemsSpec usual;
+    return AItems->BeginText != usual.BeginText || AItems->EndText != usual.EndText ||
+           AItems->Separator != usual.Separator;
+}
+
+bool IsText(TValueType AType)
+{
+    return AType == vaString || AType == vaLString || AType == vaWString || AType == vaUTF8String;
+}
 
 // The name a summary object keeps its item by; a linked item without a name
 // could not be found again, so it is refused rather than lost.
@@ -51,6 +72,11 @@ int IndexOfName(const TEnumNames& ANames, const String& AName, const char* AWhat
 void WriteItems(TWriter* AWriter, TcxDataSummaryItems* AItems)
 {
     AWriter->WriteListBegin();
+    if (HasOwnTexts(AItems)) {
+        AWriter->WriteString(AItems->BeginText);
+        AWriter->WriteString(AItems->EndText);
+        AWriter->WriteString(AItems->Separator);
+    }
     for (int i = 0; i < AItems->Count(); ++i) {
         TcxDataSummaryItem* item = AItems->Items(i);
         AWriter->WriteListBegin();
@@ -63,10 +89,15 @@ void WriteItems(TWriter* AWriter, TcxDataSummaryItems* AItems)
     AWriter->WriteListEnd();
 }
 
-std::vector<TItemSpec> ReadItems(TReader* AReader)
+TItemsSpec ReadItems(TReader* AReader)
 {
-    std::vector<TItemSpec> specs;
+    TItemsSpec specs;
     AReader->ReadListBegin();
+    if (!AReader->EndOfList() && IsText(AReader->NextValue())) {
+        specs.BeginText = AReader->ReadString();
+        specs.EndText = AReader->ReadString();
+        specs.Separator = AReader->ReadString();
+    }
     while (!AReader->EndOfList()) {
         TItemSpec spec;
         AReader->ReadListBegin();
@@ -75,7 +106,7 @@ std::vector<TItemSpec> ReadItems(TReader* AReader)
         spec.Format = AReader->ReadString();
         spec.Link = AReader->ReadString();
         AReader->ReadListEnd();
-        specs.push_back(std::move(spec));
+        specs.Items.push_back(std::move(spec));
     }
     AReader->ReadListEnd();
     return specs;
@@ -127,22 +158,25 @@ TObject* FindLink(TcxCustomDataController* AController, const String& AName)
     throw EReadError("汇总所指的项 " + AName + " 不存在");
 }
 
-std::vector<TObject*> FindLinks(TcxCustomDataController* AController, const std::vector<TItemSpec>& ASpecs)
+std::vector<TObject*> FindLinks(TcxCustomDataController* AController, const TItemsSpec& ASpecs)
 {
     std::vector<TObject*> links;
-    for (const TItemSpec& spec : ASpecs) links.push_back(FindLink(AController, spec.Link));
+    for (const TItemSpec& spec : ASpecs.Items) links.push_back(FindLink(AController, spec.Link));
     return links;
 }
 
-void SetItems(TcxDataSummaryItems* AItems, const std::vector<TItemSpec>& ASpecs, const std::vector<TObject*>& ALinks)
+void SetItems(TcxDataSummaryItems* AItems, const TItemsSpec& ASpecs, const std::vector<TObject*>& ALinks)
 {
     AItems->Clear();
-    for (size_t i = 0; i < ASpecs.size(); ++i) {
+    AItems->BeginText = ASpecs.BeginText;
+    AItems->EndText = ASpecs.EndText;
+    AItems->Separator = ASpecs.Separator;
+    for (size_t i = 0; i < ASpecs.Items.size(); ++i) {
         TcxDataSummaryItem* item = AItems->Add();
         item->SetItemLink(ALinks[i]);
-        item->SetPosition(ASpecs[i].Position);
-        item->SetKind(ASpecs[i].Kind);
-        item->SetFormat(ASpecs[i].Format);
+        item->SetPosition(ASpecs.Items[i].Position);
+        item->SetKind(ASpecs.Items[i].Kind);
+        item->SetFormat(ASpecs.Items[i].Format);
     }
 }
 
@@ -155,7 +189,7 @@ void TcxDataSummary::DefineProperties(TFiler* Filer)
     // One list of items, taken once the items it names are read.
     auto items = [this, reader](TcxDataSummaryItems* AItems) {
         return [this, reader, AItems](TReader* AReader) {
-            std::vector<TItemSpec> specs = ReadItems(AReader);
+            TItemsSpec specs = ReadItems(AReader);
             if (!reader) return;
             reader->AfterRead([this, AItems, specs] {
                 std::vector<TObject*> links = FindLinks(FController, specs);
@@ -170,7 +204,8 @@ void TcxDataSummary::DefineProperties(TFiler* Filer)
         [this](TWriter* AWriter) { WriteItems(AWriter, FFooterItems.get()); }, FFooterItems->Count() > 0);
     Filer->DefineProperty(
         "DefaultGroupSummaryItems", items(FDefaultGroupItems.get()),
-        [this](TWriter* AWriter) { WriteItems(AWriter, FDefaultGroupItems.get()); }, FDefaultGroupItems->Count() > 0);
+        [this](TWriter* AWriter) { WriteItems(AWriter, FDefaultGroupItems.get()); },
+        FDefaultGroupItems->Count() > 0 || HasOwnTexts(FDefaultGroupItems.get()));
     Filer->DefineProperty(
         "SummaryGroups",
         [this, reader](TReader* AReader) {

@@ -251,6 +251,20 @@ void TcxCustomGridTableItem::DefineProperties(TFiler* Filer)
     Filer->DefineProperty(
         "IsCaptionAssigned", [this](TReader* Reader) { SetIsCaptionAssigned(Reader->ReadBoolean()); },
         [this](TWriter* Writer) { Writer->WriteBoolean(FIsCaptionAssigned); }, StoresIsCaptionAssigned());
+    // The view's filter names its items by ID. A read hands the IDs out
+    // afresh in reading order, so once an item was removed or moved they
+    // are stored, for every item of the view, and the filter keeps naming
+    // the columns it named.
+    Filer->DefineProperty(
+        "ID",
+        [this](TReader* Reader) {
+            const int64_t id = Reader->ReadInteger();
+            if (!FGridView) return;
+            const int before = FID;
+            FGridView->SetItemID(this, id);
+            Reader->OnRefused([this, before] { FID = before; });
+        },
+        [this](TWriter* Writer) { Writer->WriteInteger(FID); }, FGridView && !FGridView->ItemIDsFollowIndexes());
 }
 
 void TcxCustomGridTableItem::Initialize()

@@ -1,6 +1,7 @@
 #include "ui/grid/cxGridTableView.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "platform/controls/StdCtrls.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -186,6 +187,24 @@ TcxCustomGridTableItem* TcxCustomGridTableView::FindItemByID(int AID) const
     for (TcxCustomGridTableItem* item : FItems)
         if (item->GetID() == AID) return item;
     return nullptr;
+}
+
+bool TcxCustomGridTableView::ItemIDsFollowIndexes() const
+{
+    for (size_t i = 0; i < FItems.size(); ++i)
+        if (FItems[i]->GetID() != static_cast<int>(i)) return false;
+    return true;
+}
+
+void TcxCustomGridTableView::SetItemID(TcxCustomGridTableItem* AItem, int64_t AID)
+{
+    if (AID < 0 || AID >= INT_MAX) throw EReadError("列的 ID 无效：" + IntToStr(AID));
+    const int id = static_cast<int>(AID);
+    TcxCustomGridTableItem* holder = FindItemByID(id);
+    if (holder && holder != AItem)
+        throw EReadError("列的 ID " + IntToStr(AID) + " 已属于另一列 " + holder->GetName());
+    AItem->FID = id;
+    FNextID = std::max(FNextID, id + 1);
 }
 
 TcxCustomGridTableItem* TcxCustomGridTableView::FindItemByName(const String& AName) const

@@ -218,6 +218,12 @@ public:
     // An item of GetItemClass, owned by the view's owner, added to the view.
     TcxCustomGridTableItem* CreateItem();
     int GetNextID() const { return FNextID; }
+    // Whether each item's ID is its index, as a view that adds items one
+    // after another and removes none hands them out.
+    bool ItemIDsFollowIndexes() const;
+    // Gives AItem the ID a stream holds for it; EReadError for an ID another
+    // item of the view has.
+    void SetItemID(TcxCustomGridTableItem* AItem, int64_t AID);
     void RefreshFilterableItemsList();
 
     // ---- restoring items ----

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -453,6 +454,72 @@ TEST_F(GridSummaryStreamingTest, ASummaryWithoutItemsStoresNothing)
     EXPECT_EQ(ReadSummary()->GetFooterSummaryItems()->Count(), 0);
 }
 
+// The texts a group row puts around and between its summaries, of the
+// default group items and of a summary group, each read back as written.
+TEST_F(GridSummaryStreamingTest, GroupRowTextsAreReadBackWithTheirItems)
+{
+    AddSummaries();
+    TcxDataSummaryItems* defaults = Summary()->GetDefaultGroupSummaryItems();
+    defaults->BeginText = "【";
+    defaults->EndText = "】";
+    defaults->Separator = "；";
+    TcxDataSummaryItems* grouped = Summary()->GetSummaryGroups()->Items(0)->GetSummaryItems();
+    grouped->BeginText = "";
+    grouped->Separator = " |";
+    ReadBack(Written());
+    TcxDataSummaryItems* readDefaults = ReadSummary()->GetDefaultGroupSummaryItems();
+    EXPECT_EQ(readDefaults->BeginText, "【");
+    EXPECT_EQ(readDefaults->EndText, "】");
+    EXPECT_EQ(readDefaults->Separator, "；");
+    EXPECT_EQ(ItemTexts(readDefaults), ItemTexts(defaults));
+    TcxDataSummaryItems* readGrouped = ReadSummary()->GetSummaryGroups()->Items(0)->GetSummaryItems();
+    EXPECT_EQ(readGrouped->BeginText, "");
+    EXPECT_EQ(readGrouped->EndText, ")");
+    EXPECT_EQ(readGrouped->Separator, " |");
+    EXPECT_EQ(ItemTexts(readGrouped), ItemTexts(grouped));
+}
+
+// Texts of their own are kept even where there are no items to show them.
+TEST_F(GridSummaryStreamingTest, DefaultGroupTextsWithoutItemsAreStored)
+{
+    Summary()->GetDefaultGroupSummaryItems()->Separator = "/";
+    const String bytes = Written();
+    EXPECT_TRUE(Holds(bytes, "DefaultGroupSummaryItems"));
+    ReadBack(bytes);
+    EXPECT_EQ(ReadSummary()->GetDefaultGroupSummaryItems()->Separator, "/");
+    EXPECT_EQ(ReadSummary()->GetDefaultGroupSummaryItems()->BeginText, "(");
+    EXPECT_EQ(ReadSummary()->GetDefaultGroupSummaryItems()->Count(), 0);
+}
+
+// Cut at every byte, a stream with every kind of summary object is refused
+// each time; a cut inside the summary names the view and the summary's
+// property, and the new form keeps nothing.
+TEST_F(GridSummaryStreamingTest, AStreamWithSummariesCutAtEveryByteIsRefused)
+{
+    AddSummaries();
+    Summary()->GetDefaultGroupSummaryItems()->EndText = "]";
+    const String bytes = Written();
+    // From the end of the footer items' name to the start of the next
+    // property's, every cut is inside the footer items' value.
+    const String footer = "DataController.Summary.FooterSummaryItems";
+    const size_t first = bytes.find(footer);
+    const size_t last = bytes.find("DataController.Summary.DefaultGroupSummaryItems");
+    ASSERT_NE(first, String::npos);
+    ASSERT_NE(last, String::npos);
+    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+        try {
+            ReadBack(bytes.substr(0, cut));
+            ADD_FAILURE() << "cut at " << cut;
+        } catch (const EReadError& E) {
+            if (cut > first + footer.size() && cut < last - 1)
+                EXPECT_NE(E.Message.find("TcxGridTableView.DataController.Summary."), String::npos)
+                    << "cut at " << cut << ": " << E.Message;
+        }
+        ASSERT_EQ(Other->GetComponentCount(), 0) << "cut at " << cut;
+        ASSERT_EQ(Other->GetControlCount(), 0) << "cut at " << cut;
+    }
+}
+
 TEST_F(GridSummaryStreamingTest, ADamagedSummaryIsRefusedNamingItAndTheFormKeepsNothing)
 {
     Summary()->GetFooterSummaryItems()->Add(Depth, spFooter, skSum);
@@ -490,25 +557,121 @@ TEST_F(GridSummaryStreamingTest, ADamagedSummaryIsRefusedNamingItAndTheFormKeeps
     }
 }
 
-// The filter keeps its column by the column's ID, which the read hands out
-// afresh: a tree naming an ID no column read has is refused within the read,
-// not later when the form already holds the grid.
-TEST_F(GridStreamingTest, AFilterNamingAColumnTheStreamDoesNotHoldIsRefusedWithinTheRead)
+// The filter keeps its columns by their IDs. Once a column was removed or
+// moved the IDs no longer follow the columns' order, and the read would
+// hand them out afresh: they are stored, so that the filter names the
+// columns it named, not the ones that took their places.
+class GridColumnIDStreamingTest : public GridStreamingTest {
+protected:
+    // Three columns, changed by Change; the filter keeps the rows whose
+    // column B holds "b2". Read into a new form, the filter names B still,
+    // keeps the same row, and every column has the ID it had.
+    void ExpectTheFilterKeepsItsColumn(const std::function<void()>& Change)
+    {
+        A = Column("ColA", "A");
+        B = Column("ColB", "B");
+        C = Column("ColC", "C");
+        Change();
+        // Each value names its column ("b2": column B, row 2), in the
+        // data's item order.
+        std::vector<std::vector<String>> rows;
+        for (const char* r : {"1", "2", "3"}) {
+            rows.emplace_back();
+            for (int i = 0; i < Data()->GetItemCount(); ++i)
+                rows.back().push_back(LowerCase(dynamic_cast<TcxGridColumn*>(Data()->GetItem(i))->GetCaption()) + r);
+        }
+        Fill(rows);
+        TcxDataFilterCriteria* filter = View->GetDataController()->GetFilter();
+        filter->AddItem(nullptr, B, ckEqual, Variant("b2"), "b2");
+        filter->SetActive(true);
+        ASSERT_EQ(View->GetDataController()->GetRowCount(), 1);
+
+        ReadBack(Written());
+        auto* view = Find<TcxGridTableView>("View1");
+        TcxDataFilterCriteria* read = view->GetDataController()->GetFilter();
+        EXPECT_NE(read->FindItemByItemLink(Find<TcxGridColumn>("ColB")), nullptr);
+        EXPECT_EQ(read->FindItemByItemLink(Find<TcxGridColumn>("ColC")), nullptr);
+        EXPECT_EQ(view->GetDataController()->GetRowCount(), 1);
+        for (int i = 0; i < View->GetItemCount(); ++i)
+            EXPECT_EQ(Find<TcxGridColumn>(View->GetItem(i)->GetName())->GetID(), View->GetItem(i)->GetID());
+    }
+    TcxGridColumn* A = nullptr;
+    TcxGridColumn* B = nullptr;
+    TcxGridColumn* C = nullptr;
+};
+
+// The filter keeps its columns by their IDs. Once a column was removed or
+// moved the IDs no longer follow the columns' order, and the read would
+// hand them out afresh: they are stored, so that the filter names the
+// columns it named, not the ones that took their places.
+TEST_F(GridColumnIDStreamingTest, TheFirstColumnRemoved)
+{
+    ExpectTheFilterKeepsItsColumn([this] { delete A; });
+}
+
+TEST_F(GridColumnIDStreamingTest, TheLastColumnMovedToTheFront)
+{
+    ExpectTheFilterKeepsItsColumn([this] { C->SetIndex(0); });
+}
+
+// B keeps the place it had, so its ID is its index again: stored all the
+// same, or the read would give it the ID after those stored before it.
+TEST_F(GridColumnIDStreamingTest, TheOrderTurnedRoundAroundTheMiddleColumn)
+{
+    ExpectTheFilterKeepsItsColumn([this] {
+        C->SetIndex(0);
+        A->SetIndex(2);
+        ASSERT_EQ(B->GetIndex(), B->GetID());
+    });
+}
+
+TEST_F(GridStreamingTest, ColumnIDsThatFollowTheOrderAreNotStored)
+{
+    Column("ColA", "A");
+    Column("ColB", "B");
+    EXPECT_FALSE(Holds(Written(), String("\x02ID", 3)));
+}
+
+// A stream whose IDs do not fit the filter or each other is refused within
+// the read, naming the property, and the new form keeps nothing.
+TEST_F(GridStreamingTest, ColumnIDsThatClashOrLeaveTheFilterWithoutItsColumnAreRefused)
 {
     TcxGridColumn* gone = Column("ColGone", "旧");
     TcxGridColumn* hole = Column("ColHole", "孔号");
-    Fill({{"x", "ZK1"}, {"y", "ZK2"}});
+    Column("ColDepth", "深度");
+    Fill({{"x", "ZK1", "1"}, {"y", "ZK2", "2"}});
     View->GetDataController()->GetFilter()->AddItem(nullptr, hole, ckEqual, Variant("ZK2"), "ZK2");
     delete gone;
     ASSERT_EQ(hole->GetID(), 1);
-    try {
-        ReadBack(Written());
-        ADD_FAILURE() << "read";
-    } catch (const EReadError& E) {
-        EXPECT_NE(E.Message.find("DataController.Filter.Criteria"), String::npos) << E.Message;
+    const String bytes = Written();
+    const String id = String("\x02ID", 3) + char(vaInt8);
+    const size_t first = bytes.find(id);
+    ASSERT_NE(first, String::npos);
+    const size_t second = bytes.find(id, first + 1);
+    ASSERT_NE(second, String::npos);
+    struct Case {
+        const char* what;
+        size_t at;
+        char to;
+        const char* named;
+    };
+    const std::vector<Case> cases = {
+        {"the filter's column given another ID", first, 5, "DataController.Filter.Criteria"},
+        {"two columns with one ID", second, 1, "TcxGridColumn.ID"},
+        {"a negative ID", second, -1, "TcxGridColumn.ID"},
+    };
+    for (const Case& c : cases) {
+        String damaged = bytes;
+        damaged[c.at + id.size()] = c.to;
+        try {
+            ReadBack(damaged);
+            ADD_FAILURE() << c.what;
+        } catch (const EReadError& E) {
+            EXPECT_NE(E.Message.find(c.named), String::npos) << c.what << ": " << E.Message;
+        }
+        EXPECT_EQ(Other->GetComponentCount(), 0) << c.what;
+        EXPECT_EQ(Other->GetControlCount(), 0) << c.what;
     }
-    EXPECT_EQ(Other->GetComponentCount(), 0);
-    EXPECT_EQ(Other->GetControlCount(), 0);
 }
 
 // ---- the whole screen ---------------------------------------------------------------------
