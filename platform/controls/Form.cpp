@@ -67,6 +67,8 @@ void TCustomForm::Notification(TComponent* AComponent, TOperation Operation)
 void TCustomForm::CreateParams(TCreateParams& Params)
 {
     TCustomControl::CreateParams(Params);
+    // Docked, the form is one more child of its site.
+    if (GetParent()) return;
     Params.WndParent = nullptr;
     Params.Style = WS_CLIPCHILDREN;
     Params.ExStyle = 0;
@@ -216,8 +218,30 @@ void TCustomForm::WMNCCalcSize(TMessage& Message)
 
 void TCustomForm::UpdateShowing()
 {
+    if (GetParent()) {
+        TCustomControl::UpdateShowing();
+        return;
+    }
     UpdateTopLevelShowing();
     UpdateChildrenShowing();
+}
+
+void TCustomForm::SetParent(TWinControl* AParent)
+{
+    if (AParent == GetParent()) return;
+    if (FFormStyle == fsMDIChild || FFormStyle == fsMDIForm)
+        throw EInvalidOperation("Cannot change the parent of a frame or document form");
+    // Its window changes kind (top-level or child): it is made afresh.
+    const bool kindChanges = !AParent != !GetParent();
+    if (kindChanges && HandleAllocated()) {
+        // Docked while active, the form it docks into takes the activation over.
+        TCustomForm* into = AParent ? AParent->GetParentForm() : nullptr;
+        if (GetActiveWindow() == GetHandle() && into && into != this && into->HandleAllocated())
+            SetActiveWindow(into->GetHandle());
+        DestroyHandle();
+    }
+    TCustomControl::SetParent(AParent);
+    if (!AParent && kindChanges && !GetComponentState().Contains(csDestroying)) UpdateShowing();
 }
 
 void TCustomForm::PlaceOnFirstShow()
@@ -241,12 +265,14 @@ void TCustomForm::CMShowingChanged(TMessage&)
     if (GetShowing()) {
         // Children first, so that focus can go to them when the form activates.
         UpdateChildrenShowing();
-        PlaceOnFirstShow();
+        // Docked, its site places it and its parent form is the active one.
+        const bool docked = GetParent() != nullptr;
+        if (!docked) PlaceOnFirstShow();
         DoShow();
         int cmd = FWindowState == wsMinimized ? SW_SHOWMINIMIZED : FWindowState == wsMaximized ? SW_SHOWMAXIMIZED
                                                                                               : SW_SHOW;
-        ShowWindow(GetHandle(), cmd);
-        if (FFormStyle != fsMDIChild && MayActivate()) SetActiveWindow(GetHandle());
+        ShowWindow(GetHandle(), docked ? SW_SHOWNA : cmd);
+        if (FFormStyle != fsMDIChild && !docked && MayActivate()) SetActiveWindow(GetHandle());
     } else {
         DoHide();
         if (HandleAllocated()) ShowWindow(GetHandle(), SW_HIDE);
@@ -274,7 +300,7 @@ void TCustomForm::Show()
     if (HandleAllocated()) {
         // A document comes forward among its frame's documents and becomes the active one.
         BringWindowToTop(GetHandle());
-        if (FFormStyle != fsMDIChild && MayActivate()) SetActiveWindow(GetHandle());
+        if (FFormStyle != fsMDIChild && !GetParent() && MayActivate()) SetActiveWindow(GetHandle());
     }
 }
 

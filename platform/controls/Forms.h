@@ -117,6 +117,10 @@ public:
     TShortCutEvent OnShortCut;
 
     bool IsControlVisible() const override { return GetVisible() && GetShowing(); }
+    // A form given a parent (docked on a site) is a child window there,
+    // without caption or border (the site shows its caption); taken off
+    // again it is a top-level window with its frame, shown when visible.
+    void SetParent(TWinControl* AParent) override;
 
 protected:
     void CreateParams(TCreateParams& Params) override;
@@ -131,7 +135,7 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void CMShowingChanged(TMessage& Message) override;
     // A document's menu shows on its frame's bar, merged.
-    bool HasMenuBar() const override { return FMenu != nullptr && FFormStyle != fsMDIChild; }
+    bool HasMenuBar() const override { return FMenu != nullptr && FFormStyle != fsMDIChild && !GetParent(); }
     virtual void WMNCCalcSize(TMessage& Message);
     virtual void WMNCPaint(TMessage& Message);
     virtual void WMNCHitTest(TMessage& Message);

@@ -1,5 +1,6 @@
 // The page control as a dock site: a page for each docked control.
 #include "platform/controls/ExtCtrls.h"
+#include "platform/controls/StdCtrls.h"
 #include "tests/ui/pages/PagesTestSupport.h"
 
 namespace {
@@ -255,6 +256,71 @@ TEST_F(PageDockTest, TheMouseDocksAndFloatsThroughTheTabs)
     ProcessPendingMessages();
     EXPECT_EQ(Pages->GetActivePageIndex(), 2);
     EXPECT_EQ(Client->GetHostDockSite(), Pages);
+}
+
+// A form docks as a child window on a page named after it, with no frame of
+// its own, its controls working there; a double click on its tab floats it
+// back as a framed top-level window of the size it had.
+TEST_F(PageDockTest, AFormDocksOnAPageNamedAfterItAndFloatsBackAsAForm)
+{
+    MakeScene();
+    auto* tool = new TForm(Application);
+    tool->SetCaption("图例");
+    tool->SetBounds(500, 300, 200, 150);
+    tool->DragKind = dkDock;
+    auto* edit = new TEdit(tool);
+    edit->SetParent(tool);
+    edit->SetBounds(10, 10, 100, 22);
+    tool->Show();
+    ProcessPendingMessages();
+    const HWND framed = tool->GetHandle();
+    ASSERT_TRUE(tool->GetFloating());
+
+    ASSERT_TRUE(tool->ManualDock(Pages));
+    ProcessPendingMessages();
+    ASSERT_EQ(Pages->GetPageCount(), 3);
+    TcxTabSheet* page = Pages->GetPage(2);
+    EXPECT_EQ(page->GetCaption(), "图例");
+    EXPECT_EQ(tool->GetParent(), page);
+    EXPECT_FALSE(tool->GetFloating());
+    EXPECT_EQ(Pages->GetActivePage(), page);
+    EXPECT_FALSE(IsWindow(framed));
+    ASSERT_TRUE(tool->HandleAllocated());
+    const LONG style = GetWindowLong(tool->GetHandle(), GWL_STYLE);
+    EXPECT_TRUE(style & WS_CHILD);
+    EXPECT_NE(style & WS_CAPTION, WS_CAPTION);
+    EXPECT_FALSE(style & WS_THICKFRAME);
+    EXPECT_EQ(::GetParent(tool->GetHandle()), page->GetHandle());
+    EXPECT_EQ(tool->GetBoundsRect(), page->GetClientRect());
+    EXPECT_TRUE(IsWindowVisible(edit->GetHandle()));
+    // The form it lies in stays the active one, and takes the keys typed into the docked form's edit.
+    EXPECT_EQ(GetActiveWindow(), Form->GetHandle());
+    edit->SetFocus();
+    EXPECT_EQ(GetFocus(), edit->GetHandle());
+    Input::Type("ab");
+    ProcessPendingMessages();
+    EXPECT_EQ(edit->GetText(), "ab");
+    EXPECT_EQ(GetActiveWindow(), Form->GetHandle());
+    // Its caption renames the tab.
+    tool->SetCaption("新图例\n说明");
+    EXPECT_EQ(page->GetCaption(), "新图例");
+
+    Input::DoubleClick(TInputButton::Left, TabCentre(2));
+    ProcessPendingMessages();
+    EXPECT_EQ(Pages->GetPageCount(), 2);
+    EXPECT_TRUE(tool->GetFloating());
+    EXPECT_EQ(tool->GetParent(), nullptr);
+    ASSERT_TRUE(tool->HandleAllocated());
+    const LONG floated = GetWindowLong(tool->GetHandle(), GWL_STYLE);
+    EXPECT_FALSE(floated & WS_CHILD);
+    EXPECT_EQ(floated & WS_CAPTION, WS_CAPTION);
+    EXPECT_TRUE(IsWindowVisible(tool->GetHandle()));
+    EXPECT_EQ(GetWindowText(tool->GetHandle()), "新图例\n说明");
+    EXPECT_EQ(tool->GetWidth(), 200);
+    EXPECT_EQ(tool->GetHeight(), 150);
+    EXPECT_EQ(edit->GetText(), "ab");
+    EXPECT_TRUE(IsWindowVisible(edit->GetHandle()));
+    delete tool;
 }
 
 // A page control that is no dock site (as the program's are) takes nothing.
