@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/classes/TypInfo.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/Menus.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -113,6 +114,13 @@ TcxContainer::TcxContainer(TComponent* AOwner, TcxContainerStylesClass AStylesCl
                            TcxContainerStyleClass AStyleClass, TClass AViewInfoClass)
     : TcxControl(AOwner), FStylesClass(AStylesClass), FStyleClass(AStyleClass), FViewInfoClass(AViewInfoClass)
 {
+    // Read from a stream, the kind of drag reaches the inner control too.
+    static const bool published = [] {
+        static const TEnumNames names = {"dkDrag", "dkDock"};
+        PublishEnum<TcxContainer>("DragKind", &TcxContainer::GetDragKind, &TcxContainer::SetDragKind, dkDrag, names);
+        return true;
+    }();
+    (void)published;
     FIsConstructing = true;
     FStyles.reset(FStylesClass(this, FStyleClass));
     FStyles->SetOnChanged([this](TObject* Sender) { ContainerStyleChanged(Sender); });

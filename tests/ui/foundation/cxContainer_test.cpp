@@ -5,6 +5,7 @@
 #include "platform/win/ScrollInfo.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/controls/ExtCtrls.h"
+#include "platform/classes/TypInfo.h"
 #include "tests/ui/foundation/ContainerFixture.h"
 #include "tests/ui/foundation/FoundationTestSupport.h"
 #include "ui/foundation/dxOffice11.h"
@@ -356,6 +357,25 @@ TEST_F(ContainerTest, WithAnInnerControlOnlyTheFrameRingIsRepainted)
     RectRegion Ring = RectRegion(Rect(0, 0, 100, 30)).Subtract(RectRegion(Rect(2, 2, 98, 28)));
     EXPECT_EQ(UpdateRegionOf(C->GetHandle()), Ring);
     EXPECT_EQ(Inner->GetColor(), C->GetViewInfo()->FillColor);
+}
+
+// The kind of drag a stream gives the container reaches its inner control,
+// which starts the drags a user makes in it.
+TEST_F(ContainerTest, TheDragKindReadFromAStreamReachesTheInnerControl)
+{
+    TForm* Form = ShowForm();
+    TestContainer* C = NewContainer(Form, 100, 30);
+    auto* Inner = new TEdit(C);
+    Inner->SetParent(C);
+    C->SetInnerControl(Inner);
+    const TPropInfo* Kind = GetPropInfo(C, "DragKind");
+    ASSERT_NE(Kind, nullptr);
+    EXPECT_EQ(Kind->OrdType, TOrdType::Enumeration);
+    EXPECT_FALSE(IsStoredProp(C, *Kind));
+    Kind->SetOrd(*C, dkDock);
+    EXPECT_EQ(C->DragKind, dkDock);
+    EXPECT_EQ(Inner->DragKind, dkDock);
+    EXPECT_TRUE(IsStoredProp(C, *Kind));
 }
 
 TEST_F(ContainerTest, ColoursFlowBetweenTheControlAndItsStyle)
