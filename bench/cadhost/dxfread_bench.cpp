@@ -48,6 +48,7 @@
 #include "platform/cadhost/CadDxfBuild.h"
 #include "platform/cadhost/CadIntersect.h"
 #include "platform/rtl/WriteAside.h"
+#include "tests/support/dxflib/DxflibRead.h"
 
 namespace {
 

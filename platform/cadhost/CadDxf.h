@@ -1,5 +1,5 @@
 #pragma once
-// Drawings as DXF files (release AC1015, read and written with dxflib).
+// Drawings as DXF files (release AC1015, written with dxflib, read by our own reader).
 //
 // Texts are written in the Chinese code page (ANSI_936, GBK bytes in the
 // file); a character that GBK lacks is written as a \U+XXXX escape, so that

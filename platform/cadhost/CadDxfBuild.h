@@ -86,7 +86,3 @@ struct TDxfPieces {
 // LoadDxf, the file shared among threads as Pieces says.
 std::unique_ptr<TCadDrawing> LoadDxfInPieces(const String& FileName, std::vector<String>* Notes,
                                              const TDxfProgress& Progress, const TDxfPieces& Pieces);
-
-// The drawing as dxflib reads it, after the same scan: kept to compare the
-// reader against, until no drawing is read through it.
-std::unique_ptr<TCadDrawing> LoadDxfWithDxflib(const String& FileName, std::vector<String>* Notes = nullptr);

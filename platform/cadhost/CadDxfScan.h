@@ -124,18 +124,6 @@ private:
 TDxfPieceEnd ScanDxfPiece(std::string_view Bytes, size_t Begin, size_t End, bool Last, const String& FileName,
                           TDxfRecords& Sink, TDxfNotRead& NotRead);
 
-// The groups of the records, as text for dxflib, one line each for code and value.
-struct TDxfFeed {
-    std::string Text;              // the groups dxflib reads, one line each for code and value
-    std::vector<int> Lines;        // per group fed: the line of its code in the file
-    std::vector<String> NotRead;   // one note per kind of entity the drawing does not hold
-};
-
-TDxfFeed ScanDxf(const std::string& Bytes, const String& FileName);
-
-// The record type a HATCH is fed under: dxflib skips it, the reader reads its groups.
-constexpr const char* kDxfHatchRecord = "LORVANE_HATCH";
-
 // Whether a record's type, as it stands in the file less its blanks, is
 // Name. Compared at a length known when compiled: every record's type is
 // held against a dozen names.

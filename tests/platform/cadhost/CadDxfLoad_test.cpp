@@ -21,6 +21,7 @@
 #include "tests/platform/cadhost/DxfGroups.h"
 #include "tests/platform/cadhost/DxfPython.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/dxflib/DxflibRead.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "tests/platform/cadhost/DxfPython.h"
 #include "tests/platform/cadhost/PolylineFields.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/dxflib/DxflibRead.h"
 
 using ::testing::Contains;
 

@@ -1,9 +1,10 @@
 // Reading a DXF drawing with dxflib, the way drawings were read before the
-// reader of CadDxfLoad.cpp; kept to compare that reader against. The file
-// is checked whole first (CadDxfScan.h); dxflib then reads the records the drawing holds and hands
-// over each entity once it has read all of it; the few groups it does not
-// pass on (polyline widths, the elevation of old-style polylines, the kind
-// of polyline) are picked up from the raw groups it shows on the way.
+// reader of platform/cadhost/CadDxfLoad.cpp; kept to compare that reader
+// against. The file is checked whole first (CadDxfScan.h); dxflib then reads
+// the records the drawing holds and hands over each entity once it has read
+// all of it; the few groups it does not pass on (polyline widths, the
+// elevation of old-style polylines, the kind of polyline) are picked up from
+// the raw groups it shows on the way.
 //
 // No exception may pass through dxflib: it would leave the file dxflib
 // reads open and the process in the locale dxflib reads numbers in. Every
@@ -30,6 +31,7 @@
 #include "platform/rtl/DisplayText.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/support/dxflib/DxflibRead.h"
 
 namespace {
 
@@ -583,7 +585,7 @@ std::string ReadWhole(const String& FileName)
 std::unique_ptr<TCadDrawing> Read(const String& FileName, std::vector<String>* Notes)
 {
     if (!FileExists(FileName)) throw EFOpenError("不能打开文件 \"" + Utf8ForDisplay(FileName) + "\"。");
-    TDxfFeed feed = ScanDxf(ReadWhole(FileName), FileName);
+    TDxfFeed feed = ScanDxfFeed(ReadWhole(FileName), FileName);
     auto drawing = std::make_unique<TCadDrawing>();
     std::vector<String> notes;
     TReader reader(*drawing, FileName, feed.Lines, Notes ? &notes : nullptr);
