@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "DbFixtures.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/platform/db/DbFixtures.h"
 #include "tests/support/TestSupport.h"
 
 using namespace dbtest;

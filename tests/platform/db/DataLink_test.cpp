@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "DbFixtures.h"
 #include "platform/db/DataSource.h"
+#include "tests/platform/db/DbFixtures.h"
 
 using namespace dbtest;
 

@@ -6,8 +6,8 @@
 
 #include <exception>
 
-#include "DbFixtures.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/platform/db/DbFixtures.h"
 #include "tests/support/Mutations.h"
 
 using namespace dbtest;

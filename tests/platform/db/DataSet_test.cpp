@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "DbFixtures.h"
 #include "platform/db/DataSource.h"
+#include "tests/platform/db/DbFixtures.h"
 
 using namespace dbtest;
 

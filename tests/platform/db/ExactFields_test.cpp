@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "DbFixtures.h"
 #include "platform/ole/FMTBcd.h"
 #include "platform/ole/SqlTimSt.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/platform/db/DbFixtures.h"
 
 using namespace dbtest;
 

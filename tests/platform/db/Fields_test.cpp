@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "DbFixtures.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/platform/db/DbFixtures.h"
 
 using namespace dbtest;
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "DbFixtures.h"
 #include "platform/db/Params.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/platform/db/DbFixtures.h"
 
 using namespace dbtest;
 
