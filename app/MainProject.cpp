@@ -167,12 +167,3 @@ bool TfrmMain::OpenProject()
     mnuViewSectionClick(this);
     return true;
 }
-
-void TfrmMain::mnuViewSectionClick(TObject*)
-{
-    SetActiveView(0);
-    bgSection.SetVisible(true);
-    SetCommandsEnabled({&mnuData, &mnuSection}, true);
-    SetCommandsVisible({&bgDongTan, &bgHistogram}, false);
-    SetCommandsEnabled({&mnuDongTan, &mnuHistogram}, false);
-}

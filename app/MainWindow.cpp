@@ -7,6 +7,8 @@
 
 #include "app/ProgramDialogs.h"
 #include "app/Shared.h"
+#include "boreholes/BoreholeCommands.h"
+#include "boreholes/DptCommands.h"
 #include "dao/DaoTable.h"
 #include "platform/controls/Chart.h"
 #include "platform/controls/ExtCtrls.h"
@@ -21,8 +23,27 @@ namespace {
 
 // One entry of a menu: a command item with its caption and shortcut, a
 // separator (no item, no caption), or a plain item that runs Click.
+// Where a command item lives: in the main window, or in the object that does
+// a subsystem's work.
+using TItemOf = TCommandItem& (*)(TfrmMain&);
+template <TCommandItem TfrmMain::*Item>
+TCommandItem& Own(TfrmMain& Main)
+{
+    return Main.*Item;
+}
+template <TCommandItem TBoreholeCommands::*Item>
+TCommandItem& Bore(TfrmMain& Main)
+{
+    return (*Main.Boreholes).*Item;
+}
+template <TCommandItem TDptCommands::*Item>
+TCommandItem& Dpt(TfrmMain& Main)
+{
+    return (*Main.TestHoles).*Item;
+}
+
 struct TMenuEntry {
-    TCommandItem TfrmMain::*Item;
+    TItemOf Item;
     const char* Caption;
     const char* ShortCut = "";
     void (TfrmMain::*Click)(TObject*) = nullptr;
@@ -31,7 +52,7 @@ struct TMenuEntry {
 constexpr TMenuEntry kSeparator{nullptr, "-"};
 
 struct TMenuDef {
-    TCommandItem TfrmMain::*Item;
+    TItemOf Item;
     const char* Caption;
     std::vector<TMenuEntry> Entries;
 };
@@ -40,95 +61,95 @@ const std::vector<TMenuDef>& MainMenuLayout()
 {
     using M = TfrmMain;
     static const std::vector<TMenuDef> layout = {
-        {&M::mnuProject, "工程[&F]", {
-             {&M::mnuChangeDir, "工程目录[&C]", "", &M::mnuChangeDirClick},
-             {&M::mnuWorkInfo, "修改当前工程信息[&I]"},
+        {Own<&M::mnuProject>, "工程[&F]", {
+             {Own<&M::mnuChangeDir>, "工程目录[&C]", "", &M::mnuChangeDirClick},
+             {Own<&M::mnuWorkInfo>, "修改当前工程信息[&I]"},
              kSeparator,
-             {&M::mnuViewSection, "剖面数据视图[&S]", "", &M::mnuViewSectionClick},
-             {&M::mnuViewHistogram, "钻孔数据视图[Z]", "", &M::mnuViewHistogramClick},
-             {&M::mnuViewDongtan, "动探数据视图[&D]", "", &M::mnuViewDongtanClick},
+             {Own<&M::mnuViewSection>, "剖面数据视图[&S]", "", &M::mnuViewSectionClick},
+             {Own<&M::mnuViewHistogram>, "钻孔数据视图[Z]", "", &M::mnuViewHistogramClick},
+             {Own<&M::mnuViewDongtan>, "动探数据视图[&D]", "", &M::mnuViewDongtanClick},
              kSeparator,
-             {&M::mnuSectionExit, "退出[&Q]", "Ctrl+Q", &M::mnuSectionExitClick},
+             {Own<&M::mnuSectionExit>, "退出[&Q]", "Ctrl+Q", &M::mnuSectionExitClick},
          }},
-        {&M::mnuSection, "剖面[&S]", {
-             {&M::mnuLinkCAD, "链接AutoCAD[&L]", "F2", &M::mnuLinkCADClick},
-             {&M::mnuSelectPline, "选择剖面线[&P]", "", &M::mnuSelectPlineClick},
-             {&M::mnuAutoGet, "自动获取剖面数据[&A]", "", &M::mnuAutoGetClick},
-             {&M::mnuHandGet, "在CAD中手动取点[&H]", "", &M::mnuHandGetClick},
+        {Own<&M::mnuSection>, "剖面[&S]", {
+             {Own<&M::mnuLinkCAD>, "链接AutoCAD[&L]", "F2", &M::mnuLinkCADClick},
+             {Own<&M::mnuSelectPline>, "选择剖面线[&P]", "", &M::mnuSelectPlineClick},
+             {Own<&M::mnuAutoGet>, "自动获取剖面数据[&A]", "", &M::mnuAutoGetClick},
+             {Own<&M::mnuHandGet>, "在CAD中手动取点[&H]", "", &M::mnuHandGetClick},
              kSeparator,
-             {&M::mnuNew, "新建剖面[&N]", "Ctrl+N", &M::mnuNewClick},
-             {&M::mnuSave, "保存剖面[&S]", "Ctrl+S", &M::mnuSaveClick},
-             {&M::mnuSaveAs, "剖面另存为[&A]...", "", &M::mnuSaveAsClick},
-             {&M::mnuManageSection, "剖面数据管理[&M]...", "", &M::mnuManageSectionClick},
+             {Own<&M::mnuNew>, "新建剖面[&N]", "Ctrl+N", &M::mnuNewClick},
+             {Own<&M::mnuSave>, "保存剖面[&S]", "Ctrl+S", &M::mnuSaveClick},
+             {Own<&M::mnuSaveAs>, "剖面另存为[&A]...", "", &M::mnuSaveAsClick},
+             {Own<&M::mnuManageSection>, "剖面数据管理[&M]...", "", &M::mnuManageSectionClick},
              kSeparator,
-             {&M::mnuInputSection, "输入测量断面数据[&H]...", "", &M::mnuInputSectionClick},
-             {&M::mnuInportData, "导入外部文本数据[&I]...", "", &M::mnuInportDataClick},
-             {&M::mnuInportOldType, "导入旧版洛凡数据[&O]...", "", &M::mnuInportOldTypeClick},
-             {&M::mnuExportToSec, "导出为旧版数据格式[&D]...", "", &M::mnuExportToSecClick},
-             {&M::mnuDataExportText, "导出为文本文件[E]...", "", &M::mnuDataExportTextClick},
+             {Own<&M::mnuInputSection>, "输入测量断面数据[&H]...", "", &M::mnuInputSectionClick},
+             {Own<&M::mnuInportData>, "导入外部文本数据[&I]...", "", &M::mnuInportDataClick},
+             {Own<&M::mnuInportOldType>, "导入旧版洛凡数据[&O]...", "", &M::mnuInportOldTypeClick},
+             {Own<&M::mnuExportToSec>, "导出为旧版数据格式[&D]...", "", &M::mnuExportToSecClick},
+             {Own<&M::mnuDataExportText>, "导出为文本文件[E]...", "", &M::mnuDataExportTextClick},
              kSeparator,
-             {&M::mnuPlot, "绘制剖面[&P]", "", &M::mnuPlotClick},
-             {&M::N26, "根据文件测放钻孔", "", &M::N26Click},
+             {Own<&M::mnuPlot>, "绘制剖面[&P]", "", &M::mnuPlotClick},
+             {Own<&M::N26>, "根据文件测放钻孔", "", &M::N26Click},
          }},
-        {&M::mnuHistogram, "钻孔[&H]", {
-             {&M::mnuHistogramAdd, "增加钻孔[&A]", "", &M::mnuHistogramAddClick},
-             {&M::mnuHistogramDel, "删除钻孔[&D]", "", &M::mnuHistogramDelClick},
-             {&M::mnuHistogramEdit, "修改当前钻孔[&E]...", "", &M::mnuHistogramEditClick},
-             {&M::mnuHistogramClearAll, "删除所有钻孔[&C]", "", &M::mnuHistogramClearAllClick},
+        {Bore<&TBoreholeCommands::mnuHistogram>, "钻孔[&H]", {
+             {Bore<&TBoreholeCommands::mnuHistogramAdd>, "增加钻孔[&A]", "", &M::mnuHistogramAddClick},
+             {Bore<&TBoreholeCommands::mnuHistogramDel>, "删除钻孔[&D]", "", &M::mnuHistogramDelClick},
+             {Bore<&TBoreholeCommands::mnuHistogramEdit>, "修改当前钻孔[&E]...", "", &M::mnuHistogramEditClick},
+             {Bore<&TBoreholeCommands::mnuHistogramClearAll>, "删除所有钻孔[&C]", "", &M::mnuHistogramClearAllClick},
              kSeparator,
-             {&M::mnuHistogramInport, "导入旧版程序数据[&I]", "", &M::mnuHistogramInportClick},
-             {&M::mnuHistogramExport, "导出为单个交换数据文件（.hdb）[&E]", "", &M::mnuHistogramExportClick},
+             {Bore<&TBoreholeCommands::mnuHistogramInport>, "导入旧版程序数据[&I]", "", &M::mnuHistogramInportClick},
+             {Bore<&TBoreholeCommands::mnuHistogramExport>, "导出为单个交换数据文件（.hdb）[&E]", "", &M::mnuHistogramExportClick},
              kSeparator,
-             {&M::mnuHistogramCalc, "钻孔数据统计[&C]", "", &M::mnuHistogramCalcClick},
-             {&M::mnuHistogramExportTest, "导出水文试验成果[&H]", "", &M::mnuHistogramExportTestClick},
+             {Bore<&TBoreholeCommands::mnuHistogramCalc>, "钻孔数据统计[&C]", "", &M::mnuHistogramCalcClick},
+             {Bore<&TBoreholeCommands::mnuHistogramExportTest>, "导出水文试验成果[&H]", "", &M::mnuHistogramExportTestClick},
              kSeparator,
-             {&M::mnuHistogramPlot, "绘制钻孔柱状图[&P]", "", &M::mnuHistogramPlotClick},
+             {Bore<&TBoreholeCommands::mnuHistogramPlot>, "绘制钻孔柱状图[&P]", "", &M::mnuHistogramPlotClick},
          }},
-        {&M::mnuDongTan, "动探[&D]", {
-             {&M::mnuDongtanAdd, "增加探孔[&A]", "", &M::mnuDongtanAddClick},
-             {&M::mnuDongtanDel, "删除探孔[&A]", "", &M::mnuDongtanDelClick},
-             {&M::mnuDongtanEdit, "修改当前动探孔数据[&E]...", "", &M::mnuDongtanEditClick},
-             {&M::mnuDongtanClear, "删除所有探孔[&C]", "", &M::mnuDongtanClearClick},
+        {Dpt<&TDptCommands::mnuDongTan>, "动探[&D]", {
+             {Dpt<&TDptCommands::mnuDongtanAdd>, "增加探孔[&A]", "", &M::mnuDongtanAddClick},
+             {Dpt<&TDptCommands::mnuDongtanDel>, "删除探孔[&A]", "", &M::mnuDongtanDelClick},
+             {Dpt<&TDptCommands::mnuDongtanEdit>, "修改当前动探孔数据[&E]...", "", &M::mnuDongtanEditClick},
+             {Dpt<&TDptCommands::mnuDongtanClear>, "删除所有探孔[&C]", "", &M::mnuDongtanClearClick},
              kSeparator,
-             {&M::mnuDPTInport, "导入旧版程序数据[&I]", "", &M::mnuDPTInportClick},
-             {&M::mnuDPTExport, "导出为单个交换数据文件（.dpt）[&E]", "", &M::mnuDPTExportClick},
+             {Dpt<&TDptCommands::mnuDPTInport>, "导入旧版程序数据[&I]", "", &M::mnuDPTInportClick},
+             {Dpt<&TDptCommands::mnuDPTExport>, "导出为单个交换数据文件（.dpt）[&E]", "", &M::mnuDPTExportClick},
          }},
-        {&M::mnuData, "数据[&D]", {
-             {&M::mnuDataSort, "按累距排序[&B]", "", &M::mnuDataSortClick},
-             {&M::mnuSectionAutoInsert, "根据等高距内插高程点[&I]", "", &M::mnuSectionAutoInsertClick},
-             {&M::mnuAutoFilter, "过滤相同地形点[&F]", "", &M::mnuAutoFilterClick},
-             {&M::mnuDeleteSelect, "删除选中的记录[&S]", "", &M::mnuDeleteSelectClick},
-             {&M::mnuDeleteZeroHPoint, "删除所有高程为零的地形点[&D]", "", &M::mnuDeleteZeroHPointClick},
-             {&M::mnuDataClear, "清除所有数据[&E]", "", &M::mnuDataClearClick},
+        {Own<&M::mnuData>, "数据[&D]", {
+             {Own<&M::mnuDataSort>, "按累距排序[&B]", "", &M::mnuDataSortClick},
+             {Own<&M::mnuSectionAutoInsert>, "根据等高距内插高程点[&I]", "", &M::mnuSectionAutoInsertClick},
+             {Own<&M::mnuAutoFilter>, "过滤相同地形点[&F]", "", &M::mnuAutoFilterClick},
+             {Own<&M::mnuDeleteSelect>, "删除选中的记录[&S]", "", &M::mnuDeleteSelectClick},
+             {Own<&M::mnuDeleteZeroHPoint>, "删除所有高程为零的地形点[&D]", "", &M::mnuDeleteZeroHPointClick},
+             {Own<&M::mnuDataClear>, "清除所有数据[&E]", "", &M::mnuDataClearClick},
              kSeparator,
-             {&M::mnuAddCliff, "在点后添加陡崖或陡坎[&C]", "", &M::mnuAddCliffClick},
-             {&M::mnuAddPoint, "根据平距高程输入地形点[&I]", "", &M::mnuAddPointClick},
-             {&M::mnuAutoCalcH, "自动计算无标高线的高程[&U]", "", &M::mnuAutoCalcHClick},
+             {Own<&M::mnuAddCliff>, "在点后添加陡崖或陡坎[&C]", "", &M::mnuAddCliffClick},
+             {Own<&M::mnuAddPoint>, "根据平距高程输入地形点[&I]", "", &M::mnuAddPointClick},
+             {Own<&M::mnuAutoCalcH>, "自动计算无标高线的高程[&U]", "", &M::mnuAutoCalcHClick},
              kSeparator,
-             {&M::mnuDataExportScr, "制作地表线CAD脚本[&S]...", "", &M::mnuDataExportScrClick},
+             {Own<&M::mnuDataExportScr>, "制作地表线CAD脚本[&S]...", "", &M::mnuDataExportScrClick},
          }},
-        {&M::mnuTools1, "工具[&T]", {}},
-        {&M::mnuOption, "选项[&O]", {
-             {&M::mnuOptionSetUnit, "取点设置[&G]...", "", &M::mnuOptionSetUnitClick},
-             {&M::mnuOptionSetExport, "数据导出格式[&E]...", "", &M::mnuOptionSetExportClick},
-             {&M::mnuSetMap, "设定地形图[&M]", "", &M::mnuSetMapClick},
-             {&M::mnuSetPlot, "出图格式设置[&S]...", "", &M::mnuSetPlotClick},
+        {Own<&M::mnuTools1>, "工具[&T]", {}},
+        {Own<&M::mnuOption>, "选项[&O]", {
+             {Own<&M::mnuOptionSetUnit>, "取点设置[&G]...", "", &M::mnuOptionSetUnitClick},
+             {Own<&M::mnuOptionSetExport>, "数据导出格式[&E]...", "", &M::mnuOptionSetExportClick},
+             {Own<&M::mnuSetMap>, "设定地形图[&M]", "", &M::mnuSetMapClick},
+             {Own<&M::mnuSetPlot>, "出图格式设置[&S]...", "", &M::mnuSetPlotClick},
              kSeparator,
-             {&M::mnuOptionAutoCalcH, "允许自动计算无标高线的高程", "", &M::mnuOptionAutoCalcHClick},
-             {&M::mnuOptionAutoInsert, "允许自动内插高程点[&I]", "", &M::mnuOptionAutoInsertClick},
-             {&M::mnuOptionAutoAddText, "允许自动切剖面时标记点号[D]", "", &M::mnuOptionAutoAddTextClick},
-             {&M::mnuOptionAutoFilter, "允许自动过滤相同地形点[&F]", "", &M::mnuOptionAutoFilterClick},
+             {Own<&M::mnuOptionAutoCalcH>, "允许自动计算无标高线的高程", "", &M::mnuOptionAutoCalcHClick},
+             {Own<&M::mnuOptionAutoInsert>, "允许自动内插高程点[&I]", "", &M::mnuOptionAutoInsertClick},
+             {Own<&M::mnuOptionAutoAddText>, "允许自动切剖面时标记点号[D]", "", &M::mnuOptionAutoAddTextClick},
+             {Own<&M::mnuOptionAutoFilter>, "允许自动过滤相同地形点[&F]", "", &M::mnuOptionAutoFilterClick},
              kSeparator,
-             {&M::mnuRegSectionFile, "关联洛凡数据文件格式[&R]", "", &M::mnuRegSectionFileClick},
+             {Own<&M::mnuRegSectionFile>, "关联洛凡数据文件格式[&R]", "", &M::mnuRegSectionFileClick},
          }},
-        {&M::mnuList, "列表[&L]", {}},
-        {&M::mnuHelp, "帮助[&H]", {
-             {&M::mnuHelpTutorial, "使用教程[&T]", "F1", &M::mnuHelpTutorialClick},
-             {&M::mnuLinkMyWebSite, "访问我的空间[&E]...", "", &M::mnuLinkMyWebSiteClick},
-             {&M::mnuSendMail, "给我发电子邮件[&M]...", "", &M::mnuSendMailClick},
+        {Own<&M::mnuList>, "列表[&L]", {}},
+        {Own<&M::mnuHelp>, "帮助[&H]", {
+             {Own<&M::mnuHelpTutorial>, "使用教程[&T]", "F1", &M::mnuHelpTutorialClick},
+             {Own<&M::mnuLinkMyWebSite>, "访问我的空间[&E]...", "", &M::mnuLinkMyWebSiteClick},
+             {Own<&M::mnuSendMail>, "给我发电子邮件[&M]...", "", &M::mnuSendMailClick},
              kSeparator,
-             {&M::mnuHelpAbout, "关于[&A]...", "", &M::mnuHelpAboutClick},
-             {&M::N10, "测试", "", &M::N10Click},
+             {Own<&M::mnuHelpAbout>, "关于[&A]...", "", &M::mnuHelpAboutClick},
+             {Own<&M::N10>, "测试", "", &M::N10Click},
          }},
     };
     return layout;
@@ -138,13 +159,13 @@ const std::vector<TMenuEntry>& PopupLayout()
 {
     using M = TfrmMain;
     static const std::vector<TMenuEntry> layout = {
-        {&M::mnuPupLookupCad, "查看该点在地形图上的位置[&F]", "", &M::mnuPupLookupCadClick},
-        {&M::mnuPupHandInert, "在CAD中手动取点[&H]", "", &M::mnuHandGetClick},
+        {Own<&M::mnuPupLookupCad>, "查看该点在地形图上的位置[&F]", "", &M::mnuPupLookupCadClick},
+        {Own<&M::mnuPupHandInert>, "在CAD中手动取点[&H]", "", &M::mnuHandGetClick},
         kSeparator,
-        {&M::mnuPupAddCliff, "在点后添加陡崖陡坎[&C]", "", &M::mnuAddCliffClick},
-        {&M::mnuPupAddPoint, "根据平距高程输入地形点[&I]", "", &M::mnuAddPointClick},
+        {Own<&M::mnuPupAddCliff>, "在点后添加陡崖陡坎[&C]", "", &M::mnuAddCliffClick},
+        {Own<&M::mnuPupAddPoint>, "根据平距高程输入地形点[&I]", "", &M::mnuAddPointClick},
         kSeparator,
-        {&M::mnupupDeleteSelect, "删除选中的记录[&S]", "", &M::mnuDeleteSelectClick},
+        {Own<&M::mnupupDeleteSelect>, "删除选中的记录[&S]", "", &M::mnuDeleteSelectClick},
     };
     return layout;
 }
@@ -169,7 +190,7 @@ constexpr int kPreviewHeight = 240;
 // A menu item that shows and runs Item, which takes the caption and keys.
 TMenuItem* AddCommandItem(TfrmMain& Main, TComponent* Menu, TMenuItem* Parent, const TMenuEntry& Entry)
 {
-    TCommandItem& item = Main.*Entry.Item;
+    TCommandItem& item = Entry.Item(Main);
     auto* menuItem = new TMenuItem(Menu);
     item.SetCaption(Entry.Caption);
     item.SetShortCut(TextToShortCut(Entry.ShortCut));
@@ -195,7 +216,7 @@ void AddMenuEntries(TfrmMain& Main, TComponent* Menu, TMenuItem* Parent, const s
 // One item of the navigation bar: its command item, caption and the handler
 // it shares with the menu (none: the item runs nothing).
 struct TNavEntry {
-    TCommandItem TfrmMain::*Item;
+    TItemOf Item;
     const char* Caption;
     void (TfrmMain::*Click)(TObject*) = nullptr;
 };
@@ -207,7 +228,7 @@ struct TNavGroup {
     const char* Caption;
     bool Visible;
     std::vector<TNavEntry> Entries;
-    TCommandItem TfrmMain::*Shown = nullptr;
+    TItemOf Shown = nullptr;
 };
 
 const std::vector<TNavGroup>& NavigationLayout()
@@ -215,34 +236,34 @@ const std::vector<TNavGroup>& NavigationLayout()
     using M = TfrmMain;
     static const std::vector<TNavGroup> layout = {
         {"bgWork", "工程管理", true, {
-             {&M::nbWorkDir, "工程目录", &M::mnuChangeDirClick},
-             {&M::nbWorkInfo, "工程信息"},
-             {&M::nbWorkViewSection, "剖面数据视图", &M::mnuViewSectionClick},
-             {&M::nbWorkViewHistogram, "钻孔数据视图", &M::mnuViewHistogramClick},
-             {&M::nbWorkViewDongtan, "动探数据视图", &M::mnuViewDongtanClick},
+             {Own<&M::nbWorkDir>, "工程目录", &M::mnuChangeDirClick},
+             {Own<&M::nbWorkInfo>, "工程信息"},
+             {Own<&M::nbWorkViewSection>, "剖面数据视图", &M::mnuViewSectionClick},
+             {Own<&M::nbWorkViewHistogram>, "钻孔数据视图", &M::mnuViewHistogramClick},
+             {Own<&M::nbWorkViewDongtan>, "动探数据视图", &M::mnuViewDongtanClick},
          }},
         {"bgSection", "剖面视图", true, {
-             {&M::nbSectionLinkCAD, "链接CAD", &M::mnuLinkCADClick},
-             {&M::nbSectionSelectLine, "选择剖面线", &M::mnuSelectPlineClick},
-             {&M::nbSectionAutoGetPoint, "自动切取剖面", &M::mnuAutoGetClick},
-             {&M::nbSectionHandGetPoint, "手动切取剖面", &M::mnuHandGetClick},
-             {&M::nbSectionSaveData, "保存剖面数据", &M::mnuSaveClick},
-             {&M::nbSectionPlotCAD, "绘制剖面图", &M::mnuPlotClick},
-             {&M::nbSectionManage, "剖面数据管理", &M::mnuManageSectionClick},
-         }, &M::bgSection},
+             {Own<&M::nbSectionLinkCAD>, "链接CAD", &M::mnuLinkCADClick},
+             {Own<&M::nbSectionSelectLine>, "选择剖面线", &M::mnuSelectPlineClick},
+             {Own<&M::nbSectionAutoGetPoint>, "自动切取剖面", &M::mnuAutoGetClick},
+             {Own<&M::nbSectionHandGetPoint>, "手动切取剖面", &M::mnuHandGetClick},
+             {Own<&M::nbSectionSaveData>, "保存剖面数据", &M::mnuSaveClick},
+             {Own<&M::nbSectionPlotCAD>, "绘制剖面图", &M::mnuPlotClick},
+             {Own<&M::nbSectionManage>, "剖面数据管理", &M::mnuManageSectionClick},
+         }, Own<&M::bgSection>},
         {"bgHistogram", "钻孔视图", false, {
-             {&M::nbHistogramAdd, "增加钻孔", &M::mnuHistogramAddClick},
-             {&M::nbHistogramDel, "删除钻孔", &M::mnuHistogramDelClick},
-             {&M::nbHistogramEdit, "修改钻孔...", &M::mnuHistogramEditClick},
-             {&M::nbHistogramCalc, "钻孔统计", &M::mnuHistogramCalcClick},
-             {&M::nbHistogramPlotCAD, "绘制钻孔柱状图", &M::mnuHistogramPlotClick},
-         }, &M::bgHistogram},
+             {Bore<&TBoreholeCommands::nbHistogramAdd>, "增加钻孔", &M::mnuHistogramAddClick},
+             {Bore<&TBoreholeCommands::nbHistogramDel>, "删除钻孔", &M::mnuHistogramDelClick},
+             {Bore<&TBoreholeCommands::nbHistogramEdit>, "修改钻孔...", &M::mnuHistogramEditClick},
+             {Bore<&TBoreholeCommands::nbHistogramCalc>, "钻孔统计", &M::mnuHistogramCalcClick},
+             {Bore<&TBoreholeCommands::nbHistogramPlotCAD>, "绘制钻孔柱状图", &M::mnuHistogramPlotClick},
+         }, Bore<&TBoreholeCommands::bgHistogram>},
         {"bgDongTan", "动探视图", false, {
-             {&M::nbDongtanAdd, "增加探孔", &M::mnuDongtanAddClick},
-             {&M::nbDongtanDel, "删除当前探孔", &M::mnuDongtanDelClick},
-             {&M::nbDongtanEdit, "修改当前动探孔数据", &M::mnuDongtanEditClick},
-             {&M::nbDongtanInport, "导入旧版程序", &M::mnuDPTInportClick},
-         }, &M::bgDongTan},
+             {Dpt<&TDptCommands::nbDongtanAdd>, "增加探孔", &M::mnuDongtanAddClick},
+             {Dpt<&TDptCommands::nbDongtanDel>, "删除当前探孔", &M::mnuDongtanDelClick},
+             {Dpt<&TDptCommands::nbDongtanEdit>, "修改当前动探孔数据", &M::mnuDongtanEditClick},
+             {Dpt<&TDptCommands::nbDongtanInport>, "导入旧版程序", &M::mnuDPTInportClick},
+         }, Dpt<&TDptCommands::bgDongTan>},
     };
     return layout;
 }
@@ -252,8 +273,8 @@ const std::vector<TNavEntry>& UngroupedNavigationItems()
 {
     using M = TfrmMain;
     static const std::vector<TNavEntry> items = {
-        {&M::nbSectionNewFile, "新建剖面", &M::mnuNewClick},
-        {&M::nbSectionInput, "输入测量断面数据", &M::mnuInputSectionClick},
+        {Own<&M::nbSectionNewFile>, "新建剖面", &M::mnuNewClick},
+        {Own<&M::nbSectionInput>, "输入测量断面数据", &M::mnuInputSectionClick},
     };
     return items;
 }
@@ -261,7 +282,7 @@ const std::vector<TNavEntry>& UngroupedNavigationItems()
 // A navigation item showing and running Entry's command item.
 TdxNavBarItem* AddNavigationItem(TfrmMain& Main, TdxNavBar* Bar, const TNavEntry& Entry)
 {
-    TCommandItem& item = Main.*Entry.Item;
+    TCommandItem& item = Entry.Item(Main);
     item.SetCaption(Entry.Caption);
     if (auto click = Entry.Click) item.OnExecute = [&Main, click](TObject* Sender) { (Main.*click)(Sender); };
     TdxNavBarItem* navItem = Bar->GetItems()->Add();
@@ -286,7 +307,7 @@ void TfrmMain::BuildWindow()
     for (const TMenuDef& m : MainMenuLayout()) {
         TMenuItem* top = AddCommandItem(*this, MainMenu1, MainMenu1->GetItems(), {m.Item, m.Caption});
         AddMenuEntries(*this, MainMenu1, top, m.Entries);
-        if (m.Item == &TfrmMain::mnuList) ColumnMenu = top;
+        if (m.Item == Own<&TfrmMain::mnuList>) ColumnMenu = top;
     }
     SetMenu(MainMenu1);
     PopupMenu1 = new TPopupMenu(this);
@@ -321,7 +342,7 @@ void TfrmMain::BuildWindow()
         for (const TNavEntry& e : g.Entries) group->CreateLink(AddNavigationItem(*this, nbMain, e));
         group->SetVisible(g.Visible);
         if (!g.Shown) continue;
-        TCommandItem& shown = this->*g.Shown;
+        TCommandItem& shown = g.Shown(*this);
         shown.SetVisible(g.Visible);
         shown.OnChange = [group, &shown](TObject*) { group->SetVisible(shown.GetVisible()); };
     }

@@ -8,9 +8,10 @@
 #include "app/SetPlot.h"
 #include "app/Shared.h"
 #include "app/dbMd.h"
+#include "boreholes/BoreholeCommands.h"
+#include "boreholes/DptCommands.h"
 #include "dao/DaoDatabase.h"
 #include "dao/DaoTable.h"
-#include "platform/cadhost/RemoteDispatch.h"
 #include "platform/classes/IniFiles.h"
 #include "platform/classes/Streams.h"
 #include "platform/classes/Strings.h"
@@ -69,11 +70,8 @@ TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner)
     tableAutoInsert = NewMainTable(this, "tableAutoInsert", "AutoInsert");
     tableSection = NewMainTable(this, "tableSection", "SectionLine");
     dbQuery = NewMainTable(this, "dbQuery", "");
-    dbDongtan = NewMainTable(this, "dbDongtan", "Dongtan");
-    dbDongtan->BeforeDelete = [this](TDataSet* D) { dbDongtanBeforeDelete(D); };
-    dbDongtan->AfterDelete = [this](TDataSet* D) { dbDongtanAfterDelete(D); };
-    dbDongtan->OnDeleteError = [this](TDataSet*, EDatabaseError&, TDataAction&) { dbDongtanDeleteFailed(); };
-    dbDPTTest = NewMainTable(this, "dbDPTTest", "dbDongtanData");
+    Boreholes = std::make_unique<TBoreholeCommands>(*this);
+    TestHoles = std::make_unique<TDptCommands>(this, *this);
 
     OpenDialogSection = NewFileDialog<TOpenDialog>(this, "OpenDialogSection", "导入剖面数据文件",
                                                    "旧版洛凡数据文件格式(*.lvd)|*.lvd|旧版洛凡数据文件格式(*.sec)|*.sec", "");
@@ -101,8 +99,8 @@ TDaoDatabase* TfrmMain::DB() const
 
 void TfrmMain::SetDatabases()
 {
-    for (TDaoTable* t : {tableData, tableAutoInsert, tableSection, dbQuery, dbDongtan, dbDPTTest})
-        t->SetDatabase(dbMd->DB);
+    for (TDaoTable* t : {tableData, tableAutoInsert, tableSection, dbQuery}) t->SetDatabase(dbMd->DB);
+    TestHoles->SetDatabase(dbMd->DB);
 }
 
 // ---- life cycle ----------------------------------------------------------------------------
@@ -122,7 +120,7 @@ void TfrmMain::FormCreate(TObject*)
     dbMd = new TdbMd(Application);
     SetDatabases();
     for (TCommandItem* item : {&mnuSection, &mnuData, &mnuOption, &mnuList, &mnuViewHistogram, &mnuViewSection,
-                               &mnuViewDongtan, &mnuHistogram, &mnuDongTan, &nbWorkViewHistogram, &nbWorkViewDongtan,
+                               &mnuViewDongtan, &Boreholes->mnuHistogram, &TestHoles->mnuDongTan, &nbWorkViewHistogram, &nbWorkViewDongtan,
                                &nbWorkViewSection, &nbSectionLinkCAD, &nbWorkInfo})
         item->SetEnabled(false);
     RockSoilNames.reset(LoadRockSoilNames());
@@ -203,31 +201,6 @@ int TfrmMain::AskYesNoCancel(const String& Text)
 }
 
 // ---- command state ---------------------------------------------------------------------------
-
-bool TCommandItem::Execute()
-{
-    const bool ran = TCustomAction::Execute();
-    // Puts to the drawing program go without waiting for their answers; the
-    // command is over, so those still owed are read now and a failure among
-    // them reaches the person like any error the command left unhandled.
-    if (ran) SettleRemoteCalls();
-    return ran;
-}
-
-void SetCommandsEnabled(std::initializer_list<TCommandItem*> Items, bool Value)
-{
-    for (TCommandItem* item : Items) item->SetEnabled(Value);
-}
-
-void SetCommandsVisible(std::initializer_list<TCommandItem*> Items, bool Value)
-{
-    for (TCommandItem* item : Items) item->SetVisible(Value);
-}
-
-void SetCommandsChecked(std::initializer_list<TCommandItem*> Items, bool Value)
-{
-    for (TCommandItem* item : Items) item->SetChecked(Value);
-}
 
 int TfrmMain::PointCount()
 {

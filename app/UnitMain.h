@@ -13,14 +13,17 @@
 #include <ostream>
 #include <vector>
 
+#include "app/CommandItem.h"
+#include "app/MainHost.h"
 #include "app/SectionTypes.h"
 #include "app/Settings.h"
-#include "platform/controls/ActnList.h"
 #include "platform/controls/Forms.h"
 #include "platform/ole/Variant.h"
 
 class TDaoDatabase;
+class TBoreholeCommands;
 class TDaoTable;
+class TDptCommands;
 class TSetPlotWizard;
 class THandKeyInput;
 class TDataSet;
@@ -44,23 +47,6 @@ class TDataSource;
 class TcxGrid;
 class TcxGridDBTableView;
 class TcxGridDBColumn;
-enum class TLogLayout;
-
-// One command of a menu, navigation or popup item: the state the item
-// shows, pushed to it (and to any other control linked) as it changes; a
-// click on a linked control runs its OnExecute.
-class TCommandItem : public TCustomAction {
-public:
-    TCommandItem() : TCustomAction(nullptr) {}
-    // Runs the command; once it has ended, an error the drawing program
-    // answered to a put the command made last is raised from it.
-    bool Execute() override;
-};
-
-// One state of several command items at once.
-void SetCommandsEnabled(std::initializer_list<TCommandItem*> Items, bool Value);
-void SetCommandsVisible(std::initializer_list<TCommandItem*> Items, bool Value);
-void SetCommandsChecked(std::initializer_list<TCommandItem*> Items, bool Value);
 
 // A text the main window shows (a label, a panel's caption, a status panel):
 // assigned like a string and pushed at once to the control showing it.
@@ -102,7 +88,7 @@ struct TColumnMenuItem {
     bool Checked = false;
 };
 
-class TfrmMain : public TForm {
+class TfrmMain : public TForm, public TMainHost {
 public:
     explicit TfrmMain(TComponent* AOwner);
     ~TfrmMain() override;
@@ -115,8 +101,8 @@ public:
     // A box captioned with the application's title. Kind '?' Yes/No/Cancel,
     // 'E' OK with a warning, 'I' OK with information, 'Q' Yes/No with No as
     // default; any other kind shows nothing and answers IDCANCEL.
-    int MsgBox(const String& Text, char Kind);
-    int AskYesNo(const String& Text);
+    int MsgBox(const String& Text, char Kind) override;
+    int AskYesNo(const String& Text) override;
     int AskYesNoCancel(const String& Text);
     void UpdateCommandState();
     void ResetSection();
@@ -142,7 +128,6 @@ public:
     TCommandItem mnuOption, mnuOptionSetUnit, mnuOptionSetExport, mnuSetMap, mnuSetPlot, mnuOptionAutoCalcH,
         mnuOptionAutoInsert, mnuOptionAutoAddText, mnuOptionAutoFilter, mnuRegSectionFile;
     TCommandItem mnuList;
-    TCommandItem mnuHistogram, mnuDongTan;
     TCommandItem mnuHelp, mnuHelpTutorial, mnuHelpAbout, mnuLinkMyWebSite, mnuSendMail, N10;
     TCommandItem N26;
     // Navigation bar items.
@@ -158,6 +143,7 @@ public:
     TDaoTable* tableAutoInsert = nullptr;
     TDaoTable* tableSection = nullptr;
     TDaoTable* dbQuery = nullptr;
+    TDaoTable& StatementQuery() override { return *dbQuery; }
 
     // ==== Project ==========================================================================
     void mnuChangeDirClick(TObject* Sender);
@@ -399,67 +385,39 @@ public:
     TOpenDialog* OpenDialog1 = nullptr;
 
     // ==== Boreholes ========================================================================
-    TCommandItem nbHistogramAdd, nbHistogramDel, nbHistogramEdit, nbHistogramCalc, nbHistogramPlotCAD;
-    TCommandItem mnuHistogramDel, mnuHistogramEdit, mnuHistogramCalc, mnuHistogramPlot;
-    TCommandItem mnuHistogramAdd, mnuHistogramClearAll, mnuHistogramInport, mnuHistogramExport, mnuHistogramExportTest;
-    void UpdateBoreholeCommands();
+    // The boreholes' work: their commands, view and exchange files. Each
+    // handler here runs the command of the same name there.
+    std::unique_ptr<TBoreholeCommands> Boreholes;
     void mnuHistogramClearAllClick(TObject* Sender);
     void mnuHistogramCalcClick(TObject* Sender);
     void mnuHistogramPlotClick(TObject* Sender);
-    // The log command's body for one layout: checks, the target drawing, the
-    // scale and frame, the script.
-    void PlotLog(TLogLayout Layout);
-    // The edit window for a new borehole, and for the current one.
     void mnuHistogramAddClick(TObject* Sender);
     void mnuHistogramEditClick(TObject* Sender);
     void mnuHistogramDelClick(TObject* Sender);
-    // The point grid's Memo button: a borehole picked for the current point.
-    void PickBoreholeForPoint();
-    // Exchange files and the hydrological-test sheet.
-    bool ImportReplaceExisting = false;
     void mnuHistogramExportClick(TObject* Sender);
     void mnuHistogramInportClick(TObject* Sender);
     void mnuHistogramExportTestClick(TObject* Sender);
-    // 1 go on, 0 skip, 2 failed.
-    int ConfirmBoreholeImport(const String& Number);
-    // One file each, in one transaction: true on success.
-    bool ImportHdbFile(TCustomIniFile& Ini, const String& Number);
-    bool ImportZhuFile(TCustomIniFile& Ini, const String& Number);
+    // The point grid's Memo button: a borehole picked for the current point.
+    void PickBoreholeForPoint();
 
     // ==== Penetration tests ================================================================
-    TDaoTable* dbDongtan = nullptr;      // Dongtan, the test holes
-    TDaoTable* dbDPTTest = nullptr;      // every reading
-    TCommandItem nbDongtanAdd, nbDongtanDel, nbDongtanEdit, nbDongtanInport;
-    TCommandItem mnuDongtanDel, mnuDongtanEdit, mnuDongtanClear;
-    TCommandItem mnuDongtanAdd, mnuDPTExport, mnuDPTInport;
-    String DeletedDptNumber;
-    bool DptDeleteOpen = false;          // the delete's transaction is open
-    void UpdateDptCommands();
+    // The test holes' work: their table, commands and view. Each handler
+    // here runs the command of the same name there.
+    std::unique_ptr<TDptCommands> TestHoles;
     void mnuDongtanAddClick(TObject* Sender);
     void mnuDongtanEditClick(TObject* Sender);
     void mnuDongtanDelClick(TObject* Sender);
     void mnuDongtanClearClick(TObject* Sender);
-    void dbDongtanBeforeDelete(TDataSet* DataSet);
-    void dbDongtanAfterDelete(TDataSet* DataSet);
-    void dbDongtanDeleteFailed();
     void mnuDPTExportClick(TObject* Sender);
     void mnuDPTInportClick(TObject* Sender);
-    // 0 new, 1 replace (agreed), 2 failed, 3 the replacement declined.
-    int ConfirmDptImport(const String& Number);
-    bool ImportDtdFile(const String& FileName);
 
     // ==== Data views =======================================================================
-    TCommandItem bgSection, bgHistogram, bgDongTan;
+    // The section view's group; the borehole and test-hole groups are theirs.
+    TCommandItem bgSection;
     void mnuViewHistogramClick(TObject* Sender);
     void mnuViewDongtanClick(TObject* Sender);
     // The borehole view and the test-hole view, made by BuildWindow.
     void BuildDataViews();
-    TDataSource* DataSourceHistogram = nullptr;
-    TDataSource* DataSourceDongtan = nullptr;
-    TcxGrid* cxGrid2 = nullptr;
-    TcxGridDBTableView* cxGrid2DBTableView1 = nullptr;   // the boreholes
-    TcxGrid* cxGrid3 = nullptr;
-    TcxGridDBTableView* cxGrid3DBTableView1 = nullptr;   // the test holes
 
 private:
     void BuildSectionView();

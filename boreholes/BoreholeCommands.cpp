@@ -1,19 +1,24 @@
-// The main window's borehole commands: enabling, clearing all boreholes, the
-// borehole list and the borehole-log command with its two layouts.
+// The borehole commands: enabling, clearing all boreholes, the borehole
+// list, the borehole-log command with its two layouts, and opening the
+// boreholes for their view.
+#include "boreholes/BoreholeCommands.h"
+
 #include <cmath>
 #include <memory>
 
+#include "app/MainHost.h"
 #include "app/Shared.h"
-#include "app/UnitMain.h"
 #include "app/dbMd.h"
 #include "boreholes/BoreholeChecks.h"
 #include "boreholes/BoreholeData.h"
+#include "boreholes/BoreholeFields.h"
 #include "boreholes/BoreholeRecord.h"
 #include "boreholes/LogScript.h"
 #include "boreholes/UnitHistogramSelectPlotStyle.h"
 #include "dao/DaoDatabase.h"
 #include "dao/DaoTable.h"
 #include "platform/classes/Strings.h"
+#include "platform/controls/Forms.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
@@ -27,7 +32,9 @@ bool IsNumber(const String& Text) { return IsNumberText(Text); }
 
 }  // namespace
 
-void TfrmMain::UpdateBoreholeCommands()
+TBoreholeCommands::TBoreholeCommands(TMainHost& AHost) : Host(AHost) {}
+
+void TBoreholeCommands::UpdateBoreholeCommands()
 {
     const bool any = dbMd->dbBasic->GetActive() && !dbMd->dbBasic->IsEmpty();
     for (TCommandItem* item : {&nbHistogramDel, &nbHistogramEdit, &nbHistogramCalc, &nbHistogramPlotCAD, &mnuHistogramDel,
@@ -35,29 +42,30 @@ void TfrmMain::UpdateBoreholeCommands()
         item->SetEnabled(any);
 }
 
-void TfrmMain::mnuHistogramClearAllClick(TObject*)
+void TBoreholeCommands::mnuHistogramClearAllClick(TObject*)
 {
-    if (AskYesNo("警告！\r\r确定要清除当前钻孔的所有相关数据吗？") != IDYES) return;
+    if (Host.AskYesNo("警告！\r\r确定要清除当前钻孔的所有相关数据吗？") != IDYES) return;
     try {
         // One transaction: a failure part-way leaves every table as it was,
         // so no detail rows outlive their borehole for a later borehole of
         // that number to inherit.
         dbMd->DB->BeginTrans();
         auto rollback = guard::on_failure([] { dbMd->DB->RollbackTrans(); });
+        TDaoTable& query = Host.StatementQuery();
         for (const char* sql : {"Delete * from Histogram", "Delete * From dbBedInfo", "Delete * From dbHydrology",
                                 "Delete * From dbRQD", "Delete * From dbSample", "Delete * From dbSPT"}) {
-            dbQuery->Close();
-            dbQuery->ExecSQL(sql);
+            query.Close();
+            query.ExecSQL(sql);
         }
         dbMd->DB->CommitTrans();
     } catch (const Exception& e) {
-        MsgBox("错误：无法清除钻孔数据！\r\r描述：" + e.Message, 'E');
+        Host.MsgBox("错误：无法清除钻孔数据！\r\r描述：" + e.Message, 'E');
     }
     Quietly([] { Reread(*dbMd->dbBasic); });
     UpdateBoreholeCommands();
 }
 
-void TfrmMain::mnuHistogramCalcClick(TObject*)
+void TBoreholeCommands::mnuHistogramCalcClick(TObject*)
 {
     std::vector<String> lines;
     try {
@@ -65,7 +73,7 @@ void TfrmMain::mnuHistogramCalcClick(TObject*)
                 [&](TDaoTable& t) { lines.push_back(S(t, "ZKNumber") + "\t" + FloatToStr(F(t, "Depth"))); });
         SaveScriptFile(lines, WorkDir + "/钻孔统计.Txt");
     } catch (const Exception& e) {
-        MsgBox("错误：无法保存钻孔统计文件！\r\r描述：" + e.Message, 'E');
+        Host.MsgBox("错误：无法保存钻孔统计文件！\r\r描述：" + e.Message, 'E');
     }
 }
 
@@ -88,7 +96,7 @@ TBoreholeLog ReadCurrentBorehole()
 
 }  // namespace
 
-void TfrmMain::PlotLog(TLogLayout Layout)
+void TBoreholeCommands::PlotLog(TLogLayout Layout)
 {
     const bool sl = Layout == TLogLayout::SL;
     const String failure = sl ? "无法生成正确的SL73.2-95标准柱状图文件脚本，请检查数据的正确！"
@@ -97,7 +105,7 @@ void TfrmMain::PlotLog(TLogLayout Layout)
         TBoreholeLog log = ReadCurrentBorehole();
         TBoreholeCheck check = CheckBorehole(log);
         if (!check.Message.empty()) {
-            MsgBox(check.Message, 'E');
+            Host.MsgBox(check.Message, 'E');
             return;
         }
         const String number = log.Header.ZKNumber;
@@ -105,46 +113,42 @@ void TfrmMain::PlotLog(TLogLayout Layout)
         // drawing as DXF under the .dxf name: that is the file already there.
         const String drawing = WorkDir + "/" + number + "工程地质柱状图.dxf";
         if (FileExists(drawing)) {
-            if (AskYesNo("钻孔:" + number + "\r\r的工程地质柱状图DWG文件已经存在，确定要重新绘制吗？") != IDYES) return;
+            if (Host.AskYesNo("钻孔:" + number + "\r\r的工程地质柱状图DWG文件已经存在，确定要重新绘制吗？") != IDYES) return;
             if (std::remove(drawing.c_str()) != 0) {
-                MsgBox("钻孔:" + number + "\r\r的工程地质柱状图DWG文件正在使用中，无法覆盖!\r\r请关闭后重新绘制", 'E');
+                Host.MsgBox("钻孔:" + number + "\r\r的工程地质柱状图DWG文件正在使用中，无法覆盖!\r\r请关闭后重新绘制", 'E');
                 return;
             }
         }
-        LogDepth = check.LogDepth;
-        LogScaleFactor = check.ScaleFactor;
-        LogAltitude = log.Header.Altitude;
-        LogBedrockDepth = log.Header.HaveRock ? log.Header.Bedrock : -1;
         log.ScaleFactor = check.ScaleFactor;
         log.LogDepth = check.LogDepth;
-        const double length = log.Header.Depth * LogScaleFactor;
+        const double length = log.Header.Depth * check.ScaleFactor;
         int stretch = 0;
         if (length > (sl ? 322 : 332)) {
-            if (AskYesNo("绘制出的钻孔柱状图将超出 A3 图框，建议更改绘图比例\r\r是/否 要强制程序绘图？") != IDYES) return;
+            if (Host.AskYesNo("绘制出的钻孔柱状图将超出 A3 图框，建议更改绘图比例\r\r是/否 要强制程序绘图？") != IDYES) return;
             stretch = static_cast<int>(std::nearbyint(length));
         }
         std::vector<String> pairs = check.Pairs, lines;
         String message = BuildLogScript(Layout, log, stretch, pairs, lines);
         if (!message.empty()) {
-            MsgBox(message, 'E');
+            Host.MsgBox(message, 'E');
             return;
         }
         SaveScriptFile(lines, ScriptFolder() + "钻孔柱状图脚本文件（Histogram）.scr");
         // The folder the script was written to, not the program's: that may be read-only.
         String folder = ScriptFolder();
         if (!sl && folder.size() > 1 && folder.back() == '/') folder.pop_back();
-        MsgBox(String(sl ? "成功生成SL73.2-95标准的柱状图脚本！" : "成功生成DL/T 5127-2001标准的柱状图脚本！") +
+        Host.MsgBox(String(sl ? "成功生成SL73.2-95标准的柱状图脚本！" : "成功生成DL/T 5127-2001标准的柱状图脚本！") +
                    "\r\r请在AutoCAD中运行:钻孔柱状图脚本文件（Histogram）.scr\r\r文件所在目录:" + folder,
                'I');
     } catch (const Exception&) {
-        MsgBox(failure, 'I');
+        Host.MsgBox(failure, 'I');
     }
 }
 
-void TfrmMain::mnuHistogramPlotClick(TObject*)
+void TBoreholeCommands::mnuHistogramPlotClick(TObject*)
 {
     if (!dbMd->dbBasic->GetActive() || dbMd->dbBasic->IsEmpty()) {
-        MsgBox("当前没有可供绘图的钻孔数据！", 'I');
+        Host.MsgBox("当前没有可供绘图的钻孔数据！", 'I');
         return;
     }
     std::unique_ptr<TfrmHistogramSelectPlotStyle> chooser(new TfrmHistogramSelectPlotStyle(Application));
@@ -153,7 +157,14 @@ void TfrmMain::mnuHistogramPlotClick(TObject*)
     case 0: PlotLog(TLogLayout::SL); break;
     case 1: PlotLog(TLogLayout::DL); break;
     default:
-        MsgBox("提示：无法绘制此类格式的柱状图！\r\r此格式的柱状图正在开发之中，请留意作者网站上的新版本。", 'I');
+        Host.MsgBox("提示：无法绘制此类格式的柱状图！\r\r此格式的柱状图正在开发之中，请留意作者网站上的新版本。", 'I');
         break;
     }
+}
+
+void TBoreholeCommands::OpenView()
+{
+    if (!dbMd->dbBasic->GetActive()) OpenWithLooks(*dbMd->dbBasic);
+    dbMd->dbBasic->EnableControls();
+    if (!dbMd->QueryBedInfo->GetActive()) OpenWithLooks(*dbMd->QueryBedInfo);
 }

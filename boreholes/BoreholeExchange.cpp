@@ -9,11 +9,13 @@
 
 #include "app/IniFileCheck.h"
 #include "app/MainHandlers.h"
+#include "app/MainHost.h"
 #include "app/Shared.h"
-#include "app/UnitMain.h"
 #include "app/dbMd.h"
+#include "boreholes/BoreholeCommands.h"
 #include "boreholes/BoreholeData.h"
 #include "boreholes/BoreholeRecord.h"
+#include "boreholes/DptCommands.h"
 #include "boreholes/ExchangeFiles.h"
 #include "boreholes/ExchangeLayout.h"
 #include "boreholes/HydrologySheet.h"
@@ -136,11 +138,11 @@ void AppendRows(const TBoreholeFile& f, const String& Number)
 
 // ---- boreholes ------------------------------------------------------------------------------
 
-void TfrmMain::mnuHistogramExportClick(TObject*)
+void TBoreholeCommands::mnuHistogramExportClick(TObject*)
 {
     TDaoTable& b = *dbMd->dbBasic;
     if (!b.GetActive() || b.IsEmpty()) {
-        MsgBox("当前没有可供导出的钻孔数据！", 'I');
+        Host.MsgBox("当前没有可供导出的钻孔数据！", 'I');
         return;
     }
     std::unique_ptr<TSaveDialog> dialog(new TSaveDialog(nullptr));
@@ -159,29 +161,29 @@ void TfrmMain::mnuHistogramExportClick(TObject*)
                                      "Select ZKNumber,Depth,Kinds From dbSample Where ZKNumber=",
                                      "Select * From dbHydrology Where ZKNumber="};
         std::map<String, std::string> images;
-        for (size_t i = 0; i < 5; ++i) images[kDetails[i].Section] = ImageOf(*dbQuery, statements[i] + n);
+        for (size_t i = 0; i < 5; ++i) images[kDetails[i].Section] = ImageOf(Host.StatementQuery(), statements[i] + n);
         SaveHdbFile(dialog->FileName, h, images);
-        MsgBox(h.ZKNumber + "钻孔数据导出完毕！", 'I');
+        Host.MsgBox(h.ZKNumber + "钻孔数据导出完毕！", 'I');
     } catch (const Exception& e) {
-        MsgBox("错误：无法导出钻孔数据！\r\r描述：" + e.Message, 'E');
+        Host.MsgBox("错误：无法导出钻孔数据！\r\r描述：" + e.Message, 'E');
     }
 }
 
-int TfrmMain::ConfirmBoreholeImport(const String& Number)
+int TBoreholeCommands::ConfirmBoreholeImport(const String& Number)
 {
     ImportReplaceExisting = false;
     try {
         if (StoredNumber("Histogram", "ZKNumber", Trim(Number)).empty()) return 1;
-        if (AskYesNo("注意：编号为 " + Number + " 的钻孔已存在！\r\r是/否替换为当前输入的数据！") != IDYES) return 0;
+        if (Host.AskYesNo("注意：编号为 " + Number + " 的钻孔已存在！\r\r是/否替换为当前输入的数据！") != IDYES) return 0;
         ImportReplaceExisting = true;
         return 1;
     } catch (const Exception& e) {
-        MsgBox("错误：无法导入钻孔！\r\r描述：" + e.Message, 'E');
+        Host.MsgBox("错误：无法导入钻孔！\r\r描述：" + e.Message, 'E');
         return 2;
     }
 }
 
-bool TfrmMain::ImportHdbFile(TCustomIniFile& Ini, const String& Number)
+bool TBoreholeCommands::ImportHdbFile(TCustomIniFile& Ini, const String& Number)
 {
     String number = Number;
     try {
@@ -200,7 +202,7 @@ bool TfrmMain::ImportHdbFile(TCustomIniFile& Ini, const String& Number)
             auto cancel = guard::on_failure([] { Quietly([] { dbMd->dbBasic->Cancel(); }); });
             WriteBoreholeHeader(*dbMd->dbBasic, h);
             dbMd->dbBasic->Post();
-            DeleteBoreholeDetails(*dbQuery, number);
+            DeleteBoreholeDetails(Host.StatementQuery(), number);
             if (packets) AppendRows(rows, number);
             else
                 for (const TDetailTable& d : kDetails)
@@ -208,12 +210,12 @@ bool TfrmMain::ImportHdbFile(TCustomIniFile& Ini, const String& Number)
         });
         return true;
     } catch (const Exception& e) {
-        MsgBox("错误：无法导入钻孔！" + number + "\r\r描述：" + e.Message, 'E');
+        Host.MsgBox("错误：无法导入钻孔！" + number + "\r\r描述：" + e.Message, 'E');
         return false;
     }
 }
 
-bool TfrmMain::ImportZhuFile(TCustomIniFile& Ini, const String& Number)
+bool TBoreholeCommands::ImportZhuFile(TCustomIniFile& Ini, const String& Number)
 {
     String number = Number;
     try {
@@ -224,17 +226,17 @@ bool TfrmMain::ImportZhuFile(TCustomIniFile& Ini, const String& Number)
             auto cancel = guard::on_failure([] { Quietly([] { dbMd->dbBasic->Cancel(); }); });
             WriteBoreholeHeader(*dbMd->dbBasic, f.Header);
             dbMd->dbBasic->Post();
-            DeleteBoreholeDetails(*dbQuery, number);
+            DeleteBoreholeDetails(Host.StatementQuery(), number);
             AppendRows(f, number);
         });
         return true;
     } catch (const Exception& e) {
-        MsgBox("错误：无法导入钻孔！" + number + "\r\r描述：" + e.Message, 'E');
+        Host.MsgBox("错误：无法导入钻孔！" + number + "\r\r描述：" + e.Message, 'E');
         return false;
     }
 }
 
-void TfrmMain::mnuHistogramInportClick(TObject*)
+void TBoreholeCommands::mnuHistogramInportClick(TObject*)
 {
     std::unique_ptr<TOpenDialog> dialog(new TOpenDialog(nullptr));
     dialog->Title = "导入钻孔数据文件";
@@ -256,12 +258,12 @@ void TfrmMain::mnuHistogramInportClick(TObject*)
         try {
             ini = LoadExchangeFile(file);
         } catch (const Exception& e) {
-            MsgBox("错误：无法导入钻孔！\r\r描述：" + e.Message, 'E');
+            Host.MsgBox("错误：无法导入钻孔！\r\r描述：" + e.Message, 'E');
             continue;
         }
         const String number = Trim(ini->ReadString("BASIC", "Number", ""));
         if (number.empty()) {
-            MsgBox("错误：文件" + ExtractFileName(file) + "没有钻孔编号！", 'I');
+            Host.MsgBox("错误：文件" + ExtractFileName(file) + "没有钻孔编号！", 'I');
             continue;
         }
         const bool zhu = UpperCase(ExtractFileExt(file)) == ".ZHU";
@@ -271,7 +273,7 @@ void TfrmMain::mnuHistogramInportClick(TObject*)
             if (zhu) CheckZhuLayout(*ini);
             else CheckHdbLayout(*ini);
         } catch (const Exception& e) {
-            MsgBox("错误：无法导入钻孔！" + number + "\r\r描述：" + e.Message, 'E');
+            Host.MsgBox("错误：无法导入钻孔！" + number + "\r\r描述：" + e.Message, 'E');
             continue;
         }
         if (ConfirmBoreholeImport(number) != 1) continue;
@@ -298,15 +300,15 @@ String HydrologyWorkbookTitle(const std::vector<THydrologySheetRow>& Rows)
 
 }  // namespace
 
-void TfrmMain::mnuHistogramExportTestClick(TObject*)
+void TBoreholeCommands::mnuHistogramExportTestClick(TObject*)
 {
     if (!dbMd->dbBasic->GetActive() || dbMd->dbBasic->IsEmpty()) {
-        MsgBox("当前没有可供导出的钻孔数据！", 'I');
+        Host.MsgBox("当前没有可供导出的钻孔数据！", 'I');
         return;
     }
     Variant excel;
     if (!AttachSpreadsheet(excel)) {
-        MsgBox("错误，当前系统未安装Excel程序！", 'E');
+        Host.MsgBox("错误，当前系统未安装Excel程序！", 'E');
         return;
     }
     TCursorScope hourglass(crHourGlass);
@@ -323,20 +325,20 @@ void TfrmMain::mnuHistogramExportTestClick(TObject*)
                 });
         FillHydrologySheet(excel.Get("ActiveSheet"), rows);
         const String file = SaveWorkbookInProject(excel, HydrologyWorkbookTitle(rows));
-        if (!file.empty()) MsgBox("操作完成！所有数据均已导出到文件：\r\r" + file, 'I');
+        if (!file.empty()) Host.MsgBox("操作完成！所有数据均已导出到文件：\r\r" + file, 'I');
     } catch (const Exception& e) {
         DiscardWorkbook(excel);
-        MsgBox("错误，程序无法将数据导出为Excel文件！\r\r描述：" + e.Message, 'E');
+        Host.MsgBox("错误，程序无法将数据导出为Excel文件！\r\r描述：" + e.Message, 'E');
     }
     ShowSpreadsheet(excel);
 }
 
 // ---- test holes ------------------------------------------------------------------------------
 
-void TfrmMain::mnuDPTExportClick(TObject*)
+void TDptCommands::mnuDPTExportClick(TObject*)
 {
     if (!dbDongtan->GetActive() || dbDongtan->IsEmpty()) {
-        MsgBox("当前没有可供导出的触探孔数据！", 'I');
+        Host.MsgBox("当前没有可供导出的触探孔数据！", 'I');
         return;
     }
     std::unique_ptr<TSaveDialog> dialog(new TSaveDialog(nullptr));
@@ -349,29 +351,29 @@ void TfrmMain::mnuDPTExportClick(TObject*)
     try {
         const TDptHole h = ReadDptHeader(*dbDongtan);
         const std::string image =
-            ImageOf(*dbQuery, "Select * From dbDongtanData Where DTNumber=" + SqlText(h.DTNumber));
+            ImageOf(Host.StatementQuery(), "Select * From dbDongtanData Where DTNumber=" + SqlText(h.DTNumber));
         SaveDtdFile(dialog->FileName, h, image);
-        MsgBox(h.DTNumber + "触探孔数据导出完毕！", 'I');
+        Host.MsgBox(h.DTNumber + "触探孔数据导出完毕！", 'I');
     } catch (const Exception& e) {
-        MsgBox("错误：无法导出触探孔数据！\r\r描述：" + e.Message, 'E');
+        Host.MsgBox("错误：无法导出触探孔数据！\r\r描述：" + e.Message, 'E');
     }
 }
 
-int TfrmMain::ConfirmDptImport(const String& Number)
+int TDptCommands::ConfirmDptImport(const String& Number)
 {
     ImportReplaceExisting = false;
     try {
         if (StoredNumber("Dongtan", "DTNumber", Number).empty()) return 0;
-        if (AskYesNo("注意：编号为 " + Number + " 的触探孔已存在！\r\r是/否替换为当前输入的数据！") != IDYES) return 3;
+        if (Host.AskYesNo("注意：编号为 " + Number + " 的触探孔已存在！\r\r是/否替换为当前输入的数据！") != IDYES) return 3;
         ImportReplaceExisting = true;
         return 1;
     } catch (const Exception& e) {
-        MsgBox("错误：无法导入触探孔！\r\r描述：" + e.Message, 'E');
+        Host.MsgBox("错误：无法导入触探孔！\r\r描述：" + e.Message, 'E');
         return 2;
     }
 }
 
-void TfrmMain::mnuDPTInportClick(TObject*)
+void TDptCommands::mnuDPTInportClick(TObject*)
 {
     std::unique_ptr<TOpenDialog> dialog(new TOpenDialog(nullptr));
     dialog->Title = "导入动探数据文件";
@@ -381,14 +383,14 @@ void TfrmMain::mnuDPTInportClick(TObject*)
     ImportDtdFile(dialog->FileName);
 }
 
-bool TfrmMain::ImportDtdFile(const String& FileName)
+bool TDptCommands::ImportDtdFile(const String& FileName)
 {
     String number;
     try {
         std::unique_ptr<TMemIniFile> ini = LoadExchangeFile(FileName);
         number = Trim(ini->ReadString("BASIC", "Numer", ""));
         if (number.empty()) {
-            MsgBox("错误：无法导入数据\r\r描述：文件无触探孔编号！", 'I');
+            Host.MsgBox("错误：无法导入数据\r\r描述：文件无触探孔编号！", 'I');
             return false;
         }
         CheckDtdLayout(*ini);
@@ -423,7 +425,7 @@ bool TfrmMain::ImportDtdFile(const String& FileName)
                 WriteDptHeader(*dbDongtan, hole, old.Scale.has_value(), old.TestType.has_value());
             }
             dbDongtan->Post();
-            ExecStatements(*dbQuery, {"Delete * From dbDongtanData Where dbDongtanData.DTNumber=" + SqlText(number)});
+            ExecStatements(Host.StatementQuery(), {"Delete * From dbDongtanData Where dbDongtanData.DTNumber=" + SqlText(number)});
             if (current) {
                 AppendSectionImage(FileName, DtdDetailSection, "dbDongtanData", "DTNumber", number, image);
             } else {
@@ -439,7 +441,7 @@ bool TfrmMain::ImportDtdFile(const String& FileName)
             }
         });
     } catch (const Exception& e) {
-        MsgBox("错误的文件格式，请确认你所选择的文件！\r\r错误描述:" + e.Message, 'E');
+        Host.MsgBox("错误的文件格式，请确认你所选择的文件！\r\r错误描述:" + e.Message, 'E');
         Quietly([this] { Reread(*dbDongtan); });
         UpdateDptCommands();
         return false;

@@ -1,13 +1,15 @@
-// The main window's borehole and test-hole views: a table view over the
-// boreholes and one over the test holes. What a change or a delete means
+// The borehole and test-hole views of the main window: a table view over
+// the boreholes and one over the test holes, each made by the object whose
+// commands it runs, on the page the main window gives it. What a change or a delete means
 // (the commands' state, the detail rows that go along) stays with the
 // datasets' handlers.
 #include "app/DataGrids.h"
 #include "app/Shared.h"
-#include "app/UnitMain.h"
 #include "app/dbMd.h"
+#include "boreholes/BoreholeCommands.h"
 #include "boreholes/BoreholeFields.h"
 #include "boreholes/BoreholeGrids.h"
+#include "boreholes/DptCommands.h"
 #include "boreholes/UnitDongTan.h"
 #include "dao/DaoTable.h"
 #include "platform/db/DataSource.h"
@@ -24,9 +26,9 @@ namespace {
 
 const std::vector<String> kScales5 = {"1:50", "1:100", "1:200", "1:500", "1:1000"};
 
-TDataSource* NewSource(TfrmMain& Main, const String& Name, TDataSet* DataSet)
+TDataSource* NewSource(TComponent* Owner, const String& Name, TDataSet* DataSet)
 {
-    auto* source = new TDataSource(&Main);
+    auto* source = new TDataSource(Owner);
     source->SetName(Name);
     source->SetDataSet(DataSet);
     return source;
@@ -34,15 +36,15 @@ TDataSource* NewSource(TfrmMain& Main, const String& Name, TDataSet* DataSet)
 
 // Below each borehole of View, its strata from the all-strata query, shown
 // as they are: the borehole window is where they change.
-void AddStrataLevel(TfrmMain& Main, TcxGridDBTableView* View)
+void AddStrataLevel(TBoreholeCommands& Commands, TComponent* Owner, TcxGridDBTableView* View)
 {
-    TcxGridLevel* level = View->GetLevel()->Add(&Main);
+    TcxGridLevel* level = View->GetLevel()->Add(Owner);
     level->SetName("cxGrid2Level2");
-    auto* strata = static_cast<TcxGridDBTableView*>(Main.cxGrid2->CreateView(ClassOf<TcxGridDBTableView>()));
+    auto* strata = static_cast<TcxGridDBTableView*>(Commands.cxGrid2->CreateView(ClassOf<TcxGridDBTableView>()));
     strata->SetName("cxGrid2DBTableView2");
     level->SetGridView(strata);
     TcxGridDBDataController* data = strata->GetDataController();
-    data->SetDataSource(NewSource(Main, "DataSourceBedInfo", dbMd->QueryBedInfo));
+    data->SetDataSource(NewSource(Owner, "DataSourceBedInfo", dbMd->QueryBedInfo));
     data->SetMasterKeyFieldNames("ZKNumber");
     data->SetDetailKeyFieldNames("ZKNumber");
     AddGridColumns(strata, {{"DHinfo", nullptr, {}, false}, {"FCdepth", nullptr, {}, false}, {"FCName", nullptr, {}, false}});
@@ -51,23 +53,21 @@ void AddStrataLevel(TfrmMain& Main, TcxGridDBTableView* View)
     strata->GetOptionsData()->SetAppending(false);
     strata->GetOptionsData()->SetDeleting(false);
     strata->GetOptionsView()->SetGroupByBox(false);
-    strata->SetOnDblClick([&Main](TObject* Sender) { Main.mnuHistogramEditClick(Sender); });
+    strata->SetOnDblClick([&Commands](TObject* Sender) { Commands.mnuHistogramEditClick(Sender); });
 }
 
 }  // namespace
 
-void TfrmMain::BuildDataViews()
+void TBoreholeCommands::BuildView(TComponent* Owner, TWinControl* Page)
 {
     KeepFieldLooks(*dbMd->dbBasic, "Histogram");
-    KeepFieldLooks(*dbDongtan, "Dongtan");
     KeepFieldLooks(*dbMd->QueryBedInfo, "dbBedInfo");
 
     // Every change of the boreholes may change what their commands can do.
-    DataSourceHistogram = NewSource(*this, "DataSourceHistogram", dbMd->dbBasic);
+    DataSourceHistogram = NewSource(Owner, "DataSourceHistogram", dbMd->dbBasic);
     DataSourceHistogram->OnDataChange = [this](TObject*, TField*) { UpdateBoreholeCommands(); };
-    DataSourceDongtan = NewSource(*this, "DataSourceDongtan", dbDongtan);
 
-    cxGrid2DBTableView1 = AddDBTableView(this, cxTabSheet2, "cxGrid2", "cxGrid2DBTableView1", DataSourceHistogram, &cxGrid2);
+    cxGrid2DBTableView1 = AddDBTableView(Owner, Page, "cxGrid2", "cxGrid2DBTableView1", DataSourceHistogram, &cxGrid2);
     TcxGridDBTableView* view = cxGrid2DBTableView1;
     view->GetDataController()->SetKeyFieldNames("ZKNumber");
     view->GetOptionsSelection()->SetMultiSelect(true);
@@ -90,10 +90,15 @@ void TfrmMain::BuildDataViews()
         {"PlotNumber"},
     });
     view->SetOnDblClick([this](TObject* Sender) { mnuHistogramEditClick(Sender); });
-    AddStrataLevel(*this, view);
+    AddStrataLevel(*this, Owner, view);
+}
 
-    cxGrid3DBTableView1 = AddDBTableView(this, cxTabSheet3, "cxGrid3", "cxGrid3DBTableView1", DataSourceDongtan, &cxGrid3);
-    view = cxGrid3DBTableView1;
+void TDptCommands::BuildView(TComponent* Owner, TWinControl* Page)
+{
+    KeepFieldLooks(*dbDongtan, "Dongtan");
+    DataSourceDongtan = NewSource(Owner, "DataSourceDongtan", dbDongtan);
+    cxGrid3DBTableView1 = AddDBTableView(Owner, Page, "cxGrid3", "cxGrid3DBTableView1", DataSourceDongtan, &cxGrid3);
+    TcxGridDBTableView* view = cxGrid3DBTableView1;
     view->GetDataController()->SetKeyFieldNames("DTNumber");
     view->GetOptionsView()->SetFooter(true);
     view->GetOptionsData()->SetAppending(true);

@@ -1,7 +1,9 @@
-// The main window's test-hole commands: enabling, deleting one hole or all,
-// and the three data views.
+// The test holes' commands: enabling, deleting one hole or all, and opening
+// them for their view.
+#include "boreholes/DptCommands.h"
+
+#include "app/MainHost.h"
 #include "app/Shared.h"
-#include "app/UnitMain.h"
 #include "app/dbMd.h"
 #include "boreholes/BoreholeData.h"
 #include "boreholes/BoreholeFields.h"
@@ -10,38 +12,64 @@
 #include "platform/db/Fields.h"
 #include "platform/rtl/ScopeGuard.h"
 
-void TfrmMain::UpdateDptCommands()
+namespace {
+
+TDaoTable* NewDptTable(TComponent* Owner, const char* Name, const char* TableName)
+{
+    auto* t = new TDaoTable(Owner);
+    t->SetName(Name);
+    t->SetTableName(TableName);
+    return t;
+}
+
+}  // namespace
+
+TDptCommands::TDptCommands(TComponent* Owner, TMainHost& AHost) : Host(AHost)
+{
+    dbDongtan = NewDptTable(Owner, "dbDongtan", "Dongtan");
+    dbDongtan->BeforeDelete = [this](TDataSet* D) { dbDongtanBeforeDelete(D); };
+    dbDongtan->AfterDelete = [this](TDataSet* D) { dbDongtanAfterDelete(D); };
+    dbDongtan->OnDeleteError = [this](TDataSet*, EDatabaseError&, TDataAction&) { dbDongtanDeleteFailed(); };
+    dbDPTTest = NewDptTable(Owner, "dbDPTTest", "dbDongtanData");
+}
+
+void TDptCommands::SetDatabase(TDaoDatabase* Database)
+{
+    for (TDaoTable* t : {dbDongtan, dbDPTTest}) t->SetDatabase(Database);
+}
+
+void TDptCommands::UpdateDptCommands()
 {
     const bool any = dbDongtan->GetActive() && !dbDongtan->IsEmpty();
     for (TCommandItem* item : {&nbDongtanDel, &nbDongtanEdit, &mnuDongtanDel, &mnuDongtanEdit, &mnuDongtanClear})
         item->SetEnabled(any);
 }
 
-void TfrmMain::mnuDongtanDelClick(TObject*)
+void TDptCommands::mnuDongtanDelClick(TObject*)
 {
     if (!dbDongtan->GetActive() || dbDongtan->IsEmpty()) return;
     try {
         dbDongtan->Delete();
     } catch (const EAbort&) {
     } catch (const Exception& e) {
-        MsgBox("错误：无法删除探孔！\r\r描述：" + e.Message, 'E');
+        Host.MsgBox("错误：无法删除探孔！\r\r描述：" + e.Message, 'E');
     }
 }
 
 // A hole and its readings go in one transaction: a failure leaves both, so
 // no readings outlive their hole for a later hole of that number to inherit.
-void TfrmMain::dbDongtanBeforeDelete(TDataSet* DataSet)
+void TDptCommands::dbDongtanBeforeDelete(TDataSet* DataSet)
 {
-    if (AskYesNo("请确定要删除该动探孔\r\r数据删除后将不可恢复，是/否继续？") != IDYES) Abort();
+    if (Host.AskYesNo("请确定要删除该动探孔\r\r数据删除后将不可恢复，是/否继续？") != IDYES) Abort();
     DeletedDptNumber = DataSet->FieldByName("DTNumber")->GetAsString();
     dbMd->DB->BeginTrans();
     DptDeleteOpen = true;
 }
 
-void TfrmMain::dbDongtanAfterDelete(TDataSet*)
+void TDptCommands::dbDongtanAfterDelete(TDataSet*)
 {
     auto rollback = guard::on_failure([this] { dbDongtanDeleteFailed(); });
-    ExecStatements(*dbQuery, {"Delete * From dbDongtanData Where DTnumber=" + SqlText(DeletedDptNumber)});
+    ExecStatements(Host.StatementQuery(), {"Delete * From dbDongtanData Where DTnumber=" + SqlText(DeletedDptNumber)});
     if (DptDeleteOpen) {
         DptDeleteOpen = false;
         dbMd->DB->CommitTrans();
@@ -49,7 +77,7 @@ void TfrmMain::dbDongtanAfterDelete(TDataSet*)
     UpdateDptCommands();
 }
 
-void TfrmMain::dbDongtanDeleteFailed()
+void TDptCommands::dbDongtanDeleteFailed()
 {
     if (!DptDeleteOpen) return;
     DptDeleteOpen = false;
@@ -57,43 +85,20 @@ void TfrmMain::dbDongtanDeleteFailed()
     Quietly([this] { Reread(*dbDongtan); });
 }
 
-void TfrmMain::mnuDongtanClearClick(TObject*)
+void TDptCommands::mnuDongtanClearClick(TObject*)
 {
-    if (AskYesNo("警告！\r\r确定要清除当前所有的动探孔数据吗？") != IDYES) return;
+    if (Host.AskYesNo("警告！\r\r确定要清除当前所有的动探孔数据吗？") != IDYES) return;
     try {
-        InTransaction([this] { ExecStatements(*dbQuery, {"Delete * from Dongtan", "Delete * From dbDongtanData"}); });
+        InTransaction([this] { ExecStatements(Host.StatementQuery(), {"Delete * from Dongtan", "Delete * From dbDongtanData"}); });
     } catch (const Exception& e) {
-        MsgBox("错误：无法清除探孔数据！\r\r描述：" + e.Message, 'E');
+        Host.MsgBox("错误：无法清除探孔数据！\r\r描述：" + e.Message, 'E');
     }
     Quietly([this] { Reread(*dbDongtan); });
     UpdateDptCommands();
 }
 
-// ---- views -----------------------------------------------------------------------------------
-
-void TfrmMain::mnuViewHistogramClick(TObject*)
+void TDptCommands::OpenView()
 {
-    SetActiveView(1);
-    if (!dbMd->dbBasic->GetActive()) OpenWithLooks(*dbMd->dbBasic);
-    dbMd->dbBasic->EnableControls();
-    if (!dbMd->QueryBedInfo->GetActive()) OpenWithLooks(*dbMd->QueryBedInfo);
-    bgSection.SetVisible(false);
-    SetCommandsEnabled({&mnuData, &mnuSection}, false);
-    bgHistogram.SetVisible(true);
-    mnuHistogram.SetEnabled(true);
-    bgDongTan.SetVisible(false);
-    mnuDongTan.SetEnabled(false);
-    UpdateBoreholeCommands();
-}
-
-void TfrmMain::mnuViewDongtanClick(TObject*)
-{
-    SetActiveView(2);
     if (!dbDongtan->GetActive()) OpenWithLooks(*dbDongtan);
     dbDongtan->EnableControls();
-    SetCommandsVisible({&bgHistogram, &bgSection}, false);
-    SetCommandsEnabled({&mnuHistogram, &mnuData, &mnuSection}, false);
-    bgDongTan.SetVisible(true);
-    mnuDongTan.SetEnabled(true);
-    UpdateDptCommands();
 }

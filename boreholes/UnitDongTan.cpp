@@ -5,12 +5,13 @@
 
 #include "app/MainHandlers.h"
 #include "app/Shared.h"
-#include "app/UnitMain.h"
+#include "app/MainHost.h"
 #include "app/dbMd.h"
 #include "boreholes/BoreholeChecks.h"
 #include "boreholes/BoreholeData.h"
 #include "boreholes/BoreholeFields.h"
 #include "boreholes/EditWindowParts.h"
+#include "boreholes/DptCommands.h"
 #include "boreholes/DptCorrection.h"
 #include "boreholes/UnitTJDT.h"
 #include "dao/DaoDatabase.h"
@@ -43,7 +44,8 @@ int TestTypeIndex(const String& Type)
 
 }  // namespace
 
-TfrmDongTan::TfrmDongTan(TComponent* AOwner) : TForm(AOwner), gridBeginDate(EncodeDate(2006, 4, 7))
+TfrmDongTan::TfrmDongTan(TComponent* AOwner, TDptCommands& ACommands)
+    : TForm(AOwner), Commands(ACommands), gridBeginDate(EncodeDate(2006, 4, 7))
 {
     SetCaption("动力触探孔数据");
     SetBorderStyle(bsDialog);
@@ -200,7 +202,7 @@ bool TfrmDongTan::SaveHole()
             return false;
         }
     }
-    TDaoTable& d = *frmMain->dbDongtan;
+    TDaoTable& d = *Commands.dbDongtan;
     try {
         dbTest->CheckBrowseMode();
         InTransaction([&] {
@@ -218,9 +220,9 @@ bool TfrmDongTan::SaveHole()
             RefuseMissingValues(d);
             d.Post();
             const String n = SqlText(number);
-            ExecStatements(*frmMain->dbQuery, {"Delete * From dbDongtanData Where DTNumber=" + n,
-                                               "Update dbDongtanDataEdit Set DTNumber=" + n,
-                                               "Insert INTO dbDongtanData SELECT * FROM dbDongtanDataEdit Order By Depth"});
+            ExecStatements(Commands.Host.StatementQuery(),
+                           {"Delete * From dbDongtanData Where DTNumber=" + n, "Update dbDongtanDataEdit Set DTNumber=" + n,
+                            "Insert INTO dbDongtanData SELECT * FROM dbDongtanDataEdit Order By Depth"});
         });
     } catch (const Exception& e) {
         Quietly([&d] { Reread(d); });
@@ -231,7 +233,7 @@ bool TfrmDongTan::SaveHole()
     DptEditKey = UpperCase(number);
     SetSaveEnabled(false);
     // A new hole can be edited and deleted at once.
-    frmMain->UpdateDptCommands();
+    Commands.UpdateDptCommands();
     return true;
 }
 
@@ -242,7 +244,7 @@ void TfrmDongTan::tbutClearClick(TObject*)
     if (ConfirmBox("你确定真的要清除探孔：" + Trim(gridZKNumber) + "的所有试验数据吗？") != IDYES) return;
     try {
         dbTest->Close();
-        ExecStatements(*frmMain->dbQuery, {"Delete * From dbDongtanDataEdit"});
+        ExecStatements(Commands.Host.StatementQuery(), {"Delete * From dbDongtanDataEdit"});
         dbTest->Open();
         SetSaveEnabled(true);
     } catch (const Exception& e) {
@@ -410,13 +412,13 @@ void TfrmDongTan::butToExcelClick(TObject*)
     ShowSpreadsheet(excel);
 }
 
-// ---- the main window's commands ----------------------------------------------------------------
+// ---- the commands that open it ----------------------------------------------------------------
 
 namespace {
 
-void ShowDptWindow(const std::function<void(TfrmDongTan&)>& Fill)
+void ShowDptWindow(TDptCommands& Commands, const std::function<void(TfrmDongTan&)>& Fill)
 {
-    std::unique_ptr<TfrmDongTan> w(new TfrmDongTan(Application));
+    std::unique_ptr<TfrmDongTan> w(new TfrmDongTan(Application, Commands));
     frmDongTan = w.get();
     auto forget = guard::on_exit([] {
         frmDongTan = nullptr;
@@ -428,32 +430,32 @@ void ShowDptWindow(const std::function<void(TfrmDongTan&)>& Fill)
 
 }  // namespace
 
-void TfrmMain::mnuDongtanAddClick(TObject*)
+void TDptCommands::mnuDongtanAddClick(TObject*)
 {
     try {
-        ExecStatements(*dbQuery, {"Delete * From dbDongtanDataEdit"});
+        ExecStatements(Host.StatementQuery(), {"Delete * From dbDongtanDataEdit"});
     } catch (const Exception& e) {
-        MsgBox("错误：无法新建探孔！\r\r描述：" + e.Message, 'E');
+        Host.MsgBox("错误：无法新建探孔！\r\r描述：" + e.Message, 'E');
         return;
     }
-    ShowDptWindow([](TfrmDongTan&) {});
+    ShowDptWindow(*this, [](TfrmDongTan&) {});
 }
 
-void TfrmMain::mnuDongtanEditClick(TObject*)
+void TDptCommands::mnuDongtanEditClick(TObject*)
 {
     if (!dbDongtan->GetActive() || dbDongtan->IsEmpty()) {
-        MsgBox("当前没有可供修改的钻孔数据！", 'I');
+        Host.MsgBox("当前没有可供修改的钻孔数据！", 'I');
         return;
     }
     TDptHole hole;
     try {
         hole = ReadDptHeader(*dbDongtan);
-        ExecStatements(*dbQuery, {"Delete * From dbDongtanDataEdit",
-                                  "Insert INTO dbDongtanDataEdit Select * FROM dbDongtanData Where DTNumber=" +
-                                      SqlText(hole.DTNumber) + " Order By Depth"});
+        ExecStatements(Host.StatementQuery(), {"Delete * From dbDongtanDataEdit",
+                                             "Insert INTO dbDongtanDataEdit Select * FROM dbDongtanData Where DTNumber=" +
+                                                 SqlText(hole.DTNumber) + " Order By Depth"});
     } catch (const Exception& e) {
-        MsgBox("错误：无法修改钻孔！\r\r描述：" + e.Message, 'E');
+        Host.MsgBox("错误：无法修改钻孔！\r\r描述：" + e.Message, 'E');
         return;
     }
-    ShowDptWindow([&](TfrmDongTan& w) { w.ShowHole(hole); });
+    ShowDptWindow(*this, [&](TfrmDongTan& w) { w.ShowHole(hole); });
 }

@@ -14,6 +14,7 @@
 class TDaoTable;
 class TDataSet;
 class TDataSource;
+class TDptCommands;
 class TChart;
 class TLineSeries;
 class TfrmTJDT;
@@ -27,8 +28,11 @@ class TEditRows;
 
 class TfrmDongTan : public TForm {
 public:
-    explicit TfrmDongTan(TComponent* AOwner);
+    // Commands are those that open the window: a save stores into their
+    // holes and their items follow it.
+    TfrmDongTan(TComponent* AOwner, TDptCommands& Commands);
     ~TfrmDongTan() override;
+    TDptCommands& Commands;
 
     // ---- the rows of the basic-data grid ----
     String gridZKNumber;

@@ -4,8 +4,9 @@
 
 #include "app/DatabaseFailure.h"
 #include "app/Shared.h"
-#include "app/UnitMain.h"
+#include "app/MainHost.h"
 #include "app/dbMd.h"
+#include "boreholes/BoreholeCommands.h"
 #include "boreholes/BoreholeData.h"
 #include "boreholes/BoreholeFields.h"
 #include "boreholes/BoreholeRecord.h"
@@ -21,7 +22,8 @@
 String EditBoreholeNumber, EditBoreholeKey;
 TfrmHistogramData* frmHistogramData = nullptr;
 
-TfrmHistogramData::TfrmHistogramData(TComponent* AOwner) : TForm(AOwner)
+TfrmHistogramData::TfrmHistogramData(TComponent* AOwner, TBoreholeCommands& ACommands)
+    : TForm(AOwner), Commands(ACommands)
 {
     SetCaption("编辑钻孔数据");
     SetBorderStyle(bsDialog);
@@ -197,7 +199,7 @@ bool TfrmHistogramData::SaveBorehole()
             // The thicknesses go into the scratch rows before they are copied,
             // so the stored strata and the files made from them hold them.
             SetLayerThicknesses();
-            StoreScratchRows(*frmMain->dbQuery, EditBoreholeNumber);
+            StoreScratchRows(Commands.Host.StatementQuery(), EditBoreholeNumber);
         });
     } catch (const Exception& e) {
         Quietly([] { Reread(*dbMd->dbBasic); });
@@ -206,7 +208,7 @@ bool TfrmHistogramData::SaveBorehole()
     }
     EditBoreholeKey = UpperCase(EditBoreholeNumber);
     SetSaveEnabled(false);
-    if (frmMain) frmMain->UpdateBoreholeCommands();
+    Commands.UpdateBoreholeCommands();
     return true;
 }
 
@@ -230,7 +232,7 @@ void TfrmHistogramData::tbutCancelClick(TObject*) { Close(); }
 
 void TfrmHistogramData::tbutPlotClick(TObject*)
 {
-    if (frmMain) frmMain->mnuHistogramPlotClick(this);
+    Commands.mnuHistogramPlotClick(this);
 }
 
 void TfrmHistogramData::tbutShowRQDClick(TObject*) { RQDLengthVisible = tbutShowRQDDown; }
@@ -258,14 +260,14 @@ void TfrmHistogramData::FormClose(TObject*, TCloseAction&)
     Quietly([] { dbMd->QueryBedInfo->Open(); });
 }
 
-// ---- the main window's commands ----------------------------------------------------------------
+// ---- the commands that open it ----------------------------------------------------------------
 
 namespace {
 
 // Shows the edit window modally, then frees it.
-void ShowBoreholeWindow(const std::function<void(TfrmHistogramData&)>& Fill)
+void ShowBoreholeWindow(TBoreholeCommands& Commands, const std::function<void(TfrmHistogramData&)>& Fill)
 {
-    std::unique_ptr<TfrmHistogramData> w(new TfrmHistogramData(Application));
+    std::unique_ptr<TfrmHistogramData> w(new TfrmHistogramData(Application, Commands));
     frmHistogramData = w.get();
     auto forget = guard::on_exit([] { frmHistogramData = nullptr; });
     Fill(*w);
@@ -275,51 +277,52 @@ void ShowBoreholeWindow(const std::function<void(TfrmHistogramData&)>& Fill)
 
 }  // namespace
 
-void TfrmMain::mnuHistogramAddClick(TObject*)
+void TBoreholeCommands::mnuHistogramAddClick(TObject*)
 {
     try {
-        ExecStatements(*dbQuery, {"Delete * From dbBedInfoEdit", "Delete * From dbHydrologyEdit", "Delete * From dbRQDEdit",
-                                  "Delete * From dbSampleEdit", "Delete * From dbSPTEdit"});
+        ExecStatements(Host.StatementQuery(), {"Delete * From dbBedInfoEdit", "Delete * From dbHydrologyEdit",
+                                               "Delete * From dbRQDEdit", "Delete * From dbSampleEdit",
+                                               "Delete * From dbSPTEdit"});
     } catch (const Exception& e) {
         // The scratch tables still hold another borehole's rows: a window
         // opened on them would save those under the new number.
-        MsgBox("错误：无法新建钻孔！\r\r描述：" + DatabaseFailureText(e, dbMd->DB->GetDatabase()), 'E');
+        Host.MsgBox("错误：无法新建钻孔！\r\r描述：" + DatabaseFailureText(e, dbMd->DB->GetDatabase()), 'E');
         return;
     }
-    ShowBoreholeWindow([](TfrmHistogramData& w) {
+    ShowBoreholeWindow(*this, [](TfrmHistogramData& w) {
         w.gridObservationDate = w.gridBeginDate = w.gridFinishDate = Date();
     });
 }
 
-void TfrmMain::mnuHistogramEditClick(TObject*)
+void TBoreholeCommands::mnuHistogramEditClick(TObject*)
 {
     TDaoTable& b = *dbMd->dbBasic;
     if (!b.GetActive() || b.IsEmpty()) {
-        MsgBox("当前没有可供修改的钻孔数据！", 'I');
+        Host.MsgBox("当前没有可供修改的钻孔数据！", 'I');
         return;
     }
     TBoreholeHeader header;
     try {
         header = ReadBoreholeHeader(b);
-        CopyBoreholeToScratch(*dbQuery, header.ZKNumber);
+        CopyBoreholeToScratch(Host.StatementQuery(), header.ZKNumber);
     } catch (const Exception& e) {
-        MsgBox("错误：无法修改钻孔！\r\r描述：" + DatabaseFailureText(e, dbMd->DB->GetDatabase()), 'E');
+        Host.MsgBox("错误：无法修改钻孔！\r\r描述：" + DatabaseFailureText(e, dbMd->DB->GetDatabase()), 'E');
         return;
     }
-    ShowBoreholeWindow([&](TfrmHistogramData& w) {
+    ShowBoreholeWindow(*this, [&](TfrmHistogramData& w) {
         w.ShowHeader(header);
         w.SetSaveEnabled(false);
     });
 }
 
-void TfrmMain::mnuHistogramDelClick(TObject*)
+void TBoreholeCommands::mnuHistogramDelClick(TObject*)
 {
     TDaoTable& b = *dbMd->dbBasic;
     if (!b.GetActive() || b.IsEmpty()) return;
     try {
         b.Delete();
     } catch (const Exception& e) {
-        MsgBox("错误：无法删除钻孔！\r\r描述：" + e.Message, 'E');
+        Host.MsgBox("错误：无法删除钻孔！\r\r描述：" + e.Message, 'E');
     }
     UpdateBoreholeCommands();
 }

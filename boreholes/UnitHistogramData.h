@@ -11,6 +11,7 @@
 #include "boreholes/LogScript.h"
 #include "platform/controls/Forms.h"
 
+class TBoreholeCommands;
 class TDaoTable;
 class TDataSet;
 class TToolBar;
@@ -26,8 +27,12 @@ class TEditRows;
 
 class TfrmHistogramData : public TForm {
 public:
-    explicit TfrmHistogramData(TComponent* AOwner);
+    // Commands are those that open the window: a save goes through their
+    // statement dataset and their items follow it; the plot button runs
+    // their log command.
+    TfrmHistogramData(TComponent* AOwner, TBoreholeCommands& Commands);
     ~TfrmHistogramData() override;
+    TBoreholeCommands& Commands;
 
     // ---- the rows of the basic-data grid ----
     String gridZKNumber;

@@ -4,8 +4,9 @@
 
 #include "app/DataGrids.h"
 #include "app/Shared.h"
-#include "app/UnitMain.h"
+#include "app/MainHost.h"
 #include "app/dbMd.h"
+#include "boreholes/BoreholeCommands.h"
 #include "boreholes/BoreholeData.h"
 #include "boreholes/BoreholeFields.h"
 #include "boreholes/BoreholeGrids.h"
@@ -50,10 +51,10 @@ void TfrmSelectZK::cxGrid1DBTableView1DblClick(TObject*) { ModalResult = mrOk; }
 
 // The Memo cell of a borehole, test-hole or pit point names the borehole
 // picked for it, and takes its collar elevation when it has one.
-void TfrmMain::PickBoreholeForPoint()
+void TBoreholeCommands::PickBoreholeForPoint(TDaoTable& Points)
 {
-    if (!tableData->GetActive() || tableData->IsEmpty()) return;
-    const String type = tableData->FieldByName("PointType")->GetAsString();
+    if (!Points.GetActive() || Points.IsEmpty()) return;
+    const String type = Points.FieldByName("PointType")->GetAsString();
     if (type != "钻孔位置" && type != "触探位置" && type != "探坑位置") return;
     std::unique_ptr<TfrmSelectZK> picker(new TfrmSelectZK(Application));
     if (picker->ShowModal() != mrOk) return;
@@ -61,12 +62,12 @@ void TfrmMain::PickBoreholeForPoint()
     if (b.IsEmpty()) return;
     const double altitude = b.FieldByName("Altitude")->GetAsFloat();
     try {
-        tableData->Edit();
-        tableData->FieldByName("Memo")->SetAsString(b.FieldByName("ZKNumber")->GetAsString());
-        if (altitude > 0) tableData->FieldByName("H")->SetAsFloat(altitude);
-        tableData->Post();
+        Points.Edit();
+        Points.FieldByName("Memo")->SetAsString(b.FieldByName("ZKNumber")->GetAsString());
+        if (altitude > 0) Points.FieldByName("H")->SetAsFloat(altitude);
+        Points.Post();
     } catch (const Exception& e) {
-        Quietly([this] { tableData->Cancel(); });
-        MsgBox("错误：无法修改数据点！\r\r描述：" + e.Message, 'E');
+        Quietly([&Points] { Points.Cancel(); });
+        Host.MsgBox("错误：无法修改数据点！\r\r描述：" + e.Message, 'E');
     }
 }

@@ -21,6 +21,7 @@
 #include "app/dbMd.h"
 #include "bench/app/BenchUser.h"
 #include "bench/support/RatioReporter.h"
+#include "boreholes/BoreholeCommands.h"
 #include "boreholes/BoreholeData.h"
 #include "boreholes/UnitHistogramData.h"
 #include "dao/DaoTable.h"
@@ -114,7 +115,7 @@ void BM_ViewOpened(benchmark::State& State)
         frmMain->mnuViewHistogramClick(nullptr);
         ProcessPendingMessages();
         State.PauseTiming();
-        if (frmMain->cxGrid2DBTableView1->GetDataController()->GetRecordCount() != State.range(0)) std::abort();
+        if (frmMain->Boreholes->cxGrid2DBTableView1->GetDataController()->GetRecordCount() != State.range(0)) std::abort();
         ShowSectionView();
         State.ResumeTiming();
     }
@@ -144,7 +145,7 @@ void BM_StrataOpened(benchmark::State& State)
     StartOnProject(static_cast<int>(State.range(0)), 10, 0);
     frmMain->mnuViewHistogramClick(nullptr);
     ProcessPendingMessages();
-    TcxGridViewData* rows = frmMain->cxGrid2DBTableView1->GetViewData();
+    TcxGridViewData* rows = frmMain->Boreholes->cxGrid2DBTableView1->GetViewData();
     int next = 0;
     for (auto _ : State) {
         TcxCustomGridRecord* row = rows->GetRecordAt(next);

@@ -6,6 +6,8 @@
 #include "app/SetPlotWindow.h"
 #include "app/UnitMain.h"
 #include "app/dbMd.h"
+#include "boreholes/BoreholeCommands.h"
+#include "boreholes/DptCommands.h"
 #include "tests/app/WindowsFixture.h"
 #include "ui/foundation/cxStyles.h"
 #include "ui/grid/cxGridDBDataBinding.h"
@@ -106,8 +108,8 @@ TEST_F(ProgramGrids, EveryGridSharesTheDataModulesSheet)
     TcxGridTableViewStyleSheet* sheet = dbMd->GridTableViewStyleSheetQuarnel;
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->GetCaption(), "Quarnel");
-    for (TcxGridDBTableView* view : {frmMain->cxGrid1DBTableView1, frmMain->cxGrid2DBTableView1,
-                                     frmMain->cxGrid3DBTableView1})
+    for (TcxGridDBTableView* view : {frmMain->cxGrid1DBTableView1, frmMain->Boreholes->cxGrid2DBTableView1,
+                                     frmMain->TestHoles->cxGrid3DBTableView1})
         EXPECT_EQ(view->GetStyles()->GetStyleSheet(), sheet) << view->GetName();
     TcxCustomStyleSheet* seen = nullptr;
     onWindow = [&](const TModalLoopInfo& info) {

@@ -1,5 +1,6 @@
 // The main window's creation, message boxes, command-state rules and the
 // reset of the working section.
+#include "boreholes/BoreholeCommands.h"
 #include "platform/classes/Registry.h"
 #include "platform/classes/Strings.h"
 #include "tests/app/AppFixture.h"
@@ -46,8 +47,8 @@ TEST_F(MainWindow, CreationLocksTheProjectCommands)
     EXPECT_TRUE(DirectoryExists(data + "Data"));
     ASSERT_NE(dbMd, nullptr);
     EXPECT_EQ(main->GetWindowState(), wsMaximized);
-    for (TCommandItem* item : {&main->mnuSection, &main->mnuData, &main->mnuOption, &main->mnuList,
-                               &main->mnuViewSection, &main->mnuHistogram, &main->nbSectionLinkCAD, &main->nbWorkInfo})
+    for (TCommandItem* item : {&main->mnuSection, &main->mnuData, &main->mnuOption, &main->mnuList, &main->mnuViewSection,
+                               &main->Boreholes->mnuHistogram, &main->nbSectionLinkCAD, &main->nbWorkInfo})
         EXPECT_FALSE(item->GetEnabled());
     for (TCommandItem* item : {&main->mnuChangeDir, &main->nbWorkDir, &main->mnuSectionExit, &main->mnuHelpAbout})
         EXPECT_TRUE(item->GetEnabled());

@@ -131,8 +131,8 @@ TEST_F(BoreholeCommandsTest, ClearingAllRunsInOneTransactionAndUpdatesTheCommand
 {
     AddBorehole("ZK1");
     AddBorehole("ZK2");
-    frmMain->UpdateBoreholeCommands();
-    EXPECT_TRUE(frmMain->mnuHistogramPlot.GetEnabled());
+    frmMain->Boreholes->UpdateBoreholeCommands();
+    EXPECT_TRUE(frmMain->Boreholes->mnuHistogramPlot.GetEnabled());
     answers = {IDNO};
     frmMain->mnuHistogramClearAllClick(nullptr);
     EXPECT_EQ(Count("Histogram"), 2);
@@ -151,8 +151,8 @@ TEST_F(BoreholeCommandsTest, ClearingAllRunsInOneTransactionAndUpdatesTheCommand
     frmMain->mnuHistogramClearAllClick(nullptr);
     EXPECT_EQ(Count("Histogram"), 0);
     EXPECT_EQ(Count("dbBedInfo"), 0);
-    EXPECT_FALSE(frmMain->mnuHistogramPlot.GetEnabled());
-    EXPECT_FALSE(frmMain->nbHistogramDel.GetEnabled());
+    EXPECT_FALSE(frmMain->Boreholes->mnuHistogramPlot.GetEnabled());
+    EXPECT_FALSE(frmMain->Boreholes->nbHistogramDel.GetEnabled());
 }
 
 TEST_F(BoreholeCommandsTest, TheBoreholeListGoesIntoTheProjectFolder)

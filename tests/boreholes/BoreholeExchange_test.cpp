@@ -52,7 +52,7 @@ protected:
         for (const char* r : {"1.2, 0.3, 5, 1, 5", "1.2, 0.6, 7, 1, 7", "2.2, 0.9, 12, 0.95, 11.4", "2.2, 1.2, 9, 0.95, 8.55"})
             Exec(String("Insert Into dbDongtanData Values (\"DT1\", ") + r + ")");
         Reread(*dbMd->dbBasic);
-        Reread(*frmMain->dbDongtan);
+        Reread(*frmMain->TestHoles->dbDongtan);
     }
     // An exchange file written into the project folder.
     String File(const String& Name, const String& Text)
@@ -80,17 +80,17 @@ TEST_F(BoreholeExchangeTest, AnExportedBoreholeAndTestHoleImportIntoAnotherProje
     EXPECT_EQ(boxes, (std::vector<String>{"ZK1钻孔数据导出完毕！", "DT1触探孔数据导出完毕！"}));
 
     OpenProject(data + "Data/第二");
-    frmMain->UpdateDptCommands();
-    EXPECT_FALSE(frmMain->mnuDongtanEdit.GetEnabled());
+    frmMain->TestHoles->UpdateDptCommands();
+    EXPECT_FALSE(frmMain->TestHoles->mnuDongtanEdit.GetEnabled());
     boxes.clear();
     Import(hdb);
-    EXPECT_TRUE(frmMain->ImportDtdFile(dtd));
+    EXPECT_TRUE(frmMain->TestHoles->ImportDtdFile(dtd));
     EXPECT_TRUE(boxes.empty()) << boxes[0];
     EXPECT_EQ(ShellRows(kAllRows), rows);
     // The new hole can be edited and deleted at once; so can the borehole.
-    EXPECT_TRUE(frmMain->mnuDongtanEdit.GetEnabled());
-    EXPECT_TRUE(frmMain->mnuDongtanDel.GetEnabled());
-    EXPECT_TRUE(frmMain->mnuHistogramEdit.GetEnabled());
+    EXPECT_TRUE(frmMain->TestHoles->mnuDongtanEdit.GetEnabled());
+    EXPECT_TRUE(frmMain->TestHoles->mnuDongtanDel.GetEnabled());
+    EXPECT_TRUE(frmMain->Boreholes->mnuHistogramEdit.GetEnabled());
 }
 
 // Files chosen together in the dialog (each name between double quotes)
@@ -182,7 +182,7 @@ TEST_F(BoreholeExchangeTest, AFileThatCannotBeReadChangesNothing)
     boxes.clear();
     Import(huge);
     EXPECT_EQ(boxes, std::vector<String>{"错误：无法导入钻孔！\r\r描述：文件 " + huge + " 太大，不是交换文件"});
-    EXPECT_FALSE(frmMain->ImportDtdFile(huge));
+    EXPECT_FALSE(frmMain->TestHoles->ImportDtdFile(huge));
     EXPECT_EQ(boxes.back(), "错误的文件格式，请确认你所选择的文件！\r\r错误描述:文件 " + huge + " 太大，不是交换文件");
     EXPECT_EQ(ShellRows(kAllRows), before);
     // The quoted number of a borehole is only its own.
@@ -228,7 +228,7 @@ TEST_F(BoreholeExchangeTest, OlderFilesGiveTheirRows)
               "ZK8|4.0|3.2|38838.0\n1.0|未知\n2.0|未知\n3.0|未知\n4.0|未知\nZK8|4.0|3.0|2.0\n");
 
     // An older ".dtd" file with numbered readings.
-    EXPECT_TRUE(frmMain->ImportDtdFile(File("old.dtd", "[BASIC]\r\nNumer=DT7\r\nScale=1\r\nKinds=2\r\nWater=1.5\r\n"
+    EXPECT_TRUE(frmMain->TestHoles->ImportDtdFile(File("old.dtd", "[BASIC]\r\nNumer=DT7\r\nScale=1\r\nKinds=2\r\nWater=1.5\r\n"
                                                        "[Grid]\r\nCount=3\r\nL1=1\r\nD1=0.1\r\nN1=3\r\nL2=1\r\nD2=0.2\r\n"
                                                        "N2=4\r\nL3=1\r\nD3=0.3\r\nN3=5\r\n")));
     EXPECT_EQ(ShellRows("select DTNumber, Depth, Scale, Groundwater, TestType from Dongtan;"
@@ -261,7 +261,7 @@ TEST_F(BoreholeExchangeTest, ATestHoleFileThatCannotBeReadChangesNothing)
         SCOPED_TRACE(c.name);
         boxes.clear();
         answers = {c.answer};
-        EXPECT_FALSE(frmMain->ImportDtdFile(File(c.name, c.text)));
+        EXPECT_FALSE(frmMain->TestHoles->ImportDtdFile(File(c.name, c.text)));
         ASSERT_EQ(boxes.size(), c.boxes.size());
         for (size_t i = 0; i < boxes.size(); ++i) EXPECT_EQ(boxes[i].rfind(c.boxes[i], 0), 0u) << boxes[i];
         EXPECT_EQ(ShellRows(kAllRows), before);
@@ -340,7 +340,7 @@ TEST_F(BoreholeExchangeTest, ACutExchangeFileIsRefusedWhole)
         if (f->borehole)
             Import(file);
         else
-            EXPECT_FALSE(frmMain->ImportDtdFile(file));
+            EXPECT_FALSE(frmMain->TestHoles->ImportDtdFile(file));
         ASSERT_FALSE(boxes.empty());
         const String refusal = f->borehole ? "错误：无法导入钻孔！" : "错误的文件格式，请确认你所选择的文件！";
         EXPECT_EQ(boxes.back().rfind(refusal, 0), 0u) << boxes.back();
@@ -358,7 +358,7 @@ TEST_F(BoreholeExchangeTest, ACutExchangeFileIsRefusedWhole)
         if (f.borehole)
             Import(file);
         else
-            EXPECT_TRUE(frmMain->ImportDtdFile(file));
+            EXPECT_TRUE(frmMain->TestHoles->ImportDtdFile(file));
         const bool replaces = String(f.ext) == "hdb" || String(f.ext) == "dtd";
         EXPECT_EQ(boxes.size(), replaces ? 1u : 0u) << (boxes.empty() ? String() : boxes.back());   // the question before replacing
         if (replaces) {
@@ -421,7 +421,7 @@ TEST_F(BoreholeExchangeTest, EveryDamageKindIsRefusedWithFileAndPlace)
             if (f.borehole)
                 Import(File);
             else
-                frmMain->ImportDtdFile(File);
+                frmMain->TestHoles->ImportDtdFile(File);
         };
         // The project as the whole file leaves it.
         import(whole);

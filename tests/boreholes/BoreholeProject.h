@@ -15,6 +15,8 @@
 #include "ui/startup/UserInterface.h"
 #include "app/UnitMain.h"
 #include "app/dbMd.h"
+#include "boreholes/BoreholeCommands.h"
+#include "boreholes/DptCommands.h"
 #include "dao/DaoDatabase.h"
 #include "dao/DaoTable.h"
 #include "platform/classes/Registry.h"
@@ -77,7 +79,7 @@ protected:
     {
         ForceDirectories(Folder);
         if (dbMd->DB->GetConnected()) {
-            for (TDaoTable* t : {dbMd->dbBasic, frmMain->dbDongtan, frmMain->dbQuery}) t->Close();
+            for (TDaoTable* t : {dbMd->dbBasic, frmMain->TestHoles->dbDongtan, frmMain->dbQuery}) t->Close();
             dbMd->DB->Disconnect();
         }
         CopyFile(program + "data.mdb", Folder + "/LorvaneData.mdb", false);
@@ -85,7 +87,7 @@ protected:
         dbMd->DB->SetDatabasePassword(ProjectDatabasePassword());
         dbMd->DB->Connect();
         dbMd->dbBasic->Open();
-        frmMain->dbDongtan->Open();
+        frmMain->TestHoles->dbDongtan->Open();
         WorkDir = Folder;
     }
     int Answer(const TModalLoopInfo& info)

@@ -105,7 +105,8 @@ public:
         String s = IntToStr(frmMain->PageControl1->GetActivePageIndex()) + " groups";
         for (int g = 0; g < 4; ++g) s += frmMain->nbMain->GetGroups()->Items(g)->GetVisible() ? " +" : " -";
         s += " menus";
-        for (TCommandItem* m : {&frmMain->mnuSection, &frmMain->mnuHistogram, &frmMain->mnuDongTan, &frmMain->mnuData})
+        for (TCommandItem* m :
+             {&frmMain->mnuSection, &frmMain->Boreholes->mnuHistogram, &frmMain->TestHoles->mnuDongTan, &frmMain->mnuData})
             s += m->GetEnabled() ? " +" : " -";
         return s;
     }
@@ -134,18 +135,18 @@ public:
     // The borehole grid's row for borehole Row, expanded or not.
     static TcxGridMasterDataRow* BoreholeRow(int Row)
     {
-        return dynamic_cast<TcxGridMasterDataRow*>(frmMain->cxGrid2DBTableView1->GetViewData()->GetRecordAt(Row));
+        return dynamic_cast<TcxGridMasterDataRow*>(frmMain->Boreholes->cxGrid2DBTableView1->GetViewData()->GetRecordAt(Row));
     }
     static TcxCustomGridRecordViewInfo* BoreholeRowLayout(int Row)
     {
-        auto* layout = static_cast<TcxGridTableViewInfo*>(frmMain->cxGrid2DBTableView1->GetViewInfo());
+        auto* layout = static_cast<TcxGridTableViewInfo*>(frmMain->Boreholes->cxGrid2DBTableView1->GetViewInfo());
         return layout->GetRecordsViewInfo()->GetItem(Row);
     }
     // A click on the expand button of the borehole grid's row Row.
     static void ClickExpandButton(int Row)
     {
         const TRect r = BoreholeRowLayout(Row)->ExpandButtonBounds;
-        const TPoint p = frmMain->cxGrid2DBTableView1->GetSite()->ClientToScreen(
+        const TPoint p = frmMain->Boreholes->cxGrid2DBTableView1->GetSite()->ClientToScreen(
             Point((r.left + r.right) / 2, (r.top + r.bottom) / 2));
         Input::Click(TInputButton::Left, POINT{p.x, p.y});
         ProcessPendingMessages();
@@ -169,7 +170,7 @@ public:
     // their own windows (with their scroll bars); any other window is named.
     static String SeenDownTheBoreholeGrid()
     {
-        TcxGridDBTableView* view = frmMain->cxGrid2DBTableView1;
+        TcxGridDBTableView* view = frmMain->Boreholes->cxGrid2DBTableView1;
         TcxGridSite* site = view->GetSite();
         TcxCustomGridRecordsViewInfo* rows = static_cast<TcxGridTableViewInfo*>(view->GetViewInfo())->GetRecordsViewInfo();
         TcxCustomGridView* strata = view->GetLevel()->GetItem(0)->GetGridView();
@@ -236,7 +237,7 @@ TEST_F(DataViewsTest, TheViewCommandsSwitchPageGroupsAndMenus)
 TEST_F(DataViewsTest, TheBoreholeGridCountsSumsEditsAndDeletesWithTheStrata)
 {
     ClickNav(0, 3);
-    TcxGridDBTableView* view = frmMain->cxGrid2DBTableView1;
+    TcxGridDBTableView* view = frmMain->Boreholes->cxGrid2DBTableView1;
     TcxGridDBDataController* data = view->GetDataController();
     ASSERT_EQ(data->GetRecordCount(), 2);
     // Footer: boreholes counted, depths and bedrock depths summed.
@@ -299,7 +300,7 @@ TEST_F(DataViewsTest, ABoreholeOpensOnItsOwnStrataWhichTheGridDoesNotChange)
     // A stratum of ZK1 stored after ZK2's: each borehole shows its own only.
     Exec("Insert Into dbBedInfo (ZKNumber, DHinfo, FCdepth, FCName) Values (\"ZK1\", \"alQ3\", 15.75, \"卵石\")");
     ClickNav(0, 3);
-    TcxGridDBTableView* view = frmMain->cxGrid2DBTableView1;
+    TcxGridDBTableView* view = frmMain->Boreholes->cxGrid2DBTableView1;
     ASSERT_EQ(view->GetDataController()->GetRecordCount(), 2);
     ASSERT_NE(BoreholeRow(1), nullptr);
     EXPECT_FALSE(BoreholeRow(1)->GetExpanded());
@@ -349,7 +350,7 @@ TEST_F(DataViewsTest, ABoreholeOpensOnItsOwnStrataWhichTheGridDoesNotChange)
 TEST_F(DataViewsTest, TheTestHoleGridShowsTheWindowsLocationAndAsksBeforeADelete)
 {
     ClickNav(0, 4);
-    TcxGridDBTableView* view = frmMain->cxGrid3DBTableView1;
+    TcxGridDBTableView* view = frmMain->TestHoles->cxGrid3DBTableView1;
     TcxGridDBDataController* data = view->GetDataController();
     ASSERT_EQ(data->GetRecordCount(), 2);
     EXPECT_EQ(data->GetSummary()->GetFooterSummaryDisplayText(0), "2个");
@@ -369,7 +370,7 @@ TEST_F(DataViewsTest, TheTestHoleGridShowsTheWindowsLocationAndAsksBeforeADelete
     EXPECT_EQ(ShellRows("select DTNumber from Dongtan; select count(*) from dbDongtanData"), "DT2\n0\n");
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0], "请确定要删除该动探孔\r\r数据删除后将不可恢复，是/否继续？");
-    EXPECT_FALSE(frmMain->mnuDongtanEdit.GetEnabled() && data->GetRecordCount() == 0);
+    EXPECT_FALSE(frmMain->TestHoles->mnuDongtanEdit.GetEnabled() && data->GetRecordCount() == 0);
 }
 
 TEST_F(DataViewsTest, ADoubleClickOnEitherGridOpensItsEditWindow)
@@ -380,9 +381,9 @@ TEST_F(DataViewsTest, ADoubleClickOnEitherGridOpensItsEditWindow)
         return int(mrCancel);
     };
     ClickNav(0, 3);
-    DoubleClickRow(frmMain->cxGrid2, 0);
+    DoubleClickRow(frmMain->Boreholes->cxGrid2, 0);
     ClickNav(0, 4);
-    DoubleClickRow(frmMain->cxGrid3, 1);
+    DoubleClickRow(frmMain->TestHoles->cxGrid3, 1);
     EXPECT_EQ(opened, (std::vector<String>{"编辑钻孔数据", "动力触探孔数据"}));
 }
 
@@ -399,7 +400,7 @@ TEST_F(DataViewsTest, AnOpenBoreholesStrataShowBelowItsRowAndGoWhenItCloses)
                  IntToStr(k) + ", \"粘土\")");
     ClickNav(0, 3);
     AddShallowBoreholes({"ZK3", "ZK4", "ZK5"});
-    TcxGridDBTableView* view = frmMain->cxGrid2DBTableView1;
+    TcxGridDBTableView* view = frmMain->Boreholes->cxGrid2DBTableView1;
     auto focus = [view](int Record) {
         view->GetSite()->SetFocus();
         view->GetTableController()->SetFocusedRecordIndex(Record);
@@ -450,7 +451,7 @@ TEST_F(DataViewsTest, AnOpenBoreholesStrataScrollAwayAndBackWithItsRow)
     const String open = SeenDownTheBoreholeGrid();
     ASSERT_EQ(open.substr(0, 28), "ZK1|ZK2|ZK2 strata|ZK3|ZK4|Z");
     // Three rows a notch, down to the end and back.
-    const TPoint at = frmMain->cxGrid2DBTableView1->GetSite()->ClientToScreen(Point(60, 30));
+    const TPoint at = frmMain->Boreholes->cxGrid2DBTableView1->GetSite()->ClientToScreen(Point(60, 30));
     for (int notch : {-1, -1, -1, -1, -1, -1, 1, 1, 1, 1, 1, 1}) {
         AdvanceClock(100);
         Input::Wheel(120 * notch, POINT{at.x, at.y});
@@ -472,9 +473,9 @@ TEST_F(DataViewsTest, EachViewsFooterIsReadWholeOnItsFirstShowing)
     ASSERT_EQ(frmMain->GetBoundsRect().Width(), 1024);
     ASSERT_EQ(frmMain->GetBoundsRect().Height(), 720);
     ClickNav(0, 3);
-    EXPECT_EQ(boretest::FooterAsRead(frmMain->cxGrid2DBTableView1), "2个|22.70m|");
+    EXPECT_EQ(boretest::FooterAsRead(frmMain->Boreholes->cxGrid2DBTableView1), "2个|22.70m|");
     ClickNav(0, 4);
-    EXPECT_EQ(boretest::FooterAsRead(frmMain->cxGrid3DBTableView1), "2个|7.50m|");
+    EXPECT_EQ(boretest::FooterAsRead(frmMain->TestHoles->cxGrid3DBTableView1), "2个|7.50m|");
 }
 
 }  // namespace

@@ -274,8 +274,8 @@ TEST_F(DptWindowTest, TheReadingsFooterIsReadWhole)
         Exec("Insert Into Dongtan (DTNumber, Altitude, Depth, Scale) Values (\"DT1\", 200, 4.5, \"1:100\")");
         for (int i = 1; i <= c.readings; ++i)
             Exec("Insert Into dbDongtanData (DTNumber, L, Depth, N) Values (\"DT1\", 2, " + FloatToStr(0.3 * i) + ", 5)");
-        frmMain->dbDongtan->Close();
-        frmMain->dbDongtan->Open();
+        frmMain->TestHoles->dbDongtan->Close();
+        frmMain->TestHoles->dbDongtan->Open();
         String read;
         drive = [&](TfrmDongTan& w) {
             ASSERT_EQ(w.GetWidth(), 816);

@@ -58,7 +58,7 @@ protected:
     // disk or another program leaves it.
     void Damage(const String& Table)
     {
-        for (TDaoTable* t : {dbMd->dbBasic, frmMain->dbDongtan, frmMain->dbQuery}) t->Close();
+        for (TDaoTable* t : {dbMd->dbBasic, frmMain->TestHoles->dbDongtan, frmMain->dbQuery}) t->Close();
         dbMd->DB->Disconnect();
         troubled::DamageRootPage(Path(), Table);
         dbMd->DB->Connect();

@@ -44,7 +44,7 @@ protected:
     std::unique_ptr<TfrmDongTan> NewWindow(const String& Number, const String& Type)
     {
         Exec("Delete * From dbDongtanDataEdit");
-        std::unique_ptr<TfrmDongTan> w(new TfrmDongTan(Application));
+        std::unique_ptr<TfrmDongTan> w(new TfrmDongTan(Application, *frmMain->TestHoles));
         w->FormActivate(w.get());
         w->gridZKNumber = Number;
         w->gridKinds = Type;
@@ -104,8 +104,8 @@ TEST_F(DongTanWindowTest, NewReadingsStepByTheHolesTypeAndRepeatTheRodLength)
 
 TEST_F(DongTanWindowTest, SavingStoresTheHoleAndItsReadingsAndEnablesItsCommands)
 {
-    frmMain->UpdateDptCommands();
-    EXPECT_FALSE(frmMain->mnuDongtanEdit.GetEnabled());
+    frmMain->TestHoles->UpdateDptCommands();
+    EXPECT_FALSE(frmMain->TestHoles->mnuDongtanEdit.GetEnabled());
     drive = [&](TfrmDongTan& w) {
         w.gridZKNumber = "DT1";
         w.gridDepth = 0.6;
@@ -131,14 +131,14 @@ TEST_F(DongTanWindowTest, SavingStoresTheHoleAndItsReadingsAndEnablesItsCommands
                         "select * from dbDongtanData order by DTNumber, Depth"),
               "DT1|0.6|1.5|0.3 0.6\nDT2|0.6|1.5|0.3 0.6\n"
               "DT1|1.2|0.3|5||\nDT1|1.2|0.6|7||\nDT2|1.2|0.3|5||\nDT2|1.2|0.6|7||\n");
-    EXPECT_TRUE(frmMain->mnuDongtanEdit.GetEnabled());
-    EXPECT_TRUE(frmMain->mnuDongtanDel.GetEnabled());
+    EXPECT_TRUE(frmMain->TestHoles->mnuDongtanEdit.GetEnabled());
+    EXPECT_TRUE(frmMain->TestHoles->mnuDongtanDel.GetEnabled());
 }
 
 TEST_F(DongTanWindowTest, ClosingWithUnsavedReadingsAsksAndWaitsForASaveThatSucceeded)
 {
     Exec("Insert Into Dongtan (DTNumber, Altitude, Depth, Scale) Values (\"DT1\", 1, 1, \"1:100\")");
-    Reread(*frmMain->dbDongtan);
+    Reread(*frmMain->TestHoles->dbDongtan);
     std::vector<bool> closes;
     drive = [&](TfrmDongTan& w) {
         Reading(w, 5);
@@ -414,7 +414,7 @@ TEST_F(DongTanWindowTest, DeletingAHoleAsksAndTakesItsReadingsAlongInOneTransact
         Exec(String("Insert Into Dongtan (DTNumber, Altitude, Depth, Scale) Values (\"") + n + "\", 1, 1, \"1:100\")");
         Exec(String("Insert Into dbDongtanData (DTNumber, L, Depth, N) Values (\"") + n + "\", 1, 0.3, 5)");
     }
-    Reread(*frmMain->dbDongtan);
+    Reread(*frmMain->TestHoles->dbDongtan);
     const String both = ShellRows("select DTNumber from Dongtan; select DTNumber from dbDongtanData");
     answers = {IDNO};
     frmMain->mnuDongtanDelClick(nullptr);
@@ -429,13 +429,13 @@ TEST_F(DongTanWindowTest, DeletingAHoleAsksAndTakesItsReadingsAlongInOneTransact
     EXPECT_EQ(boxes[0], "请确定要删除该动探孔\r\r数据删除后将不可恢复，是/否继续？");
     EXPECT_EQ(boxes[2].rfind("错误：无法删除探孔！\r\r描述：", 0), 0u) << boxes[2];
     answers = {IDYES};
-    frmMain->dbDongtan->First();
+    frmMain->TestHoles->dbDongtan->First();
     frmMain->mnuDongtanDelClick(nullptr);
     EXPECT_EQ(ShellRows("select DTNumber from Dongtan; select DTNumber from dbDongtanData"), "DT2\nDT2\n");
     answers = {IDYES};
     frmMain->mnuDongtanClearClick(nullptr);
     EXPECT_EQ(ShellRows("select count(*) from Dongtan; select count(*) from dbDongtanData"), "0\n0\n");
-    EXPECT_FALSE(frmMain->mnuDongtanClear.GetEnabled());
+    EXPECT_FALSE(frmMain->TestHoles->mnuDongtanClear.GetEnabled());
 }
 
 TEST_F(DongTanWindowTest, TheViewsSwitchMenusAndKeepTheCurrentRow)
@@ -449,19 +449,19 @@ TEST_F(DongTanWindowTest, TheViewsSwitchMenusAndKeepTheCurrentRow)
     frmMain->mnuViewHistogramClick(nullptr);
     EXPECT_EQ(dbMd->dbBasic->FieldByName("ZKNumber")->GetAsString(), "ZK2");
     EXPECT_EQ(frmMain->ActiveView, 1);
-    EXPECT_TRUE(frmMain->bgHistogram.GetVisible());
-    EXPECT_TRUE(frmMain->mnuHistogram.GetEnabled());
+    EXPECT_TRUE(frmMain->Boreholes->bgHistogram.GetVisible());
+    EXPECT_TRUE(frmMain->Boreholes->mnuHistogram.GetEnabled());
     frmMain->mnuViewDongtanClick(nullptr);
     EXPECT_EQ(frmMain->ActiveView, 2);
     EXPECT_FALSE(frmMain->mnuSection.GetEnabled());
     EXPECT_FALSE(frmMain->mnuData.GetEnabled());
-    EXPECT_FALSE(frmMain->mnuHistogram.GetEnabled());
-    EXPECT_TRUE(frmMain->bgDongTan.GetVisible());
+    EXPECT_FALSE(frmMain->Boreholes->mnuHistogram.GetEnabled());
+    EXPECT_TRUE(frmMain->TestHoles->bgDongTan.GetVisible());
     frmMain->mnuViewSectionClick(nullptr);
     EXPECT_TRUE(frmMain->mnuSection.GetEnabled());
     EXPECT_TRUE(frmMain->mnuData.GetEnabled());
-    EXPECT_FALSE(frmMain->mnuDongTan.GetEnabled());
-    EXPECT_FALSE(frmMain->bgDongTan.GetVisible());
+    EXPECT_FALSE(frmMain->TestHoles->mnuDongTan.GetEnabled());
+    EXPECT_FALSE(frmMain->TestHoles->bgDongTan.GetVisible());
 }
 
 }  // namespace

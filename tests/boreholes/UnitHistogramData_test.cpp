@@ -31,7 +31,7 @@ protected:
     {
         for (const char* t : {"dbBedInfoEdit", "dbRQDEdit", "dbSPTEdit", "dbSampleEdit", "dbHydrologyEdit"})
             Exec(String("Delete * From ") + t);
-        std::unique_ptr<TfrmHistogramData> w(new TfrmHistogramData(Application));
+        std::unique_ptr<TfrmHistogramData> w(new TfrmHistogramData(Application, *frmMain->Boreholes));
         w->FormActivate(w.get());
         w->gridZKNumber = Number;
         w->gridStructure = "91 6";
@@ -77,7 +77,7 @@ TEST_F(HistogramWindowTest, ANewBoreholeGetsItsScratchRowsNumberedInOrderWithThi
                                         "ZK5|mlQ4|2.5|粘土|2.5\nZK5|mlQ4|4.0|砂土|1.5\nZK5|mlQ4|6.0|砂岩|2.0\n"
                                         "ZK5|3.0|12\n");
     EXPECT_TRUE(dbMd->QueryBedInfo->GetActive());
-    EXPECT_TRUE(frmMain->mnuHistogramEdit.GetEnabled());
+    EXPECT_TRUE(frmMain->Boreholes->mnuHistogramEdit.GetEnabled());
 }
 
 TEST_F(HistogramWindowTest, ATableOfSavesByNumber)
@@ -212,16 +212,16 @@ TEST_F(HistogramWindowTest, DeletingABoreholeTakesOnlyItsOwnRows)
 {
     AddBorehole("X\" OR \"1\"=\"1");
     AddBorehole("ZK2");
-    frmMain->UpdateBoreholeCommands();
+    frmMain->Boreholes->UpdateBoreholeCommands();
     dbMd->dbBasic->First();
     frmMain->mnuHistogramDelClick(nullptr);
     EXPECT_TRUE(boxes.empty()) << boxes[0];
     EXPECT_EQ(ShellRows("select ZKNumber from Histogram; select ZKNumber, count(*) from dbBedInfo group by ZKNumber"),
               "ZK2\nZK2|2\n");
-    EXPECT_TRUE(frmMain->mnuHistogramDel.GetEnabled());
+    EXPECT_TRUE(frmMain->Boreholes->mnuHistogramDel.GetEnabled());
     frmMain->mnuHistogramDelClick(nullptr);
     EXPECT_EQ(Count("Histogram") + Count("dbBedInfo"), 0);
-    EXPECT_FALSE(frmMain->mnuHistogramDel.GetEnabled());
+    EXPECT_FALSE(frmMain->Boreholes->mnuHistogramDel.GetEnabled());
     frmMain->mnuHistogramDelClick(nullptr);   // nothing left: nothing asked, nothing said
     EXPECT_TRUE(boxes.empty());
 }

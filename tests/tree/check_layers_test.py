@@ -61,6 +61,24 @@ class CheckLayers(unittest.TestCase):
                 self.assertEqual(lines[:-1], offences)
                 self.assertEqual(status, 1 if offences else 0)
 
+    def test_a_folder_given_single_headers_of_another_sees_only_those(self):
+        # The main window includes the borehole objects; they see only the
+        # interface it offers them and a leaf header, never the window.
+        layers = ("platform/rtl:\napp: platform/rtl boreholes\n"
+                  "boreholes: platform/rtl app/Host.h app/Leaf.h\n")
+        headers = {"app/Host.h": [], "app/Leaf.h": [], "app/Main.h": [], "platform/rtl/S.h": []}
+        cases = [
+            ({"boreholes/Log.cpp": ["app/Host.h", "app/Leaf.h", "platform/rtl/S.h"]}, []),
+            ({"boreholes/Log.cpp": ["app/Host.h", "app/Main.h"]},
+             ["boreholes/Log.cpp:2: includes app/Main.h, but boreholes sees only app/Host.h app/Leaf.h of app"]),
+            ({"app/Main.cpp": ["app/Main.h", "boreholes/Log.h"], "boreholes/Log.h": ["app/Host.h"]}, []),
+        ]
+        for files, offences in cases:
+            with self.subTest(files=sorted(files)):
+                status, out = check({**headers, **files}, layers)
+                self.assertEqual(out.splitlines()[:-1], offences)
+                self.assertEqual(status, 1 if offences else 0)
+
     def test_a_file_with_links_of_its_own_is_held_to_them(self):
         # Its folder links more than the file does: the file's own links rule.
         layers = "platform/rtl:\nui: platform/rtl\ntools: platform/rtl ui\ntools/gen.cpp: platform/rtl\n"
