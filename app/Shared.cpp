@@ -34,10 +34,6 @@ int PointCounter = 0;
 String CurrentSectionHandle;
 bool ProgressFinished = false;
 
-double LogAltitude = 0, LogDepth = 0, LogBedrockDepth = 0, LogScaleFactor = 0;
-String DeletedDptNumber;
-String LogTextHeight = "3", LogPlineWidth = "0.35", TitleRowYA4 = "-117.316", TitleRowYA3 = "-327.316";
-
 void ResetSharedGlobals()
 {
     AppPath.clear();
@@ -64,12 +60,6 @@ void ResetSharedGlobals()
     PointCounter = 0;
     CurrentSectionHandle.clear();
     ProgressFinished = false;
-    LogAltitude = LogDepth = LogBedrockDepth = LogScaleFactor = 0;
-    DeletedDptNumber.clear();
-    LogTextHeight = "3";
-    LogPlineWidth = "0.35";
-    TitleRowYA4 = "-117.316";
-    TitleRowYA3 = "-327.316";
 }
 
 // ---- text routines ------------------------------------------------------------------------

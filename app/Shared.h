@@ -79,11 +79,6 @@ extern int PointCounter;
 extern String CurrentSectionHandle;
 extern bool ProgressFinished;
 
-// ---- borehole-log globals ---------------------------------------------------------------
-extern double LogAltitude, LogDepth, LogBedrockDepth, LogScaleFactor;
-extern String DeletedDptNumber;
-extern String LogTextHeight, LogPlineWidth, TitleRowYA4, TitleRowYA3;
-
 // Puts every global back to its value at program start (tests start clean).
 void ResetSharedGlobals();
 
