@@ -293,6 +293,8 @@ private:
     bool ExportsByRows(const TBookmark& Bookmark);
     // Caches the values of row Row of a packed GetRows answer in Rec, as a fetch would.
     void CacheRow(const TVarPackReader& Rows, size_t Row, TDaoRecord* Rec);
+    // The same, the values kept as cells of the run until they are read.
+    void KeepRowCells(const std::shared_ptr<const TVarPackReader>& Rows, size_t Row, TDaoRecord* Rec);
     // Whether every value of a record is cached as it comes from the engine
     // (no blob, memo or encrypted text) and the recordset can give back rows
     // in runs and say where it stands.

@@ -2,6 +2,7 @@
 // What the files of TDaoTable share: the record buffer, the cached text forms
 // of values, and the blob stream.
 
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -17,20 +18,44 @@ extern const TDispatchName kBOF, kEOF, kMoveNext, kMovePrevious, kMoveFirst, kMo
     kEditMode, kAddNew, kUpdate, kLastModified, kAbsolutePosition, kRecordCount, kDelete;
 }
 
+// The field types whose values are kept as doubles.
+inline bool DaoIsFloatType(TFieldType T) { return T == ftFloat || T == ftCurrency || T == ftBCD; }
+
 // One cached value of a record buffer. Its text (empty = null) is the cached
 // form; a number, Boolean or date that came from the engine or from a field is
 // kept as that value beside it, and the text is made from it only when
 // someone asks for the text. A field read then takes the value as it came,
 // without formatting it and parsing it back: both ways give the same value.
+//
+// A value a forward walk read in a run of rows is first kept as its cell in
+// that run (SetCell): a walk reads most values once, if at all, and a double
+// or a text is then read straight from the cell without being copied into
+// the value first. Anything else than such a read (the text, the native
+// value, a copy) first caches the cell as CacheRow would. The record holds
+// the run while any of its values is a cell.
 class TDaoValue {
 public:
+    TDaoValue() = default;
+    // A copy never refers to the run of the value copied: it may outlive it.
+    TDaoValue(const TDaoValue& Other) { CopyFrom(Other); }
+    TDaoValue& operator=(const TDaoValue& Other)
+    {
+        if (this != &Other) CopyFrom(Other);
+        return *this;
+    }
+
     // The cached text, made now from the kept value when it was not made yet.
     const String& Text()
     {
+        if (FKind == kCell) Settle();
         if (FPending) MakeText();
         return FText;
     }
-    bool IsNull() const { return FKind == kText && FText.empty(); }
+    bool IsNull()
+    {
+        if (FKind == kCell) Settle();
+        return FKind == kText && FText.empty();
+    }
     // A text that is the whole value: any kept value is forgotten.
     void SetText(const String& Value) { Keep(kText).FText = Value; }
     void SetText(String&& Value) { Keep(kText).FText = std::move(Value); }
@@ -48,22 +73,47 @@ public:
         FDay = Day;
         FMSecs = MSecs;
     }
+    // Cell Cell of Run, a value of a field of type Type, not cached yet. Run
+    // must outlive the value, or the value be given another one first.
+    void SetCell(const TVarPackReader& Run, size_t Cell, TFieldType Type)
+    {
+        FKind = kCell;
+        FPending = false;
+        FRun = &Run;
+        FCell = Cell;
+        FCellType = Type;
+    }
     // The native value handed to a field of type Type, as parsing the text
     // would give it; false for null.
     bool Native(TFieldType Type, bool Guid, TValueBuffer& Out);
     // What a field of type Type makes of Native's answer, when the value is
     // kept in that type's own form (or is null); false otherwise.
-    bool Peek(TFieldType Type, TFieldValueRef& Out) const;
+    bool Peek(TFieldType Type, TFieldValueRef& Out)
+    {
+        // A double still in its cell, most of a walk's reads, is answered
+        // here, as PeekCell would answer it.
+        if (FKind == kCell && Type == FCellType && DaoIsFloatType(Type) && FRun->Code(FCell) == varDouble) {
+            Out.Kind = TFieldValueRef::fvFloat;
+            Out.Float = FRun->Double(FCell);
+            return true;
+        }
+        return PeekAny(Type, Out);
+    }
 
 private:
-    enum TKind : uint8_t { kText, kFloat, kInteger, kBoolean, kStamp };
+    enum TKind : uint8_t { kText, kFloat, kInteger, kBoolean, kStamp, kCell };
     TDaoValue& Keep(TKind Kind)
     {
         FKind = Kind;
-        FPending = Kind != kText;
+        FPending = Kind != kText && Kind != kCell;
         return *this;
     }
     void MakeText();
+    bool PeekAny(TFieldType Type, TFieldValueRef& Out);
+    // A cell cached as CacheRow caches it.
+    void Settle();
+    bool PeekCell(TFieldType Type, TFieldValueRef& Out);
+    void CopyFrom(const TDaoValue& Other);
 
     String FText;
     TKind FKind = kText;
@@ -73,7 +123,15 @@ private:
         double FFloat;
         int64_t FInteger = 0;
     };
+    // kCell: where the value lies, and the type of its field.
+    const TVarPackReader* FRun = nullptr;
+    size_t FCell = 0;
+    TFieldType FCellType = ftUnknown;
 };
+
+// Caches cell Cell of Rows, a value of a field of type Type, in Out: what a
+// fetch of the same value field by field caches.
+void DaoCacheCell(const TVarPackReader& Rows, size_t Cell, TFieldType Type, TDaoValue& Out);
 
 // One record buffer: the record's cached values, each with a changed mark,
 // its place and bookmark in the recordset, and its flag.
@@ -83,12 +141,16 @@ struct TDaoTable::TDaoRecord {
     std::vector<uint8_t> Changed;
     TBookmarkFlag Flag = bfCurrent;
     int32_t Bookmark = 0;
+    // The run of rows the values that are still cells lie in.
+    std::shared_ptr<const TVarPackReader> Run;
 };
 
 // The rows a forward walk has read ahead: a GetRowsPacked answer, served
 // row by row as the cursor steps onto each.
 struct TDaoTable::TReadAhead {
-    TVarPackReader Rows;          // the rows' values, a row after another
+    // The rows' values, a row after another; shared with the records whose
+    // values are still cells in it.
+    std::shared_ptr<const TVarPackReader> Rows;
     size_t Count = 0;             // rows it holds
     size_t Next = 0;              // the row the next step reaches
     int Position = -1;            // the position of the row served last

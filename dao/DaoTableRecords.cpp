@@ -96,7 +96,7 @@ bool IsIntegerType(TFieldType T)
 {
     return T == ftSmallint || T == ftInteger || T == ftWord || T == ftAutoInc || T == ftLargeint;
 }
-bool IsFloatType(TFieldType T) { return T == ftFloat || T == ftCurrency || T == ftBCD; }
+bool IsFloatType(TFieldType T) { return DaoIsFloatType(T); }
 bool IsStampType(TFieldType T) { return T == ftDate || T == ftTime || T == ftDateTime; }
 
 // Writes a scalar into Out in place (ValueBufferOf's layout).
@@ -153,6 +153,20 @@ void AppendNumber(String& Out, T Value)
     Out.append(buf, r.ptr);
 }
 
+// A whole number as a field of type Type reads it: cut to the type's width,
+// as PutInteger stores it; false for a type read otherwise.
+bool PeekInteger(int64_t Value, TFieldType Type, TFieldValueRef& Out)
+{
+    switch (Type) {
+    case ftSmallint: Out.Integer = static_cast<int16_t>(Value); break;
+    case ftWord: Out.Integer = static_cast<uint16_t>(Value); break;
+    case ftInteger: case ftAutoInc: Out.Integer = static_cast<int32_t>(Value); break;
+    default: return false;
+    }
+    Out.Kind = TFieldValueRef::fvInteger;
+    return true;
+}
+
 }  // namespace
 
 void TDaoValue::MakeText()
@@ -182,6 +196,7 @@ void TDaoValue::MakeText()
 
 bool TDaoValue::Native(TFieldType Type, bool Guid, TValueBuffer& Out)
 {
+    if (FKind == kCell) Settle();
     switch (FKind) {
     case kFloat:
         if (!IsFloatType(Type)) break;
@@ -204,8 +219,9 @@ bool TDaoValue::Native(TFieldType Type, bool Guid, TValueBuffer& Out)
     return DaoTextToNative(Text(), Type, Guid, Out);
 }
 
-bool TDaoValue::Peek(TFieldType Type, TFieldValueRef& Out) const
+bool TDaoValue::PeekAny(TFieldType Type, TFieldValueRef& Out)
 {
+    if (FKind == kCell && PeekCell(Type, Out)) return true;
     if (IsNull()) {
         Out.Kind = TFieldValueRef::fvNull;
         return true;
@@ -215,23 +231,14 @@ bool TDaoValue::Peek(TFieldType Type, TFieldValueRef& Out) const
         // A text field's native value is the text's bytes.
         if (Type != ftString && Type != ftWideString) return false;
         Out.Kind = TFieldValueRef::fvText;
-        Out.Text = &FText;
+        Out.Text = FText;
         return true;
     case kFloat:
         if (!IsFloatType(Type)) return false;
         Out.Kind = TFieldValueRef::fvFloat;
         Out.Float = FFloat;
         return true;
-    case kInteger:
-        // Cut to the type's width, as PutInteger stores it.
-        switch (Type) {
-        case ftSmallint: Out.Integer = static_cast<int16_t>(FInteger); break;
-        case ftWord: Out.Integer = static_cast<uint16_t>(FInteger); break;
-        case ftInteger: case ftAutoInc: Out.Integer = static_cast<int32_t>(FInteger); break;
-        default: return false;
-        }
-        Out.Kind = TFieldValueRef::fvInteger;
-        return true;
+    case kInteger: return PeekInteger(FInteger, Type, Out);
     default: return false;
     }
 }
@@ -256,6 +263,73 @@ inline void DaoCacheValueInline(const Variant& Value, TFieldType Type, TDaoValue
 }  // namespace
 
 void DaoCacheValue(const Variant& Value, TFieldType Type, TDaoValue& Out) { DaoCacheValueInline(Value, Type, Out); }
+
+void DaoCacheCell(const TVarPackReader& Rows, size_t Cell, TFieldType Type, TDaoValue& Out)
+{
+    try {
+        // A double in a number field, a text in a text field and a whole
+        // number in an integer field, most of a walk, are read in place;
+        // any other value as the variant it was. A value that does not
+        // convert is left empty, as a fetch leaves it.
+        const uint8_t code = Rows.Code(Cell);
+        if (code == varDouble && IsFloatType(Type)) Out.SetFloat(Rows.Double(Cell));
+        else if (code == varpack::StringCell && Type == ftString) Out.SetText(Rows.Text(Cell));
+        else if (code == varInteger && IsIntegerType(Type)) Out.SetInteger(Rows.Int(Cell));
+        else DaoCacheValueInline(Rows.Value(Cell), Type, Out);
+    } catch (...) {
+        Out.Clear();
+    }
+}
+
+void TDaoValue::Settle()
+{
+    assert(FKind == kCell && FRun);
+    const TVarPackReader& run = *FRun;
+    FRun = nullptr;
+    DaoCacheCell(run, FCell, FCellType, *this);
+    assert(FKind != kCell);
+}
+
+bool TDaoValue::PeekCell(TFieldType Type, TFieldValueRef& Out)
+{
+    // What Peek answers once the cell is cached, for the kinds of value a
+    // walk reads most, straight from the cell; false for any other.
+    if (Type != FCellType) return false;
+    const TVarPackReader& run = *FRun;
+    switch (run.Code(FCell)) {
+    case varNull:
+        Out.Kind = TFieldValueRef::fvNull;
+        return true;
+    case varDouble:
+        if (!IsFloatType(Type)) return false;
+        Out.Kind = TFieldValueRef::fvFloat;
+        Out.Float = run.Double(FCell);
+        return true;
+    case varInteger: return IsIntegerType(Type) && PeekInteger(run.Int(FCell), Type, Out);
+    case varpack::StringCell: {
+        std::string_view text;
+        if (Type != ftString || !run.TryText(FCell, text)) return false;
+        Out.Kind = text.empty() ? TFieldValueRef::fvNull : TFieldValueRef::fvText;
+        Out.Text = text;
+        return true;
+    }
+    default: return false;
+    }
+}
+
+void TDaoValue::CopyFrom(const TDaoValue& Other)
+{
+    FText = Other.FText;
+    FKind = Other.FKind;
+    FPending = Other.FPending;
+    FDay = Other.FDay;
+    FMSecs = Other.FMSecs;
+    FInteger = Other.FInteger;
+    FRun = Other.FRun;
+    FCell = Other.FCell;
+    FCellType = Other.FCellType;
+    if (FKind == kCell) Settle();
+}
 
 void DaoCacheValueByType(const Variant& Value, TFieldType Type, TDaoValue& Out)
 {
@@ -487,29 +561,27 @@ void TDaoTable::CacheRow(const TVarPackReader& Rows, size_t Row, TDaoRecord* Rec
 {
     const size_t n = FFieldTypes.size(), columns = Rows.Columns();
     Rec->Values.resize(n);
-    // A row's values lie side by side in the run.
+    // A row's values lie side by side in the run; a value the run does not
+    // hold is left empty, as a fetch leaves it.
     for (size_t i = 0, cell = Row * columns; i < n; ++i, ++cell) {
-        TDaoValue& out = Rec->Values[i];
-        const TFieldType type = FFieldTypes[i];
-        // A value that does not convert, or that the run does not hold, is
-        // left empty, as a fetch leaves it.
-        if (i >= columns) {
-            out.Clear();
-            continue;
-        }
-        try {
-            // A double in a number field, a text in a text field and a whole
-            // number in an integer field, most of a walk, are read in place;
-            // any other value as the variant it was.
-            const uint8_t code = Rows.Code(cell);
-            if (code == varDouble && IsFloatType(type)) out.SetFloat(Rows.Double(cell));
-            else if (code == varpack::StringCell && type == ftString) out.SetText(Rows.Text(cell));
-            else if (code == varInteger && IsIntegerType(type)) out.SetInteger(Rows.Int(cell));
-            else DaoCacheValueInline(Rows.Value(cell), type, out);
-        } catch (...) {
-            out.Clear();
-        }
+        if (i < columns) DaoCacheCell(Rows, cell, FFieldTypes[i], Rec->Values[i]);
+        else Rec->Values[i].Clear();
     }
+}
+
+void TDaoTable::KeepRowCells(const std::shared_ptr<const TVarPackReader>& Rows, size_t Row, TDaoRecord* Rec)
+{
+    const TVarPackReader& run = *Rows;
+    const size_t n = FFieldTypes.size(), columns = run.Columns();
+    // The values become cells of the run, so the record holds it; whatever
+    // run its values lay in before is let go only now that none of them
+    // refers to it any more.
+    Rec->Values.resize(n);
+    for (size_t i = 0, cell = Row * columns; i < n; ++i, ++cell) {
+        if (i < columns) Rec->Values[i].SetCell(run, cell, FFieldTypes[i]);
+        else Rec->Values[i].Clear();
+    }
+    if (Rec->Run != Rows) Rec->Run = Rows;
 }
 
 namespace {
@@ -541,7 +613,7 @@ void TDaoTable::DropReadAhead()
         // reads ahead again.
         a.Patience = std::min(a.Patience * 2, ReadAheadMaxPatience);
     }
-    a.Rows = TVarPackReader();
+    a.Rows.reset();
     a.Count = a.Next = 0;
     a.Recordset.reset();
 }
@@ -566,18 +638,18 @@ bool TDaoTable::NextFromReadAhead(TDaoRecord* Rec)
     FRecordset.Perform(kMoveNext);
     ++FPosition;
     if (FHighestPosition < FPosition) FHighestPosition = FPosition;
-    const size_t bookmarkCell = a.Next * a.Rows.Columns() + FFieldTypes.size();
-    Rec->Bookmark = static_cast<int32_t>(a.Rows.Int(bookmarkCell));
+    const size_t bookmarkCell = a.Next * a.Rows->Columns() + FFieldTypes.size();
+    Rec->Bookmark = static_cast<int32_t>(a.Rows->Int(bookmarkCell));
     Rec->Position = FPosition;
     Rec->Flag = bfCurrent;
-    CacheRow(a.Rows, a.Next++, Rec);
+    KeepRowCells(a.Rows, a.Next++, Rec);
     ClearChangedMarks(Rec);
     a.Position = a.Reached = FPosition;
     if (a.Next == a.Count) {
         // A run used up: the walk goes on, so the next run takes more rows.
         a.RunSize = std::min(a.RunSize * 2, ReadAheadMaxRun);
         a.Patience = ReadAheadAfterSteps;
-        a.Rows = TVarPackReader();
+        a.Rows.reset();
         a.Count = a.Next = 0;
         a.Recordset.reset();
     }
@@ -639,9 +711,9 @@ bool TDaoTable::FetchNextRecord(TDaoRecord* Rec)
     Rec->Bookmark = bookmark;
     Rec->Position = FPosition;
     Rec->Flag = bfCurrent;
-    CacheRow(rows, 0, Rec);
+    a.Rows = std::make_shared<const TVarPackReader>(std::move(rows));
+    KeepRowCells(a.Rows, 0, Rec);
     ClearChangedMarks(Rec);
-    a.Rows = std::move(rows);
     a.Count = count;
     a.Next = 1;
     a.Position = FPosition;
@@ -1134,7 +1206,7 @@ bool TDaoTable::PeekFieldValue(TField* Field, TFieldValueRef& Value)
     // then reads back as the kept value. Translated texts take the long way.
     if (!FCursorOpen || Field->FieldKind != fkData || Translation) return false;
     size_t i = 0;
-    const TDaoValue* value = DataFieldValue(Field, i);
+    TDaoValue* value = DataFieldValue(Field, i);
     return value && Field->GetDataType() == FFieldTypes[i] && value->Peek(FFieldTypes[i], Value);
 }
 

@@ -244,7 +244,7 @@ BENCHMARK(BM_ReadTableStream)->Unit(benchmark::kMillisecond)->Iterations(3);
 void PrintRatios(benchsupport::TTimes& Times)
 {
     auto ratio = [&](const char* A, const char* B) { return Times[A] / Times[B]; };
-    std::printf("walk: TDaoTable / sqlite3_step = %.2fx (goal 3x)\n", ratio("BM_DaoTableWalk", "BM_SqliteStepWalk"));
+    std::printf("walk: TDaoTable / sqlite3_step = %.2fx (goal 1.5x)\n", ratio("BM_DaoTableWalk", "BM_SqliteStepWalk"));
     std::printf("table stream write / (sqlite3_step walk + fwrite) = %.2fx (goal 2x)\n",
                 ratio("BM_WriteTableStream", "BM_SqliteWalkThenFwrite"));
     std::printf("table stream write / (sqlite3_step walk + fwrite + fsync + rename) = %.2fx\n",

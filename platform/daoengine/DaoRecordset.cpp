@@ -78,7 +78,7 @@ public:
         FKinds.reserve(Types.size());
         for (int type : Types) FKinds.push_back(RsDirectKind(type));
     }
-    void Take(const jet::Statement& St) override
+    void Take(const jet::Statement& St, int64_t Key) override
     {
         sqlite3_stmt* st = St.get();
         const size_t n = FTypes.size();
@@ -110,7 +110,7 @@ public:
             St.ColumnInto(column, FScratch);
             RsPutValue(FOut, FScratch, FTypes[i]);
         }
-        if (FBookmarks) FOut.Integer(static_cast<int32_t>(sqlite3_column_int64(st, 0)));
+        if (FBookmarks) FOut.Integer(static_cast<int32_t>(Key));
     }
 
 private:

@@ -28,10 +28,11 @@ struct FieldInfo {
 };
 
 // Takes the rows a run read straight from the engine's statement: field i
-// of the recordset is the statement's column i + 1.
+// of the recordset is the statement's column i + 1; key is the row's key
+// (column 0), already read.
 class RowSink {
 public:
-    virtual void Take(const Statement& st) = 0;
+    virtual void Take(const Statement& st, int64_t key) = 0;
 
 protected:
     ~RowSink() = default;

@@ -184,7 +184,7 @@ int64_t Recordset::ReadRuns(int64_t count, RowSink& sink)
                 const int64_t key = sqlite3_column_int64(st.get(), 0);
                 while (k < n && runKeys_[k] < key) markHole(k++);
                 if (k < n && runKeys_[k] == key) {
-                    sink.Take(st);
+                    sink.Take(st, key);
                     entries[runPlaces_[k++]].hole = false;
                     ++read;
                 }

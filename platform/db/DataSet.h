@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/classes/Classes.h"
@@ -28,7 +29,7 @@ struct TFieldValueRef {
     TKind Kind = fvNull;
     // fvText: the text's bytes as GetFieldData hands them (never empty);
     // valid until the record or its buffer changes.
-    const String* Text = nullptr;
+    std::string_view Text;
     double Float = 0;      // fvFloat: the value of a Float, Currency or BCD field
     int64_t Integer = 0;   // fvInteger: the value of a Smallint, Word, Integer or AutoInc field, in its range
 };

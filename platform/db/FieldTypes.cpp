@@ -24,7 +24,7 @@ String TStringField::GetAsString()
     // A dataset that hands its texts over keeps them unchanged by Translate.
     TFieldValueRef peek;
     if (PeekValue(peek)) {
-        if (peek.Kind == TFieldValueRef::fvText) return *peek.Text;
+        if (peek.Kind == TFieldValueRef::fvText) return String(peek.Text);
         if (peek.Kind == TFieldValueRef::fvNull) return String();
     }
     TValueBuffer b;

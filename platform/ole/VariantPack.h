@@ -124,10 +124,18 @@ public:
     }
     std::string_view Text(size_t I) const
     {
+        std::string_view text;
+        if (!TryText(I, text)) Damaged();
+        return text;
+    }
+    // The same, false rather than raising for bytes outside the run.
+    bool TryText(size_t I, std::string_view& Text) const
+    {
         uint32_t at[2];
         std::memcpy(at, FGrid + I * TVarPacker::CellSize + 1, 8);
-        if (at[0] > FTextSize || at[1] > FTextSize - at[0]) Damaged();
-        return std::string_view(FTexts + at[0], at[1]);
+        if (at[0] > FTextSize || at[1] > FTextSize - at[0]) return false;
+        Text = std::string_view(FTexts + at[0], at[1]);
+        return true;
     }
     // Cell I as the variant it was packed from.
     Variant Value(size_t I) const;

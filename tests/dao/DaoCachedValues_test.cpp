@@ -5,9 +5,11 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "dao/DaoTableInternal.h"
 #include "tests/dao/DaoFixture.h"
+#include "platform/ole/VariantPack.h"
 #include "platform/rtl/SysUtils.h"
 
 using namespace daotest;
@@ -281,7 +283,7 @@ TEST(DaoCacheValueTest, AValueHandedOverReadsAsItsNativeValue)
             case TFieldValueRef::fvNull: break;
             case TFieldValueRef::fvText:
                 EXPECT_TRUE(type == ftString || type == ftWideString);
-                EXPECT_EQ(ValueBufferText(native), *peek.Text);
+                EXPECT_EQ(ValueBufferText(native), String(peek.Text));
                 break;
             case TFieldValueRef::fvFloat: {
                 const double expected = ValueBufferAs<double>(native);
@@ -300,4 +302,67 @@ TEST(DaoCacheValueTest, AValueHandedOverReadsAsItsNativeValue)
         }
     }
     EXPECT_GT(handed, 40);
+}
+
+// A value a walk keeps as its cell in a run of rows reads, through every
+// way of reading it, as the value cached from that cell, whatever field
+// type it is read as; a copy reads the same after the run is gone.
+TEST(DaoCacheValueTest, AValueKeptAsItsCellReadsAsTheCachedValue)
+{
+    auto run = std::make_unique<TVarPacker>();
+    const Variant cells[] = {1.5, -0.0, 5e-324, 1e308, String("地形点"), String(""), String("12.5"), String("7"),
+                             70000, -32769, int64_t{1} << 40, Null(), Variant(), true,
+                             VarFromDateTime(45000.25), VarArrayFromBytes(String("a\0b", 3))};
+    for (const Variant& v : cells) run->Value(v);
+    auto rows = std::make_unique<TVarPackReader>(run->Finish(std::size(cells)));
+    const TFieldType types[] = {ftString, ftWideString, ftFloat, ftCurrency, ftBCD, ftSmallint, ftWord,
+                                ftInteger, ftAutoInc, ftLargeint, ftBoolean, ftDate, ftTime, ftDateTime, ftBytes};
+    std::vector<std::pair<String, TDaoValue>> copies;
+    for (size_t i = 0; i < std::size(cells); ++i) {
+        for (TFieldType type : types) {
+            const String trace = "cell " + IntToStr(static_cast<int>(i)) + " as type " + IntToStr(static_cast<int>(type));
+            SCOPED_TRACE(trace);
+            TDaoValue cached;
+            DaoCacheCell(*rows, i, type, cached);
+            // Each way of reading, first on a value still in its cell; what
+            // it answers, or what it raises.
+            auto outcome = [](const std::function<String()>& Read) {
+                try {
+                    return Read();
+                } catch (const Exception& E) {
+                    return "raises " + E.Message;
+                }
+            };
+            auto peek = [&](TDaoValue& V) {
+                TFieldValueRef p;
+                if (!V.Peek(type, p)) return String("not handed");
+                String floatBits(reinterpret_cast<const char*>(&p.Float), sizeof p.Float);   // -0 stays -0
+                return IntToStr(p.Kind) + "|" + String(p.Text) + "|" + floatBits + "|" + IntToStr(p.Integer);
+            };
+            auto native = [&](TDaoValue& V) {
+                TValueBuffer b;
+                const bool got = V.Native(type, false, b);
+                return (got ? "value " : "null ") + String(b.begin(), b.end());
+            };
+            const std::function<String(TDaoValue&)> reads[] = {
+                peek, native, [](TDaoValue& V) { return V.IsNull() ? String("null") : String("value"); },
+                [](TDaoValue& V) { return V.Text(); }};
+            for (const auto& read : reads) {
+                TDaoValue fresh, once;
+                fresh.SetCell(*rows, i, type);
+                once.SetCell(*rows, i, type);
+                EXPECT_EQ(outcome([&] { return read(cached); }), outcome([&] { return read(fresh); }));
+                // Read again: the same answer.
+                outcome([&] { return read(once); });
+                EXPECT_EQ(outcome([&] { return read(cached); }), outcome([&] { return read(once); }));
+            }
+            TDaoValue held;
+            held.SetCell(*rows, i, type);
+            copies.emplace_back(trace + ": " + cached.Text(), held);
+        }
+    }
+    // The copies keep their values without the run.
+    rows.reset();
+    run.reset();
+    for (auto& [want, copy] : copies) EXPECT_EQ(want, want.substr(0, want.find(": ")) + ": " + copy.Text());
 }

@@ -14,6 +14,7 @@
 #include "tests/dao/DaoFixture.h"
 #include "platform/classes/Streams.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/db/DataSource.h"
 #include "platform/rtl/SysUtils.h"
 
 using namespace daotest;
@@ -204,6 +205,54 @@ TEST_F(DaoTableWalkTest, ReadingAheadSeesWhatAFetchByFieldSees)
         ASSERT_EQ(seen[1].size(), seen[0].size()) << c.Name;
         for (size_t i = 0; i < seen[0].size(); ++i) ASSERT_EQ(seen[1][i], seen[0][i]) << c.Name << ", record " << i;
     }
+}
+
+// A view showing many records at once (a grid) keeps the records of earlier
+// runs in its buffers while the walk reads later ones, and after the rows
+// read ahead were given up (a write elsewhere): every record it holds reads
+// as a fetch field by field read it, and so does the record an edit keeps
+// of its old values.
+TEST_F(DaoTableWalkTest, RecordsAViewHoldsReadTheSameAfterTheirRunIsGone)
+{
+    std::vector<String> seen[2];
+    for (int plain = 0; plain < 2; ++plain) {
+        Afresh();
+        TDaoTable* t = WalkTable(plain != 0, "");
+        TDataSource source(nullptr);
+        source.SetDataSet(t);
+        TDataLink view;
+        view.SetDataSource(&source);
+        view.SetBufferCount(40);
+        t->First();
+        for (int n = 0; !t->GetEOF(); ++n) {
+            if (n % 23 == 0) {
+                String line;
+                const int active = view.GetActiveRecord();
+                for (int r = 0; r < view.GetRecordCount(); ++r) {
+                    view.SetActiveRecord(r);
+                    line += Seen(t) + ";";
+                }
+                view.SetActiveRecord(active);
+                seen[plain].push_back(line);
+            }
+            if (n == 260) Exec("UPDATE Kinds SET Name = \"改\" WHERE ID = 2");
+            if (n % 97 == 50) {
+                t->Edit();
+                t->FieldByName("Name")->SetAsString("编辑");
+                String old;
+                for (int i = 0; i < t->GetFieldCount(); ++i) old += " " + VarToStrDef(t->Fields(i)->GetOldValue(), "<null>");
+                seen[plain].push_back("old:" + old);
+                t->Cancel();
+            }
+            t->Next();
+        }
+        view.SetDataSource(nullptr);
+        source.SetDataSet(nullptr);
+        delete t;
+    }
+    EXPECT_GT(seen[0].size(), size_t{kWalkRows / 23});
+    ASSERT_EQ(seen[1].size(), seen[0].size());
+    for (size_t i = 0; i < seen[0].size(); ++i) ASSERT_EQ(seen[1][i], seen[0][i]) << "reading " << i;
 }
 
 // Walks over the same open table one after another, each a little way and
