@@ -2,6 +2,7 @@
 // grid, and of a cell that belongs to a view.
 
 #include <algorithm>
+#include <cassert>
 
 #include "platform/rtl/ScopeGuard.h"
 #include "ui/foundation/cxGeometry.h"
@@ -20,7 +21,12 @@ void TcxCustomGridCellViewInfo::BeforeDestruction()
 {
     if (FIsDestroying) return;
     FIsDestroying = true;
-    // Nothing that outlives the cell may keep reaching it.
+    ReleaseOutsideLinks();
+}
+
+void TcxCustomGridCellViewInfo::ReleaseOutsideLinks()
+{
+    // Nothing that outlives the cell's place in the layout may keep reaching it.
     if (DropDownWindowExists())
         if (IcxCustomGridPopup* popup = GetDropDownWindow(); popup && popup->GetPopupOwner() == this)
             popup->SetOwner(nullptr);
@@ -28,6 +34,24 @@ void TcxCustomGridCellViewInfo::BeforeDestruction()
         control->SetMouseCaptureObject(nullptr);
     State = gcsNormal;
     EndMouseTracking(this);
+}
+
+void TcxCustomGridCellViewInfo::ResetLayoutState()
+{
+    assert(!FIsDestroying && !FIsCalculatingParams);
+    Calculated = false;
+    AlignmentHorz = taLeftJustify;
+    AlignmentVert = vaTop;
+    Borders = TcxBorders{};
+    ParamsCalculated = false;
+    State = gcsNormal;
+    Text.clear();
+    CellVisible = true;
+    Bounds = TRect{};
+    MultiLine = MultiLinePainting = false;
+    Params = TcxViewParams{};
+    FContentBounds = FTextAreaBounds = TRect{};
+    FContentBoundsSet = FTextAreaBoundsSet = false;
 }
 
 void TcxCustomGridCellViewInfo::MouseLeave()
@@ -381,6 +405,14 @@ void TcxCustomGridCellViewInfo::Offset(int DX, int DY)
 TcxCustomGridViewCellViewInfo::~TcxCustomGridViewCellViewInfo()
 {
     BeforeDestruction();
+    GridViewInfo->RemoveProcessingCell(this, true);
+    if (TcxCustomGridController* controller = GetController(); controller && controller->GetHintCellViewInfo() == this)
+        controller->HideHint();
+}
+
+void TcxCustomGridViewCellViewInfo::LeaveLayout()
+{
+    ReleaseOutsideLinks();
     GridViewInfo->RemoveProcessingCell(this, true);
     if (TcxCustomGridController* controller = GetController(); controller && controller->GetHintCellViewInfo() == this)
         controller->HideHint();

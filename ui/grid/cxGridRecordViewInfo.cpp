@@ -92,6 +92,28 @@ TcxCustomGridRecordViewInfo::~TcxCustomGridRecordViewInfo()
     if (GridRecord && !RecordHadViewInfo && GridRecord->GetViewInfo() == this) GridRecord->SetViewInfo(nullptr);
 }
 
+void TcxCustomGridRecordViewInfo::LeaveLayout()
+{
+    TcxCustomGridViewCellViewInfo::LeaveLayout();
+    if (GridRecord && !RecordHadViewInfo && GridRecord->GetViewInfo() == this) GridRecord->SetViewInfo(nullptr);
+    GridRecord = nullptr;
+    RecordsViewInfo = nullptr;
+}
+
+void TcxCustomGridRecordViewInfo::Reuse(TcxCustomGridRecordsViewInfo* ARecordsViewInfo, TcxCustomGridRecord* ARecord)
+{
+    assert(!GridRecord && !RecordsViewInfo && CanBeReused());
+    assert(ARecordsViewInfo && GridViewInfoOf(ARecordsViewInfo) == GridViewInfo);
+    EnterLayout();
+    RecordsViewInfo = ARecordsViewInfo;
+    GridRecord = ARecord;
+    ExpandButtonBounds = TRect{};
+    ExpandedValue = ExpandedKnown = false;
+    SelectedValue = SelectedKnown = false;
+    RecordHadViewInfo = ARecord && ARecord->HasViewInfo();
+    if (ARecord && !RecordHadViewInfo) ARecord->SetViewInfo(this);
+}
+
 TcxCustomGridTableView* TcxCustomGridRecordViewInfo::GetTableView() const
 {
     return GridRecord ? GridRecord->GetGridView() : static_cast<TcxCustomGridTableView*>(GetGridView());
@@ -274,6 +296,12 @@ TcxGridTableCellViewInfo::TcxGridTableCellViewInfo(TcxCustomGridRecordViewInfo* 
 {
 }
 
+void TcxGridTableCellViewInfo::EnterLayout()
+{
+    TcxCustomGridViewCellViewInfo::EnterLayout();
+    SelectedValue = SelectedKnown = false;
+}
+
 TcxCustomGridRecord* TcxGridTableCellViewInfo::GetGridRecord() const { return RecordViewInfo->GridRecord; }
 
 TcxCustomGridTableView* TcxGridTableCellViewInfo::GetTableView() const { return RecordViewInfo->GetTableView(); }
@@ -343,6 +371,26 @@ TcxGridTableDataCellViewInfo::~TcxGridTableDataCellViewInfo()
     TcxCustomGridTableView* view = GetTableView();
     if (!view->IsBeingDestroyedNow()) Item->ReleaseEditStyle();
     Item->RemoveCell(this);
+}
+
+void TcxGridTableDataCellViewInfo::LeaveLayout()
+{
+    TcxGridTableCellViewInfo::LeaveLayout();
+    Item->RemoveCell(this);
+}
+
+void TcxGridTableDataCellViewInfo::EnterLayout()
+{
+    assert(!EditViewData && GetGridRecord());
+    TcxGridTableCellViewInfo::EnterLayout();
+    Item->AddCell(this);
+    Properties = Item->GetPropertiesForRecord(GetGridRecord());
+    // A text editor's view info takes everything it draws anew from the
+    // properties and the value each time it is laid out; those of other
+    // editors keep states of their own (a check box's glyph) and are made anew.
+    const TClass kept = ClassOf<TcxCustomTextEditViewInfo>();
+    if (EditViewInfo->ClassType() != kept || Properties->GetViewInfoClass() != kept) EditViewInfo.reset(CreateEditViewInfo());
+    WasFocused = false;
 }
 
 TcxCustomEditProperties* TcxGridTableDataCellViewInfo::GetProperties()

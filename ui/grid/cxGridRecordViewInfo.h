@@ -55,6 +55,8 @@ public:
     void Calculate(int ALeft, int ATop, int AWidth = -1, int AHeight = -1) override;
     bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
 
+    void EnterLayout() override;
+
     TcxCustomGridRecord* GetGridRecord() const;
     TcxCustomGridTableView* GetTableView() const;
     TcxCustomGridTableController* GetTableController() const;
@@ -125,6 +127,12 @@ public:
     void GetHintAreaBounds(TRect& R) override { R = GetTextAreaBounds(); }
     bool NeedsHint(const TPoint& AMousePos, String& AText, TRect& ATextRect, bool& AIsMultiLine) override;
 
+    // Out of the layout, the cell stays its item's and keeps the item's
+    // editor style; back in, it takes the item's properties for its row's
+    // record, and keeps its editor view info where that is laid out whole.
+    void LeaveLayout() override;
+    void EnterLayout() override;
+
     bool IsEditing();
     bool HasEditButtons();
     // The item's properties for the record, brought up to date by the item.
@@ -181,6 +189,12 @@ public:
     virtual void GetItemBounds(TcxCustomGridTableItem*, TRect& R) { R = TRect{}; }
     virtual TcxGridTableDataCellViewInfo* GetCellViewInfoByItem(TcxCustomGridTableItem*) { return nullptr; }
     virtual void Calculate(int ALeftBound, int ATopBound);
+    // Whether, taken out of a layout (LeaveLayout), it can stand for another
+    // record whose view info has its class (Reuse) rather than be freed.
+    virtual bool CanBeReused() { return false; }
+    // Stands for ARecord in ARecordsViewInfo, of the same view, as one just
+    // made for it would.
+    virtual void Reuse(TcxCustomGridRecordsViewInfo* ARecordsViewInfo, TcxCustomGridRecord* ARecord);
 
     // The base calculation at a given size, which descendants extend with
     // their cells.
@@ -196,6 +210,8 @@ public:
     TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
     bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
     std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
+    // Lets go of its record and its records view info.
+    void LeaveLayout() override;
 
     // Takes its look again where it stands.
     void Recalculate();

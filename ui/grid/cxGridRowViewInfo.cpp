@@ -1,6 +1,7 @@
 #include "ui/grid/cxGridRowViewInfo.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "ui/foundation/dxOffice11.h"
 #include "ui/grid/cxGrid.h"
@@ -67,6 +68,20 @@ void TcxGridDataCellViewInfo::Unlink()
     MergedCells.reset();
     MergingCell = nullptr;
     IsMerging = IsMerged = false;
+}
+
+void TcxGridDataCellViewInfo::LeaveLayout()
+{
+    Unlink();
+    TcxGridTableDataCellViewInfo::LeaveLayout();
+}
+
+void TcxGridDataCellViewInfo::EnterLayout()
+{
+    assert(!IsMerging && !IsMerged && !MergedCells && !MergingCell);
+    TcxGridTableDataCellViewInfo::EnterLayout();
+    UnmergedHeight = 0;
+    UnmergedBounds = TRect{};
 }
 
 void TcxGridDataCellViewInfo::ClearCellMerging()
@@ -346,9 +361,52 @@ TcxGridDataRowViewInfo::~TcxGridDataRowViewInfo()
     for (auto& cell : CellViewInfos)
         if (cell) cell->BeforeDestruction();
     CellViewInfos.clear();
+    FreeSpareCells();
     if (PreviewViewInfo) PreviewViewInfo->BeforeDestruction();
     PreviewViewInfo.reset();
     CellsAreaViewInfo->BeforeDestruction();
+}
+
+bool TcxGridDataRowViewInfo::CanBeReused() { return ClassType() == ClassOf<TcxGridDataRowViewInfo>(); }
+
+void TcxGridDataRowViewInfo::LeaveLayout()
+{
+    for (auto& cell : CellViewInfos)
+        if (cell) cell->LeaveLayout();
+    FreeSpareCells();
+    // Kept by their columns' places, for GetCell to take again.
+    FSpareCells = std::move(CellViewInfos);
+    CellViewInfos.clear();
+    // The preview's height is its record's: it is made again with the row.
+    if (PreviewViewInfo) PreviewViewInfo->BeforeDestruction();
+    PreviewViewInfo.reset();
+    CellsAreaViewInfo->LeaveLayout();
+    TcxCustomGridRowViewInfo::LeaveLayout();
+}
+
+void TcxGridDataRowViewInfo::Reuse(TcxCustomGridRecordsViewInfo* ARecordsViewInfo, TcxCustomGridRecord* ARecord)
+{
+    TcxCustomGridRowViewInfo::Reuse(ARecordsViewInfo, ARecord);
+    assert(CellViewInfos.empty() && !PreviewViewInfo);
+    CellsAreaHeight = 0;
+    CellsAreaBounds = TRect{};
+    if (CellsAreaViewInfo->ClassType() == GetCellsAreaViewInfoClass()) {
+        CellsAreaViewInfo->EnterLayout();
+    } else {
+        CellsAreaViewInfo->BeforeDestruction();
+        CellsAreaViewInfo.reset(CreateAs<TcxGridDataRowCellsAreaViewInfo>(GetCellsAreaViewInfoClass(), this));
+    }
+    if (GetShowPreview()) {
+        TcxGridDataCellViewInfoArgs args(this, GetGridView()->GetPreview()->GetColumn());
+        PreviewViewInfo.reset(CreateAs<TcxGridPreviewCellViewInfo>(GetPreviewViewInfoClass(), &args));
+    }
+}
+
+void TcxGridDataRowViewInfo::FreeSpareCells()
+{
+    for (auto& cell : FSpareCells)
+        if (cell) cell->BeforeDestruction();
+    FSpareCells.clear();
 }
 
 bool TcxGridDataRowViewInfo::GetShowPreview() { return GetGridView()->GetPreview()->GetActive(); }
@@ -367,6 +425,15 @@ TcxGridDataCellViewInfo* TcxGridDataRowViewInfo::GetCell(int AIndex)
     if (AIndex < 0 || AIndex >= CellCount()) return nullptr;
     if (static_cast<int>(CellViewInfos.size()) < CellCount()) CellViewInfos.resize(static_cast<size_t>(CellCount()));
     auto& cell = CellViewInfos[static_cast<size_t>(AIndex)];
+    if (!cell && AIndex < static_cast<int>(FSpareCells.size()) && FSpareCells[static_cast<size_t>(AIndex)]) {
+        // The cell this place had in the row's last layout, while it shows
+        // the same column with the same class of cell.
+        std::unique_ptr<TcxGridDataCellViewInfo>& spare = FSpareCells[static_cast<size_t>(AIndex)];
+        if (spare->Item == GetColumnHeader(AIndex)->Column && spare->ClassType() == GetCellViewInfoClass(AIndex)) {
+            cell = std::move(spare);
+            cell->EnterLayout();
+        }
+    }
     if (!cell) {
         TcxGridDataCellViewInfoArgs args(this, GetColumnHeader(AIndex)->Column);
         cell.reset(CreateAs<TcxGridDataCellViewInfo>(GetCellViewInfoClass(AIndex), &args));
@@ -565,6 +632,7 @@ void TcxGridDataRowViewInfo::Calculate(int ALeftBound, int ATopBound)
     for (int i = 0; i < CellCount(); ++i)
         if (IsCellVisible(i)) CalculateCell(i);
     if (CellsAreaViewInfo->GetVisible()) static_cast<TcxCustomGridCellViewInfo*>(CellsAreaViewInfo.get())->Calculate(CellsAreaBounds);
+    FreeSpareCells();
 }
 
 std::unique_ptr<TcxCustomGridCellPainter> TcxGridDataRowViewInfo::CreatePainter(TcxCanvas* ACanvas)

@@ -78,6 +78,9 @@ public:
     bool CalculateSelected() override;
     bool IsFocusedCell() override;
     std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
+    // Out of the layout it covers no cell and is covered by none.
+    void LeaveLayout() override;
+    void EnterLayout() override;
 
     TcxGridDataRowViewInfo* GetRowViewInfo() const;
     TcxGridColumn* GetColumn() const;
@@ -193,6 +196,11 @@ public:
     std::unique_ptr<TcxCustomGridCellPainter> CreatePainter(TcxCanvas* ACanvas) override;
     void Calculate(int ALeftBound, int ATopBound) override;
     using TcxCustomGridRowViewInfo::Calculate;
+    // A plain data row is laid out again for another one: its cells stay
+    // with the columns still shown in their places.
+    bool CanBeReused() override;
+    void LeaveLayout() override;
+    void Reuse(TcxCustomGridRecordsViewInfo* ARecordsViewInfo, TcxCustomGridRecord* ARecord) override;
 
     int CellCount();
     // Made on first need.
@@ -208,6 +216,12 @@ public:
     TRect CellsAreaBounds{};
     std::vector<std::unique_ptr<TcxGridDataCellViewInfo>> CellViewInfos;
     std::unique_ptr<TcxGridPreviewCellViewInfo> PreviewViewInfo;
+
+private:
+    void FreeSpareCells();
+    // Out of the layout: the cells of the row's last one, by place, until
+    // GetCell takes them again or the row is laid out.
+    std::vector<std::unique_ptr<TcxGridDataCellViewInfo>> FSpareCells;
 };
 
 class TcxGridNewItemRowViewInfo : public TcxGridDataRowViewInfo {

@@ -1,6 +1,7 @@
 #include "ui/grid/cxGridTableLayout.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 
 #include "platform/classes/ClassRefs.h"
@@ -114,6 +115,11 @@ void TcxGridTableViewInfo::CalculateParts()
 
 void TcxGridTableViewInfo::Calculate()
 {
+    // A page scrolled to, or the same rows laid out again, takes the rows of
+    // the layout before: making and freeing them and their cells cost more
+    // than laying them out.
+    KeepRecordViewInfos();
+    auto freeSpares = guard::on_exit([this] { FreeSpareRecordViewInfos(); });
     RecreateViewInfos();
     CalculateExpandButtonParams();
     CalculateParts();
@@ -656,6 +662,25 @@ TcxCustomGridRowViewInfo::~TcxCustomGridRowViewInfo()
         IndicatorItem->RowViewInfo = nullptr;
         delete IndicatorItem;
     }
+}
+
+void TcxCustomGridRowViewInfo::LeaveLayout()
+{
+    TcxCustomGridRecordViewInfo::LeaveLayout();
+    if (IndicatorItem) {
+        IndicatorItem->RowViewInfo = nullptr;
+        delete IndicatorItem;
+        IndicatorItem = nullptr;
+    }
+    FootersViewInfo.reset();
+}
+
+void TcxCustomGridRowViewInfo::Reuse(TcxCustomGridRecordsViewInfo* ARecordsViewInfo, TcxCustomGridRecord* ARecord)
+{
+    TcxCustomGridRecordViewInfo::Reuse(ARecordsViewInfo, ARecord);
+    assert(!IndicatorItem && !FootersViewInfo);
+    if (TcxGridIndicatorViewInfo* indicator = GetGridTableViewInfo()->GetIndicatorViewInfo())
+        IndicatorItem = indicator->AddRowItem(this);
 }
 
 TcxGridTableView* TcxCustomGridRowViewInfo::GetGridView() const { return static_cast<TcxGridTableView*>(GetTableView()); }

@@ -243,6 +243,9 @@ public:
     void DoOffset(int DX, int DY) override;
     void Calculate(int ALeftBound, int ATopBound) override;
     using TcxCustomGridRecordViewInfo::Calculate;
+    // Its indicator item and footers go with the layout they were made in.
+    void LeaveLayout() override;
+    void Reuse(TcxCustomGridRecordsViewInfo* ARecordsViewInfo, TcxCustomGridRecord* ARecord) override;
 
     TcxGridTableView* GetGridView() const;
     TcxGridTableViewInfo* GetGridTableViewInfo() const { return static_cast<TcxGridTableViewInfo*>(GridViewInfo); }

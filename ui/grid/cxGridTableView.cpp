@@ -896,6 +896,8 @@ void TcxCustomGridTableView::ReleaseRecordViewInfos()
 {
     TcxCustomGridTableViewInfo* viewInfo = TableViewInfoOf(this);
     if (!viewInfo || !viewInfo->GetRecordsViewInfo()) return;
+    // Rows kept to be laid out again hold cells of the items too.
+    viewInfo->FreeSpareRecordViewInfos();
     if (FDestroyingItems) viewInfo->DestroyViewInfos(false);
     else viewInfo->RecreateViewInfos();
 }

@@ -67,11 +67,41 @@ void TcxCustomGridTableViewInfo::CreateViewInfos()
 
 void TcxCustomGridTableViewInfo::DestroyViewInfos(bool AIsRecreating)
 {
+    if (!AIsRecreating) FreeSpareRecordViewInfos();
     RecordsViewInfo.reset();
     if (!AIsRecreating) NavigatorViewInfo.reset();
     NavigatorSiteViewInfo.reset();
     TcxCustomGridViewInfo::DestroyViewInfos(AIsRecreating);
     FilterViewInfo.reset();
+}
+
+void TcxCustomGridTableViewInfo::KeepRecordViewInfos()
+{
+    if (RecordsViewInfo) RecordsViewInfo->LeaveItemsTo(FSpareRecordViewInfos);
+}
+
+void TcxCustomGridTableViewInfo::KeepSpareRecordViewInfo(std::unique_ptr<TcxCustomGridRecordViewInfo> ASpare)
+{
+    assert(ASpare && !ASpare->GridRecord && ASpare->CanBeReused());
+    FSpareRecordViewInfos.push_back(std::move(ASpare));
+}
+
+TcxCustomGridRecordViewInfo* TcxCustomGridTableViewInfo::TakeSpareRecordViewInfo(TClass AClass)
+{
+    for (size_t i = FSpareRecordViewInfos.size(); i-- > 0;)
+        if (FSpareRecordViewInfos[i]->ClassType() == AClass) {
+            TcxCustomGridRecordViewInfo* spare = FSpareRecordViewInfos[i].release();
+            FSpareRecordViewInfos[i] = std::move(FSpareRecordViewInfos.back());
+            FSpareRecordViewInfos.pop_back();
+            return spare;
+        }
+    return nullptr;
+}
+
+void TcxCustomGridTableViewInfo::FreeSpareRecordViewInfos()
+{
+    for (auto& spare : FSpareRecordViewInfos) spare->BeforeDestruction();
+    FSpareRecordViewInfos.clear();
 }
 
 TClass TcxCustomGridTableViewInfo::GetFilterViewInfoClass() { return ClassOf<TcxGridFilterViewInfo>(); }
@@ -631,8 +661,40 @@ TcxCustomGridRecordViewInfo* TcxCustomGridRecordsViewInfo::CreateRecordViewInfo(
 {
     auto* viewData = static_cast<TcxCustomGridTableViewData*>(GridViewInfo->GetViewData());
     TcxCustomGridRecord* record = viewData->GetRowRecord(GetRecordIndex(AIndex));
+    const TClass viewInfoClass = record->GetViewInfoClass();
+    if (TcxCustomGridRecordViewInfo* spare = GridViewInfo->TakeSpareRecordViewInfo(viewInfoClass)) {
+        spare->Reuse(this, record);
+        return spare;
+    }
     TcxGridRecordViewInfoArgs args(this, record);
-    return CreateAs<TcxCustomGridRecordViewInfo>(record->GetViewInfoClass(), &args);
+    return CreateAs<TcxCustomGridRecordViewInfo>(viewInfoClass, &args);
+}
+
+void TcxCustomGridRecordsViewInfo::LeaveItemsTo(std::vector<std::unique_ptr<TcxCustomGridRecordViewInfo>>& ASpares)
+{
+    // The layout goes: nothing of it is searched in any more.
+    SearchCell = nullptr;
+    SearchCellKnown = false;
+    for (auto& item : Items)
+        if (item && item->CanBeReused()) {
+            item->LeaveLayout();
+            ASpares.push_back(std::move(item));
+        }
+}
+
+void TcxCustomGridRecordsViewInfo::LeaveItem(int AIndex)
+{
+    std::unique_ptr<TcxCustomGridRecordViewInfo>& item = Items.at(static_cast<size_t>(AIndex));
+    if (!item || !item->CanBeReused()) {
+        FreeItem(AIndex);
+        return;
+    }
+    if (SearchCell && item->GetCellViewInfoByItem(SearchCell->Item) == SearchCell) {
+        SearchCell = nullptr;
+        SearchCellKnown = false;
+    }
+    item->LeaveLayout();
+    GridViewInfo->KeepSpareRecordViewInfo(std::move(item));
 }
 
 TcxCustomGridRecordViewInfo* TcxCustomGridRecordsViewInfo::GetItem(int AIndex)
@@ -655,8 +717,9 @@ void TcxCustomGridRecordsViewInfo::Offset(int ADelta)
     assert(shift < count);
     const int kept = count - shift;
     if (ADelta > 0) ShiftDistance = GetShiftDistance(ADelta);
-    // The record view infos that leave.
-    for (int i = 0; i < shift; ++i) FreeItem(ADelta > 0 ? i : count - 1 - i);
+    // The record view infos that leave stand for those that come in.
+    auto freeSpares = guard::on_exit([this] { GridViewInfo->FreeSpareRecordViewInfos(); });
+    for (int i = 0; i < shift; ++i) LeaveItem(ADelta > 0 ? i : count - 1 - i);
     if (ADelta > 0) {
         std::rotate(Items.begin(), Items.begin() + shift, Items.end());
         for (int i = 0; i < kept; ++i) OffsetItem(i, ShiftDistance);

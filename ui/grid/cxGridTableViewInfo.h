@@ -129,6 +129,16 @@ public:
     TcxNavigatorViewInfo* GetNavigatorViewInfo() const { return NavigatorViewInfo.get(); }
     TcxCustomGridRecordsViewInfo* GetRecordsViewInfo() const { return RecordsViewInfo.get(); }
     IcxGridRecordsArea* GetRecordsArea() { return &RecordsArea; }
+    // While a layout is made anew, the record view infos of the one before
+    // that can stand for other records are kept (KeepRecordViewInfos) and
+    // given to the records of the new one (TakeSpareRecordViewInfo, nil
+    // when none of AClass is left) instead of made and freed; those left
+    // are freed when it is done (FreeSpareRecordViewInfos).
+    void KeepRecordViewInfos();
+    // One taken out of its layout already (rows scrolled away).
+    void KeepSpareRecordViewInfo(std::unique_ptr<TcxCustomGridRecordViewInfo> ASpare);
+    TcxCustomGridRecordViewInfo* TakeSpareRecordViewInfo(TClass AClass);
+    void FreeSpareRecordViewInfos();
 
     bool TopRecordIndexCheck = true;
     bool CalculateDown = true;
@@ -143,6 +153,7 @@ public:
 
 private:
     TcxGridTableRecordsArea RecordsArea{this};
+    std::vector<std::unique_ptr<TcxCustomGridRecordViewInfo>> FSpareRecordViewInfos;
     // Whether the navigator lies in the scroll bar strip now.
     bool IsNavigatorSiteVisible();
     void CalculateNavigator();
@@ -424,7 +435,15 @@ public:
     int ShiftDistance = 0;
     int VisibleCount = 0;
 
+    // Takes the items that can stand for other records out of the layout
+    // into ASpares; the others stay, to be freed with it.
+    void LeaveItemsTo(std::vector<std::unique_ptr<TcxCustomGridRecordViewInfo>>& ASpares);
+    // Gives the item to the view info's spares when it can stand for another
+    // record, frees it otherwise.
+    void LeaveItem(int AIndex);
+
 protected:
+    // A spare of the view info's, or one made.
     TcxCustomGridRecordViewInfo* CreateRecordViewInfo(int AIndex);
     void FreeItem(int AIndex);
 };

@@ -616,6 +616,12 @@ public:
     // answers are still there; the destructors call it too.
     void BeforeDestruction();
     bool IsDestroying() const { return FIsDestroying; }
+    // What BeforeDestruction lets go of, for a cell that stays: one taken out
+    // of the layout to be laid out again for another record.
+    void ReleaseOutsideLinks();
+    // Every value a layout gives back to what a cell just made holds. A
+    // field added to the cell that a layout sets is reset here too.
+    void ResetLayoutState();
     // An inverted rectangle gives a 0 x 0 cell at its top left.
     void Calculate(const TRect& R);
     void CalculateParams();
@@ -694,6 +700,11 @@ public:
     TcxLookAndFeelPainterClass GetLookAndFeelPainter() const { return GridViewInfo->GetLookAndFeelPainter(); }
     // The hint area cut to the visible area.
     void GetLimitedHintAreaBounds(TRect& R);
+    // Taken out of the layout but kept: nothing may reach it as a cell of the
+    // layout any more (a press on it, its hint), as if it had been freed.
+    virtual void LeaveLayout();
+    // Back in a layout, as a cell just made would be.
+    virtual void EnterLayout() { ResetLayoutState(); }
 
     TcxCustomGridViewInfo* GridViewInfo;
 
