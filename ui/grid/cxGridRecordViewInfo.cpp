@@ -361,7 +361,7 @@ TcxGridTableDataCellViewInfo::TcxGridTableDataCellViewInfo(TcxCustomGridRecordVi
 {
     Item->AddCell(this);
     Properties = Item->GetPropertiesForRecord(GetGridRecord());
-    EditViewInfo.reset(CreateEditViewInfo());
+    SetEditViewInfo(CreateEditViewInfo());
     EditStyle = Item->GetEditStyle();
 }
 
@@ -389,8 +389,15 @@ void TcxGridTableDataCellViewInfo::EnterLayout()
     // properties and the value each time it is laid out; those of other
     // editors keep states of their own (a check box's glyph) and are made anew.
     const TClass kept = ClassOf<TcxCustomTextEditViewInfo>();
-    if (EditViewInfo->ClassType() != kept || Properties->GetViewInfoClass() != kept) EditViewInfo.reset(CreateEditViewInfo());
+    if (EditViewInfo->ClassType() != kept || Properties->GetViewInfoClass() != kept) SetEditViewInfo(CreateEditViewInfo());
     WasFocused = false;
+}
+
+void TcxGridTableDataCellViewInfo::SetEditViewInfo(TcxCustomEditViewInfo* AEditViewInfo)
+{
+    EditViewInfo.reset(AEditViewInfo);
+    // Asked for every cell laid out and painted: known once per view info.
+    FTextViewInfo = dynamic_cast<TcxCustomTextEditViewInfo*>(AEditViewInfo);
 }
 
 TcxCustomEditProperties* TcxGridTableDataCellViewInfo::GetProperties()
@@ -479,7 +486,7 @@ bool TcxGridTableDataCellViewInfo::IsIncSearchingCell()
 
 void TcxGridTableDataCellViewInfo::InitTextSelection()
 {
-    auto* textViewInfo = dynamic_cast<TcxCustomTextEditViewInfo*>(EditViewInfo.get());
+    TcxCustomTextEditViewInfo* textViewInfo = FTextViewInfo;
     if (!textViewInfo) return;
     if (IsIncSearchingCell()) {
         TcxCustomGridTableView* view = GetTableView();
@@ -589,19 +596,20 @@ void TcxGridTableDataCellViewInfo::MouseLeave()
 
 namespace {
 
-void CopyEditorColours(TcxCustomEditViewInfo* AFrom, TColor& AColor, TFont*& AFont, TColor& ATextColor)
+// AIsText: the view info draws a text (its font and text colour count).
+void CopyEditorColours(TcxCustomEditViewInfo* AFrom, bool AIsText, TColor& AColor, TFont*& AFont, TColor& ATextColor)
 {
     AColor = AFrom->FillColor;
-    if (dynamic_cast<TcxCustomTextEditViewInfo*>(AFrom)) {
+    if (AIsText) {
         AFont = AFrom->Font;
         ATextColor = AFrom->TextColor;
     }
 }
 
-void SetEditorColours(TcxCustomEditViewInfo* ATo, TColor AColor, TFont* AFont, TColor ATextColor)
+void SetEditorColours(TcxCustomEditViewInfo* ATo, bool AIsText, TColor AColor, TFont* AFont, TColor ATextColor)
 {
     ATo->SetFillColor(AColor);
-    if (dynamic_cast<TcxCustomTextEditViewInfo*>(ATo)) {
+    if (AIsText) {
         ATo->Font = AFont;
         ATo->TextColor = ATextColor;
     }
@@ -611,7 +619,7 @@ void SetEditorColours(TcxCustomEditViewInfo* ATo, TColor AColor, TFont* AFont, T
 
 void TcxGridTableDataCellViewInfo::AfterCustomDraw(TcxCanvas* ACanvas)
 {
-    SetEditorColours(EditViewInfo.get(), ACanvas->GetBrush()->GetColor(),
+    SetEditorColours(EditViewInfo.get(), FTextViewInfo != nullptr, ACanvas->GetBrush()->GetColor(),
                      EditViewInfo->Font ? ACanvas->GetFont() : nullptr, ACanvas->GetFont()->GetColor());
 }
 
@@ -619,9 +627,9 @@ void TcxGridTableDataCellViewInfo::BeforeCustomDraw(TcxCanvas* ACanvas)
 {
     TColor color = clDefault, textColor = clDefault;
     TFont* font = nullptr;
-    CopyEditorColours(EditViewInfo.get(), color, font, textColor);
+    CopyEditorColours(EditViewInfo.get(), FTextViewInfo != nullptr, color, font, textColor);
     ACanvas->SetBrushColor(color);
-    if (dynamic_cast<TcxCustomTextEditViewInfo*>(EditViewInfo.get())) {
+    if (FTextViewInfo) {
         if (font) ACanvas->GetFont()->Assign(font);
         ACanvas->GetFont()->SetColor(textColor);
     }
@@ -655,11 +663,7 @@ bool TcxGridTableDataCellViewInfo::GetShowEndEllipsis()
     return GetTableView()->GetTableOptionsView()->GetCellEndEllipsis();
 }
 
-void TcxGridTableDataCellViewInfo::GetText(String& AText)
-{
-    auto* textViewInfo = dynamic_cast<TcxCustomTextEditViewInfo*>(EditViewInfo.get());
-    AText = textViewInfo ? textViewInfo->Text : String();
-}
+void TcxGridTableDataCellViewInfo::GetText(String& AText) { AText = FTextViewInfo ? FTextViewInfo->Text : String(); }
 
 void TcxGridTableDataCellViewInfo::GetViewParams(TcxViewParams& AParams)
 {
@@ -688,12 +692,12 @@ void TcxGridTableDataCellViewInfo::DoOffset(int DX, int DY)
 
 void TcxGridTableDataCellViewInfo::RestoreParams(const TcxViewParams& AParams)
 {
-    SetEditorColours(EditViewInfo.get(), AParams.Color, AParams.Font, AParams.TextColor);
+    SetEditorColours(EditViewInfo.get(), FTextViewInfo != nullptr, AParams.Color, AParams.Font, AParams.TextColor);
 }
 
 void TcxGridTableDataCellViewInfo::SaveParams(TcxViewParams& AParams)
 {
-    CopyEditorColours(EditViewInfo.get(), AParams.Color, AParams.Font, AParams.TextColor);
+    CopyEditorColours(EditViewInfo.get(), FTextViewInfo != nullptr, AParams.Color, AParams.Font, AParams.TextColor);
 }
 
 void TcxGridTableDataCellViewInfo::StateChanged()

@@ -13,6 +13,7 @@ class TcxCustomEditProperties;
 class TcxCustomEditStyle;
 class TcxCustomEditViewData;
 class TcxCustomEditViewInfo;
+class TcxCustomTextEditViewInfo;
 class TcxCustomGridRecord;
 class TcxCustomGridRecordViewInfo;
 class TcxCustomGridRecordsViewInfo;
@@ -151,6 +152,11 @@ public:
     TcxCustomEditProperties* Properties = nullptr;
     TcxCustomEditStyle* EditStyle = nullptr;
     bool WasFocused = false;
+
+private:
+    // EditViewInfo made anew, and what it is as a text editor's (nil when not).
+    void SetEditViewInfo(TcxCustomEditViewInfo* AEditViewInfo);
+    TcxCustomTextEditViewInfo* FTextViewInfo = nullptr;
 };
 
 // ---- the record ------------------------------------------------------------------------

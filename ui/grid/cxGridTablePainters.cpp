@@ -268,19 +268,12 @@ void TcxGridIndicatorPainter::DrawContent()
 
 namespace {
 
-// The table painter of the cell's view, while it gathers grid lines.
-TcxGridTablePainter* GridLinePainter(TcxCustomGridCellViewInfo* AViewInfo)
-{
-    auto* cell = dynamic_cast<TcxCustomGridViewCellViewInfo*>(AViewInfo);
-    return cell ? dynamic_cast<TcxGridTablePainter*>(cell->GetGridView()->GetPainter()) : nullptr;
-}
-
 // Grid lines go to the table painter while it gathers them, else they are drawn here.
-void DrawCellGridLine(TcxCanvas* ACanvas, TcxCustomGridCellViewInfo* AViewInfo, TcxBorder ABorder)
+void DrawCellGridLine(TcxCanvas* ACanvas, TcxCustomGridViewCellViewInfo* AViewInfo, TcxBorder ABorder)
 {
     TRect R;
     AViewInfo->GetBorderBounds(ABorder, R);
-    TcxGridTablePainter* painter = GridLinePainter(AViewInfo);
+    TcxCustomGridPainter* painter = AViewInfo->GetGridView()->GetPainter();
     if (painter && painter->AddGridLine(R)) return;
     ACanvas->SetBrushColor(AViewInfo->GetBorderColor(ABorder));
     ACanvas->FillRect(R);
@@ -288,8 +281,15 @@ void DrawCellGridLine(TcxCanvas* ACanvas, TcxCustomGridCellViewInfo* AViewInfo, 
 
 }  // namespace
 
-void TcxGridDataCellPainter::DrawBorder(TcxBorder ABorder) { DrawCellGridLine(GetCanvas(), GetViewInfo(), ABorder); }
-void TcxGridCellsAreaPainter::DrawBorder(TcxBorder ABorder) { DrawCellGridLine(GetCanvas(), GetViewInfo(), ABorder); }
+// Both paint cells of a view: a data cell and a row's cells area.
+void TcxGridDataCellPainter::DrawBorder(TcxBorder ABorder)
+{
+    DrawCellGridLine(GetCanvas(), static_cast<TcxCustomGridViewCellViewInfo*>(GetViewInfo()), ABorder);
+}
+void TcxGridCellsAreaPainter::DrawBorder(TcxBorder ABorder)
+{
+    DrawCellGridLine(GetCanvas(), static_cast<TcxCustomGridViewCellViewInfo*>(GetViewInfo()), ABorder);
+}
 
 TcxCustomGridRowViewInfo* TcxCustomGridRowPainter::GetRow() const { return static_cast<TcxCustomGridRowViewInfo*>(GetViewInfo()); }
 

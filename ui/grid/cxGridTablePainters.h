@@ -268,7 +268,7 @@ public:
     virtual void DrawIndicator();
 
     // Gathers a grid line while the rows are painted; False outside that.
-    bool AddGridLine(const TRect& R);
+    bool AddGridLine(const TRect& R) override;
     // The polyline points of the gathered lines, two per line.
     static void GridLinePoints(const std::vector<TRect>& ALines, std::vector<TPoint>& APoints);
 

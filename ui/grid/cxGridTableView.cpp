@@ -106,7 +106,13 @@ TClass TcxCustomGridTableView::GetStylesClass() { return ClassOf<TcxCustomGridTa
 
 TcxCustomGridTableViewStyles* TcxCustomGridTableView::GetTableStyles() const
 {
-    return dynamic_cast<TcxCustomGridTableViewStyles*>(GetStyles());
+    // Asked for every cell laid out: the styles' kind is known once per styles.
+    TcxCustomGridViewStyles* styles = GetStyles();
+    if (styles != FTableStylesOf) {
+        FTableStylesOf = styles;
+        FTableStyles = dynamic_cast<TcxCustomGridTableViewStyles*>(styles);
+    }
+    return FTableStyles;
 }
 TClass TcxCustomGridTableView::GetDataControllerClass() { return ClassOf<TcxGridDataController>(); }
 TClass TcxCustomGridTableView::GetOptionsBehaviorClass() { return ClassOf<TcxCustomGridTableOptionsBehavior>(); }

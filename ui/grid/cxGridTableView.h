@@ -337,6 +337,9 @@ private:
     std::unique_ptr<TcxCustomGridTableFiltering> FFiltering;
     bool FFocusingRecordByMouse = false;
     bool FIsApplyingIndexLists = false;
+    // GetTableStyles' answer and the styles it was given for.
+    mutable TcxCustomGridViewStyles* FTableStylesOf = nullptr;
+    mutable TcxCustomGridTableViewStyles* FTableStyles = nullptr;
     // Read from a form stream, its items' positions wait for AfterLoaded.
     bool FItemsReadFromStream = false;
     bool FIsRestoringItems = false;

@@ -252,6 +252,9 @@ public:
     ~TcxCustomGridPainter() override;
 
     // ---- virtual operations, in their order ----
+    // Takes a cell's grid line to draw later with the others; False when the
+    // painter gathers none (the cell draws it itself).
+    virtual bool AddGridLine(const TRect&) { return false; }
     virtual void DrawBackground();
     virtual void AfterPaint();
     virtual void BeforePaint();
