@@ -2,6 +2,9 @@
 // 1,000,000 rows of ten columns (an integer, a Chinese text, seven doubles, a
 // date) loaded into its data controller, driven by posted messages:
 // - a full repaint;
+// - a full repaint of a page the grid has not shown before: laid out untimed,
+//   its texts are not yet in the text layout cache, as a page paged to is
+//   not (a repaint of a page shown finds them shaped);
 // - a one-row scroll: Down on the last row shown, and one wheel notch;
 // - Page Down;
 // - thumb jumps: the vertical bar's track position moved across the rows.
@@ -22,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -134,8 +138,9 @@ TFrameGrid& GridOf(int ARows)
     return *shown;
 }
 
-enum TFrameKind { fkRepaint, fkLineDown, fkWheel, fkPageDown, fkThumb };
-const char* const KindNames[] = {"repaint", "line_down", "wheel", "page_down", "thumb"};
+enum TFrameKind { fkRepaint, fkLineDown, fkWheel, fkPageDown, fkThumb, fkNewRepaint };
+const char* const KindNames[] = {"repaint", "line_down", "wheel", "page_down", "thumb", "new_repaint"};
+constexpr int KindCount = static_cast<int>(std::size(KindNames));
 
 std::string FrameName(int ARows, TFrameKind AKind) { return "grid/" + std::to_string(ARows) + "/" + KindNames[AKind]; }
 
@@ -171,10 +176,21 @@ void GridFrames(benchmark::State& state, int ARows, TFrameKind AKind)
     plain.Paint();
     double gridSeconds = 0, baselineSeconds = 0, plainSeconds = 0;
     int step = 0;
+    // Pages not shown lately: a walk over the rows by strides longer than a
+    // page that comes back to a page only after more pages than the text
+    // layout cache holds the texts of; it goes on from run to run.
+    static int newPages = 0;
     for (auto _ : state) {
+        if (AKind == fkNewRepaint) {
+            state.PauseTiming();
+            int pos = static_cast<int>((static_cast<long long>(++newPages) * 97) % (ARows - 100));
+            g.Controller()->Scroll(sbVertical, scTrack, pos);
+            state.ResumeTiming();
+        }
         const double start = ThreadSeconds();
         switch (AKind) {
-        case fkRepaint: g.View->GetSite()->Invalidate(); break;
+        case fkRepaint:
+        case fkNewRepaint: g.View->GetSite()->Invalidate(); break;
         case fkLineDown: Input::KeyPress(VK_DOWN); break;
         case fkWheel: Input::Wheel(-120, middle); break;
         case fkPageDown: Input::KeyPress(VK_NEXT); break;
@@ -214,7 +230,7 @@ void Register()
         for (auto _ : state) frame.Paint();
     })->Unit(benchmark::kMillisecond)->Iterations(100);
     for (int rows : Sizes)
-        for (TFrameKind kind : {fkRepaint, fkLineDown, fkWheel, fkPageDown, fkThumb})
+        for (TFrameKind kind : {fkRepaint, fkNewRepaint, fkLineDown, fkWheel, fkPageDown, fkThumb})
             benchmark::RegisterBenchmark(FrameName(rows, kind).c_str(), GridFrames,
                                          rows, kind)
                 ->Unit(benchmark::kMillisecond)
@@ -232,13 +248,13 @@ void PrintRatios(benchsupport::TTimes& t)
         return 0.0;
     };
     auto ratio = [&](const std::string& AName) { return ratioIn(Ratios(), AName); };
-    const char* const goals[] = {"2x", "0.5x", "0.5x", "3x", "3x"};
+    const char* const goals[] = {"2x", "0.5x", "0.5x", "3x", "3x", "-"};
     std::printf("\n%-30s %10s %10s %10s %10s\n", "", "fps", "/ gdi", "goal", "/ cairo");
     if (gdi > 0) std::printf("%-30s %10.1f\n", "gdi frame", 1000.0 / gdi);
     if (const double cairo = RunTime(t, "cairo/frame"); cairo > 0)
         std::printf("%-30s %10.1f\n", "cairo frame", 1000.0 / cairo);
     for (int rows : Sizes)
-        for (int kind = 0; kind < 5; ++kind) {
+        for (int kind = 0; kind < KindCount; ++kind) {
             const std::string name = "grid/" + std::to_string(rows) + "/" + KindNames[kind];
             const double x = RunTime(t, name);
             if (x > 0)
@@ -246,16 +262,20 @@ void PrintRatios(benchsupport::TTimes& t)
                             1000.0 / x, ratio(name), goals[kind], ratioIn(CairoRatios(), name));
         }
     // Paging and jumps against a full repaint of the same grid, each through
-    // its ratio to the baseline frames painted between its own frames.
+    // its ratio to the baseline frames painted between its own frames: a
+    // repaint of the page shown, whose texts are shaped already, and one of a
+    // page not shown before, which shapes its texts as a page paged to does.
     for (int rows : Sizes)
-        for (TFrameKind kind : {fkPageDown, fkThumb}) {
-            const std::string prefix = "grid/" + std::to_string(rows) + "/";
-            const double repaint = ratio(prefix + KindNames[fkRepaint]), moved = ratio(prefix + KindNames[kind]);
-            if (repaint > 0 && moved > 0)
-                std::printf("%-30s %9.2fx (goal 1.2x)\n",
-                            (std::to_string(rows) + " rows " + KindNames[kind] + " / repaint").c_str(), moved / repaint);
-        }
-    for (int kind = 0; kind < 5; ++kind) {
+        for (TFrameKind kind : {fkPageDown, fkThumb})
+            for (TFrameKind base : {fkRepaint, fkNewRepaint}) {
+                const std::string prefix = "grid/" + std::to_string(rows) + "/";
+                const double repaint = ratio(prefix + KindNames[base]), moved = ratio(prefix + KindNames[kind]);
+                if (repaint > 0 && moved > 0)
+                    std::printf("%-30s %9.2fx (goal 1.2x)\n",
+                                (std::to_string(rows) + " rows " + KindNames[kind] + " / " + KindNames[base]).c_str(),
+                                moved / repaint);
+            }
+    for (int kind = 0; kind < KindCount; ++kind) {
         const double small = ratio("grid/10000/" + std::string(KindNames[kind]));
         const double large = ratio("grid/1000000/" + std::string(KindNames[kind]));
         if (small > 0 && large > 0)
