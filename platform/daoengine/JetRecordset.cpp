@@ -565,6 +565,11 @@ void Recordset::Update()
 {
     if (!open_) Fail(errObjectClosed);
     if (editMode_ == dbEditNone) Fail(errUpdateWithoutEdit);
+    if (!WriteEdit()) Fail(errRecordDeleted);
+}
+
+bool Recordset::WriteEdit()
+{
     db_->RefuseWriteInLostTransaction();
     sqlite3* h = db_->Handle();
     const bool insert = editMode_ == dbEditAdd;
@@ -582,7 +587,7 @@ void Recordset::Update()
     if (!insert) {
         Entry& e = CurrentEntry();
         if (e.removed) Fail(errRecordDeleted);
-        if (sets.empty()) { LeaveEdit(); lastModified_ = e.key; return; }
+        if (sets.empty()) { LeaveEdit(); lastModified_ = e.key; return true; }
     }
     CheckSchema();
     // One statement per set of columns, kept for the next row that sets the same.
@@ -629,7 +634,7 @@ void Recordset::Update()
     db_->Touch();
     if (!insert) {
         Entry& e = CurrentEntry();
-        if (sqlite3_changes(h) == 0) { e.hole = true; e.generation = db_->Generation(); LeaveEdit(); Fail(errRecordDeleted); }
+        if (sqlite3_changes(h) == 0) { e.hole = true; e.generation = db_->Generation(); LeaveEdit(); return false; }
         KeepWindowAfterOwnWrite(before, &e);
         lastModified_ = e.key;
     } else {
@@ -656,6 +661,7 @@ void Recordset::Update()
         if (bof_ && eof_) { bof_ = true; eof_ = true; }
     }
     LeaveEdit();
+    return true;
 }
 
 void Recordset::Delete()
@@ -766,20 +772,32 @@ void Recordset::UpdateRows(const std::vector<int>& fields, size_t rows,
     if (!updatable_) Fail(errReadOnly);
     Value value;
     for (size_t row = 0; row < rows; ++row) {
-        if (eof_ || bof_) Fail(errNoCurrentRecord);
-        // A row the walk finds gone is stepped over, and takes no values.
-        while (!RowOf(CurrentEntry())) {
+        // A row found gone is stepped over, and its values go to the next.
+        // A row that takes values is not read first: its write finds out
+        // whether it is still there (a read of every row cost as much as
+        // the walk that gathered the values).
+        for (;;) {
+            if (eof_ || bof_) Fail(errNoCurrentRecord);
+            Entry& e = CurrentEntry();
+            if (!e.removed) {
+                LeaveEdit();
+                editMode_ = dbEditInProgress;
+                pending_.assign(fields_.size(), std::nullopt);
+                bool values = false;
+                for (size_t k = 0; k < fields.size(); ++k) {
+                    if (!valueOf(row, k, value)) continue;
+                    values = true;
+                    SetValue(fields[k], std::move(value));
+                }
+                if (values) {
+                    if (WriteEdit()) break;
+                } else {
+                    LeaveEdit();
+                    if (RowOf(e)) break;
+                }
+            }
             MoveNext();
-            if (eof_) Fail(errNoCurrentRecord);
         }
-        bool editing = false;
-        for (size_t k = 0; k < fields.size(); ++k) {
-            if (!valueOf(row, k, value)) continue;
-            if (!editing) Edit();
-            editing = true;
-            SetValue(fields[k], std::move(value));
-        }
-        if (editing) Update();
         MoveNext();
     }
 }

@@ -146,6 +146,9 @@ public:
     const std::shared_ptr<Database>& Owner() const { return db_; }
 
 private:
+    // Update's write: false, with the edit left and the row marked gone,
+    // when the row the edit began on is no longer in the table.
+    bool WriteEdit();
     struct Entry {
         int64_t key = 0;        // row id, or the 1-based place of a static row
         bool removed = false;   // deleted through this recordset or a clone; set by Keyset::SetRemoved

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 
 #include <sqlite3.h>
 
@@ -721,6 +722,65 @@ TEST_F(DaoEngineTest, UpdateRowsWritesWhatEditingEachRowWould)
     one.Value(Variant());
     EXPECT_EQ(WhatThrew([&] { snapshot.Call("UpdateRows", {names, one.Finish(2)}); }),
               OleError("Cannot update. Database or object is read-only."));
+}
+
+// Rows gone after the recordset was opened, wherever they stand among the
+// rows given values, are stepped over: a row given values and one given
+// none alike, several in a row, the row deleted through the recordset
+// itself; values left when the rows run out raise "No current record."
+// with the rows before written.
+TEST_F(DaoEngineTest, UpdateRowsStepsOverRowsGoneWhereverTheyStand)
+{
+    // A row's ID and Memo, or nothing for a row left alone.
+    using TRow = std::optional<std::pair<int, const char*>>;
+    const struct {
+        const char* Name;
+        const char* Gone;      // the rows deleted elsewhere, by H
+        bool DeleteFirst;      // the first row deleted through the recordset itself
+        std::vector<TRow> Rows;
+        Thrown Error;
+        const char* Stored;
+    } cases[] = {
+        {"nothing gone", "", false, {TRow({10, "a"}), std::nullopt, TRow({30, "c"})}, Thrown(),
+         "10/101/a 2/102/m2 30/103/c 4/104/m4 5/105/m5 6/106/m6 "},
+        {"before a row left alone", "102", false, {TRow({10, "a"}), std::nullopt, TRow({30, "c"})}, Thrown(),
+         "10/101/a 3/103/m3 30/104/c 5/105/m5 6/106/m6 "},
+        {"two before a row given values", "102, 103", false, {TRow({10, "a"}), TRow({20, "b"})}, Thrown(),
+         "10/101/a 20/104/b 5/105/m5 6/106/m6 "},
+        {"the first row, deleted through the recordset", "", true, {TRow({20, "b"}), std::nullopt, TRow({40, "d"})},
+         Thrown(), "20/102/b 3/103/m3 40/104/d 5/105/m5 6/106/m6 "},
+        {"the last rows, with values left", "105, 106", false,
+         {std::nullopt, std::nullopt, std::nullopt, TRow({40, "d"}), TRow({50, "e"})},
+         OleError("No current record."), "1/101/m1 2/102/m2 3/103/m3 40/104/d "},
+        {"the last rows, with a row left alone left", "105, 106", false,
+         {std::nullopt, std::nullopt, std::nullopt, TRow({40, "d"}), std::nullopt},
+         OleError("No current record."), "1/101/m1 2/102/m2 3/103/m3 40/104/d "},
+    };
+    for (const auto& c : cases) {
+        if (VarIsEmpty(db)) db = Open();
+        db.Call("Execute", {"DELETE * FROM GetPoint", 128});
+        for (int i = 1; i <= 6; ++i)
+            db.Call("Execute", {"INSERT INTO GetPoint (ID, H, Memo) VALUES (" + std::to_string(i) + ", " +
+                                    std::to_string(100 + i) + ", \"m" + std::to_string(i) + "\")", 128});
+        Variant rs = db.Call("OpenRecordset", {"SELECT * FROM GetPoint ORDER BY H", 2, 0, 3});
+        // Every row read once before, as the walk that gathers the values reads them.
+        for (; !rs.Get("EOF").AsBoolean(); rs.Call("MoveNext")) Value(rs, "ID");
+        rs.Call("MoveFirst");
+        if (*c.Gone) db.Call("Execute", {std::string("DELETE * FROM GetPoint WHERE H IN (") + c.Gone + ")", 128});
+        if (c.DeleteFirst) rs.Call("Delete");
+        TVarPacker values;
+        for (const TRow& row : c.Rows) {
+            values.Value(row ? Variant(row->first) : Variant());
+            values.Value(row ? Variant(row->second) : Variant());
+        }
+        EXPECT_EQ(WhatThrew([&] { rs.Call("UpdateRows", {VarArrayOf({"ID", "Memo"}), values.Finish(2)}); }), c.Error)
+            << c.Name;
+        Variant all = db.Call("OpenRecordset", {"SELECT ID, H, Memo FROM GetPoint ORDER BY H", 4});
+        String stored;
+        for (; !all.Get("EOF").AsBoolean(); all.Call("MoveNext"))
+            stored += VarToStr(Value(all, "ID")) + "/" + VarToStr(Value(all, "H")) + "/" + VarToStr(Value(all, "Memo")) + " ";
+        EXPECT_EQ(stored, c.Stored) << c.Name;
+    }
 }
 
 TEST_F(DaoEngineTest, ExecuteTransactionsAndRecordsAffected)
