@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/classes/Filer.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
@@ -44,6 +45,21 @@ void TcxCustomStyle::SetRepository(TcxStyleRepository* Value)
     if (FRepository == Value) return;
     if (FRepository) FRepository->RemoveStyle(this);
     if (Value) Value->AddStyle(this);
+}
+
+TComponent* TcxCustomStyle::GetParentComponent() { return FRepository; }
+
+// While loading the repository comes from the reader (ReadState).
+void TcxCustomStyle::SetParentComponent(TComponent* Value)
+{
+    if (GetComponentState().Contains(csLoading)) return;
+    SetRepository(dynamic_cast<TcxStyleRepository*>(Value));
+}
+
+void TcxCustomStyle::ReadState(TReader* Reader)
+{
+    TComponent::ReadState(Reader);
+    if (auto* repository = dynamic_cast<TcxStyleRepository*>(Reader->GetParent())) SetRepository(repository);
 }
 
 void TcxCustomStyle::Changed()
@@ -216,6 +232,14 @@ TcxCustomStyleSheet* TcxStyleRepository::NewStyleSheetOwned(TClass ASheetClass, 
     return Sheet;
 }
 
+void TcxStyleRepository::GetChildren(const TGetChildProc& Proc, TComponent* Root)
+{
+    for (TcxCustomStyle* Style : std::vector<TcxCustomStyle*>(FStyles))
+        if (Style->GetOwner() == Root) Proc(Style);
+    for (TcxCustomStyleSheet* Sheet : std::vector<TcxCustomStyleSheet*>(FSheets))
+        if (Sheet->GetOwner() == Root) Proc(Sheet);
+}
+
 void TcxStyleRepository::AddStyle(TcxCustomStyle* Style)
 {
     if (!AddOnce(FStyles, Style)) return;
@@ -246,7 +270,38 @@ void TcxStyleRepository::RemoveSheet(TcxCustomStyleSheet* Sheet)
 
 TcxCustomStyleSheet::TcxCustomStyleSheet(TComponent* AOwner) : TcxComponent(AOwner)
 {
+    static const bool published = [] {
+        using S = TcxCustomStyleSheet;
+        PublishStr<S>("Caption", &S::GetCaption, &S::SetCaption).Stored = [](TObject& Instance) {
+            return static_cast<S&>(Instance).IsCaptionStored();
+        };
+        PublishObject<S>("Styles", &S::GetStyles);
+        return true;
+    }();
+    (void)published;
     CreateStyles();
+}
+
+TComponent* TcxCustomStyleSheet::GetParentComponent() { return FRepository; }
+
+void TcxCustomStyleSheet::SetParentComponent(TComponent* Value)
+{
+    if (GetComponentState().Contains(csLoading)) return;
+    SetRepository(dynamic_cast<TcxStyleRepository*>(Value));
+}
+
+void TcxCustomStyleSheet::ReadState(TReader* Reader)
+{
+    TcxComponent::ReadState(Reader);
+    if (auto* repository = dynamic_cast<TcxStyleRepository*>(Reader->GetParent())) SetRepository(repository);
+}
+
+void TcxCustomStyleSheet::DefineProperties(TFiler* Filer)
+{
+    TcxComponent::DefineProperties(Filer);
+    Filer->DefineProperty(
+        "BuiltIn", [this](TReader* Reader) { BuiltIn = Reader->ReadBoolean(); },
+        [this](TWriter* Writer) { Writer->WriteBoolean(BuiltIn); }, true);
 }
 
 void TcxCustomStyleSheet::CreateStyles()
@@ -351,6 +406,12 @@ TcxCustomStyle* TcxCustomStyles::FindStyle(int Index) const
     if (FindSlot(Index, Position)) return FSlots[Position].Style;
     if (FStyleSheet && !IsOwnerReading()) return FStyleSheet->GetStyles()->FindStyle(Index);
     return nullptr;
+}
+
+TcxCustomStyle* TcxCustomStyles::GetOwnStyle(int Index) const
+{
+    int Position;
+    return FindSlot(Index, Position) ? FSlots[Position].Style : nullptr;
 }
 
 void TcxCustomStyles::StoreStyle(int Index, TcxCustomStyle* Style)
@@ -525,13 +586,16 @@ TcxStyleValues ApplyStyleValues(TcxStyle* AStyle, TcxStyleValues ATaken, TcxView
     return ATaken;
 }
 
+// The repository too: a form stream holds it with its styles as children.
 void StartStyles()
 {
     RegisterClass(ClassOf<TcxStyle>());
+    RegisterClass(ClassOf<TcxStyleRepository>());
 }
 
 void StopStyles()
 {
+    UnRegisterClass(ClassOf<TcxStyleRepository>());
     UnRegisterClass(ClassOf<TcxStyle>());
 }
 

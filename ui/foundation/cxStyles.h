@@ -37,6 +37,12 @@ public:
     virtual void RemoveListener(TcxCustomStyles* Styles);
     virtual void RestoreDefaults() {}
 
+    // A style in a repository is read and written as the repository's child.
+    bool HasParent() override { return FRepository != nullptr; }
+    TComponent* GetParentComponent() override;
+    void SetParentComponent(TComponent* Value) override;
+    void ReadState(TReader* Reader) override;
+
 protected:
     // The last user collection is told first.
     std::vector<TcxCustomStyles*> FListeners;
@@ -99,6 +105,8 @@ public:
     int SheetCount() const { return static_cast<int>(FSheets.size()); }
     TcxCustomStyle* GetStyle(int I) const { return FStyles.at(I); }
     TcxCustomStyleSheet* GetSheet(int I) const { return FSheets.at(I); }
+    // Its styles, then its sheets, each only when Root owns it.
+    void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
 
     void AddStyle(TcxCustomStyle* Style);
     void RemoveStyle(TcxCustomStyle* Style);
@@ -134,6 +142,14 @@ public:
 
     virtual TClass StylesClassOf() const;
 
+    // A sheet in a repository is read and written as the repository's child.
+    bool HasParent() override { return FRepository != nullptr; }
+    TComponent* GetParentComponent() override;
+    void SetParentComponent(TComponent* Value) override;
+    void ReadState(TReader* Reader) override;
+    // "BuiltIn", always written.
+    void DefineProperties(TFiler* Filer) override;
+
 protected:
     // Sheets of other collection classes make their collection once
     // constructed: the class is asked through a virtual call.
@@ -165,6 +181,8 @@ public:
     void StoreStyle(int Index, TcxCustomStyle* Style);
     TcxCustomStyle* GetStyleByIndex(int Index) const { return FindStyle(Index); }
     void SetStyleByIndex(int Index, TcxCustomStyle* Value) { StoreStyle(Index, Value); }
+    // The slot's own style alone, nullptr where only the sheet has one.
+    TcxCustomStyle* GetOwnStyle(int Index) const;
 
     TcxCustomStyleSheet* GetStyleSheet() const { return FStyleSheet; }
     void SetStyleSheet(TcxCustomStyleSheet* Value);

@@ -517,13 +517,7 @@ void TcxGridColumnSummary::Assign(TPersistent* Source)
 
 TcxGridColumn::TcxGridColumn(TComponent* AOwner) : TcxCustomGridTableItem(AOwner)
 {
-    static const bool published = [] {
-        using C = TcxGridColumnOptions;
-        PublishBool<C>("CellMerging", &C::GetCellMerging, &C::SetCellMerging, false);
-        PublishBool<C>("HorzSizing", &C::GetHorzSizing, &C::SetHorzSizing, true);
-        return true;
-    }();
-    (void)published;
+    PublishGridTableViewProperties();
 }
 
 // The view lets go of the column while it is still one: on the way the
@@ -795,30 +789,7 @@ void TcxGridColumn::SetStoredPropertyValue(const String& AName, const Variant& A
 
 TcxGridTableView::TcxGridTableView(TComponent* AOwner) : TcxCustomGridTableView(AOwner)
 {
-    // What a table view stores in a form stream beside its items, described
-    // once before the first view is made.
-    static const bool published = [] {
-        using D = TcxCustomGridTableOptionsData;
-        PublishBool<D>("Appending", &D::GetAppending, &D::SetAppending, false);
-        PublishBool<D>("CancelOnExit", &D::GetCancelOnExit, &D::SetCancelOnExit, true);
-        PublishBool<D>("Deleting", &D::GetDeleting, &D::SetDeleting, true);
-        PublishBool<D>("DeletingConfirmation", &D::GetDeletingConfirmation, &D::SetDeletingConfirmation, true);
-        PublishBool<D>("Editing", &D::GetEditing, &D::SetEditing, true);
-        PublishBool<D>("Inserting", &D::GetInserting, &D::SetInserting, true);
-        using V = TcxGridTableOptionsView;
-        PublishBool<V>("ColumnAutoWidth", &V::GetColumnAutoWidth, &V::SetColumnAutoWidth, false);
-        PublishBool<V>("Footer", &V::GetFooter, &V::SetFooter, false);
-        PublishBool<V>("GroupByBox", &V::GetGroupByBox, &V::SetGroupByBox, true);
-        PublishBool<V>("Header", &V::GetHeader, &V::SetHeader, true);
-        PublishBool<V>("Indicator", &V::GetIndicator, &V::SetIndicator, false);
-        PublishBool<V>("NewItemRow", &V::GetNewItemRow, &V::SetNewItemRow, false);
-        using T = TcxGridTableView;
-        PublishObject<T>("DataController", &T::GetDataController);
-        PublishObject<T>("OptionsData", &T::GetOptionsData);
-        PublishObject<T>("OptionsView", &T::GetOptionsView);
-        return true;
-    }();
-    (void)published;
+    PublishGridTableViewProperties();
 }
 
 TcxGridTableView::~TcxGridTableView()

@@ -363,6 +363,10 @@ inline constexpr TcxBuiltInStyle cxGridTableViewQuarnelStyles[] = {
 // in, each of the styles above a style of ARepository.
 TcxGridTableViewStyleSheet* NewGridTableViewStyleSheetQuarnel(TcxStyleRepository* ARepository);
 
+// Describes, once, what a table view and its columns store in a form stream
+// (cxGridTablePublished.cpp).
+void PublishGridTableViewProperties();
+
 // ---- columns ---------------------------------------------------------------------------
 
 class TcxGridColumnOptions : public TcxCustomGridTableItemOptions {

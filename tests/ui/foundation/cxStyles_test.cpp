@@ -317,8 +317,10 @@ class StyleClassTest : public FoundationTest {};
 TEST_F(StyleClassTest, TheStyleClassIsKnownByNameWhileTheFoundationRuns)
 {
     EXPECT_EQ(GetClass("TcxStyle"), ClassOf<TcxStyle>());
+    EXPECT_EQ(GetClass("TcxStyleRepository"), ClassOf<TcxStyleRepository>());
     StopFoundation();
     EXPECT_EQ(GetClass("TcxStyle"), nullptr);
+    EXPECT_EQ(GetClass("TcxStyleRepository"), nullptr);
     StartFoundation();
 }
 

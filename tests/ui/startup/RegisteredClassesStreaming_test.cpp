@@ -10,9 +10,15 @@
 #include <vector>
 
 #include "platform/classes/Filer.h"
+#include "tests/ui/foundation/PublishedValues.h"
 #include "tests/ui/startup/UserInterfaceFixture.h"
 
 namespace {
+
+using testsupport::IsValue;
+using testsupport::SetAllAway;
+using testsupport::ValueText;
+using testsupport::Values;
 
 class RegisteredClassesStreaming : public UserInterfaceTest {
 protected:
@@ -32,91 +38,6 @@ protected:
     TForm* Other = nullptr;
 };
 
-bool IsValue(const TPropInfo& Info)
-{
-    return Info.Streamed && !Info.Reference && Info.Kind != TPropKind::Object;
-}
-
-// The object a published object property holds for the life of its owner
-// and whose own properties are stored under its path (a font, the options,
-// an editor's properties); nullptr for a reference or a collection, whose
-// tests are their own.
-TPersistent* SubObject(TObject* Instance, const TPropInfo& Info)
-{
-    if (!Info.Streamed || Info.Reference || Info.Kind != TPropKind::Object) return nullptr;
-    TObject* sub = Info.GetObject(*Instance);
-    if (dynamic_cast<TCollection*>(sub)) return nullptr;
-    return dynamic_cast<TPersistent*>(sub);
-}
-
-// The value as text, whatever its kind, for comparing and for messages.
-String ValueText(TObject* Instance, const TPropInfo& Info)
-{
-    switch (Info.Kind) {
-    case TPropKind::Str: return Info.GetStr(*Instance);
-    case TPropKind::Ord: return IntToStr(Info.GetOrd(*Instance));
-    case TPropKind::Set: return IntToStr(static_cast<int64_t>(Info.GetSet(*Instance)));
-    case TPropKind::Float: return FloatToStr(Info.GetFloat(*Instance));
-    case TPropKind::Object: break;
-    }
-    return String();
-}
-
-// Sets the property to a value other than the one it holds, when the
-// component takes one; answers whether it did.
-bool SetAway(TObject* Instance, const TPropInfo& Info)
-{
-    const String before = ValueText(Instance, Info);
-    try {
-        switch (Info.Kind) {
-        case TPropKind::Str:
-            if (!Info.SetStr) return false;
-            Info.SetStr(*Instance, Info.GetStr(*Instance) + "甲x");
-            break;
-        case TPropKind::Ord: {
-            if (!Info.SetOrd) return false;
-            const int64_t now = Info.GetOrd(*Instance);
-            int64_t next = now + 3;
-            if (Info.OrdType == TOrdType::Boolean) next = now ? 0 : 1;
-            if (Info.OrdType == TOrdType::Enumeration && Info.Names && !Info.Names->empty())
-                next = (now + 1) % static_cast<int64_t>(Info.Names->size());
-            Info.SetOrd(*Instance, next);
-            break;
-        }
-        case TPropKind::Set:
-            if (!Info.SetSet) return false;
-            Info.SetSet(*Instance, Info.GetSet(*Instance) ^ 1u);
-            break;
-        case TPropKind::Float:
-            if (!Info.SetFloat) return false;
-            Info.SetFloat(*Instance, Info.GetFloat(*Instance) + 1.5);
-            break;
-        case TPropKind::Object: return false;
-        }
-    } catch (const Exception&) {
-        return false;   // a value this component refuses in this state
-    }
-    return ValueText(Instance, Info) != before;
-}
-
-// The published values in the order they are set away. A "ParentX" switch
-// makes X follow the parent, and setting X turns it off; so the switch goes
-// first, as a user unticks it before choosing X, and X then holds a value of
-// the component's own that its stream keeps.
-std::vector<const TPropInfo*> SettingOrder(TObject* Instance)
-{
-    std::vector<const TPropInfo*> order = GetPropList(Instance);
-    auto follows = [&order](const TPropInfo* Info) {
-        const String& name = Info->Name;
-        if (name.rfind("Parent", 0) != 0) return false;
-        for (const TPropInfo* other : order)
-            if (other->Name == name.substr(6)) return true;
-        return false;
-    };
-    std::stable_partition(order.begin(), order.end(), follows);
-    return order;
-}
-
 // Runs Body on a fresh component of every registered component class that
 // stands by itself. A component that lives inside a parent component (a
 // column, a level, a row) is written and read with it, and made by itself
@@ -135,36 +56,6 @@ int ForEachStandalone(TComponent* Owner, TBody Body)
         Body(cls, fresh.get());
     }
     return tried;
-}
-
-// Sets every published value of Instance and of the objects it holds away
-// from what it holds; answers how many took the new value.
-int SetAllAway(TObject* Instance, int Depth = 0)
-{
-    int changed = 0;
-    for (const TPropInfo* info : SettingOrder(Instance)) {
-        if (IsValue(*info) && SetAway(Instance, *info)) ++changed;
-        if (TPersistent* sub = SubObject(Instance, *info); sub && Depth < 4) changed += SetAllAway(sub, Depth + 1);
-    }
-    return changed;
-}
-
-// Every published value of Instance and of the objects it holds, by path.
-void CollectValues(TObject* Instance, const String& Prefix, std::vector<std::pair<String, String>>& Values,
-                   int Depth = 0)
-{
-    for (const TPropInfo* info : GetPropList(Instance)) {
-        if (IsValue(*info)) Values.emplace_back(Prefix + info->Name, ValueText(Instance, *info));
-        if (TPersistent* sub = SubObject(Instance, *info); sub && Depth < 4)
-            CollectValues(sub, Prefix + info->Name + ".", Values, Depth + 1);
-    }
-}
-
-std::vector<std::pair<String, String>> Values(TObject* Instance)
-{
-    std::vector<std::pair<String, String>> values;
-    CollectValues(Instance, String(), values);
-    return values;
 }
 
 TEST_F(RegisteredClassesStreaming, EveryRegisteredComponentReadsBackAsItWasWritten)
@@ -291,6 +182,8 @@ const TPropInfo* FindPath(TObject* Instance, const String& Path)
 const std::vector<std::pair<String, String>> kAlwaysWritten = {
     {"TdxNavBarGroup", "Links"},
     {"TdxNavBarGroupControl", "OriginalHeight"},
+    {"TcxGridTableViewStyleSheet", "BuiltIn"},
+    {"TcxVerticalGridStyleSheet", "BuiltIn"},
 };
 
 // A component read from a stream that holds only its class and name, with
