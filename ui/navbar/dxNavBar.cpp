@@ -133,6 +133,9 @@ TdxCustomNavBar::TdxCustomNavBar(TComponent* AOwner)
       FCanvasBitmap(std::make_unique<TBitmap>()),
       FScrollBar(std::make_unique<TdxNavBarScrollBar>(this))
 {
+    PublishNavBarProperties();
+    // Links and groups are dragged with the bar's own cursor.
+    DragCursor = dxcrDrag;
     auto makeTimer = [this](UINT AInterval, void (TdxCustomNavBar::*AHandler)()) {
         auto* timer = new TTimer(this);
         timer->SetEnabled(false);

@@ -391,3 +391,7 @@ TdxNavBarDragObject* dxNavBarDragObject();
 // Called when a group, link or item goes, by the object itself: every bar
 // and the running drag forget it, so that no press or drop reaches a freed object.
 void dxNavBarForgetObject(TdxCustomNavBar* ANavBar, TObject* AObject);
+
+// Describes, once, what a bar and its style items store in a form stream
+// (dxNavBarPublished.cpp).
+void PublishNavBarProperties();

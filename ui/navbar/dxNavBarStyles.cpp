@@ -154,9 +154,12 @@ void TdxNavBarDefaultStyle::Changed(TdxNavBarChangeType AType)
     FIsDefault = false;
 }
 
+// A style that keeps values of its own stays changed: marked default, it
+// would be left out of the next form stream and its values lost.
 void TdxNavBarDefaultStyle::ResetDefaults(bool AOnlyIfDefault)
 {
-    if (OnResetDefaults && (FIsDefault || !AOnlyIfDefault)) OnResetDefaults();
+    if (!FIsDefault && AOnlyIfDefault) return;
+    if (OnResetDefaults) OnResetDefaults();
     FIsDefault = true;
 }
 
@@ -233,6 +236,7 @@ TdxNavBarComponentCollection* TdxNavBarStyleItem::CollectionOf(TComponent* ABar)
 TdxNavBarStyleItem::TdxNavBarStyleItem(TComponent* AOwner)
     : TdxNavBarComponentCollectionItem(AOwner), FStyle(std::make_unique<TdxNavBarStyle>(this))
 {
+    PublishNavBarProperties();
     FStyle->OnChange = [this](TObject*, TdxNavBarChangeType AType) { Changed(AType); };
 }
 

@@ -178,7 +178,9 @@ TEST_F(DefaultStylesTest, AChangedStyleIsStoredAndKeptByAResetOfDefaultsOnly)
     EXPECT_EQ(asked.size(), 19u);
     EXPECT_EQ(hint->GetBackColor(), clYellow);
     EXPECT_EQ(styles.GetStyle(TdxNavBarDefaultStyles::Item)->GetBackColor(), RGB(113, 0, 0));
-    EXPECT_FALSE(styles.IsStyleStored(TdxNavBarDefaultStyles::Hint)) << "default again after the reset";
+    // Kept, and still its own: marked default it would be left out of the
+    // next form stream and its values lost.
+    EXPECT_TRUE(styles.IsStyleStored(TdxNavBarDefaultStyles::Hint)) << "a changed style stays changed";
 
     hint->SetBackColor(clYellow);
     hint->SetBackColor(clAqua);

@@ -1,0 +1,211 @@
+// A navigation bar's own published values, its default styles and its style
+// items, as a form stream keeps them.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/classes/Filer.h"
+#include "tests/ui/foundation/FormStreamCuts.h"
+#include "tests/ui/foundation/PublishedValues.h"
+#include "tests/ui/navbar/NavBarFixture.h"
+#include "ui/navbar/dxNavBarStyles.h"
+
+namespace {
+
+using testsupport::ExpectDamageRefused;
+using testsupport::SetAllAway;
+using testsupport::StoredPaths;
+using testsupport::Values;
+
+class NavBarPublishedTest : public NavBarFormTest {
+protected:
+    void SetUp() override
+    {
+        NavBarFormTest::SetUp();
+        ShowForm();
+        Bar = new TdxNavBar(Form);
+        Bar->SetName("nbMain");
+        Bar->SetParent(Form);
+        for (const char* name : {"stStyle0", "stStyle1"}) Bar->GetStyles()->Add()->SetName(name);
+        TdxNavBarGroup* group = Bar->GetGroups()->Add();
+        group->SetName("bgWork");
+    }
+    void TearDown() override
+    {
+        Other.reset();
+        NavBarFormTest::TearDown();
+    }
+    TdxNavBarStyleItem* StyleItem(int AIndex) const { return Bar->GetStyles()->Items(AIndex); }
+    String Written()
+    {
+        TStringStream stream;
+        stream.WriteComponent(Form);
+        return stream.GetDataString();
+    }
+    // The bar the bytes give a new form.
+    TdxNavBar* ReadBack(const String& ABytes)
+    {
+        Other.reset(new TForm(nullptr));
+        TStringStream stream(ABytes);
+        stream.ReadComponent(Other.get());
+        return dynamic_cast<TdxNavBar*>(Other->FindComponent("nbMain"));
+    }
+    static bool Holds(const String& ABytes, const String& AText) { return ABytes.find(AText) != String::npos; }
+
+    TdxNavBar* Bar = nullptr;
+    std::unique_ptr<TForm> Other;
+};
+
+std::map<String, String> AsMap(const std::vector<std::pair<String, String>>& AValues)
+{
+    return {AValues.begin(), AValues.end()};
+}
+
+void ExpectValues(TObject* AInstance, const std::vector<std::pair<String, String>>& AExpected)
+{
+    const std::map<String, String> values = AsMap(Values(AInstance));
+    for (const auto& [path, value] : AExpected) {
+        auto found = values.find(path);
+        ASSERT_NE(found, values.end()) << path << " is not published";
+        EXPECT_EQ(found->second, value) << path;
+    }
+}
+
+TEST_F(NavBarPublishedTest, TheBarAndItsStylesPublishTheValuesANewOneStartsWith)
+{
+    ExpectValues(Bar, {
+                          {"ActiveGroupIndex", "0"},
+                          {"AllowSelectLinks", "0"},
+                          {"BorderStyle", IntToStr(bsNone)},
+                          {"DragCopyCursor", "-1119"},
+                          {"DragCursor", "-1120"},
+                          {"DragDropFlags", "15"},
+                          {"EachGroupHasSelectedLink", "0"},
+                          {"HotTrackedGroupCursor", IntToStr(crDefault)},
+                          {"HotTrackedLinkCursor", "-1118"},
+                          {"NavigationPaneMaxVisibleGroups", "-1"},
+                          {"NavigationPaneOverflowPanelUseSmallImages", "1"},
+                          {"ShowGroupCaptions", "1"},
+                          {"ShowGroupsHint", "0"},
+                          {"ShowLinksHint", "0"},
+                          {"ShowNavigationPaneOverflowPanelHints", "1"},
+                          {"ShowSpecialGroup", "0"},
+                          {"SpaceBetweenGroups", "0"},
+                          {"View", "0"},
+                      });
+    ExpectValues(StyleItem(0), {
+                                   {"Style.AlphaBlending", "255"},
+                                   {"Style.AlphaBlending2", "255"},
+                                   {"Style.AssignedValues", "0"},
+                                   {"Style.BackColor", IntToStr(clWhite)},
+                                   {"Style.BackColor2", IntToStr(clWhite)},
+                                   {"Style.GradientMode", "0"},
+                                   {"Style.HAlignment", "0"},
+                                   {"Style.VAlignment", "1"},
+                               });
+    // A default style still its view's is not stored at all.
+    for (const TPropInfo* info : GetPropList(Bar->GetDefaultStyles()))
+        EXPECT_FALSE(info->Stored(*Bar->GetDefaultStyles())) << info->Name;
+}
+
+// What a new bar and a new style item store: the values declared without a
+// default, and a new style's left alignment, and nothing else.
+TEST_F(NavBarPublishedTest, ANewBarStoresOnlyTheValuesItAlwaysStores)
+{
+    std::vector<String> bar;
+    for (const String& path : StoredPaths(Bar))
+        if (GetPropInfo(ClassOf<TdxNavBar>(), path) && GetPropInfo(ClassOf<TdxNavBar>(), path)->Owner == ClassOf<TdxNavBar>())
+            bar.push_back(path);
+    EXPECT_EQ(bar, (std::vector<String>{"ActiveGroupIndex", "DragCopyCursor", "DragCursor", "DragDropFlags",
+                                        "HotTrackedGroupCursor", "HotTrackedLinkCursor", "View"}));
+    EXPECT_EQ(StoredPaths(StyleItem(0)),
+              (std::vector<String>{"Style.BackColor", "Style.BackColor2", "Style.HAlignment"}));
+    // A font of the item's own is stored.
+    StyleItem(1)->GetStyle()->GetFont()->SetSize(12);
+    EXPECT_TRUE(Holds(Written(), "Style.Font.Height"));
+    const String bytes = Written();
+    EXPECT_TRUE(Holds(bytes, String("\x10Style.HAlignment") + char(vaIdent) + "\x06haLeft"));
+    EXPECT_FALSE(Holds(bytes, "DefaultStyles."));
+}
+
+TEST_F(NavBarPublishedTest, EveryValueSetAwayIsReadBackWithTheStyleReferences)
+{
+    ASSERT_GT(SetAllAway(Bar), 15);
+    SetAllAway(StyleItem(0));
+    StyleItem(1)->GetStyle()->SetHAlignment(TdxBarStyleHAlignment::haCenter);
+    Bar->SetStyle(TdxNavBar::sBackground, StyleItem(0));
+    Bar->SetStyle(TdxNavBar::sNavigationPaneHeader, StyleItem(1));
+    const auto bar = Values(Bar), first = Values(StyleItem(0)), second = Values(StyleItem(1));
+
+    TdxNavBar* read = ReadBack(Written());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(Values(read), bar);
+    ASSERT_EQ(read->GetStyles()->Count(), 2);
+    EXPECT_EQ(Values(read->GetStyles()->Items(0)), first);
+    EXPECT_EQ(Values(read->GetStyles()->Items(1)), second);
+    EXPECT_EQ(read->GetStyle(TdxNavBar::sBackground), read->GetStyles()->Items(0));
+    EXPECT_EQ(read->GetStyle(TdxNavBar::sNavigationPaneHeader), read->GetStyles()->Items(1));
+    EXPECT_EQ(read->GetStyle(TdxNavBar::sHint), nullptr);
+}
+
+// A default style given values of its own keeps them; the others take their
+// view's again once the bar is read.
+TEST_F(NavBarPublishedTest, OnlyDefaultStylesWithValuesOfTheirOwnAreStored)
+{
+    using D = TdxNavBarDefaultStyles;
+    TdxNavBarDefaultStyle* item = Bar->GetDefaultStyles()->GetStyle(D::Item);
+    const TColor viewBackground = Bar->GetDefaultStyles()->GetStyle(D::Background)->GetBackColor();
+    item->SetBackColor(clRed);
+    item->SetAlphaBlending(128);
+    const String bytes = Written();
+    EXPECT_TRUE(Holds(bytes, "DefaultStyles.Item.BackColor"));
+    EXPECT_TRUE(Holds(bytes, "DefaultStyles.Item.AlphaBlending"));
+    EXPECT_FALSE(Holds(bytes, "DefaultStyles.Background"));
+    TdxNavBar* read = ReadBack(bytes);
+    ASSERT_NE(read, nullptr);
+    TdxNavBarDefaultStyle* readItem = read->GetDefaultStyles()->GetStyle(D::Item);
+    EXPECT_FALSE(readItem->IsDefault());
+    EXPECT_EQ(readItem->GetBackColor(), clRed);
+    EXPECT_EQ(readItem->GetAlphaBlending(), 128);
+    EXPECT_TRUE(read->GetDefaultStyles()->GetStyle(D::Background)->IsDefault());
+    EXPECT_EQ(read->GetDefaultStyles()->GetStyle(D::Background)->GetBackColor(), viewBackground);
+
+    // Read, the style still counts as changed: written again, it is kept.
+    TStringStream again;
+    again.WriteComponent(Other.get());
+    EXPECT_TRUE(Holds(again.GetDataString(), "DefaultStyles.Item.BackColor"));
+    // A change of view gives every style its view's values again.
+    read->SetView(read->GetView() == 0 ? 1 : 0);
+    EXPECT_TRUE(read->GetDefaultStyles()->GetStyle(D::Item)->IsDefault());
+    EXPECT_NE(read->GetDefaultStyles()->GetStyle(D::Item)->GetBackColor(), clRed);
+}
+
+// A style reference to nothing the stream holds, or to a component that is
+// not a style item, refuses the stream naming the property; so does an
+// alignment the style does not have. The form keeps nothing.
+TEST_F(NavBarPublishedTest, DamagedStylesAndReferencesAreRefused)
+{
+    Bar->SetStyle(TdxNavBar::sBackground, StyleItem(0));
+    const String bytes = Written();
+    auto value = [](const String& APath, const String& AIdent) {
+        return String(1, char(APath.size())) + APath + char(vaIdent) + char(AIdent.size()) + AIdent;
+    };
+    struct Case {
+        const char* what;
+        String from, to;
+        const char* named;
+    };
+    const std::vector<Case> cases = {
+        {"a style item the stream does not hold", value("StyleBackground", "stStyle0"),
+         value("StyleBackground", "stStyle9"), "TdxNavBar.StyleBackground"},
+        {"a group where a style item belongs", value("StyleBackground", "stStyle0"),
+         value("StyleBackground", "bgWork"), "TdxNavBar.StyleBackground"},
+        {"an alignment the style does not have", value("Style.HAlignment", "haLeft"),
+         value("Style.HAlignment", "haLefx"), "Style.HAlignment"},
+    };
+    for (const Case& c : cases) ExpectDamageRefused(bytes, c.from, c.to, c.named, c.what);
+}
+
+}  // namespace
