@@ -694,6 +694,7 @@ int TcxMultiEditorRowViewInfo::CalculateAutoHeight(int RecordIndex, int Width, T
         Cell->SetBounds(TRect{0, 0, RectWidth(Rects[static_cast<size_t>(J)]), 0}, AViewInfo->ClipRect);
         Result = std::max(Result, Cell->CalculateCellHeight());
     }
-    ValuesInfo->TrimTo(AViewInfo->GetRecordCount() * N);
+    // A row without editors has made no value list.
+    if (ValuesInfo) ValuesInfo->TrimTo(AViewInfo->GetRecordCount() * N);
     return Result;
 }

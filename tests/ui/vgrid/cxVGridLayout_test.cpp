@@ -281,6 +281,21 @@ TEST_F(VGridLayoutTest, CaptionsHintThemselvesOnlyWhenCutAndAHintAlways)
     }
 }
 
+// With cells as high as their text, a multi-editor row measures each of
+// its editors' cells; one without editors has none to measure, and keeps
+// the height of its header.
+TEST_F(VGridLayoutTest, AMultiEditorRowWithoutEditorsIsMeasuredWithCellsAsHighAsTheirText)
+{
+    auto* Row = Grid->Add<TcxMultiEditorRow>();
+    Layout();
+    const int Before = RectHeight(Drawn(Row)->HeaderInfo->HeaderRect);
+    Grid->GetOptionsView()->SetCellAutoHeight(true);
+    Layout();
+    TcxCustomRowViewInfo* R = Drawn(Row);
+    ASSERT_NE(R, nullptr);
+    EXPECT_EQ(RectHeight(R->HeaderInfo->HeaderRect), Before);
+}
+
 TEST_F(VGridLayoutTest, MultiEditorRowScalesItsEditorsAndDividesThem)
 {
     auto* Row = Grid->Add<TcxMultiEditorRow>();
