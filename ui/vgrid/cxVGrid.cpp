@@ -158,6 +158,7 @@ void TcxvgOptionsView::Assign(TPersistent* Source)
 
 TcxCustomVerticalGrid::TcxCustomVerticalGrid(TComponent* AOwner) : TcxExtEditingControl(AOwner)
 {
+    PublishVerticalGridProperties();
     FCategoryFont = std::make_unique<TFont>();
     FCategoryFont->Assign(GetFont());
     FCategoryFont->SetStyle(FCategoryFont->GetStyle() + fsBold);
@@ -714,7 +715,7 @@ const TvgCursor kGridCursors[] = {
 void StartVerticalGrid()
 {
     RegisterClasses({ClassOf<TcxCategoryRow>(), ClassOf<TcxEditorRow>(), ClassOf<TcxMultiEditorRow>(),
-                     ClassOf<TcxVerticalGridStyleSheet>()});
+                     ClassOf<TcxVerticalGridStyleSheet>(), ClassOf<TcxVerticalGrid>()});
     for (const TvgCursor& C : kGridCursors) Screen->SetCursors(C.Id, LoadCursorByName(C.Name));
 }
 
@@ -722,6 +723,6 @@ void StopVerticalGrid()
 {
     for (const TvgCursor& C : kGridCursors) Screen->SetCursors(C.Id, nullptr);
     for (TClass C : {ClassOf<TcxCategoryRow>(), ClassOf<TcxEditorRow>(), ClassOf<TcxMultiEditorRow>(),
-                     ClassOf<TcxVerticalGridStyleSheet>()})
+                     ClassOf<TcxVerticalGridStyleSheet>(), ClassOf<TcxVerticalGrid>()})
         UnRegisterClass(C);
 }

@@ -640,6 +640,7 @@ public:
     // Once written, what was written; until then clBtnFace, or clBtnShadow for psDelphi.
     TColor GetGridLineColor() const;
     void SetGridLineColor(TColor Value);
+    bool IsGridLineColorAssigned() const { return FGridLineColorAssigned; }
     int GetRowHeaderMinWidth() const { return FRowHeaderMinWidth; }
     void SetRowHeaderMinWidth(int Value);
     int GetRowHeaderWidth() const { return FRowHeaderWidth; }
@@ -863,13 +864,20 @@ private:
 };
 
 class TcxVerticalGrid : public TcxUnboundVerticalGrid {
+    // The control classes beneath have no class references of their own.
+    LORVANE_CLASS(TcxVerticalGrid, TComponent)
 public:
     // Ready to use: its companions, its one record.
     explicit TcxVerticalGrid(TComponent* AOwner);
     ~TcxVerticalGrid() override;
 };
 
-// The grid's start-up: its row classes become known by name; the stop
-// forgets them.
+// Describes, once, what a grid and its rows store in a form stream
+// (cxVGridPublished.cpp).
+void PublishVerticalGridProperties();
+
+// The grid's start-up: the grid, its row classes and its sheet become known
+// by name, so that a form stream holding them can be read; the stop forgets
+// them.
 void StartVerticalGrid();
 void StopVerticalGrid();

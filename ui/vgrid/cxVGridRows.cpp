@@ -166,6 +166,7 @@ TcxCustomRow::TcxCustomRow(TComponent* AOwner) : TComponent(AOwner)
         return true;
     }();
     (void)published;
+    PublishVerticalGridProperties();
 }
 
 void TcxCustomRow::CreateSubObjects()

@@ -193,3 +193,21 @@ inline String ValueAt(const std::vector<std::pair<String, String>>& Values, cons
 }
 
 }  // namespace testsupport
+
+namespace testsupport {
+
+// Each published value that differs between two lists of Values(), by path.
+inline std::vector<String> DifferingValues(const std::vector<std::pair<String, String>>& A,
+                                           const std::vector<std::pair<String, String>>& B)
+{
+    std::vector<String> differing;
+    for (size_t i = 0; i < std::max(A.size(), B.size()); ++i) {
+        if (i < A.size() && i < B.size() && A[i] == B[i]) continue;
+        const String path = i < A.size() ? A[i].first : B[i].first;
+        differing.push_back(path + ": " + (i < A.size() ? A[i].second : String("-")) + " / " +
+                            (i < B.size() ? B[i].second : String("-")));
+    }
+    return differing;
+}
+
+}  // namespace testsupport
