@@ -15,8 +15,6 @@
 String AppPath;
 String WorkDir;
 String AppTitle;
-std::unique_ptr<TStringList> RockSoilNames;
-TrecWorkInfo WorkInfo;
 bool CadLinked = false;
 Variant CadDocument;
 std::unique_ptr<TMemoryStream> CustomTableStream;
@@ -39,8 +37,6 @@ void ResetSharedGlobals()
     AppPath.clear();
     WorkDir.clear();
     AppTitle.clear();
-    RockSoilNames.reset();
-    WorkInfo = TrecWorkInfo{};
     CadLinked = false;
     CadDocument = Variant();
     CustomTableStream.reset();

@@ -11,16 +11,10 @@
 #include "platform/ole/Variant.h"
 #include "platform/rtl/System.h"
 
-class TStringList;
 class TMemoryStream;
 class TdbMd;
 
 using TResultArray = std::vector<String>;
-
-// Project texts for the title blocks of logs and curves; nothing fills them.
-struct TrecWorkInfo {
-    String Text1, Text2, Text3, Text4, Text5, Text6;
-};
 
 // The plot settings of one section (the plot wizard's values).
 struct TRecSetPlotInfo {
@@ -59,8 +53,6 @@ String ScriptFolder();
 extern String AppPath;          // the program folder, with a trailing '/'
 extern String WorkDir;          // the open project's folder, no trailing '/'
 extern String AppTitle;
-extern std::unique_ptr<TStringList> RockSoilNames;
-extern TrecWorkInfo WorkInfo;
 extern bool CadLinked;
 // The drawing linked through automation (empty while none is linked).
 extern Variant CadDocument;

@@ -123,7 +123,7 @@ void TfrmMain::FormCreate(TObject*)
                                &mnuViewDongtan, &Boreholes->mnuHistogram, &TestHoles->mnuDongTan, &nbWorkViewHistogram, &nbWorkViewDongtan,
                                &nbWorkViewSection, &nbSectionLinkCAD, &nbWorkInfo})
         item->SetEnabled(false);
-    RockSoilNames.reset(LoadRockSoilNames());
+    Boreholes->RockSoilNames.reset(LoadRockSoilNames());
     SetWindowState(wsMaximized);
 }
 

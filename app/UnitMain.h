@@ -144,6 +144,9 @@ public:
     TDaoTable* tableSection = nullptr;
     TDaoTable* dbQuery = nullptr;
     TDaoTable& StatementQuery() override { return *dbQuery; }
+    // The open project's texts, which the borehole logs and test-hole curves print.
+    TrecWorkInfo WorkInfo;
+    const TrecWorkInfo& ProjectTexts() const override { return WorkInfo; }
 
     // ==== Project ==========================================================================
     void mnuChangeDirClick(TObject* Sender);

@@ -34,6 +34,8 @@ bool IsNumber(const String& Text) { return IsNumberText(Text); }
 
 TBoreholeCommands::TBoreholeCommands(TMainHost& AHost) : Host(AHost) {}
 
+TBoreholeCommands::~TBoreholeCommands() = default;
+
 void TBoreholeCommands::UpdateBoreholeCommands()
 {
     const bool any = dbMd->dbBasic->GetActive() && !dbMd->dbBasic->IsEmpty();
@@ -80,12 +82,12 @@ void TBoreholeCommands::mnuHistogramCalcClick(TObject*)
 namespace {
 
 // The current borehole with its detail rows, in the orders the log reads them.
-TBoreholeLog ReadCurrentBorehole()
+TBoreholeLog ReadCurrentBorehole(const TrecWorkInfo& Texts, const TStringList* RockSoilNames)
 {
     TBoreholeLog log;
     log.Header = ReadBoreholeHeader(*dbMd->dbBasic);
     ReadBoreholeDetails(dbMd->DB, log);
-    log.WorkInfo = {WorkInfo.Text1, WorkInfo.Text2, WorkInfo.Text3, WorkInfo.Text4, WorkInfo.Text5, WorkInfo.Text6};
+    log.WorkInfo = {Texts.Text1, Texts.Text2, Texts.Text3, Texts.Text4, Texts.Text5, Texts.Text6};
     if (RockSoilNames)
         for (int i = 0; i < RockSoilNames->GetCount(); ++i) log.RockSoilNames.push_back(RockSoilNames->Get(i));
     log.AppPath = AppPath;
@@ -102,7 +104,7 @@ void TBoreholeCommands::PlotLog(TLogLayout Layout)
     const String failure = sl ? "无法生成正确的SL73.2-95标准柱状图文件脚本，请检查数据的正确！"
                               : "无法生成正确的DL/T 5127-2001标准柱状图文件脚本，请检查数据的正确！";
     try {
-        TBoreholeLog log = ReadCurrentBorehole();
+        TBoreholeLog log = ReadCurrentBorehole(Host.ProjectTexts(), RockSoilNames.get());
         TBoreholeCheck check = CheckBorehole(log);
         if (!check.Message.empty()) {
             Host.MsgBox(check.Message, 'E');

@@ -6,6 +6,8 @@
 // The main window builds it, binds its items to these commands and offers it
 // its message boxes and statement dataset through TMainHost.
 
+#include <memory>
+
 #include "app/CommandItem.h"
 #include "platform/rtl/System.h"
 
@@ -15,6 +17,7 @@ class TDaoTable;
 class TDataSource;
 class TMainHost;
 class TObject;
+class TStringList;
 class TWinControl;
 class TcxGrid;
 class TcxGridDBTableView;
@@ -23,10 +26,14 @@ enum class TLogLayout;
 class TBoreholeCommands {
 public:
     explicit TBoreholeCommands(TMainHost& Host);
+    ~TBoreholeCommands();
     TBoreholeCommands(const TBoreholeCommands&) = delete;
     TBoreholeCommands& operator=(const TBoreholeCommands&) = delete;
 
     TMainHost& Host;
+    // The soil names, then the rock names, the main window reads at its
+    // creation: the edit window offers them, the log knows their hatches.
+    std::unique_ptr<TStringList> RockSoilNames;
 
     // The borehole menu and navigation group, and their items.
     TCommandItem mnuHistogram, bgHistogram;

@@ -376,7 +376,7 @@ void TfrmDongTan::WriteDptCurveScript()
 {
     try {
         const std::vector<String> lines =
-            DptCurveScript(Hole(), Readings(), SplitOnBlanks(Trim(gridFcInfo)), AppPath, WorkInfo.Text1);
+            DptCurveScript(Hole(), Readings(), SplitOnBlanks(Trim(gridFcInfo)), AppPath, Commands.Host.ProjectTexts().Text1);
         SaveScriptFile(lines, ScriptFolder() + "动探曲线脚本.scr");
     } catch (const Exception&) {
         ::MessageBox(nullptr, "错误的数据文件格式" + OpenDialogFileName + "！", "错误", MB_OK | MB_ICONWARNING);

@@ -115,8 +115,8 @@ void TfrmHistogramData::SetSaveEnabled(bool Value)
 void TfrmHistogramData::FormCreate(TObject*)
 {
     FCNameItems.clear();
-    if (RockSoilNames)
-        for (int i = 0; i < RockSoilNames->GetCount(); ++i) FCNameItems.push_back(RockSoilNames->Get(i));
+    if (const TStringList* names = Commands.RockSoilNames.get())
+        for (int i = 0; i < names->GetCount(); ++i) FCNameItems.push_back(names->Get(i));
     SetSaveEnabled(false);
 }
 

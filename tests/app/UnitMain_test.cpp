@@ -55,9 +55,11 @@ TEST_F(MainWindow, CreationLocksTheProjectCommands)
     EXPECT_EQ(main->mnuChangeDir.Tag, 0);
     EXPECT_EQ(main->StatusText[0], "未链接");
     // Soil names first, then rock names, from the shipped config.ini.
-    ASSERT_EQ(RockSoilNames->GetCount(), 14);
-    EXPECT_EQ(RockSoilNames->Get(0), "素填土");
-    EXPECT_EQ(RockSoilNames->Get(8), "砂岩");
+    const TStringList* names = main->Boreholes->RockSoilNames.get();
+    ASSERT_NE(names, nullptr);
+    ASSERT_EQ(names->GetCount(), 14);
+    EXPECT_EQ(names->Get(0), "素填土");
+    EXPECT_EQ(names->Get(8), "砂岩");
 }
 
 TEST_F(MainWindow, AMissingTemplateIsReportedOnceAndEndsTheProgram)
