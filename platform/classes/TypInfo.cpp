@@ -234,7 +234,8 @@ bool IsStoredProp(TObject* Instance, const TPropInfo& Info)
 {
     if (Info.Stored && !Info.Stored(*Instance)) return false;
     switch (Info.Kind) {
-    case TPropKind::Str: return Info.GetStr(*Instance) != Info.StrDefault;
+    case TPropKind::Str:
+        return Info.GetStr(*Instance) != (Info.StrDefaultOf ? Info.StrDefaultOf(*Instance) : Info.StrDefault);
     case TPropKind::Ord: return !Info.HasDefault || Info.GetOrd(*Instance) != Info.OrdDefault;
     case TPropKind::Set:
         return !Info.HasDefault || Info.GetSet(*Instance) != static_cast<uint32_t>(Info.OrdDefault);

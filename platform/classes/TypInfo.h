@@ -78,6 +78,9 @@ struct TPropInfo {
     int64_t OrdDefault = 0;   // ordinal value or set mask
     double FloatDefault = 0;
     String StrDefault;
+    // A text default that is not known before the program runs (a text
+    // the localizer translates): asked each time in place of StrDefault.
+    std::function<String(TObject& Instance)> StrDefaultOf;
     // Whether the property is stored at all (nullptr: always); asked before
     // the default.
     TStoredTest Stored;
@@ -333,20 +336,36 @@ TPropInfo& PublishSet(const String& Name, G Get, S Set, SetT Default, const TEnu
     return PublishProp(std::move(info));
 }
 
-// A plain field published as an integer or a Boolean:
+// A plain field published as an integer, a Boolean, a float or a text:
 // PublishField<TMyRec>("Count", &TMyRec::Count, 0).
 template <typename T, typename V, typename C>
 TPropInfo& PublishField(const String& Name, V C::*Field, V Default)
 {
     static_assert(std::is_base_of_v<C, T>, "the field belongs to the class or an ancestor");
-    static_assert(std::is_integral_v<V> || std::is_enum_v<V>, "a published field holds an integer or a Boolean");
-    TPropInfo info = TypInfoDetail::Start<T>(Name, TPropKind::Ord);
-    info.OrdType = std::is_same_v<V, bool> ? TOrdType::Boolean : TOrdType::Integer;
-    info.HasDefault = true;
-    info.OrdDefault = static_cast<int64_t>(Default);
-    info.GetOrd = [Field](TObject& O) { return static_cast<int64_t>(static_cast<T&>(O).*Field); };
-    info.SetOrd = [Field](TObject& O, int64_t Value) { static_cast<T&>(O).*Field = static_cast<V>(Value); };
-    return PublishProp(std::move(info));
+    if constexpr (std::is_same_v<V, String>) {
+        TPropInfo info = TypInfoDetail::Start<T>(Name, TPropKind::Str);
+        info.HasDefault = true;
+        info.StrDefault = Default;
+        info.GetStr = [Field](TObject& O) { return static_cast<T&>(O).*Field; };
+        info.SetStr = [Field](TObject& O, const String& Value) { static_cast<T&>(O).*Field = Value; };
+        return PublishProp(std::move(info));
+    } else if constexpr (std::is_floating_point_v<V>) {
+        TPropInfo info = TypInfoDetail::Start<T>(Name, TPropKind::Float);
+        info.HasDefault = true;
+        info.FloatDefault = Default;
+        info.GetFloat = [Field](TObject& O) { return static_cast<double>(static_cast<T&>(O).*Field); };
+        info.SetFloat = [Field](TObject& O, double Value) { static_cast<T&>(O).*Field = static_cast<V>(Value); };
+        return PublishProp(std::move(info));
+    } else {
+        static_assert(std::is_integral_v<V> || std::is_enum_v<V>, "a published field holds a number, a Boolean or a text");
+        TPropInfo info = TypInfoDetail::Start<T>(Name, TPropKind::Ord);
+        info.OrdType = std::is_same_v<V, bool> ? TOrdType::Boolean : TOrdType::Integer;
+        info.HasDefault = true;
+        info.OrdDefault = static_cast<int64_t>(Default);
+        info.GetOrd = [Field](TObject& O) { return static_cast<int64_t>(static_cast<T&>(O).*Field); };
+        info.SetOrd = [Field](TObject& O, int64_t Value) { static_cast<T&>(O).*Field = static_cast<V>(Value); };
+        return PublishProp(std::move(info));
+    }
 }
 
 // An object the instance holds for its life (a persistent whose own published

@@ -404,12 +404,8 @@ void TcxCustomEditPropertiesValues::Changed()
 
 bool TcxCustomEditPropertiesValues::IsPropertyPublished(const String& Name)
 {
-    // The settings a properties class offers to streams; the base offers these.
-    static const char* const Published[] = {"Alignment", "AutoSelect", "BeepOnError", "Buttons", "ClearKey",
-                                            "ClickKey", "ImmediatePost", "ReadOnly", "Transparent",
-                                            "UseLeftAlignmentOnEditing", "UseMouseWheel", "ValidateOnEnter"};
-    return std::any_of(std::begin(Published), std::end(Published),
-                       [&](const char* P) { return SameText(Name, P); });
+    // What the settings' own class offers to streams.
+    return GetPropInfo(FOwner, Name) != nullptr;
 }
 
 // ---- the properties ---------------------------------------------------------------------
@@ -487,6 +483,15 @@ TcxCustomEditProperties::TcxCustomEditProperties(TPersistent* AOwner) : TcxInter
     FButtons->OnChange = [this](TObject* Sender) { ButtonsChanged(Sender); };
     FUseLeftAlignmentOnEditing = DefaultUseLeftAlignmentOnEditing();
     FInnerAlignment = std::make_unique<TcxEditAlignment>(this);
+}
+
+void TcxCustomEditProperties::RecreateAssignedValues()
+{
+    std::unique_ptr<TcxCustomEditPropertiesValues> values(
+        CreateAs<TcxCustomEditPropertiesValues>(GetAssignedValuesClass(), this));
+    // The base's own copy: no change is reported while a constructor runs.
+    values->TcxCustomEditPropertiesValues::Assign(FAssignedValues.get());
+    FAssignedValues = std::move(values);
 }
 
 TcxCustomEditProperties::~TcxCustomEditProperties()

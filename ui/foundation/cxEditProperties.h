@@ -351,6 +351,14 @@ public:
     // The one listener of changes (Sender: these properties).
     TNotifyEvent OnPropertiesChanged;
 
+protected:
+    // Makes the assigned values again of the class GetAssignedValuesClass
+    // names, keeping the flags they hold: the base's constructor makes them
+    // before a descendant can name its own class, and a descendant's flags
+    // must live in the one object that streams, Assign and RestoreDefaults
+    // see.
+    void RecreateAssignedValues();
+
 private:
     void SetReadOnlyValue(bool Value);
     TPersistent* FOwner;

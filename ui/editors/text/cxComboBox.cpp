@@ -2,6 +2,7 @@
 // over Items, and the editor.
 
 #include "ui/editors/text/cxComboBox.h"
+#include "ui/editors/text/cxEditPublished.h"
 
 #include <algorithm>
 
@@ -23,6 +24,31 @@
 TcxCustomComboBoxProperties::TcxCustomComboBoxProperties(TPersistent* AOwner)
     : TcxCustomDropDownEditProperties(AOwner)
 {
+}
+
+TcxComboBoxProperties::TcxComboBoxProperties(TPersistent* AOwner) : TcxCustomComboBoxProperties(AOwner)
+{
+    static const bool published = [] {
+        using C = TcxComboBoxProperties;
+        PublishTextSettings<C>({"MaxLength", "MaskKind", "EditMask", "CaseInsensitive", "CharCase", "HideSelection",
+                                "IgnoreMaskBlank", "ImeMode", "ImeName", "ImmediateDropDown", "ImmediateUpdateText",
+                                "IncrementalSearch", "OEMConvert", "PopupAlignment",
+                                "PostPopupValueOnTab"});
+        PublishBool<C>("DropDownAutoWidth", &C::GetDropDownAutoWidth, &C::SetDropDownAutoWidth, true);
+        static const TEnumNames listStyles = {"lsEditFixedList", "lsEditList", "lsFixedList"};
+        PublishEnum<C>("DropDownListStyle", &C::GetDropDownListStyle, &C::SetDropDownListStyle, lsEditList,
+                       listStyles);
+        PublishOrd<C>("DropDownRows", &C::GetDropDownRows, &C::SetDropDownRows, 8);
+        PublishBool<C>("DropDownSizeable", &C::GetDropDownSizeable, &C::SetDropDownSizeable, false);
+        PublishOrd<C>("DropDownWidth", &C::GetDropDownWidth, &C::SetDropDownWidth, 0);
+        PublishOrd<C>("ItemHeight", &C::GetItemHeight, &C::SetItemHeight, 0);
+        // The items before their order: a sorted list sorts what it holds.
+        PublishObject<C>("Items", &C::GetItems);
+        PublishField<C>("Revertable", &C::Revertable, false);
+        PublishBool<C>("Sorted", &C::GetSorted, &C::SetSorted, false);
+        return true;
+    }();
+    (void)published;
 }
 
 void TcxCustomComboBoxProperties::Assign(TPersistent* Source)

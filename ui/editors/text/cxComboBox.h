@@ -62,7 +62,7 @@ private:
 class TcxComboBoxProperties : public TcxCustomComboBoxProperties {
     LORVANE_CLASS(TcxComboBoxProperties, TcxCustomComboBoxProperties)
 public:
-    explicit TcxComboBoxProperties(TPersistent* AOwner) : TcxCustomComboBoxProperties(AOwner) {}
+    explicit TcxComboBoxProperties(TPersistent* AOwner);
     TStringList* GetItems() const { return GetLookupItems(); }
     void SetItems(TStrings* Value) { SetLookupItems(Value); }
     bool GetSorted() const { return GetLookupItemsSorted(); }

@@ -4,6 +4,7 @@
 // and otherwise leaves the work to the text editor.
 
 #include "ui/editors/text/cxMaskEdit.h"
+#include "ui/editors/text/cxEditPublished.h"
 #include "platform/classes/TypInfo.h"
 
 #include "platform/rtl/ScopeGuard.h"
@@ -31,6 +32,17 @@ TcxCustomMaskEditProperties::TcxCustomMaskEditProperties(TPersistent* AOwner)
 }
 
 TcxCustomMaskEditProperties::~TcxCustomMaskEditProperties() = default;
+
+TcxMaskEditProperties::TcxMaskEditProperties(TPersistent* AOwner) : TcxCustomMaskEditProperties(AOwner)
+{
+    static const bool published =
+        (PublishTextSettings<TcxMaskEditProperties>(
+             {"MaxLength", "MaskKind", "EditMask", "IgnoreMaskBlank", "AlwaysShowBlanksAndLiterals", "CaseInsensitive", "CharCase",
+              "EchoMode", "HideSelection", "ImeMode", "ImeName", "IncrementalSearch", "LookupItems",
+              "LookupItemsSorted", "OEMConvert", "PasswordChar"}),
+         true);
+    (void)published;
+}
 
 void TcxCustomMaskEditProperties::Assign(TPersistent* Source)
 {

@@ -82,7 +82,7 @@ private:
 class TcxMaskEditProperties : public TcxCustomMaskEditProperties {
     LORVANE_CLASS(TcxMaskEditProperties, TcxCustomMaskEditProperties)
 public:
-    explicit TcxMaskEditProperties(TPersistent* AOwner) : TcxCustomMaskEditProperties(AOwner) {}
+    explicit TcxMaskEditProperties(TPersistent* AOwner);
 };
 
 class TcxCustomMaskEdit : public TcxCustomTextEdit, public IcxMaskEditModeEdit {

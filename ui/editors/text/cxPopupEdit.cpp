@@ -1,4 +1,5 @@
 #include "ui/editors/text/cxPopupEdit.h"
+#include "ui/editors/text/cxEditPublished.h"
 
 #include "platform/controls/Forms.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -48,6 +49,37 @@ TcxPopupEditProperties::TcxPopupEditProperties(TPersistent* AOwner) : TcxCustomP
 {
     ImmediateDropDown = true;
     ImmediatePopup = true;
+    static const bool published = [] {
+        using P = TcxPopupEditProperties;
+        PublishTextSettings<P>({"MaxLength", "MaskKind",
+                                "EditMask",
+                                "CaseInsensitive",
+                                "CharCase",
+                                "EchoMode",
+                                "HideSelection",
+                                "IgnoreMaskBlank",
+                                "ImeMode",
+                                "ImeName",
+                                {"ImmediateDropDown", true},
+                                {"ImmediatePopup", true},
+                                "IncrementalSearch",
+                                "LookupItems",
+                                "LookupItemsSorted",
+                                "OEMConvert",
+                                "PasswordChar",
+                                "PopupAlignment",
+                                "PopupAutoSize",
+                                "PopupClientEdge",
+                                {"PopupMinHeight", 100},
+                                {"PopupMinWidth", 100},
+                                {"PopupHeight", 200},
+                                {"PopupSizeable", true},
+                                "PopupSysPanelStyle",
+                                {"PopupWidth", 250}});
+        PublishReference<P, TControl>("PopupControl", &P::GetPopupControl, &P::SetPopupControl);
+        return true;
+    }();
+    (void)published;
 }
 
 // ---- the editor -----------------------------------------------------------------------------------------

@@ -125,7 +125,7 @@ public:
     // Also takes "IsDisplayFormatAssigned" from a stream (nothing writes it):
     // True marks the display format assigned.
     void DefineProperties(TFiler* Filer) override;
-    TcxTextEditPropertiesValues* GetTextAssignedValues() const { return FValues.get(); }
+    TcxTextEditPropertiesValues* GetTextAssignedValues() const { return FValues; }
     // A number that changes with every change of the lookup items; false
     // while a change of them is under way.
     bool GetLookupItemsVersion(uint64_t& Version) const;
@@ -197,14 +197,15 @@ private:
     bool FOEMConvert = false;
     char32_t FPasswordChar = 0;
     bool FUseDisplayFormatWhenEditing = false;
-    std::unique_ptr<TcxTextEditPropertiesValues> FValues;
+    // The assigned values (GetAssignedValues), by their class.
+    TcxTextEditPropertiesValues* FValues = nullptr;
 };
 
 // The plain text editor's settings.
 class TcxTextEditProperties : public TcxCustomTextEditProperties {
     LORVANE_CLASS(TcxTextEditProperties, TcxCustomTextEditProperties)
 public:
-    explicit TcxTextEditProperties(TPersistent* AOwner) : TcxCustomTextEditProperties(AOwner) {}
+    explicit TcxTextEditProperties(TPersistent* AOwner);
 };
 
 // Case applied to a text.

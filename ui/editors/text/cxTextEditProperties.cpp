@@ -9,6 +9,7 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "ui/data/cxVariants.h"
+#include "ui/editors/text/cxEditPublished.h"
 #include "ui/editors/text/cxTextEdit.h"
 #include "ui/foundation/cxLocalizer.h"
 
@@ -85,9 +86,10 @@ void TcxCustomTextEditProperties::DefineProperties(TFiler* Filer)
 
 TcxCustomTextEditProperties::TcxCustomTextEditProperties(TPersistent* AOwner)
     : TcxCustomEditProperties(AOwner),
-      FLookupItems(std::make_unique<TStringList>()),
-      FValues(std::make_unique<TcxTextEditPropertiesValues>(this))
+      FLookupItems(std::make_unique<TStringList>())
 {
+    RecreateAssignedValues();
+    FValues = static_cast<TcxTextEditPropertiesValues*>(GetAssignedValues());
     // Between the two events the items may be half changed.
     FLookupItems->OnChanging = [this](TObject*) {
         FLookupItemsChanging = true;
@@ -99,6 +101,16 @@ TcxCustomTextEditProperties::TcxCustomTextEditProperties(TPersistent* AOwner)
         Changed();
     };
     GetFormatController()->AttachListener(this);
+}
+
+TcxTextEditProperties::TcxTextEditProperties(TPersistent* AOwner) : TcxCustomTextEditProperties(AOwner)
+{
+    static const bool published = (PublishTextSettings<TcxTextEditProperties>(
+                                       {"CharCase", "EchoMode", "HideSelection", "ImeMode", "ImeName",
+                                        "IncrementalSearch", "LookupItems", "LookupItemsSorted", "MaxLength",
+                                        "OEMConvert", "PasswordChar"}),
+                                   true);
+    (void)published;
 }
 
 TcxCustomTextEditProperties::~TcxCustomTextEditProperties()

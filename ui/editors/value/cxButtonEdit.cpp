@@ -1,4 +1,5 @@
 #include "ui/editors/value/cxButtonEdit.h"
+#include "ui/editors/text/cxEditPublished.h"
 
 #include "platform/classes/TypInfo.h"
 
@@ -10,6 +11,17 @@ TcxCustomButtonEditProperties::TcxCustomButtonEditProperties(TPersistent* AOwner
         PublishObject<TcxCustomButtonEditProperties>("Buttons", &TcxCustomButtonEditProperties::GetButtons);
         return true;
     }();
+    (void)published;
+}
+
+TcxButtonEditProperties::TcxButtonEditProperties(TPersistent* AOwner) : TcxCustomButtonEditProperties(AOwner)
+{
+    static const bool published =
+        (PublishTextSettings<TcxButtonEditProperties>(
+             {"MaxLength", "MaskKind", "EditMask", "CaseInsensitive", "CharCase", "EchoMode", "HideCursor",
+              "HideSelection", "IgnoreMaskBlank", "ImeMode", "ImeName", "IncrementalSearch", "LookupItems",
+              "LookupItemsSorted", "OEMConvert", "PasswordChar", "ViewStyle"}),
+         true);
     (void)published;
 }
 

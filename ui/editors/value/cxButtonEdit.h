@@ -15,7 +15,7 @@ public:
 class TcxButtonEditProperties : public TcxCustomButtonEditProperties {
     LORVANE_CLASS(TcxButtonEditProperties, TcxCustomButtonEditProperties)
 public:
-    explicit TcxButtonEditProperties(TPersistent* AOwner) : TcxCustomButtonEditProperties(AOwner) {}
+    explicit TcxButtonEditProperties(TPersistent* AOwner);
 };
 
 class TcxCustomButtonEdit : public TcxCustomMaskEdit {

@@ -1,4 +1,6 @@
 #include "ui/editors/value/cxCalcEdit.h"
+
+#include "ui/editors/text/cxEditPublished.h"
 #include "platform/classes/TypInfo.h"
 
 #include <algorithm>
@@ -162,6 +164,24 @@ TcxCustomCalcEditProperties::TcxCustomCalcEditProperties(TPersistent* AOwner) : 
     (void)published;
     SetPopupSizeable(false);
     ImmediateDropDown = false;
+}
+
+TcxCalcEditProperties::TcxCalcEditProperties(TPersistent* AOwner) : TcxCustomCalcEditProperties(AOwner)
+{
+    static const bool published = [] {
+        using C = TcxCalcEditProperties;
+        PublishTextSettings<C>({"DisplayFormat", "ImeMode", "ImeName"});
+        // Stored whenever it was set, 15 included: the bound field's
+        // precision would stand in for it otherwise.
+        PublishOrd<C>("Precision", &C::GetPrecision, &C::SetPrecision).Stored = [](TObject& O) {
+            return static_cast<C&>(O).IsPrecisionAssigned();
+        };
+        PublishBool<C>("QuickClose", &C::GetQuickClose, &C::SetQuickClose, false);
+        PublishBool<C>("ScientificFormat", &C::GetScientificFormat, &C::SetScientificFormat, false);
+        PublishBool<C>("UseThousandSeparator", &C::GetUseThousandSeparator, &C::SetUseThousandSeparator, false);
+        return true;
+    }();
+    (void)published;
 }
 
 void TcxCustomCalcEditProperties::Assign(TPersistent* Source)

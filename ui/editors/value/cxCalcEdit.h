@@ -105,7 +105,7 @@ private:
 class TcxCalcEditProperties : public TcxCustomCalcEditProperties {
     LORVANE_CLASS(TcxCalcEditProperties, TcxCustomCalcEditProperties)
 public:
-    explicit TcxCalcEditProperties(TPersistent* AOwner) : TcxCustomCalcEditProperties(AOwner) {}
+    explicit TcxCalcEditProperties(TPersistent* AOwner);
 };
 
 class TcxCustomCalcEdit : public TcxCustomPopupEdit {

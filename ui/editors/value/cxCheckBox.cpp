@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Gdi.h"
@@ -12,6 +13,7 @@
 #include "platform/win/Paint.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "ui/data/cxVariants.h"
+#include "ui/editors/text/cxEditPublished.h"
 #include "ui/foundation/cxLocalizer.h"
 #include "ui/foundation/cxContainer.h"
 #include "ui/foundation/dxThemeManager.h"
@@ -456,6 +458,36 @@ TcxCustomCheckBoxProperties::TcxCustomCheckBoxProperties(TPersistent* AOwner)
 }
 
 TcxCustomCheckBoxProperties::~TcxCustomCheckBoxProperties() = default;
+
+TcxCheckBoxProperties::TcxCheckBoxProperties(TPersistent* AOwner) : TcxCustomCheckBoxProperties(AOwner)
+{
+    static const bool published = [] {
+        using C = TcxCheckBoxProperties;
+        // The place of the check, in place of the text alignment other
+        // editors keep under this name.
+        PublishEnum<C>("Alignment", &C::GetCheckAlignment, &C::SetCheckAlignment, taLeftJustify,
+                       cxAlignmentNames());
+        PublishBool<C>("AllowGrayed", &C::GetAllowGrayed, &C::SetAllowGrayed, false);
+        PublishStr<C>("Caption", &C::GetCaption, &C::SetCaption);
+        // The state texts start in the user's language: each is stored when
+        // it differs from that text as it reads now.
+        PublishStr<C>("DisplayChecked", &C::GetDisplayChecked, &C::SetDisplayChecked).StrDefaultOf = [](TObject&) {
+            return GetLocalizedString("True");
+        };
+        PublishStr<C>("DisplayGrayed", &C::GetDisplayGrayed, &C::SetDisplayGrayed);
+        PublishStr<C>("DisplayUnchecked", &C::GetDisplayUnchecked, &C::SetDisplayUnchecked).StrDefaultOf =
+            [](TObject&) { return GetLocalizedString("False"); };
+        PublishBool<C>("FullFocusRect", &C::GetFullFocusRect, &C::SetFullFocusRect, false);
+        PublishOrd<C>("GlyphCount", &C::GetGlyphCount, &C::SetGlyphCount, 6);
+        PublishBool<C>("MultiLine", &C::GetMultiLine, &C::SetMultiLine, false);
+        static const TEnumNames nullStyles = {"nssUnchecked", "nssInactive", "nssGrayedChecked"};
+        PublishEnum<C>("NullStyle", &C::GetNullStyle, &C::SetNullStyle, nssGrayedChecked, nullStyles);
+        PublishBool<C>("UseAlignmentWhenInplace", &C::GetUseAlignmentWhenInplace, &C::SetUseAlignmentWhenInplace,
+                       false);
+        return true;
+    }();
+    (void)published;
+}
 
 template <typename T>
 void TcxCustomCheckBoxProperties::Store(T& Field, const T& Value)

@@ -148,7 +148,7 @@ private:
 class TcxCheckBoxProperties : public TcxCustomCheckBoxProperties {
     LORVANE_CLASS(TcxCheckBoxProperties, TcxCustomCheckBoxProperties)
 public:
-    explicit TcxCheckBoxProperties(TPersistent* AOwner) : TcxCustomCheckBoxProperties(AOwner) {}
+    explicit TcxCheckBoxProperties(TPersistent* AOwner);
 };
 
 // A check box has no frame of its own.

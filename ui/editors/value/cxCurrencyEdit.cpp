@@ -1,4 +1,6 @@
 #include "ui/editors/value/cxCurrencyEdit.h"
+
+#include "ui/editors/text/cxEditPublished.h"
 #include "platform/classes/TypInfo.h"
 
 #include "platform/rtl/Exceptions.h"
@@ -221,4 +223,20 @@ void TcxCustomCurrencyEdit::PropertiesChanged(TObject* Sender)
 {
     if (!Focused()) GetDataBinding()->UpdateDisplayValue();
     TcxCustomTextEdit::PropertiesChanged(Sender);
+}
+
+TcxCurrencyEditProperties::TcxCurrencyEditProperties(TPersistent* AOwner) : TcxCustomCurrencyEditProperties(AOwner)
+{
+    static const bool published = [] {
+        using C = TcxCurrencyEditProperties;
+        PublishOrd<C>("DecimalPlaces", &C::GetDecimalPlaces, &C::SetDecimalPlaces, 2);
+        PublishTextSettings<C>({"DisplayFormat", "EchoMode", "EditFormat", "HideSelection", "ImeMode", "ImeName",
+                                "MaxValue", "MinValue"});
+        PublishBool<C>("Nullable", &C::GetNullable, &C::SetNullable, true);
+        PublishStr<C>("NullString", &C::GetNullString, &C::SetNullString);
+        PublishTextSettings<C>({"PasswordChar", "UseDisplayFormatWhenEditing"});
+        PublishBool<C>("UseThousandSeparator", &C::GetUseThousandSeparator, &C::SetUseThousandSeparator, false);
+        return true;
+    }();
+    (void)published;
 }

@@ -45,7 +45,7 @@ private:
 class TcxCurrencyEditProperties : public TcxCustomCurrencyEditProperties {
     LORVANE_CLASS(TcxCurrencyEditProperties, TcxCustomCurrencyEditProperties)
 public:
-    explicit TcxCurrencyEditProperties(TPersistent* AOwner) : TcxCustomCurrencyEditProperties(AOwner) {}
+    explicit TcxCurrencyEditProperties(TPersistent* AOwner);
 };
 
 class TcxCustomCurrencyEdit : public TcxCustomTextEdit {

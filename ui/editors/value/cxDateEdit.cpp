@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/classes/TypInfo.h"
 #include "platform/controls/Forms.h"
 #include "platform/ole/Variant.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -143,6 +144,37 @@ TcxCustomDateEditProperties::TcxCustomDateEditProperties(TPersistent* AOwner) : 
 {
     ImmediateDropDown = false;
     SetPopupSizeable(false);
+}
+
+TcxDateEditProperties::TcxDateEditProperties(TPersistent* AOwner) : TcxCustomDateEditProperties(AOwner)
+{
+    static const bool published = [] {
+        using D = TcxDateEditProperties;
+        // The kind first: the buttons and the input kind not set follow it.
+        static const TEnumNames kinds = {"ckDate", "ckDateTime"};
+        PublishEnum<D>("Kind", &D::GetKind, &D::SetKind, ckDate, kinds);
+        PublishBool<D>("ArrowsForYear", &D::GetArrowsForYear, &D::SetArrowsForYear, true);
+        // The buttons and the input kind are stored whenever they were set,
+        // the kind's own included: the kind's would stand in for them.
+        static const TEnumNames buttons = {"btnClear", "btnNow", "btnToday", "btnOk"};
+        TPropInfo& dateButtons =
+            PublishSet<D>("DateButtons", &D::GetDateButtons, &D::SetDateButtons, TDateButtons{}, buttons);
+        dateButtons.HasDefault = false;
+        dateButtons.Stored = [](TObject& O) { return static_cast<D&>(O).IsDateButtonsAssigned(); };
+        static const TEnumNames onError = {"deNoChange", "deToday", "deNull"};
+        PublishEnum<D>("DateOnError", &D::GetDateOnError, &D::SetDateOnError, deNoChange, onError);
+        static const TEnumNames inputKinds = {"ikStandard", "ikMask", "ikRegExpr"};
+        TPropInfo& inputKind = PublishEnum<D>("InputKind", &D::GetInputKind, &D::SetInputKind, ikRegExpr, inputKinds);
+        inputKind.HasDefault = false;
+        inputKind.Stored = [](TObject& O) { return static_cast<D&>(O).IsInputKindAssigned(); };
+        PublishFloat<D>("MaxDate", &D::GetMaxDate, &D::SetMaxDate, 0);
+        PublishFloat<D>("MinDate", &D::GetMinDate, &D::SetMinDate, 0);
+        PublishBool<D>("SaveTime", &D::GetSaveTime, &D::SetSaveTime, true);
+        PublishBool<D>("ShowTime", &D::GetShowTime, &D::SetShowTime, true);
+        PublishBool<D>("YearsInMonthList", &D::GetYearsInMonthList, &D::SetYearsInMonthList, true);
+        return true;
+    }();
+    (void)published;
 }
 
 void TcxCustomDateEditProperties::Assign(TPersistent* Source)

@@ -118,7 +118,7 @@ private:
 class TcxDateEditProperties : public TcxCustomDateEditProperties {
     LORVANE_CLASS(TcxDateEditProperties, TcxCustomDateEditProperties)
 public:
-    using TcxCustomDateEditProperties::TcxCustomDateEditProperties;
+    explicit TcxDateEditProperties(TPersistent* AOwner);
 };
 
 class TcxCustomDateEdit : public TcxCustomPopupEdit {

@@ -1,4 +1,5 @@
 #include "ui/editors/value/cxHyperLinkEdit.h"
+#include "ui/editors/text/cxEditPublished.h"
 
 #include "platform/classes/Filer.h"
 #include "platform/controls/Forms.h"
@@ -50,6 +51,24 @@ void TcxCustomHyperLinkEditProperties::SetSingleClick(bool Value)
     if (FSingleClick == Value) return;
     FSingleClick = Value;
     Changed();
+}
+
+TcxHyperLinkEditProperties::TcxHyperLinkEditProperties(TPersistent* AOwner) : TcxCustomHyperLinkEditProperties(AOwner)
+{
+    static const bool published = [] {
+        using H = TcxHyperLinkEditProperties;
+        PublishField<H>("AutoComplete", &H::AutoComplete, true);
+        PublishTextSettings<H>({"IncrementalSearch", "LookupItems", "LookupItemsSorted"});
+        PublishOrd<H>("LinkColor", &H::GetLinkColor, &H::SetLinkColor, clBlue);
+        // Written by the stream property of the same name (DefineProperties),
+        // which compares it with the prefix in the user's language; read
+        // here like any text.
+        PublishField<H>("Prefix", &H::Prefix, String()).Stored = [](TObject&) { return false; };
+        PublishBool<H>("SingleClick", &H::GetSingleClick, &H::SetSingleClick, false);
+        PublishField<H>("StartKey", &H::StartKey, TShortCut(16397));
+        return true;
+    }();
+    (void)published;
 }
 
 void TcxCustomHyperLinkEditProperties::DefineProperties(TFiler* Filer)

@@ -49,7 +49,7 @@ private:
 class TcxHyperLinkEditProperties : public TcxCustomHyperLinkEditProperties {
     LORVANE_CLASS(TcxHyperLinkEditProperties, TcxCustomHyperLinkEditProperties)
 public:
-    explicit TcxHyperLinkEditProperties(TPersistent* AOwner) : TcxCustomHyperLinkEditProperties(AOwner) {}
+    explicit TcxHyperLinkEditProperties(TPersistent* AOwner);
 };
 
 // The link's look: the link colour of the editor's settings, underlined.

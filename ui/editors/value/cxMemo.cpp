@@ -1,4 +1,5 @@
 #include "ui/editors/value/cxMemo.h"
+#include "ui/editors/text/cxEditPublished.h"
 
 #include <algorithm>
 
@@ -52,6 +53,22 @@ TcxCustomMemoProperties::TcxCustomMemoProperties(TPersistent* AOwner) : TcxCusto
         (PublishBool<TcxCustomMemoProperties>("AutoSelect", &TcxCustomMemoProperties::GetAutoSelect,
                                               &TcxCustomMemoProperties::SetAutoSelect, false),
          true);
+    (void)published;
+}
+
+TcxMemoProperties::TcxMemoProperties(TPersistent* AOwner) : TcxCustomMemoProperties(AOwner)
+{
+    static const bool published = [] {
+        using M = TcxMemoProperties;
+        PublishTextSettings<M>({"CharCase", "HideSelection", "ImeMode", "ImeName", "MaxLength", "OEMConvert"});
+        static const TEnumNames scrollBars = {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"};
+        PublishEnum<M>("ScrollBars", &M::GetScrollBars, &M::SetScrollBars, ssNone, scrollBars);
+        PublishOrd<M>("VisibleLineCount", &M::GetVisibleLineCount, &M::SetVisibleLineCount, 0);
+        PublishBool<M>("WantReturns", &M::GetWantReturns, &M::SetWantReturns, true);
+        PublishBool<M>("WantTabs", &M::GetWantTabs, &M::SetWantTabs, false);
+        PublishBool<M>("WordWrap", &M::GetWordWrap, &M::SetWordWrap, true);
+        return true;
+    }();
     (void)published;
 }
 

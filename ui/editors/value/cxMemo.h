@@ -55,7 +55,7 @@ private:
 class TcxMemoProperties : public TcxCustomMemoProperties {
     LORVANE_CLASS(TcxMemoProperties, TcxCustomMemoProperties)
 public:
-    explicit TcxMemoProperties(TPersistent* AOwner) : TcxCustomMemoProperties(AOwner) {}
+    explicit TcxMemoProperties(TPersistent* AOwner);
 };
 
 class TcxCustomMemoViewInfo : public TcxCustomTextEditViewInfo {

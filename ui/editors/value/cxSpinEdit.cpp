@@ -4,6 +4,7 @@
 // held button repeating on the clock.
 
 #include "ui/editors/value/cxSpinEdit.h"
+#include "ui/editors/text/cxEditPublished.h"
 
 #include <cmath>
 #include <limits>
@@ -106,6 +107,35 @@ TcxCustomSpinEditProperties::TcxCustomSpinEditProperties(TPersistent* AOwner)
 }
 
 TcxCustomSpinEditProperties::~TcxCustomSpinEditProperties() = default;
+
+TcxSpinEditProperties::TcxSpinEditProperties(TPersistent* AOwner) : TcxCustomSpinEditProperties(AOwner)
+{
+    static const bool published = [] {
+        using S = TcxSpinEditProperties;
+        using B = TcxSpinEditButtons;
+        static const TEnumNames positions = {"sbpHorzLeftRight", "sbpHorzRight", "sbpVert"};
+        PublishEnum<B>("Position", &B::GetPosition, &B::SetPosition, sbpVert, positions);
+        PublishBool<B>("ShowFastButtons", &B::GetShowFastButtons, &B::SetShowFastButtons, false);
+        PublishField<S>("CanEdit", &S::CanEdit, true);
+        PublishTextSettings<S>({"DisplayFormat", "EditFormat", "EchoMode"});
+        PublishField<S>("ExceptionOnInvalidInput", &S::ExceptionOnInvalidInput, false);
+        PublishTextSettings<S>({"HideSelection", "ImeMode", "ImeName"});
+        PublishField<S>("Increment", &S::Increment, 1.0);
+        PublishField<S>("LargeIncrement", &S::LargeIncrement, 10.0);
+        PublishTextSettings<S>({"MaxValue", "MinValue", "PasswordChar"});
+        PublishObject<S>("SpinButtons", &S::GetSpinButtons);
+        PublishField<S>("UseCtrlIncrement", &S::UseCtrlIncrement, false);
+        PublishTextSettings<S>({"UseDisplayFormatWhenEditing"});
+        // Stored whenever it was set: the bound field's kind of number
+        // would stand in for it otherwise.
+        static const TEnumNames valueTypes = {"vtInt", "vtFloat"};
+        TPropInfo& valueType = PublishEnum<S>("ValueType", &S::GetValueType, &S::SetValueType, vtFloat, valueTypes);
+        valueType.HasDefault = false;
+        valueType.Stored = [](TObject& O) { return static_cast<S&>(O).IsValueTypeAssigned(); };
+        return true;
+    }();
+    (void)published;
+}
 
 void TcxCustomSpinEditProperties::Assign(TPersistent* Source)
 {

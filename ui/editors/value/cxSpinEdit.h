@@ -143,7 +143,7 @@ public:
 class TcxSpinEditProperties : public TcxCustomSpinEditProperties {
     LORVANE_CLASS(TcxSpinEditProperties, TcxCustomSpinEditProperties)
 public:
-    explicit TcxSpinEditProperties(TPersistent* AOwner) : TcxCustomSpinEditProperties(AOwner) {}
+    explicit TcxSpinEditProperties(TPersistent* AOwner);
 };
 
 class TcxCustomSpinEdit : public TcxCustomMaskEdit {

@@ -1,4 +1,5 @@
 #include "ui/editors/value/cxTimeEdit.h"
+#include "ui/editors/text/cxEditPublished.h"
 
 #include <algorithm>
 #include <cmath>
@@ -334,6 +335,25 @@ TcxCustomTimeEditProperties::TcxCustomTimeEditProperties(TPersistent* AOwner) : 
     SetIgnoreMaskBlank(true);
     SetAlwaysShowBlanksAndLiterals(true);
     UpdateEditMask();
+}
+
+TcxTimeEditProperties::TcxTimeEditProperties(TPersistent* AOwner) : TcxCustomTimeEditProperties(AOwner)
+{
+    static const bool published = [] {
+        using T = TcxTimeEditProperties;
+        PublishBool<T>("AutoCorrectHours", &T::GetAutoCorrectHours, &T::SetAutoCorrectHours, true);
+        PublishBool<T>("Circular", &T::GetCircular, &T::SetCircular, false);
+        PublishTextSettings<T>({"HideSelection"});
+        PublishBool<T>("ShowDate", &T::GetShowDate, &T::SetShowDate, false);
+        static const TEnumNames formats = {"tfHourMinSec", "tfHourMin", "tfHour"};
+        PublishEnum<T>("TimeFormat", &T::GetTimeFormat, &T::SetTimeFormat, tfHourMinSec, formats);
+        PublishBool<T>("Use24HourFormat", &T::GetUse24HourFormat, &T::SetUse24HourFormat, true);
+        PublishField<T>("UseCtrlIncrement", &T::UseCtrlIncrement, false);
+        PublishBool<T>("UseTimeFormatWhenUnfocused", &T::GetUseTimeFormatWhenUnfocused,
+                       &T::SetUseTimeFormatWhenUnfocused, true);
+        return true;
+    }();
+    (void)published;
 }
 
 void TcxCustomTimeEditProperties::Assign(TPersistent* Source)

@@ -157,7 +157,7 @@ private:
 class TcxTimeEditProperties : public TcxCustomTimeEditProperties {
     LORVANE_CLASS(TcxTimeEditProperties, TcxCustomTimeEditProperties)
 public:
-    explicit TcxTimeEditProperties(TPersistent* AOwner) : TcxCustomTimeEditProperties(AOwner) {}
+    explicit TcxTimeEditProperties(TPersistent* AOwner);
 };
 
 class TcxCustomTimeEdit : public TcxCustomSpinEdit {

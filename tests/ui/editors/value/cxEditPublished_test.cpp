@@ -1,0 +1,488 @@
+// What each editor's settings class offers to form streams: the names it
+// publishes, values that must survive a stream although they equal what a
+// fresh object holds, and streams cut short or holding a value of no kind
+// the class knows, refused with the settings as they were.
+#include "ui/editors/text/cxEditPublished.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/classes/Filer.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "tests/ui/foundation/ControlUtilsFixture.h"
+#include "ui/editors/text/TextEditors.h"
+#include "ui/editors/text/cxComboBox.h"
+#include "ui/editors/text/cxMaskEdit.h"
+#include "ui/editors/text/cxPopupEdit.h"
+#include "ui/editors/text/cxTextEdit.h"
+#include "ui/editors/value/ValueEditors.h"
+#include "ui/editors/value/cxButtonEdit.h"
+#include "ui/editors/value/cxCalcEdit.h"
+#include "ui/editors/value/cxCheckBox.h"
+#include "ui/editors/value/cxCurrencyEdit.h"
+#include "ui/editors/value/cxDateEdit.h"
+#include "ui/editors/value/cxEditRepositoryItems.h"
+#include "ui/editors/value/cxHyperLinkEdit.h"
+#include "ui/editors/value/cxMemo.h"
+#include "ui/editors/value/cxSpinEdit.h"
+#include "ui/editors/value/cxTimeEdit.h"
+#include "ui/foundation/cxLocalizer.h"
+
+namespace {
+
+class EditorSettingsStreamingTest : public FoundationControlTest {
+protected:
+    void SetUp() override
+    {
+        FoundationControlTest::SetUp();
+        StartTextEditors();
+        StartValueEditors();
+    }
+    void TearDown() override
+    {
+        StopValueEditors();
+        StopTextEditors();
+        FoundationControlTest::TearDown();
+    }
+};
+
+String Written(TComponent* Component)
+{
+    TStringStream out;
+    out.WriteComponent(Component);
+    return out.GetDataString();
+}
+
+void ReadInto(TComponent* Component, const String& Bytes)
+{
+    TStringStream in(Bytes);
+    in.ReadComponent(Component);
+}
+
+std::vector<String> PublishedNames(TObject* Instance)
+{
+    std::vector<String> names;
+    for (const TPropInfo* info : GetPropList(Instance)) names.push_back(info->Name);
+    return names;
+}
+
+// Every published value of Instance and of the objects it holds, by path.
+void CollectValues(TObject* Instance, const String& Prefix, std::vector<std::pair<String, String>>& Values)
+{
+    for (const TPropInfo* info : GetPropList(Instance)) {
+        const String path = Prefix + info->Name;
+        switch (info->Kind) {
+        case TPropKind::Str: Values.emplace_back(path, info->GetStr(*Instance)); break;
+        case TPropKind::Ord: Values.emplace_back(path, IntToStr(info->GetOrd(*Instance))); break;
+        case TPropKind::Set: Values.emplace_back(path, IntToStr(static_cast<int64_t>(info->GetSet(*Instance)))); break;
+        case TPropKind::Float: Values.emplace_back(path, FloatToStr(info->GetFloat(*Instance))); break;
+        case TPropKind::Object:
+            if (info->Reference) break;
+            if (auto* strings = dynamic_cast<TStrings*>(info->GetObject(*Instance)))
+                Values.emplace_back(path, strings->GetText());
+            else if (TObject* sub = info->GetObject(*Instance); sub && !dynamic_cast<TCollection*>(sub))
+                CollectValues(sub, path + ".", Values);
+            break;
+        }
+    }
+}
+
+std::vector<std::pair<String, String>> Values(TObject* Instance)
+{
+    std::vector<std::pair<String, String>> values;
+    CollectValues(Instance, String(), values);
+    return values;
+}
+
+// ---- the lists ---------------------------------------------------------------------------
+
+struct TListCase {
+    const char* Name;
+    std::function<TcxEditRepositoryItem*()> Make;
+    // What the class publishes beside the settings every editor offers
+    // (the alignment, the assigned values, read-only and the others),
+    // events left aside.
+    std::vector<String> Own;
+    // The assigned flags its assigned values publish beside ReadOnly.
+    std::vector<String> Flags;
+};
+
+template <typename Item>
+std::function<TcxEditRepositoryItem*()> Maker()
+{
+    return [] { return new Item(nullptr); };
+}
+
+const std::vector<TListCase>& ListCases()
+{
+    static const std::vector<TListCase> cases = {
+        {"text",
+         Maker<TcxEditRepositoryTextItem>(),
+         {"CharCase", "EchoMode", "HideSelection", "ImeMode", "ImeName", "IncrementalSearch", "LookupItems",
+          "LookupItemsSorted", "MaxLength", "OEMConvert", "PasswordChar"},
+         {"MaxLength"}},
+        {"mask",
+         Maker<TcxEditRepositoryMaskItem>(),
+         {"AlwaysShowBlanksAndLiterals", "CaseInsensitive", "CharCase", "EchoMode", "EditMask", "HideSelection",
+          "IgnoreMaskBlank", "ImeMode", "ImeName", "IncrementalSearch", "LookupItems", "LookupItemsSorted",
+          "MaskKind", "MaxLength", "OEMConvert", "PasswordChar"},
+         {"MaxLength"}},
+        {"button",
+         Maker<TcxEditRepositoryButtonItem>(),
+         {"Buttons", "CaseInsensitive", "CharCase", "EchoMode", "EditMask", "HideCursor", "HideSelection",
+          "IgnoreMaskBlank", "ImeMode", "ImeName", "IncrementalSearch", "LookupItems", "LookupItemsSorted",
+          "MaskKind", "MaxLength", "OEMConvert", "PasswordChar", "ViewStyle"},
+         {"MaxLength"}},
+        {"combo box",
+         Maker<TcxEditRepositoryComboBoxItem>(),
+         {"CaseInsensitive", "CharCase", "DropDownAutoWidth", "DropDownListStyle", "DropDownRows", "DropDownSizeable",
+          "DropDownWidth", "EditMask", "HideSelection", "IgnoreMaskBlank", "ImeMode", "ImeName", "ImmediateDropDown",
+          "ImmediateUpdateText", "IncrementalSearch", "ItemHeight", "Items", "MaskKind", "MaxLength", "OEMConvert",
+          "PopupAlignment", "PostPopupValueOnTab", "Revertable", "Sorted"},
+         {"MaxLength"}},
+        {"popup",
+         Maker<TcxEditRepositoryPopupItem>(),
+         {"CaseInsensitive", "CharCase", "EchoMode", "EditMask", "HideSelection", "IgnoreMaskBlank", "ImeMode",
+          "ImeName", "ImmediateDropDown", "ImmediatePopup", "IncrementalSearch", "LookupItems", "LookupItemsSorted",
+          "MaskKind", "MaxLength", "OEMConvert", "PasswordChar", "PopupAlignment", "PopupAutoSize",
+          "PopupClientEdge", "PopupControl", "PopupHeight", "PopupMinHeight", "PopupMinWidth", "PopupSizeable",
+          "PopupSysPanelStyle", "PopupWidth"},
+         {"MaxLength"}},
+        {"memo",
+         Maker<TcxEditRepositoryMemoItem>(),
+         {"CharCase", "HideSelection", "ImeMode", "ImeName", "MaxLength", "OEMConvert", "ScrollBars",
+          "VisibleLineCount", "WantReturns", "WantTabs", "WordWrap"},
+         {"MaxLength"}},
+        {"calc",
+         Maker<TcxEditRepositoryCalcItem>(),
+         {"DisplayFormat", "ImeMode", "ImeName", "Precision", "QuickClose", "ScientificFormat",
+          "UseThousandSeparator"},
+         {"DisplayFormat"}},
+        {"spin",
+         Maker<TcxEditRepositorySpinItem>(),
+         {"CanEdit", "DisplayFormat", "EchoMode", "EditFormat", "ExceptionOnInvalidInput", "HideSelection", "ImeMode",
+          "ImeName", "Increment", "LargeIncrement", "MaxValue", "MinValue", "PasswordChar", "SpinButtons",
+          "UseCtrlIncrement", "UseDisplayFormatWhenEditing", "ValueType"},
+         {"DisplayFormat", "EditFormat", "MaxValue", "MinValue"}},
+        {"time",
+         Maker<TcxEditRepositoryTimeItem>(),
+         {"AutoCorrectHours", "Circular", "HideSelection", "ShowDate", "TimeFormat", "Use24HourFormat",
+          "UseCtrlIncrement", "UseTimeFormatWhenUnfocused"},
+         {}},
+        {"date",
+         Maker<TcxEditRepositoryDateItem>(),
+         {"ArrowsForYear", "DateButtons", "DateOnError", "InputKind", "Kind", "MaxDate", "MinDate", "SaveTime",
+          "ShowTime", "YearsInMonthList"},
+         {}},
+        {"check box",
+         Maker<TcxEditRepositoryCheckBoxItem>(),
+         {"AllowGrayed", "Caption", "DisplayChecked", "DisplayGrayed", "DisplayUnchecked", "FullFocusRect",
+          "GlyphCount", "MultiLine", "NullStyle", "UseAlignmentWhenInplace"},
+         {}},
+        {"currency",
+         Maker<TcxEditRepositoryCurrencyItem>(),
+         {"DecimalPlaces", "DisplayFormat", "EchoMode", "EditFormat", "HideSelection", "ImeMode", "ImeName",
+          "MaxValue", "MinValue", "Nullable", "NullString", "PasswordChar", "UseDisplayFormatWhenEditing",
+          "UseThousandSeparator"},
+         {"DisplayFormat", "EditFormat", "MaxValue", "MinValue"}},
+        {"hyperlink",
+         Maker<TcxEditRepositoryHyperLinkItem>(),
+         {"AutoComplete", "IncrementalSearch", "LookupItems", "LookupItemsSorted", "LinkColor", "Prefix",
+          "SingleClick", "StartKey"},
+         {}},
+    };
+    return cases;
+}
+
+// Every setting the class offers is published by its name, letter by
+// letter; settings its own class holds but does not offer are not.
+TEST_F(EditorSettingsStreamingTest, EachSettingsClassPublishesItsOwnList)
+{
+    // Held by every text editor's settings, published only where named.
+    const std::vector<String> offeredSomewhere = {
+        "CaseInsensitive", "CharCase",          "DisplayFormat",    "EchoMode",          "EditFormat",
+        "EditMask",        "HideCursor",        "HideSelection",    "IgnoreMaskBlank",   "ImeMode",
+        "ImeName",         "ImmediateUpdateText", "IncrementalSearch", "LookupItems",     "LookupItemsSorted",
+        "MaskKind",        "MaxLength",         "MaxValue",         "MinValue",          "OEMConvert",
+        "PasswordChar",    "UseDisplayFormatWhenEditing", "ViewStyle"};
+    for (const TListCase& c : ListCases()) {
+        SCOPED_TRACE(c.Name);
+        std::unique_ptr<TcxEditRepositoryItem> item(c.Make());
+        TcxCustomEditProperties* properties = item->GetProperties();
+        const std::vector<String> names = PublishedNames(properties);
+        for (const String& own : c.Own)
+            EXPECT_NE(std::find(names.begin(), names.end(), own), names.end()) << own << " is not published";
+        for (const String& held : offeredSomewhere)
+            if (std::find(c.Own.begin(), c.Own.end(), held) == c.Own.end())
+                EXPECT_EQ(std::find(names.begin(), names.end(), held), names.end()) << held << " is published";
+
+        std::vector<String> flags = PublishedNames(properties->GetAssignedValues());
+        EXPECT_EQ(flags.front(), "ReadOnly");
+        flags.erase(flags.begin());
+        std::sort(flags.begin(), flags.end());
+        std::vector<String> expected = c.Flags;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(flags, expected);
+    }
+}
+
+// Every value a class offers is written when set away from the value its
+// class starts with, and read back into a fresh item.
+TEST_F(EditorSettingsStreamingTest, EachSettingSetAwayReadsBackAsSet)
+{
+    for (const TListCase& c : ListCases()) {
+        SCOPED_TRACE(c.Name);
+        std::unique_ptr<TcxEditRepositoryItem> source(c.Make());
+        source->SetName("Item");
+        TcxCustomEditProperties* properties = source->GetProperties();
+        // A mask set last: a masked editor's length is the mask's.
+        std::vector<String> order = c.Own;
+        std::stable_partition(order.begin(), order.end(), [](const String& Name) { return Name != "EditMask"; });
+        for (const String& own : order) {
+            const TPropInfo* info = GetPropInfo(properties, own);
+            ASSERT_NE(info, nullptr) << own;
+            switch (info->Kind) {
+            case TPropKind::Str: info->SetStr(*properties, own == "EditMask" ? "999" : "甲" + own); break;
+            case TPropKind::Ord:
+                if (info->OrdType == TOrdType::Boolean)
+                    info->SetOrd(*properties, info->GetOrd(*properties) ? 0 : 1);
+                else if (info->OrdType == TOrdType::Enumeration)
+                    info->SetOrd(*properties,
+                                 (info->GetOrd(*properties) + 1) % static_cast<int64_t>(info->Names->size()));
+                else
+                    info->SetOrd(*properties, info->GetOrd(*properties) + 7);
+                break;
+            case TPropKind::Set: info->SetSet(*properties, info->GetSet(*properties) ^ 2u); break;
+            case TPropKind::Float: info->SetFloat(*properties, info->GetFloat(*properties) + 2.5); break;
+            case TPropKind::Object:
+                if (auto* strings = dynamic_cast<TStrings*>(info->GetObject(*properties))) strings->SetText("乙\nb\n");
+                break;
+            }
+            EXPECT_TRUE(IsStoredProp(properties, *info) || info->Kind == TPropKind::Object || own == "Prefix")
+                << own << " is not stored once set";
+        }
+        const String bytes = Written(source.get());
+        std::unique_ptr<TcxEditRepositoryItem> read(c.Make());
+        ReadInto(read.get(), bytes);
+        EXPECT_EQ(Values(read->GetProperties()), Values(properties));
+    }
+}
+
+// ---- values equal to what a fresh object holds, yet set -----------------------------------
+
+struct TKeptCase {
+    const char* Name;
+    std::function<TcxEditRepositoryItem*()> Make;
+    std::function<void(TcxCustomEditProperties*)> Set;
+    std::function<bool(TcxCustomEditProperties*)> Kept;
+};
+
+template <typename P>
+P* As(TcxCustomEditProperties* Properties)
+{
+    return static_cast<P*>(Properties);
+}
+
+TEST_F(EditorSettingsStreamingTest, AValueSetToWhatTheClassStartsWithIsNotLost)
+{
+    const TKeptCase cases[] = {
+        {"a length limit of none, set", Maker<TcxEditRepositoryTextItem>(),
+         [](TcxCustomEditProperties* P) { As<TcxTextEditProperties>(P)->SetMaxLength(0); },
+         [](TcxCustomEditProperties* P) { return As<TcxTextEditProperties>(P)->GetTextAssignedValues()->GetMaxLength(); }},
+        {"an empty display format in place of the currency's", Maker<TcxEditRepositoryCurrencyItem>(),
+         [](TcxCustomEditProperties* P) { As<TcxCurrencyEditProperties>(P)->SetDisplayFormat(""); },
+         [](TcxCustomEditProperties* P) {
+             auto* currency = As<TcxCurrencyEditProperties>(P);
+             return currency->GetTextAssignedValues()->GetDisplayFormat() && currency->GetDisplayFormat().empty();
+         }},
+        {"a zero upper bound", Maker<TcxEditRepositorySpinItem>(),
+         [](TcxCustomEditProperties* P) { As<TcxSpinEditProperties>(P)->SetMaxValue(0); },
+         [](TcxCustomEditProperties* P) { return As<TcxSpinEditProperties>(P)->GetTextAssignedValues()->GetMaxValue(); }},
+        {"a precision of 15, set", Maker<TcxEditRepositoryCalcItem>(),
+         [](TcxCustomEditProperties* P) { As<TcxCalcEditProperties>(P)->SetPrecision(15); },
+         [](TcxCustomEditProperties* P) { return As<TcxCalcEditProperties>(P)->IsPrecisionAssigned(); }},
+        {"a value type of float, set", Maker<TcxEditRepositorySpinItem>(),
+         [](TcxCustomEditProperties* P) { As<TcxSpinEditProperties>(P)->SetValueType(vtFloat); },
+         [](TcxCustomEditProperties* P) { return As<TcxSpinEditProperties>(P)->IsValueTypeAssigned(); }},
+        {"the date kind's own buttons, set", Maker<TcxEditRepositoryDateItem>(),
+         [](TcxCustomEditProperties* P) {
+             auto* date = As<TcxDateEditProperties>(P);
+             date->SetDateButtons(date->GetDateButtons());
+             date->SetInputKind(date->GetInputKind());
+         },
+         [](TcxCustomEditProperties* P) {
+             auto* date = As<TcxDateEditProperties>(P);
+             return date->IsDateButtonsAssigned() && date->IsInputKindAssigned();
+         }},
+        {"an empty checked text", Maker<TcxEditRepositoryCheckBoxItem>(),
+         [](TcxCustomEditProperties* P) { As<TcxCheckBoxProperties>(P)->SetDisplayChecked(""); },
+         [](TcxCustomEditProperties* P) { return As<TcxCheckBoxProperties>(P)->GetDisplayChecked().empty(); }},
+        {"an empty link prefix", Maker<TcxEditRepositoryHyperLinkItem>(),
+         [](TcxCustomEditProperties* P) { As<TcxHyperLinkEditProperties>(P)->Prefix = ""; },
+         [](TcxCustomEditProperties* P) { return As<TcxHyperLinkEditProperties>(P)->Prefix.empty(); }},
+    };
+    for (const TKeptCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::unique_ptr<TcxEditRepositoryItem> source(c.Make());
+        c.Set(source->GetProperties());
+        ASSERT_TRUE(c.Kept(source->GetProperties()));
+        std::unique_ptr<TcxEditRepositoryItem> read(c.Make());
+        ASSERT_FALSE(c.Kept(read->GetProperties())) << "a fresh item holds it already";
+        ReadInto(read.get(), Written(source.get()));
+        EXPECT_TRUE(c.Kept(read->GetProperties()));
+    }
+}
+
+// The check box's state texts start in the user's language; the stream
+// leaves them out while they read so, and keeps an English "True" once
+// the language is another.
+TEST_F(EditorSettingsStreamingTest, CheckTextsAreComparedWithTheUsersLanguage)
+{
+    TcxEditRepositoryCheckBoxItem fresh(nullptr);
+    EXPECT_EQ(Written(&fresh).find("DisplayChecked"), String::npos);
+    const TPropInfo* info = GetPropInfo(fresh.GetProperties(), "DisplayChecked");
+    ASSERT_NE(info, nullptr);
+    EXPECT_FALSE(IsStoredProp(fresh.GetProperties(), *info));
+    fresh.GetProperties()->SetDisplayChecked(GetLocalizedString("True") + "!");
+    EXPECT_TRUE(IsStoredProp(fresh.GetProperties(), *info));
+    fresh.GetProperties()->SetDisplayChecked(GetLocalizedString("True"));
+    EXPECT_FALSE(IsStoredProp(fresh.GetProperties(), *info));
+}
+
+// Text settings keep their flags in the one object a stream, Assign and
+// RestoreDefaults see.
+TEST_F(EditorSettingsStreamingTest, RestoringDefaultsClearsTheFormatAndLengthFlags)
+{
+    TcxEditRepositoryCurrencyItem item(nullptr);
+    TcxCurrencyEditProperties* properties = item.GetProperties();
+    properties->SetDisplayFormat("0.0");
+    properties->SetMaxLength(4);
+    EXPECT_EQ(properties->GetAssignedValues(), properties->GetTextAssignedValues());
+    properties->RestoreDefaults();
+    EXPECT_FALSE(properties->GetTextAssignedValues()->GetDisplayFormat());
+    EXPECT_FALSE(properties->GetTextAssignedValues()->GetMaxLength());
+    EXPECT_NE(properties->GetDisplayFormat(), "0.0");
+}
+
+// ---- damage ------------------------------------------------------------------------------
+
+// A settings stream cut at any byte is refused, and the item read into
+// keeps every value it held.
+TEST_F(EditorSettingsStreamingTest, AStreamCutShortChangesNoSetting)
+{
+    TcxEditRepositoryMaskItem source(nullptr);
+    source.SetName("Item");
+    TcxMaskEditProperties* p = source.GetProperties();
+    p->SetMaskKind(emkRegExpr);
+    p->SetEditMask("\\d+");
+    p->SetCharCase(ecUpperCase);
+    p->SetImeName("输入法");
+    p->GetLookupItems()->SetText("甲\n乙\n");
+    p->SetMaxLength(0);
+    p->SetPasswordChar(U'*');
+    const String bytes = Written(&source);
+
+    TcxEditRepositoryMaskItem target(nullptr);
+    target.SetName("Target");
+    target.GetProperties()->SetImeName("原来");
+    target.GetProperties()->GetLookupItems()->SetText("丙\n");
+    const auto before = Values(target.GetProperties());
+    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+        TStringStream in(bytes.substr(0, cut));
+        EXPECT_THROW(in.ReadComponent(&target), EReadError) << "cut at " << cut;
+        ASSERT_EQ(Values(target.GetProperties()), before) << "cut at " << cut;
+        ASSERT_EQ(target.GetName(), "Target") << "cut at " << cut;
+    }
+    ReadInto(&target, bytes);
+    EXPECT_EQ(Values(target.GetProperties()), Values(p));
+    TcxMaskEditProperties* read = target.GetProperties();
+    EXPECT_EQ(read->GetMaskKind(), emkRegExpr);
+    EXPECT_EQ(read->GetEditMask(), "\\d+");
+    EXPECT_EQ(read->GetCharCase(), ecUpperCase);
+    EXPECT_EQ(read->GetImeName(), "输入法");
+    EXPECT_EQ(read->GetLookupItems()->GetCount(), 2);
+    EXPECT_TRUE(read->GetTextAssignedValues()->GetMaxLength());
+    EXPECT_EQ(read->GetPasswordChar(), U'*');
+}
+
+// A value of a name the enumeration does not have, or of another kind, is
+// refused naming the class and the property; nothing is set.
+TEST_F(EditorSettingsStreamingTest, AValueOfNoKnownKindIsRefusedNamingTheProperty)
+{
+    TcxEditRepositoryMemoItem source(nullptr);
+    source.SetName("Item");
+    source.GetProperties()->SetWordWrap(false);
+    source.GetProperties()->SetScrollBars(ssVertical);
+    source.GetProperties()->SetVisibleLineCount(3);
+    const String good = Written(&source);
+    {
+        TcxEditRepositoryMemoItem target(nullptr);
+        ReadInto(&target, good);
+        EXPECT_FALSE(target.GetProperties()->GetWordWrap());
+        EXPECT_EQ(target.GetProperties()->GetScrollBars(), ssVertical);
+        EXPECT_EQ(target.GetProperties()->GetVisibleLineCount(), 3);
+    }
+    struct {
+        const char* Why;
+        String From, To;
+        const char* Named;
+    } cases[] = {
+        {"an unknown scroll bar style", String("\x07\x0AssVertical", 12), String("\x07\x0AssDiagonal", 12),
+         "Properties.ScrollBars"},
+        {"a number for a Boolean", String("WordWrap\x08", 9), String("WordWrap\x02\x01", 10), "Properties.WordWrap"},
+        {"a text for a number", String("VisibleLineCount\x02\x03", 18), String("VisibleLineCount\x06\x01" "3", 19),
+         "Properties.VisibleLineCount"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Why);
+        String bad = good;
+        const size_t at = bad.find(c.From);
+        ASSERT_NE(at, String::npos);
+        bad.replace(at, c.From.size(), c.To);
+        TcxEditRepositoryMemoItem target(nullptr);
+        const auto before = Values(target.GetProperties());
+        try {
+            ReadInto(&target, bad);
+            ADD_FAILURE() << "read";
+        } catch (const EReadError& E) {
+            EXPECT_NE(E.Message.find("TcxEditRepositoryMemoItem"), String::npos) << E.Message;
+            EXPECT_NE(E.Message.find(c.Named), String::npos) << E.Message;
+        }
+        EXPECT_EQ(Values(target.GetProperties()), before);
+    }
+}
+
+// A control a popup edit may show.
+class TChoicesBox : public TCustomControl {
+    LORVANE_CLASS(TChoicesBox, TCustomControl)
+public:
+    using TCustomControl::TCustomControl;
+};
+
+// A popup edit's control is stored by its name and found again among the
+// components of the form read.
+TEST_F(EditorSettingsStreamingTest, APopupControlIsFoundAgainByItsName)
+{
+    RegisterClass(ClassOf<TChoicesBox>());
+    auto unregister = guard::on_exit([] { UnRegisterClass(ClassOf<TChoicesBox>()); });
+    std::unique_ptr<TForm> form(new TForm(nullptr));
+    auto* panel = new TChoicesBox(form.get());
+    panel->SetName("Choices");
+    panel->SetParent(form.get());
+    auto* item = new TcxEditRepositoryPopupItem(form.get());
+    item->SetName("Picker");
+    item->GetProperties()->SetPopupControl(panel);
+    const String bytes = Written(form.get());
+
+    std::unique_ptr<TForm> other(new TForm(nullptr));
+    ReadInto(other.get(), bytes);
+    auto* readItem = dynamic_cast<TcxEditRepositoryPopupItem*>(other->FindComponent("Picker"));
+    ASSERT_NE(readItem, nullptr);
+    EXPECT_EQ(readItem->GetProperties()->GetPopupControl(), other->FindComponent("Choices"));
+}
+
+}  // namespace
