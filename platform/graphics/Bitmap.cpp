@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "platform/classes/Filer.h"
 #include "platform/classes/Streams.h"
 #include "platform/graphics/BitmapPixels.h"
 #include "platform/graphics/Graphics.h"
@@ -85,6 +86,34 @@ void TGraphic::LoadFromFile(const String& FileName)
         e.Message = FileName + ": " + e.Message;
         throw;
     }
+}
+
+void TGraphic::DefineProperties(TFiler* Filer)
+{
+    TInterfacedPersistent::DefineProperties(Filer);
+    auto* reader = dynamic_cast<TReader*>(Filer);
+    Filer->DefineBinaryProperty(
+        "Data",
+        [this, reader](TStream* Stream) {
+            std::unique_ptr<TGraphic> read(NewGraphic());
+            try {
+                read->LoadFromStream(Stream);
+            } catch (const EReadError&) {
+                throw;
+            } catch (const Exception& E) {
+                throw EReadError(E.Message);
+            }
+            if (Stream->GetPosition() != Stream->GetSize())
+                throw EReadError("图片只占了它的 " + std::to_string(Stream->GetSize()) + " 字节中的 " +
+                                 std::to_string(Stream->GetPosition()) + " 字节");
+            if (reader) {
+                std::shared_ptr<TGraphic> before(NewGraphic());
+                before->Assign(this);
+                reader->OnRefused([this, before] { Assign(before.get()); });
+            }
+            Assign(read.get());
+        },
+        [this](TStream* Stream) { SaveToStream(Stream); }, !GetEmpty());
 }
 
 void TGraphic::SaveToFile(const String& FileName)

@@ -318,6 +318,11 @@ public:
     virtual void SaveToFile(const String& FileName);
     // A new, empty graphic of the same class (the caller owns it).
     virtual TGraphic* NewGraphic() const = 0;
+    // A form stream keeps a picture as the binary property "Data": what
+    // SaveToStream writes. It is read whole into a graphic of its own
+    // before it replaces this one; a picture that does not read, or that
+    // leaves bytes of its block unread, refuses the stream.
+    void DefineProperties(TFiler* Filer) override;
 
     TNotifyEvent OnChange;
 

@@ -96,6 +96,7 @@ TcxStyle::TcxStyle(TComponent* AOwner) : TcxCustomStyle(AOwner), FBitmap(new TBi
             return [Value](TObject& Instance) { return static_cast<S&>(Instance).GetAssignedValues().Contains(Value); };
         };
         PublishOrd<S>("Color", &S::GetColor, &S::SetColor).Stored = own(svColor);
+        PublishObject<S>("Bitmap", &S::GetBitmap).Stored = own(svBitmap);
         PublishObject<S>("Font", &S::GetFont).Stored = own(svFont);
         PublishOrd<S>("TextColor", &S::GetTextColor, &S::SetTextColor).Stored = own(svTextColor);
         return true;

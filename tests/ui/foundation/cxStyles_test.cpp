@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
@@ -121,6 +122,97 @@ TEST_F(StylesTest, AStyleStoresItsOwnValuesAfterNamingThem)
     EXPECT_EQ(StoredAt(again.GetDataString(), "Color"), String::npos);
     EXPECT_EQ(StoredAt(again.GetDataString(), "Font.Name"), String::npos);
     EXPECT_NE(StoredAt(again.GetDataString(), "TextColor"), String::npos);
+}
+
+// A style's background picture is stored as its bytes, read whole into a
+// picture of its own, and only then takes the place of the style's.
+TEST_F(StylesTest, ABitmapIsStoredAsItsBytesAndReadBackWhole)
+{
+    TcxStyle* S = NewStyle(clRed);
+    S->SetName("Pictured");
+    EXPECT_EQ(StoredAt([&] {
+        TStringStream out;
+        out.WriteComponent(S);
+        return out.GetDataString();
+    }(), "Bitmap.Data"), String::npos) << "no picture, none stored";
+    S->GetBitmap()->SetSize(3, 2);
+    S->GetBitmap()->ScanLine(1)[8] = 0x40;   // blue of the pixel (2, 1)
+    TStringStream out;
+    out.WriteComponent(S);
+    const String bytes = out.GetDataString();
+    EXPECT_LT(StoredAt(bytes, "Color"), StoredAt(bytes, "Bitmap.Data"));
+
+    auto Read = std::make_unique<TcxStyle>(nullptr);
+    TStringStream in(bytes);
+    in.ReadComponent(Read.get());
+    EXPECT_TRUE(Read->GetAssignedValues().Contains(svBitmap));
+    ASSERT_EQ(Read->GetBitmap()->GetWidth(), 3);
+    ASSERT_EQ(Read->GetBitmap()->GetHeight(), 2);
+    EXPECT_EQ(Read->GetBitmap()->PixelAt(2, 1), S->GetBitmap()->PixelAt(2, 1));
+    EXPECT_EQ(Read->GetColor(), clRed);
+}
+
+// A picture whose bytes do not read, cut short or with bytes to spare is
+// refused naming the style and the property; the style read into keeps
+// its picture, its colour and the values it takes as its own.
+TEST_F(StylesTest, ADamagedBitmapIsRefusedAndReplacesNothing)
+{
+    TcxStyle* S = NewStyle(clRed);
+    S->SetName("Pictured");
+    S->GetBitmap()->SetSize(3, 2);
+    TStringStream out;
+    out.WriteComponent(S);
+    const String good = out.GetDataString();
+    const size_t path = StoredAt(good, "Bitmap.Data");
+    ASSERT_NE(path, String::npos);
+    const size_t tag = path + 1 + String("Bitmap.Data").size();
+    ASSERT_EQ(good[tag], char(vaBinary));
+    const size_t data = tag + 5;
+    ASSERT_EQ(good.substr(data, 2), "BM");
+    uint32_t length = 0;
+    std::memcpy(&length, good.data() + tag + 1, 4);
+
+    String badMagic = good;
+    badMagic[data] = 'X';
+    String spare = good;
+    spare.insert(data + length, "\x01\x02\x03\x04", 4);
+    const uint32_t longer = length + 4;
+    std::memcpy(&spare[tag + 1], &longer, 4);
+    String shortened = good;   // the picture's own header claims more than the block holds
+    shortened.erase(data + length - 6, 6);
+    const uint32_t shorter = length - 6;
+    std::memcpy(&shortened[tag + 1], &shorter, 4);
+    const struct {
+        const char* Why;
+        String Bytes;
+    } cases[] = {{"not a picture", badMagic}, {"bytes to spare", spare}, {"a picture cut short", shortened}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Why);
+        auto Target = std::make_unique<TcxStyle>(nullptr);
+        Target->SetColor(clGreen);
+        Target->GetBitmap()->SetSize(5, 5);
+        const TcxStyleValues before = Target->GetAssignedValues();
+        TStringStream in(c.Bytes);
+        try {
+            in.ReadComponent(Target.get());
+            ADD_FAILURE() << "read";
+        } catch (const EReadError& E) {
+            EXPECT_NE(E.Message.find("TcxStyle"), String::npos) << E.Message;
+            EXPECT_NE(E.Message.find("Bitmap.Data"), String::npos) << E.Message;
+        }
+        EXPECT_EQ(Target->GetBitmap()->GetWidth(), 5);
+        EXPECT_EQ(Target->GetColor(), clGreen);
+        EXPECT_EQ(Target->GetAssignedValues(), before);
+        EXPECT_EQ(Target->GetName(), "");
+    }
+    // Cut at every byte, the stream is refused before anything is set.
+    for (size_t cut = 0; cut < good.size(); ++cut) {
+        auto Target = std::make_unique<TcxStyle>(nullptr);
+        Target->GetBitmap()->SetSize(5, 5);
+        TStringStream in(good.substr(0, cut));
+        EXPECT_THROW(in.ReadComponent(Target.get()), EReadError) << "cut at " << cut;
+        ASSERT_EQ(Target->GetBitmap()->GetWidth(), 5) << "cut at " << cut;
+    }
 }
 
 TEST_F(StylesTest, SlotsFallBackThroughTheSheetAndOwnSlotsWin)
