@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/classes/Filer.h"
 #include "platform/controls/Forms.h"
 #include "platform/graphics/ImgList.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -11,6 +12,7 @@
 #include "platform/win/Kernel.h"
 #include "platform/win/SysMetrics.h"
 #include "ui/data/cxVariants.h"
+#include "ui/editors/text/cxEditPublished.h"
 #include "ui/editors/value/cxMemo.h"
 #include "ui/foundation/cxCanvas.h"
 #include "ui/foundation/cxGraphics.h"
@@ -77,6 +79,62 @@ TcxCustomBlobEditProperties::TcxCustomBlobEditProperties(TPersistent* AOwner) : 
     SetPopupMinWidth(160);
     SetPopupMinHeight(140);
     if (GetButtons()->GetCount() > 0) GetButtons()->GetItem(0)->SetKind(bkDown);
+}
+
+TcxBlobEditProperties::TcxBlobEditProperties(TPersistent* AOwner) : TcxCustomBlobEditProperties(AOwner)
+{
+    static const bool published = [] {
+        using B = TcxBlobEditProperties;
+        PublishField<B>("AlwaysSaveData", &B::AlwaysSaveData, true);
+        static const TEnumNames kinds = {"bekAuto", "bekMemo", "bekPict", "bekOle", "bekBlob"};
+        PublishEnum<B>("BlobEditKind", &B::GetBlobEditKind, &B::SetBlobEditKind, bekAuto, kinds);
+        static const TEnumNames paintStyles = {"bpsDefault", "bpsIcon", "bpsText"};
+        PublishEnum<B>("BlobPaintStyle", &B::GetBlobPaintStyle, &B::SetBlobPaintStyle, bpsIcon, paintStyles);
+        PublishTextSettings<B>({"ImeMode", "ImeName", {"ImmediatePopup", true}});
+        PublishField<B>("MemoAutoReplace", &B::MemoAutoReplace, false);
+        TPropInfo& charCase = PublishField<B>("MemoCharCase", &B::MemoCharCase, ecNormal);
+        charCase.OrdType = TOrdType::Enumeration;
+        charCase.Names = &cxCharCaseNames();
+        PublishField<B>("MemoMaxLength", &B::MemoMaxLength, 0);
+        PublishField<B>("MemoOEMConvert", &B::MemoOEMConvert, false);
+        static const TEnumNames scrollBars = {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"};
+        TPropInfo& memoScrollBars = PublishField<B>("MemoScrollBars", &B::MemoScrollBars, ssNone);
+        memoScrollBars.OrdType = TOrdType::Enumeration;
+        memoScrollBars.Names = &scrollBars;
+        PublishField<B>("MemoWantReturns", &B::MemoWantReturns, true);
+        PublishField<B>("MemoWantTabs", &B::MemoWantTabs, true);
+        PublishField<B>("MemoWordWrap", &B::MemoWordWrap, true);
+        PublishField<B>("PictureAutoSize", &B::PictureAutoSize, true);
+        PublishField<B>("PictureFilter", &B::PictureFilter, String());
+        PublishStr<B>("PictureGraphicClassName", &B::GetPictureGraphicClassName, &B::SetPictureGraphicClassName)
+            .Stored = [](TObject& O) {
+            auto& blob = static_cast<B&>(O);
+            return blob.GetPictureGraphicClass() != blob.GetDefaultPictureGraphicClass();
+        };
+        static const TEnumNames transparencies = {"gtDefault", "gtOpaque", "gtTransparent"};
+        TPropInfo& transparency = PublishField<B>("PictureTransparency", &B::PictureTransparency, gtDefault);
+        transparency.OrdType = TOrdType::Enumeration;
+        transparency.Names = &transparencies;
+        PublishTextSettings<B>({{"PopupHeight", 200}, {"PopupWidth", 250}});
+        PublishField<B>("ShowExPopupItems", &B::ShowExPopupItems, true);
+        PublishField<B>("ShowPicturePopup", &B::ShowPicturePopup, true);
+        return true;
+    }();
+    (void)published;
+}
+
+void TcxCustomBlobEditProperties::DefineProperties(TFiler* Filer)
+{
+    TcxCustomPopupEditProperties::DefineProperties(Filer);
+    Filer->DefineProperty(
+        "IsPictureGraphicClassNameEmpty",
+        [this](TReader* Reader) {
+            Reader->ReadBoolean();
+            const TGraphicClass before = FPictureGraphicClass;
+            Reader->OnRefused([this, before] { SetPictureGraphicClass(before); });
+            SetPictureGraphicClass(nullptr);
+        },
+        [](TWriter* Writer) { Writer->WriteBoolean(true); }, FPictureGraphicClass == nullptr);
 }
 
 TGraphicClass TcxCustomBlobEditProperties::GetDefaultPictureGraphicClass()

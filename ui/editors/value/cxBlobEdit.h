@@ -62,6 +62,9 @@ public:
     TGraphicClass GetPictureGraphicClass() const { return FPictureGraphicClass; }
     void SetPictureGraphicClass(TGraphicClass Value);
     String GetPictureGraphicClassName() const;
+    // Also writes "IsPictureGraphicClassNameEmpty" while the picture class
+    // is none, so that none is not read back as the default class.
+    void DefineProperties(TFiler* Filer) override;
     void SetPictureGraphicClassName(const String& Value);
 
     bool AlwaysSaveData = true;
@@ -87,7 +90,7 @@ private:
 class TcxBlobEditProperties : public TcxCustomBlobEditProperties {
     LORVANE_CLASS(TcxBlobEditProperties, TcxCustomBlobEditProperties)
 public:
-    explicit TcxBlobEditProperties(TPersistent* AOwner) : TcxCustomBlobEditProperties(AOwner) {}
+    explicit TcxBlobEditProperties(TPersistent* AOwner);
 };
 
 // The text a blob cell shows: FullText gives a text whole; bpsDefault the

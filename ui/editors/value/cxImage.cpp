@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/classes/Filer.h"
 #include "platform/classes/Streams.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/Menus.h"
@@ -18,6 +19,7 @@
 #include "platform/win/Input.h"
 #include "platform/win/Messages.h"
 #include "ui/data/cxVariants.h"
+#include "ui/editors/text/cxEditPublished.h"
 #include "ui/foundation/cxCanvas.h"
 #include "ui/foundation/cxLocalizer.h"
 
@@ -186,6 +188,65 @@ TcxCustomImageProperties::TcxCustomImageProperties(TPersistent* AOwner)
 }
 
 TcxCustomImageProperties::~TcxCustomImageProperties() = default;
+
+TcxImageProperties::TcxImageProperties(TPersistent* AOwner) : TcxCustomImageProperties(AOwner)
+{
+    static const bool published = [] {
+        using L = TcxPopupMenuLayout;
+        static const TEnumNames menuItems = {"pmiCut",  "pmiCopy", "pmiPaste", "pmiDelete",
+                                             "pmiLoad", "pmiSave", "pmiCustom"};
+        TPropInfo& items = PublishProp([] {
+            TPropInfo info;
+            info.Name = "MenuItems";
+            info.Kind = TPropKind::Set;
+            info.Streamed = true;
+            info.Owner = ClassOf<L>();
+            info.IsInstance = [](const TObject& O) { return dynamic_cast<const L*>(&O) != nullptr; };
+            info.Names = &menuItems;
+            info.HasDefault = true;
+            info.OrdDefault = TcxPopupMenuItems{pmiCut, pmiCopy, pmiPaste, pmiDelete, pmiLoad, pmiSave}.ToInt();
+            info.GetSet = [](TObject& O) { return static_cast<uint32_t>(static_cast<L&>(O).MenuItems.ToInt()); };
+            info.SetSet = [](TObject& O, uint32_t V) { static_cast<L&>(O).MenuItems = TcxPopupMenuItems::FromInt(V); };
+            return info;
+        }());
+        (void)items;
+        PublishField<L>("CustomMenuItemCaption", &L::CustomMenuItemCaption, String());
+        PublishObject<L>("CustomMenuItemGlyph", &L::GetCustomMenuItemGlyph).Stored = [](TObject& O) {
+            return static_cast<L&>(O).HasCustomMenuItemGlyph();
+        };
+        using I = TcxImageProperties;
+        PublishStr<I>("Caption", &I::GetCaption, &I::SetCaption);
+        PublishBool<I>("Center", &I::GetCenter, &I::SetCenter, true);
+        PublishField<I>("CustomFilter", &I::CustomFilter, String());
+        PublishStr<I>("GraphicClassName", &I::GetGraphicClassName, &I::SetGraphicClassName).Stored =
+            [](TObject& O) {
+                auto& image = static_cast<I&>(O);
+                return image.GetGraphicClassValue() != image.GetDefaultGraphicClass();
+            };
+        static const TEnumNames transparencies = {"gtDefault", "gtOpaque", "gtTransparent"};
+        PublishEnum<I>("GraphicTransparency", &I::GetGraphicTransparency, &I::SetGraphicTransparency, gtDefault,
+                       transparencies);
+        PublishObject<I>("PopupMenuLayout", &I::GetPopupMenuLayout);
+        PublishBool<I>("ShowFocusRect", &I::GetShowFocusRect, &I::SetShowFocusRect, true);
+        PublishBool<I>("Stretch", &I::GetStretch, &I::SetStretch, false);
+        return true;
+    }();
+    (void)published;
+}
+
+void TcxCustomImageProperties::DefineProperties(TFiler* Filer)
+{
+    TcxCustomEditProperties::DefineProperties(Filer);
+    Filer->DefineProperty(
+        "IsGraphicClassNameEmpty",
+        [this](TReader* Reader) {
+            Reader->ReadBoolean();
+            const TGraphicClass before = FGraphicClass;
+            Reader->OnRefused([this, before] { SetGraphicClass(before); });
+            SetGraphicClass(nullptr);
+        },
+        [](TWriter* Writer) { Writer->WriteBoolean(true); }, FGraphicClass == nullptr);
+}
 
 template <typename T>
 void TcxCustomImageProperties::Store(T& Field, const T& Value)

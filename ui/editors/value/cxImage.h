@@ -111,6 +111,9 @@ public:
     // changes nothing, letter case does not count.
     String GetGraphicClassName() const;
     void SetGraphicClassName(const String& Value);
+    // Also writes "IsGraphicClassNameEmpty" while the picture class is
+    // none, so that none is not read back as the default class.
+    void DefineProperties(TFiler* Filer) override;
     TcxImageTransparency GetGraphicTransparency() const { return FGraphicTransparency; }
     void SetGraphicTransparency(TcxImageTransparency Value);
     TcxPopupMenuLayout* GetPopupMenuLayout() const { return FPopupMenuLayout.get(); }
@@ -141,7 +144,7 @@ private:
 class TcxImageProperties : public TcxCustomImageProperties {
     LORVANE_CLASS(TcxImageProperties, TcxCustomImageProperties)
 public:
-    explicit TcxImageProperties(TPersistent* AOwner) : TcxCustomImageProperties(AOwner) {}
+    explicit TcxImageProperties(TPersistent* AOwner);
 };
 
 // ---- view data and view info ---------------------------------------------------------------------

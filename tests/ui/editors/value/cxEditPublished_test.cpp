@@ -20,6 +20,7 @@
 #include "ui/editors/text/cxPopupEdit.h"
 #include "ui/editors/text/cxTextEdit.h"
 #include "ui/editors/value/ValueEditors.h"
+#include "ui/editors/value/cxBlobEdit.h"
 #include "ui/editors/value/cxButtonEdit.h"
 #include "ui/editors/value/cxCalcEdit.h"
 #include "ui/editors/value/cxCheckBox.h"
@@ -27,6 +28,7 @@
 #include "ui/editors/value/cxDateEdit.h"
 #include "ui/editors/value/cxEditRepositoryItems.h"
 #include "ui/editors/value/cxHyperLinkEdit.h"
+#include "ui/editors/value/cxImage.h"
 #include "ui/editors/value/cxMemo.h"
 #include "ui/editors/value/cxSpinEdit.h"
 #include "ui/editors/value/cxTimeEdit.h"
@@ -194,6 +196,17 @@ const std::vector<TListCase>& ListCases()
          {"AutoComplete", "IncrementalSearch", "LookupItems", "LookupItemsSorted", "LinkColor", "Prefix",
           "SingleClick", "StartKey"},
          {}},
+        {"blob",
+         Maker<TcxEditRepositoryBlobItem>(),
+         {"AlwaysSaveData", "BlobEditKind", "BlobPaintStyle", "ImeMode", "ImeName", "ImmediatePopup",
+          "MemoAutoReplace", "MemoCharCase", "MemoMaxLength", "MemoOEMConvert", "MemoScrollBars", "MemoWantReturns",
+          "MemoWantTabs", "MemoWordWrap", "PictureAutoSize", "PictureFilter", "PictureTransparency", "PopupHeight",
+          "PopupWidth", "ShowExPopupItems", "ShowPicturePopup"},
+         {}},
+        {"image",
+         Maker<TcxEditRepositoryImageItem>(),
+         {"Caption", "Center", "CustomFilter", "GraphicTransparency", "PopupMenuLayout", "ShowFocusRect", "Stretch"},
+         {}},
     };
     return cases;
 }
@@ -321,6 +334,12 @@ TEST_F(EditorSettingsStreamingTest, AValueSetToWhatTheClassStartsWithIsNotLost)
         {"an empty checked text", Maker<TcxEditRepositoryCheckBoxItem>(),
          [](TcxCustomEditProperties* P) { As<TcxCheckBoxProperties>(P)->SetDisplayChecked(""); },
          [](TcxCustomEditProperties* P) { return As<TcxCheckBoxProperties>(P)->GetDisplayChecked().empty(); }},
+        {"no picture class for a blob", Maker<TcxEditRepositoryBlobItem>(),
+         [](TcxCustomEditProperties* P) { As<TcxBlobEditProperties>(P)->SetPictureGraphicClassName(""); },
+         [](TcxCustomEditProperties* P) { return As<TcxBlobEditProperties>(P)->GetPictureGraphicClass() == nullptr; }},
+        {"no picture class for an image", Maker<TcxEditRepositoryImageItem>(),
+         [](TcxCustomEditProperties* P) { As<TcxImageProperties>(P)->SetGraphicClassName(""); },
+         [](TcxCustomEditProperties* P) { return As<TcxImageProperties>(P)->GetGraphicClassValue() == nullptr; }},
         {"an empty link prefix", Maker<TcxEditRepositoryHyperLinkItem>(),
          [](TcxCustomEditProperties* P) { As<TcxHyperLinkEditProperties>(P)->Prefix = ""; },
          [](TcxCustomEditProperties* P) { return As<TcxHyperLinkEditProperties>(P)->Prefix.empty(); }},
