@@ -1,12 +1,18 @@
 #pragma once
 // What the main window offers the objects that do its subsystems' work (the
-// boreholes, the test holes): its message boxes, the statement dataset of
-// the project's database and the open project's texts. They know the main window only through this, so
-// nothing of theirs depends on its controls, menus or other commands.
+// boreholes, the test holes, capture, the link and the plot): its message
+// boxes, the statement dataset of the project's database and the open
+// project's texts; to the section's objects also the point table, the
+// section's header texts and the processing of the points. They know the
+// main window only through this, so nothing of theirs depends on its
+// controls, menus or other commands.
 
 #include "platform/rtl/System.h"
 
+class TDaoDatabase;
 class TDaoTable;
+class TShownText;
+struct TSetplotLayerValues;
 
 // The open project's texts for the title blocks of logs and curves; nothing
 // fills them yet, so they print empty.
@@ -26,4 +32,62 @@ public:
     // use for statements of its own (closed and reused, never kept open).
     virtual TDaoTable& StatementQuery() = 0;
     virtual const TrecWorkInfo& ProjectTexts() const = 0;
+};
+
+// The texts the window shows about the open section and the link: the
+// section header's rows, the drawing's caption and the link's status.
+struct TSectionTexts {
+    TShownText& Number;
+    TShownText& Name;
+    TShownText& Handle;
+    TShownText& Layer;
+    TShownText& Type;
+    TShownText& Elevation;
+    TShownText& Length;
+    TShownText& DrawingCaption;
+    TShownText& LinkStatus;
+};
+
+// The options that say what follows a capture.
+struct TCaptureOptions {
+    bool AutoInsert = false, AutoFilter = false, AutoCalcH = false;
+};
+
+// What the section's objects (the link, capture, the plot) need of the main window.
+class TSectionHost : public TMainHost {
+public:
+    virtual TDaoDatabase* DB() const = 0;
+    // GetPoint, the section's points, as the point grid shows them.
+    virtual TDaoTable& Points() = 0;
+    // The number of rows of GetPoint (0 while it is closed).
+    virtual int PointCount() = 0;
+    // Empties GetPoint; false (after saying why) when that failed.
+    virtual bool ClearSectionPoints() = 0;
+    // Every command's item is enabled as the points and the link allow.
+    virtual void UpdateCommandState() = 0;
+    // After a pick in the drawing program the person works here again.
+    virtual void ActivateMain() = 0;
+    virtual TSectionTexts Texts() = 0;
+
+    // The processing a capture's points go through, as the options say.
+    virtual TCaptureOptions CaptureOptions() const = 0;
+    virtual bool InterpolateContourPoints() = 0;
+    virtual void SortData() = 0;
+    virtual void FilterPoints() = 0;
+    virtual void CalcMissingElevations() = 0;
+    virtual bool ClassifyPointsByLayer() = 0;
+
+    // The map-layer settings, and their window shown modally: it reads the
+    // corrections as it shows and puts the chosen ones into effect as it closes.
+    virtual TSetplotLayerValues& MapLayers() = 0;
+    virtual void ShowMapLayers() = 0;
+
+    // Before a plot: the section has a name and number (asked for when it
+    // has none; false when the person declined), and the plot settings are
+    // confirmed when the wizard is to show (false when cancelled).
+    virtual bool EnsureSectionNamed() = 0;
+    virtual bool ConfirmPlotSettings() = 0;
+    // The name and number the drawn section is titled with.
+    virtual String SectionTitleName() const = 0;
+    virtual String SectionTitleNumber() const = 0;
 };

@@ -1,11 +1,16 @@
 // The main window's registry options: the four switches, the folders of two
-// file dialogs, the precision command and the point grid's column menu.
+// file dialogs, the precision command and the formats it gives the point
+// table, and the point grid's column menu.
 #include "app/ProgramDialogs.h"
 #include "app/SetPlot.h"
 #include "app/Settings.h"
 #include "app/Shared.h"
 #include "app/UnitMain.h"
+#include "cad/PrecisionSettings.h"
+#include "dao/DaoTable.h"
 #include "platform/classes/Registry.h"
+#include "platform/db/Fields.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -67,6 +72,36 @@ void TfrmMain::mnuOptionSetUnitClick(TObject*)
     // routine read them later.
     frmSetJD = values;
     SetJD();
+}
+
+void TfrmMain::SetJD()
+{
+    const TPointPrecision precision = PointPrecision(frmSetJD);
+    FormatXY = precision.FormatXY;
+    FormatH = precision.FormatH;
+    FormatDist = precision.FormatDist;
+    FormatAngle = precision.FormatAngle;
+    ApplyDisplayFormats();
+    AngleResolution = precision.AngleResolution;
+    HResolution = precision.HResolution;
+    DistResolution = precision.DistResolution;
+    HandPointTolerance = precision.HandPointTolerance;
+}
+
+void TfrmMain::ApplyDisplayFormats()
+{
+    ShowPointGridFormats();
+    if (!tableData->GetActive()) return;
+    const std::pair<const char*, String> formats[] = {{"X", FormatXY},     {"Y", FormatXY},     {"H", FormatH},
+                                                      {"Dist", FormatDist}, {"Space", FormatDist},
+                                                      {"SectionAngle", FormatAngle}};
+    // Each format change tells the dataset's controls, and the point grid
+    // reloads every row on it: told once, after all of them.
+    tableData->DisableControls();
+    auto told = guard::on_exit([this] { tableData->EnableControls(); });
+    for (const auto& [field, format] : formats)
+        if (auto* f = dynamic_cast<TFloatField*>(tableData->FindField(field)))
+            f->SetDisplayFormat(format.empty() ? String("0.00") : format);
 }
 
 void TfrmMain::mnuOptionSetExportClick(TObject*)

@@ -6,6 +6,8 @@
 #include "app/SetPlot.h"
 #include "app/Shared.h"
 #include "app/dbMd.h"
+#include "cad/CadLink.h"
+#include "cad/SectionCapture.h"
 #include "dao/DaoDatabase.h"
 #include "dao/DaoTable.h"
 #include "platform/classes/Streams.h"
@@ -101,7 +103,7 @@ void TfrmMain::mnuChangeDirClick(TObject*)
     if (!OpenProject()) return;
     for (TCommandItem* item : {&mnuSection, &mnuData, &mnuOption, &mnuList, &mnuViewHistogram, &mnuViewSection,
                                &mnuViewDongtan, &mnuWorkInfo, &nbWorkViewHistogram, &nbWorkViewDongtan,
-                               &nbWorkViewSection, &nbSectionLinkCAD, &nbWorkInfo, &nbSectionManage})
+                               &nbWorkViewSection, &Link->nbSectionLinkCAD, &nbWorkInfo, &nbSectionManage})
         item->SetEnabled(true);
 }
 
@@ -141,7 +143,7 @@ bool TfrmMain::OpenProject()
         LoadOptions();
         UpdateCommandState();
         BuildColumnMenu();
-        SetCommandsEnabled({&mnuHandGet, &mnuAutoGet}, false);
+        SetCommandsEnabled({&Capture->mnuHandGet, &Capture->mnuAutoGet}, false);
         SectionModified = false;
     } catch (const Exception&) {
         MsgBox("缺少系统数据文件或该数据文件已被其它应用程序锁定，程序无法继续运行！", 'E');

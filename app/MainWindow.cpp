@@ -9,6 +9,9 @@
 #include "app/Shared.h"
 #include "boreholes/BoreholeCommands.h"
 #include "boreholes/DptCommands.h"
+#include "cad/CadLink.h"
+#include "cad/SectionCapture.h"
+#include "cad/SectionPlot.h"
 #include "dao/DaoTable.h"
 #include "platform/controls/Chart.h"
 #include "platform/controls/ExtCtrls.h"
@@ -31,16 +34,22 @@ TCommandItem& Own(TfrmMain& Main)
 {
     return Main.*Item;
 }
+// An item of the object Part of the main window.
+template <auto Part, auto Item>
+TCommandItem& Of(TfrmMain& Main)
+{
+    return (*(Main.*Part)).*Item;
+}
 template <TCommandItem TBoreholeCommands::*Item>
-TCommandItem& Bore(TfrmMain& Main)
-{
-    return (*Main.Boreholes).*Item;
-}
+constexpr TItemOf Bore = &Of<&TfrmMain::Boreholes, Item>;
 template <TCommandItem TDptCommands::*Item>
-TCommandItem& Dpt(TfrmMain& Main)
-{
-    return (*Main.TestHoles).*Item;
-}
+constexpr TItemOf Dpt = &Of<&TfrmMain::TestHoles, Item>;
+template <TCommandItem TCadLink::*Item>
+constexpr TItemOf Lnk = &Of<&TfrmMain::Link, Item>;
+template <TCommandItem TSectionCapture::*Item>
+constexpr TItemOf Cap = &Of<&TfrmMain::Capture, Item>;
+template <TCommandItem TSectionPlotter::*Item>
+constexpr TItemOf Plt = &Of<&TfrmMain::Plotter, Item>;
 
 struct TMenuEntry {
     TItemOf Item;
@@ -72,10 +81,10 @@ const std::vector<TMenuDef>& MainMenuLayout()
              {Own<&M::mnuSectionExit>, "退出[&Q]", "Ctrl+Q", &M::mnuSectionExitClick},
          }},
         {Own<&M::mnuSection>, "剖面[&S]", {
-             {Own<&M::mnuLinkCAD>, "链接AutoCAD[&L]", "F2", &M::mnuLinkCADClick},
-             {Own<&M::mnuSelectPline>, "选择剖面线[&P]", "", &M::mnuSelectPlineClick},
-             {Own<&M::mnuAutoGet>, "自动获取剖面数据[&A]", "", &M::mnuAutoGetClick},
-             {Own<&M::mnuHandGet>, "在CAD中手动取点[&H]", "", &M::mnuHandGetClick},
+             {Lnk<&TCadLink::mnuLinkCAD>, "链接AutoCAD[&L]", "F2", &M::mnuLinkCADClick},
+             {Cap<&TSectionCapture::mnuSelectPline>, "选择剖面线[&P]", "", &M::mnuSelectPlineClick},
+             {Cap<&TSectionCapture::mnuAutoGet>, "自动获取剖面数据[&A]", "", &M::mnuAutoGetClick},
+             {Cap<&TSectionCapture::mnuHandGet>, "在CAD中手动取点[&H]", "", &M::mnuHandGetClick},
              kSeparator,
              {Own<&M::mnuNew>, "新建剖面[&N]", "Ctrl+N", &M::mnuNewClick},
              {Own<&M::mnuSave>, "保存剖面[&S]", "Ctrl+S", &M::mnuSaveClick},
@@ -88,8 +97,8 @@ const std::vector<TMenuDef>& MainMenuLayout()
              {Own<&M::mnuExportToSec>, "导出为旧版数据格式[&D]...", "", &M::mnuExportToSecClick},
              {Own<&M::mnuDataExportText>, "导出为文本文件[E]...", "", &M::mnuDataExportTextClick},
              kSeparator,
-             {Own<&M::mnuPlot>, "绘制剖面[&P]", "", &M::mnuPlotClick},
-             {Own<&M::N26>, "根据文件测放钻孔", "", &M::N26Click},
+             {Plt<&TSectionPlotter::mnuPlot>, "绘制剖面[&P]", "", &M::mnuPlotClick},
+             {Lnk<&TCadLink::N26>, "根据文件测放钻孔", "", &M::N26Click},
          }},
         {Bore<&TBoreholeCommands::mnuHistogram>, "钻孔[&H]", {
              {Bore<&TBoreholeCommands::mnuHistogramAdd>, "增加钻孔[&A]", "", &M::mnuHistogramAddClick},
@@ -132,7 +141,7 @@ const std::vector<TMenuDef>& MainMenuLayout()
         {Own<&M::mnuOption>, "选项[&O]", {
              {Own<&M::mnuOptionSetUnit>, "取点设置[&G]...", "", &M::mnuOptionSetUnitClick},
              {Own<&M::mnuOptionSetExport>, "数据导出格式[&E]...", "", &M::mnuOptionSetExportClick},
-             {Own<&M::mnuSetMap>, "设定地形图[&M]", "", &M::mnuSetMapClick},
+             {Lnk<&TCadLink::mnuSetMap>, "设定地形图[&M]", "", &M::mnuSetMapClick},
              {Own<&M::mnuSetPlot>, "出图格式设置[&S]...", "", &M::mnuSetPlotClick},
              kSeparator,
              {Own<&M::mnuOptionAutoCalcH>, "允许自动计算无标高线的高程", "", &M::mnuOptionAutoCalcHClick},
@@ -159,7 +168,7 @@ const std::vector<TMenuEntry>& PopupLayout()
 {
     using M = TfrmMain;
     static const std::vector<TMenuEntry> layout = {
-        {Own<&M::mnuPupLookupCad>, "查看该点在地形图上的位置[&F]", "", &M::mnuPupLookupCadClick},
+        {Cap<&TSectionCapture::mnuPupLookupCad>, "查看该点在地形图上的位置[&F]", "", &M::mnuPupLookupCadClick},
         {Own<&M::mnuPupHandInert>, "在CAD中手动取点[&H]", "", &M::mnuHandGetClick},
         kSeparator,
         {Own<&M::mnuPupAddCliff>, "在点后添加陡崖陡坎[&C]", "", &M::mnuAddCliffClick},
@@ -243,12 +252,12 @@ const std::vector<TNavGroup>& NavigationLayout()
              {Own<&M::nbWorkViewDongtan>, "动探数据视图", &M::mnuViewDongtanClick},
          }},
         {"bgSection", "剖面视图", true, {
-             {Own<&M::nbSectionLinkCAD>, "链接CAD", &M::mnuLinkCADClick},
-             {Own<&M::nbSectionSelectLine>, "选择剖面线", &M::mnuSelectPlineClick},
-             {Own<&M::nbSectionAutoGetPoint>, "自动切取剖面", &M::mnuAutoGetClick},
-             {Own<&M::nbSectionHandGetPoint>, "手动切取剖面", &M::mnuHandGetClick},
+             {Lnk<&TCadLink::nbSectionLinkCAD>, "链接CAD", &M::mnuLinkCADClick},
+             {Cap<&TSectionCapture::nbSectionSelectLine>, "选择剖面线", &M::mnuSelectPlineClick},
+             {Cap<&TSectionCapture::nbSectionAutoGetPoint>, "自动切取剖面", &M::mnuAutoGetClick},
+             {Cap<&TSectionCapture::nbSectionHandGetPoint>, "手动切取剖面", &M::mnuHandGetClick},
              {Own<&M::nbSectionSaveData>, "保存剖面数据", &M::mnuSaveClick},
-             {Own<&M::nbSectionPlotCAD>, "绘制剖面图", &M::mnuPlotClick},
+             {Plt<&TSectionPlotter::nbSectionPlotCAD>, "绘制剖面图", &M::mnuPlotClick},
              {Own<&M::nbSectionManage>, "剖面数据管理", &M::mnuManageSectionClick},
          }, Own<&M::bgSection>},
         {"bgHistogram", "钻孔视图", false, {
@@ -378,9 +387,9 @@ void TfrmMain::BuildSectionView()
     suiPanel1->SetAlign(alTop);
     suiPanel1->SetHeight(kHeaderTop + 2 * kHeaderRowHeight + 6);
     suiPanel1->SetCaption("");
-    suiPanel1->Hint = suiPanel1Hint;
+    suiPanel1->Hint = Link->suiPanel1Hint;
     suiPanel1->SetShowHint(true);
-    suiPanel1Hint.OnChange = [this](const String& Text) { suiPanel1->Hint = Text; };
+    Link->suiPanel1Hint.OnChange = [this](const String& Text) { suiPanel1->Hint = Text; };
 
     auto* caption = new TLabel(this);
     caption->SetName("labPanelCaption");

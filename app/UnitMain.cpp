@@ -10,6 +10,9 @@
 #include "app/dbMd.h"
 #include "boreholes/BoreholeCommands.h"
 #include "boreholes/DptCommands.h"
+#include "cad/CadLink.h"
+#include "cad/SectionCapture.h"
+#include "cad/SectionPlot.h"
 #include "dao/DaoDatabase.h"
 #include "dao/DaoTable.h"
 #include "platform/classes/IniFiles.h"
@@ -52,9 +55,8 @@ TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner)
 {
     SetName("frmMain");
     // Disabled in the layout until code enables them.
-    for (TCommandItem* item : {&nbSectionSelectLine, &nbSectionAutoGetPoint, &nbSectionHandGetPoint, &nbSectionSaveData,
-                               &nbSectionPlotCAD, &nbSectionManage, &mnuPupLookupCad, &mnuPupHandInert, &mnuPupAddCliff,
-                               &mnuPupAddPoint, &mnupupDeleteSelect, &mnuSetMap, &mnuWorkInfo})
+    for (TCommandItem* item : {&nbSectionSaveData, &nbSectionManage, &mnuPupHandInert, &mnuPupAddCliff, &mnuPupAddPoint,
+                               &mnupupDeleteSelect, &mnuWorkInfo})
         item->SetEnabled(false);
     // The borehole and test-hole menus and their views show: hidden, half
     // of the program could not be reached.
@@ -72,6 +74,11 @@ TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner)
     dbQuery = NewMainTable(this, "dbQuery", "");
     Boreholes = std::make_unique<TBoreholeCommands>(*this);
     TestHoles = std::make_unique<TDptCommands>(this, *this);
+    Link = std::make_unique<TCadLink>(this, *this);
+    Capture = std::make_unique<TSectionCapture>(*this, *Link);
+    Plotter = std::make_unique<TSectionPlotter>(*this, *Link);
+    Link->OnLinkLost = [this] { Capture->SetCaptureEnabled(false); };
+    Capture->OnCaptured = [this] { Plotter->mnuPlot.SetEnabled(true); };
 
     OpenDialogSection = NewFileDialog<TOpenDialog>(this, "OpenDialogSection", "导入剖面数据文件",
                                                    "旧版洛凡数据文件格式(*.lvd)|*.lvd|旧版洛凡数据文件格式(*.sec)|*.sec", "");
@@ -121,7 +128,7 @@ void TfrmMain::FormCreate(TObject*)
     SetDatabases();
     for (TCommandItem* item : {&mnuSection, &mnuData, &mnuOption, &mnuList, &mnuViewHistogram, &mnuViewSection,
                                &mnuViewDongtan, &Boreholes->mnuHistogram, &TestHoles->mnuDongTan, &nbWorkViewHistogram, &nbWorkViewDongtan,
-                               &nbWorkViewSection, &nbSectionLinkCAD, &nbWorkInfo})
+                               &nbWorkViewSection, &Link->nbSectionLinkCAD, &nbWorkInfo})
         item->SetEnabled(false);
     Boreholes->RockSoilNames.reset(LoadRockSoilNames());
     SetWindowState(wsMaximized);
@@ -213,9 +220,9 @@ void TfrmMain::UpdateCommandState()
     const bool empty = rows == 0, many = rows > 1, linked = CadLinked;
     const bool selected = !SelectedPointIDs.empty();
     CurrentSectionHandle = empty ? String() : tableData->FieldByName("CurrentSection")->GetAsString();
-    SetCommandsEnabled({&mnuSelectPline, &nbSectionSelectLine}, linked);
-    SetCommandsEnabled({&mnuPupLookupCad, &nbSectionPlotCAD}, !empty && linked);
-    mnuPlot.SetEnabled(many && linked);
+    SetCommandsEnabled({&Capture->mnuSelectPline, &Capture->nbSectionSelectLine}, linked);
+    SetCommandsEnabled({&Capture->mnuPupLookupCad, &Plotter->nbSectionPlotCAD}, !empty && linked);
+    Plotter->mnuPlot.SetEnabled(many && linked);
     mnuSectionAutoInsert.SetEnabled(many);
     for (TCommandItem* item : {&nbSectionSaveData, &mnuSave, &mnuSaveAs, &mnuDataClear, &mnuDataExportText, &mnuDataSort,
                                &mnuDataExportScr, &mnuExportToSec, &mnuAddPoint, &mnuAddCliff, &mnuPupAddCliff,
@@ -229,7 +236,7 @@ void TfrmMain::ResetSection()
     ClearSectionPoints();
     PointCounter = 0;
     SectionModified = false;
-    SetCommandsEnabled({&nbSectionHandGetPoint, &nbSectionAutoGetPoint, &mnuHandGet, &mnuAutoGet}, false);
+    Capture->SetCaptureEnabled(false);
     SelectedPointIDs.clear();
     UpdateCommandState();
     labSectionNumber = labSectionName = labHandle = labLayer = labType = "未知";

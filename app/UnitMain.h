@@ -6,24 +6,26 @@
 // BuildWindow, are told every change. Without them (the logic alone) the
 // state is all there is.
 
-#include <array>
 #include <functional>
 #include <initializer_list>
 #include <memory>
-#include <ostream>
 #include <vector>
 
 #include "app/CommandItem.h"
 #include "app/MainHost.h"
 #include "app/SectionTypes.h"
 #include "app/Settings.h"
+#include "app/ShownText.h"
 #include "platform/controls/Forms.h"
 #include "platform/ole/Variant.h"
 
 class TDaoDatabase;
 class TBoreholeCommands;
+class TCadLink;
 class TDaoTable;
 class TDptCommands;
+class TSectionCapture;
+class TSectionPlotter;
 class TSetPlotWizard;
 class THandKeyInput;
 class TDataSet;
@@ -48,38 +50,6 @@ class TcxGrid;
 class TcxGridDBTableView;
 class TcxGridDBColumn;
 
-// A text the main window shows (a label, a panel's caption, a status panel):
-// assigned like a string and pushed at once to the control showing it.
-class TShownText {
-public:
-    TShownText(const char* Initial) : FText(Initial) {}
-    TShownText(const TShownText&) = delete;
-    TShownText& operator=(const TShownText& Other) { return *this = Other.FText; }
-    TShownText& operator=(const char* Value) { return *this = String(Value); }
-    TShownText& operator=(const String& Value)
-    {
-        if (FText == Value) return *this;
-        FText = Value;
-        if (OnChange) OnChange(FText);
-        return *this;
-    }
-    operator const String&() const { return FText; }
-    const String& Text() const { return FText; }
-    // The control that shows the text; told each change.
-    std::function<void(const String&)> OnChange;
-
-    friend bool operator==(const TShownText& A, const String& B) { return A.FText == B; }
-    friend bool operator==(const TShownText& A, const char* B) { return A.FText == B; }
-    friend String operator+(const TShownText& A, const String& B) { return A.FText + B; }
-    friend String operator+(const TShownText& A, const char* B) { return A.FText + B; }
-    friend String operator+(const String& A, const TShownText& B) { return A + B.FText; }
-    friend String operator+(const char* A, const TShownText& B) { return A + B.FText; }
-    friend std::ostream& operator<<(std::ostream& Out, const TShownText& T) { return Out << T.FText; }
-
-private:
-    String FText;
-};
-
 // One item of the column menu: ticked while its grid column shows.
 struct TColumnMenuItem {
     String Caption;
@@ -88,7 +58,7 @@ struct TColumnMenuItem {
     bool Checked = false;
 };
 
-class TfrmMain : public TForm, public TMainHost {
+class TfrmMain : public TForm, public TSectionHost {
 public:
     explicit TfrmMain(TComponent* AOwner);
     ~TfrmMain() override;
@@ -104,7 +74,7 @@ public:
     int MsgBox(const String& Text, char Kind) override;
     int AskYesNo(const String& Text) override;
     int AskYesNoCancel(const String& Text);
-    void UpdateCommandState();
+    void UpdateCommandState() override;
     void ResetSection();
     // The soil names, then the rock names, of the program folder's config.ini.
     TStringList* LoadRockSoilNames();
@@ -119,23 +89,20 @@ public:
 
     // Menus.
     TCommandItem mnuProject, mnuChangeDir, mnuWorkInfo, mnuViewSection, mnuViewHistogram, mnuViewDongtan, mnuSectionExit;
-    TCommandItem mnuSection, mnuLinkCAD, mnuSelectPline, mnuAutoGet, mnuHandGet, mnuNew, mnuSave, mnuSaveAs,
-        mnuManageSection, mnuInputSection, mnuInportData, mnuInportOldType, mnuExportToSec, mnuDataExportText,
-        mnuPlot;
+    TCommandItem mnuSection, mnuNew, mnuSave, mnuSaveAs, mnuManageSection, mnuInputSection, mnuInportData,
+        mnuInportOldType, mnuExportToSec, mnuDataExportText;
     TCommandItem mnuData, mnuDataSort, mnuSectionAutoInsert, mnuAutoFilter, mnuDeleteSelect, mnuDeleteZeroHPoint,
         mnuDataClear, mnuAddCliff, mnuAddPoint, mnuAutoCalcH, mnuDataExportScr;
     TCommandItem mnuTools1;
-    TCommandItem mnuOption, mnuOptionSetUnit, mnuOptionSetExport, mnuSetMap, mnuSetPlot, mnuOptionAutoCalcH,
+    TCommandItem mnuOption, mnuOptionSetUnit, mnuOptionSetExport, mnuSetPlot, mnuOptionAutoCalcH,
         mnuOptionAutoInsert, mnuOptionAutoAddText, mnuOptionAutoFilter, mnuRegSectionFile;
     TCommandItem mnuList;
     TCommandItem mnuHelp, mnuHelpTutorial, mnuHelpAbout, mnuLinkMyWebSite, mnuSendMail, N10;
-    TCommandItem N26;
     // Navigation bar items.
     TCommandItem nbWorkDir, nbWorkInfo, nbWorkViewSection, nbWorkViewHistogram, nbWorkViewDongtan;
-    TCommandItem nbSectionLinkCAD, nbSectionSelectLine, nbSectionAutoGetPoint, nbSectionHandGetPoint,
-        nbSectionSaveData, nbSectionPlotCAD, nbSectionManage, nbSectionNewFile, nbSectionInput;
+    TCommandItem nbSectionSaveData, nbSectionManage, nbSectionNewFile, nbSectionInput;
     // Popup menu of the point grid.
-    TCommandItem mnuPupLookupCad, mnuPupHandInert, mnuPupAddCliff, mnuPupAddPoint, mnupupDeleteSelect;
+    TCommandItem mnuPupHandInert, mnuPupAddCliff, mnuPupAddPoint, mnupupDeleteSelect;
 
     // The working tables: GetPoint, the interpolation staging table, the
     // section store, and the scratch query every command may use.
@@ -171,7 +138,7 @@ public:
     // The view the page control shows: 0 sections, 1 boreholes, 2 penetration tests.
     int ActiveView = 0;
     void SetActiveView(int View);
-    TDaoDatabase* DB() const;
+    TDaoDatabase* DB() const override;
 
     // ==== Section store ====================================================================
     void mnuSaveClick(TObject* Sender);
@@ -236,19 +203,19 @@ public:
     void tableDataAfterDelete(TDataSet* DataSet);
     void cxGrid1DBTableView1EditValueChanged();
     void cxGrid1DBTableView1SelectionChanged();
-    bool ClearSectionPoints();
+    bool ClearSectionPoints() override;
     // The number of rows of GetPoint (0 while it is closed).
-    int PointCount();
+    int PointCount() override;
 
     // ==== Point-table processing =============================================================
-    void SortData();
+    void SortData() override;
     // Inserts half-interval points between equal neighbours; false (after
     // saying why) when it could not.
-    bool InterpolateContourPoints();
-    void CalcMissingElevations();
+    bool InterpolateContourPoints() override;
+    void CalcMissingElevations() override;
     // The statements that fill the zero elevations, in the order they run.
     std::vector<String> MissingElevationStatements();
-    bool ClassifyPointsByLayer();
+    bool ClassifyPointsByLayer() override;
     void mnuDataSortClick(TObject* Sender);
     void mnuSectionAutoInsertClick(TObject* Sender);
     void mnuPupAutoInsertClick(TObject* Sender);
@@ -339,53 +306,35 @@ public:
     // Whether the manual entry table holds rows to import.
     bool HandKeyInputHasRows();
 
-    // ==== CAD link =========================================================================
-    // The link to the running drawing program and its linked drawing.
+    // ==== Section line, capture, link and plot ===============================================
+    // The link to the drawing program, capture along the section line and
+    // the section drawing: their commands, items and state. Each handler
+    // here runs the command of the same name there.
+    std::unique_ptr<TCadLink> Link;
+    std::unique_ptr<TSectionCapture> Capture;
+    std::unique_ptr<TSectionPlotter> Plotter;
     void mnuLinkCADClick(TObject* Sender);
-    // The link is lost: the commands that need it are disabled.
     void AcadDocument1BeginClose(TObject* Sender);
-    // Brings the drawing program to the front; false when it cannot be found or is gone.
-    bool ActivateCad();
-    // After a pick in the drawing program the person works here again.
-    void ActivateMain();
     void mnuSetMapClick(TObject* Sender);
-    // The drawing program's state object, read before every CAD command.
-    Variant CadState;
-    TShownText suiPanel1Hint = "";
-
-    // The section line picked in the drawing: one entry per segment, in order.
-    std::vector<TSectionInfo> SectionSegments;
-    std::vector<double> SectionVertices;            // x, y pairs
-    std::array<double, 3> SectionBoxMin{}, SectionBoxMax{};
-    double SectionElevation = 0;
-    int SectionLineKind = 0;                        // 0 line, 1 polyline, 2 2D polyline, 3 arc
+    void N26Click(TObject* Sender);
     void mnuSelectPlineClick(TObject* Sender);
-    // Writes the line's vertex points into GetPoint; false when that failed.
-    bool InitSectionVertices(double Elevation);
-    // Appends one row to GetPoint; raises (the half-made row dropped) when it cannot.
-    void AppendSectionPoint(const TSectionData& Data);
     void mnuAutoGetClick(TObject* Sender);
-    // The crossings of one segment with the contours of the linked drawing,
-    // in the order the drawing program answers them.
-    std::vector<TSectionData> CaptureSegment(int Index, const Variant& ModelSpace, const Variant& SelectionSets);
     void mnuHandGetClick(TObject* Sender);
     void mnuPupLookupCadClick(TObject* Sender);
-    // The first segment a pick at (X, Y) lies on, with its chainage; -1 when none.
-    int MatchSectionSegment(double X, double Y, double& Chainage) const;
-
-    // The section drawing: the current section drawn into a new drawing made
-    // from the program's template.
     void mnuPlotClick(TObject* Sender);
-    // Drawing units per metre along and across the drawn section, from the plot scales.
-    double PlotFactorH = 10, PlotFactorV = 10;
-    void ParsePlotScales();
-    // The drawn section's own segment table, from the plot copy of the points;
-    // the section line's table stays as the captures need it.
-    std::vector<TSectionInfo> PlotSegments;
-    bool LoadPlotSegments();
-    // Boreholes marked in the linked drawing from a text file of X, Y, H and name.
-    void N26Click(TObject* Sender);
-    TOpenDialog* OpenDialog1 = nullptr;
+
+    // What the section's objects need of the window.
+    TDaoTable& Points() override { return *tableData; }
+    void ActivateMain() override;
+    TSectionTexts Texts() override;
+    TCaptureOptions CaptureOptions() const override;
+    void FilterPoints() override { mnuAutoFilterClick(this); }
+    TSetplotLayerValues& MapLayers() override { return frmSetplotLayer; }
+    void ShowMapLayers() override;
+    bool EnsureSectionNamed() override;
+    bool ConfirmPlotSettings() override;
+    String SectionTitleName() const override { return edtSectionName; }
+    String SectionTitleNumber() const override { return edtSectionNumber; }
 
     // ==== Boreholes ========================================================================
     // The boreholes' work: their commands, view and exchange files. Each

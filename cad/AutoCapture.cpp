@@ -6,11 +6,12 @@
 #include <limits>
 
 #include "app/MainHandlers.h"
+#include "app/MainHost.h"
 #include "app/ProgramDialogs.h"
 #include "app/Quietly.h"
 #include "app/Shared.h"
-#include "app/UnitMain.h"
-#include "app/dbMd.h"
+#include "cad/CadLink.h"
+#include "cad/SectionCapture.h"
 #include "cad/SegmentGeometry.h"
 #include "dao/DaoDatabase.h"
 #include "dao/DaoTable.h"
@@ -102,8 +103,8 @@ Variant Flat(const std::vector<double>& Values)
 
 }  // namespace
 
-std::vector<TSectionData> TfrmMain::CaptureSegment(int Index, const Variant& ModelSpace,
-                                                   const Variant& SelectionSets)
+std::vector<TSectionData> TSectionCapture::CaptureSegment(int Index, const Variant& ModelSpace,
+                                                          const Variant& SelectionSets)
 {
     const TSectionInfo& seg = SectionSegments[Index];
     std::vector<TSectionData> rows;
@@ -144,10 +145,11 @@ std::vector<TSectionData> TfrmMain::CaptureSegment(int Index, const Variant& Mod
     RepaintProgress();
 
     const String tempHandle = temp.Get("Handle").AsString();
+    const String lineHandle = Host.Texts().Handle;
     for (int j = 0; j < count; ++j) {
         Variant item = set.Call(kItem, {j});
         const String handle = item.Get(kHandle).AsString();
-        if (handle == labHandle) continue;
+        if (handle == lineHandle) continue;
         const String objectName = item.Get(kObjectName).AsString();
         const String upperName = UpperCase(objectName);
         double z = 0;
@@ -184,64 +186,66 @@ std::vector<TSectionData> TfrmMain::CaptureSegment(int Index, const Variant& Mod
     return rows;
 }
 
-void TfrmMain::mnuAutoGetClick(TObject*)
+void TSectionCapture::mnuAutoGetClick(TObject*)
 {
     try {
-        if (!CadState.Get("IsQuiescent").AsBoolean()) {
-            MsgBox("AutoCAD中尚有未结束的命令！", 'E');
+        if (!Link.CadState.Get("IsQuiescent").AsBoolean()) {
+            Host.MsgBox("AutoCAD中尚有未结束的命令！", 'E');
             return;
         }
     } catch (const Exception& E) {
         CadLinked = false;
-        mnuSetMap.SetEnabled(false);
-        AcadDocument1BeginClose(this);
-        MsgBox(String(CaptureFailed) + E.Message + "\r\r当前没有活动的AutoCAD链接，请检查CAD是否已被关闭？", 'E');
+        Link.mnuSetMap.SetEnabled(false);
+        Link.AcadDocument1BeginClose(nullptr);
+        Host.MsgBox(String(CaptureFailed) + E.Message + "\r\r当前没有活动的AutoCAD链接，请检查CAD是否已被关闭？", 'E');
         return;
     }
-    if (PointCount() > 0 && MsgBox("自动获取剖面数据将清空所有已有数据，确定要继续吗？", 'Q') != IDYES) return;
+    if (Host.PointCount() > 0 && Host.MsgBox("自动获取剖面数据将清空所有已有数据，确定要继续吗？", 'Q') != IDYES) return;
 
     TCursorScope cursor(crSQLWait);
     auto finish = guard::on_exit([&] {
         ProgressFinished = true;
         CloseProgress();
-        UpdateCommandState();
+        Host.UpdateCommandState();
     });
+    TDaoDatabase* db = Host.DB();
+    TDaoTable& points = Host.Points();
     const int counterBefore = PointCounter;
-    const int depthBefore = DB()->TransactionDepth();
+    const int depthBefore = db->TransactionDepth();
     bool ownTransaction = false;
     // Only the capture's own transaction, and what it nests, is rolled back;
     // GetPoint shows the restored rows again.
     auto rollBack = [&] {
         Quietly([&] {
-            while (DB()->TransactionDepth() > depthBefore) DB()->RollbackTrans();
+            while (db->TransactionDepth() > depthBefore) db->RollbackTrans();
         });
         ownTransaction = false;
         PointCounter = counterBefore;
         Quietly([&] {
-            tableData->Close();
-            tableData->Open();
+            points.Close();
+            points.Open();
         });
     };
     try {
         // The old points go inside the transaction, so that a failure brings them back.
-        DB()->BeginTrans();
+        db->BeginTrans();
         ownTransaction = true;
         // Closed before the controls are held back: the grid reads the
         // points captured once, when the table shows again (held back while
         // open, it would read them for the open and again for the change,
         // and each vertex row as it is added).
-        tableData->Close();
-        tableData->DisableControls();
+        points.Close();
+        points.DisableControls();
         bool held = true;
         auto enable = guard::on_exit([&] {
-            if (held) tableData->EnableControls();
+            if (held) points.EnableControls();
         });
-        if (!ClearSectionPoints()) {
+        if (!Host.ClearSectionPoints()) {
             rollBack();
             // The points brought back show before the message.
             held = false;
-            tableData->EnableControls();
-            MsgBox("初始化剖面数据失败", 'E');
+            points.EnableControls();
+            Host.MsgBox("初始化剖面数据失败", 'E');
             return;
         }
         if (!InitSectionVertices(SectionElevation)) throw Exception("初始化剖面数据失败");
@@ -266,22 +270,23 @@ void TfrmMain::mnuAutoGetClick(TObject*)
 
         ProgressFinished = true;
         CloseProgress();
-        if (mnuOptionAutoInsert.GetChecked()) InterpolateContourPoints();
-        DB()->CommitTrans();
+        const TCaptureOptions options = Host.CaptureOptions();
+        if (options.AutoInsert) Host.InterpolateContourPoints();
+        db->CommitTrans();
         ownTransaction = false;
 
-        SortData();
-        if (mnuOptionAutoFilter.GetChecked()) mnuAutoFilterClick(this);
-        if (mnuOptionAutoCalcH.GetChecked()) CalcMissingElevations();
-        ClassifyPointsByLayer();
+        Host.SortData();
+        if (options.AutoFilter) Host.FilterPoints();
+        if (options.AutoCalcH) Host.CalcMissingElevations();
+        Host.ClassifyPointsByLayer();
         SectionModified = true;
-        mnuPlot.SetEnabled(true);
+        if (OnCaptured) OnCaptured();
     } catch (const Exception& E) {
         if (ownTransaction) rollBack();
         CadLinked = false;
-        mnuSetMap.SetEnabled(false);
-        StatusText[0] = "未链接";
-        AcadDocument1BeginClose(this);
-        MsgBox(String(CaptureFailed) + E.Message, 'E');
+        Link.mnuSetMap.SetEnabled(false);
+        Host.Texts().LinkStatus = "未链接";
+        Link.AcadDocument1BeginClose(nullptr);
+        Host.MsgBox(String(CaptureFailed) + E.Message, 'E');
     }
 }

@@ -6,12 +6,14 @@
 #include <cmath>
 #include <memory>
 
+#include "app/MainHost.h"
 #include "app/Quietly.h"
 #include "app/Shared.h"
-#include "app/UnitMain.h"
+#include "cad/CadLink.h"
 #include "cad/SectionSheet.h"
 #include "platform/classes/Streams.h"
 #include "platform/controls/Dialogs.h"
+#include "platform/controls/Forms.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Excerpt.h"
 #include "platform/rtl/SysUtils.h"
@@ -101,15 +103,15 @@ std::vector<TBoreholeMark> ReadBoreholeMarks(const String& FileName)
 
 }  // namespace
 
-void TfrmMain::N26Click(TObject*)
+void TCadLink::N26Click(TObject*)
 {
     if (!CadLinked || VarIsEmpty(CadDocument)) {
-        MsgBox("与 AutoCAD 失去链接！", 'E');
+        Host.MsgBox("与 AutoCAD 失去链接！", 'E');
         return;
     }
-    MsgBox("文件格式：CAD坐标系的X，Y，H，编号", 'I');
+    Host.MsgBox("文件格式：CAD坐标系的X，Y，H，编号", 'I');
     if (!OpenDialog1) {
-        OpenDialog1 = new TOpenDialog(this);
+        OpenDialog1 = new TOpenDialog(FOwner);
         OpenDialog1->Title = "打开文本文件";
         OpenDialog1->Filter = "纯文本格式(*.txt)|*.txt";
         OpenDialog1->DefaultExt = "txt";
@@ -130,11 +132,11 @@ void TfrmMain::N26Click(TObject*)
         }
     } catch (const EReadError& E) {
         // A file refused: nothing was drawn, and the box says which file and where.
-        MsgBox(E.Message, 'E');
+        Host.MsgBox(E.Message, 'E');
         return;
     } catch (const Exception& E) {
         Application->ShowException(E);
         return;
     }
-    MsgBox("绘图完成！", 'I');
+    Host.MsgBox("绘图完成！", 'I');
 }

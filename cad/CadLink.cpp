@@ -1,8 +1,10 @@
 // The link to the running drawing program: linking its active drawing,
 // losing the link, bringing it to the front and the map-layer settings.
-#include "app/ProgramDialogs.h"
+#include "cad/CadLink.h"
+
+#include "app/MainHost.h"
+#include "app/Settings.h"
 #include "app/Shared.h"
-#include "app/UnitMain.h"
 #include "platform/ole/Automation.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Input.h"
@@ -19,25 +21,22 @@ const char* const LinkFailedHelp =
     "\r\r4.AutoCAD是否已打开了一份活动的文档？"
     "\r\r5.AutoCAD是否正在执行一个尚未结束的命令？";
 
-// The map-layer window, shown modally: it reads the corrections as it shows
-// and puts the chosen ones into effect as it closes.
-void ShowSetplotLayer(TfrmMain& Main)
-{
-    Main.frmSetplotLayer.FormActivate();
-    ProgramDialogs().SetplotLayer(Main);
-    Main.frmSetplotLayer.FormClose();
-}
-
 }  // namespace
 
-void TfrmMain::mnuLinkCADClick(TObject*)
+TCadLink::TCadLink(TComponent* Owner, TSectionHost& Host) : Host(Host), FOwner(Owner)
+{
+    // Disabled in the layout until a link enables it.
+    mnuSetMap.SetEnabled(false);
+}
+
+void TCadLink::mnuLinkCADClick(TObject*)
 {
     try {
         Variant application = GetActiveOleObject("AutoCAD.Application");
         Variant state = application.Call("GetAcadState");
         // A busy drawing program is left alone, and so is the link already made.
         if (!state.Get("IsQuiescent").AsBoolean()) {
-            MsgBox("AutoCAD中尚有未结束的命令！", 'E');
+            Host.MsgBox("AutoCAD中尚有未结束的命令！", 'E');
             return;
         }
         Variant document = application.Get("ActiveDocument");
@@ -62,36 +61,38 @@ void TfrmMain::mnuLinkCADClick(TObject*)
         suiPanel1Hint = fullName;
         const String fileName = ExtractFileName(fullName);
 
-        frmSetplotLayer.chklstSpecial = layers;
-        frmSetplotLayer.chklstDgxLine = frmSetplotLayer.chklstSection = frmSetplotLayer.chklstRoad = layers;
-        frmSetplotLayer.labCADInfo = version;
-        frmSetplotLayer.labFileName = fileName;
-        ShowSetplotLayer(*this);
+        TSetplotLayerValues& settings = Host.MapLayers();
+        settings.chklstSpecial = layers;
+        settings.chklstDgxLine = settings.chklstSection = settings.chklstRoad = layers;
+        settings.labCADInfo = version;
+        settings.labFileName = fileName;
+        Host.ShowMapLayers();
 
-        SetCommandsEnabled({&mnuSelectPline, &nbSectionSelectLine}, true);
-        suiPanel1Caption = "AutoCAD图形文件：" + (fileName.empty() ? String("未命名") : fileName);
-        UpdateCommandState();
+        // The commands that pick the section line follow the link there.
+        Host.Texts().DrawingCaption = "AutoCAD图形文件：" + (fileName.empty() ? String("未命名") : fileName);
+        Host.UpdateCommandState();
         mnuSetMap.SetEnabled(true);
-        StatusText[0] = "已链接至AutoCAD " + version;
+        Host.Texts().LinkStatus = "已链接至AutoCAD " + version;
     } catch (const Exception& E) {
-        MsgBox("错误：无法建立链接\r\r描述：" + E.Message + LinkFailedHelp, 'E');
+        Host.MsgBox("错误：无法建立链接\r\r描述：" + E.Message + LinkFailedHelp, 'E');
         CadLinked = false;
         mnuSetMap.SetEnabled(false);
-        StatusText[0] = "未链接";
+        Host.Texts().LinkStatus = "未链接";
     }
 }
 
-void TfrmMain::AcadDocument1BeginClose(TObject*)
+void TCadLink::AcadDocument1BeginClose(TObject*)
 {
     // Every command that needs the drawing program goes with the link, on the
     // menus and on the navigation bar alike, and the status bar says so.
     CadLinked = false;
-    UpdateCommandState();
-    SetCommandsEnabled({&mnuAutoGet, &mnuHandGet, &nbSectionAutoGetPoint, &nbSectionHandGetPoint, &mnuSetMap}, false);
-    StatusText[0] = "未链接";
+    Host.UpdateCommandState();
+    if (OnLinkLost) OnLinkLost();
+    mnuSetMap.SetEnabled(false);
+    Host.Texts().LinkStatus = "未链接";
 }
 
-bool TfrmMain::ActivateCad()
+bool TCadLink::ActivateCad()
 {
     try {
         CadDocument.Call("Activate");
@@ -111,14 +112,7 @@ bool TfrmMain::ActivateCad()
     }
 }
 
-void TfrmMain::ActivateMain()
+void TCadLink::mnuSetMapClick(TObject*)
 {
-    if (!HandleAllocated()) return;   // the logic alone, without its window
-    SetForegroundWindow(GetHandle());
-    Repaint();
-}
-
-void TfrmMain::mnuSetMapClick(TObject*)
-{
-    ShowSetplotLayer(*this);
+    Host.ShowMapLayers();
 }

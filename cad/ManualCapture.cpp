@@ -3,8 +3,10 @@
 #include <memory>
 
 #include "app/MainHandlers.h"
+#include "app/MainHost.h"
 #include "app/Shared.h"
-#include "app/UnitMain.h"
+#include "cad/CadLink.h"
+#include "cad/SectionCapture.h"
 #include "cad/SegmentGeometry.h"
 #include "dao/DaoDatabase.h"
 #include "dao/DaoTable.h"
@@ -23,7 +25,7 @@ Variant Point3(double X, double Y, double Z)
 
 }  // namespace
 
-int TfrmMain::MatchSectionSegment(double X, double Y, double& Chainage) const
+int TSectionCapture::MatchSectionSegment(double X, double Y, double& Chainage) const
 {
     // The pick must lie within the tolerance of the segment itself (its arc
     // when bulged), from its start to its end; at a vertex the earlier
@@ -40,23 +42,23 @@ int TfrmMain::MatchSectionSegment(double X, double Y, double& Chainage) const
     return -1;
 }
 
-void TfrmMain::mnuHandGetClick(TObject*)
+void TSectionCapture::mnuHandGetClick(TObject*)
 {
-    if (!ActivateCad()) {
-        MsgBox("与 AutoCAD 失去链接！", 'E');
-        AcadDocument1BeginClose(this);
+    if (!Link.ActivateCad()) {
+        Host.MsgBox("与 AutoCAD 失去链接！", 'E');
+        Link.AcadDocument1BeginClose(nullptr);
         return;
     }
     {
         TDaoTable q(nullptr);
-        q.SetDatabase(DB());
+        q.SetDatabase(Host.DB());
         q.SetSQLText("Select Max(ID) from GetPoint");
         q.Open();
         PointCounter = q.GetFields()->Fields(0)->GetAsInteger();
     }
     try {
-        if (!CadState.Get("IsQuiescent").AsBoolean()) {
-            MsgBox("AutoCAD中尚有未结束的命令！", 'E');
+        if (!Link.CadState.Get("IsQuiescent").AsBoolean()) {
+            Host.MsgBox("AutoCAD中尚有未结束的命令！", 'E');
             return;
         }
         Variant layer = CadDocument.Get("Layers").Call("Add", {"洛凡.手动取点层"});
@@ -105,30 +107,31 @@ void TfrmMain::mnuHandGetClick(TObject*)
             SectionModified = true;
             lastH = defaultH;
 
-            const String id = tableData->FieldByName("ID")->GetAsString();
-            const String text = "点" + id + " H" + FormatFloat("0.00", tableData->FieldByName("H")->GetAsFloat());
+            TDaoTable& points = Host.Points();
+            const String id = points.FieldByName("ID")->GetAsString();
+            const String text = "点" + id + " H" + FormatFloat("0.00", points.FieldByName("H")->GetAsFloat());
             modelSpace.Call("AddText", {text, pick, 2});
             modelSpace.Call("AddPoint", {pick});
             previous = pick;
             prompt = PickPrompt;
         }
     } catch (const Exception& E) {
-        MsgBox("错误：无法进行手动取点操作\r\r描述：" + E.Message, 'E');
+        Host.MsgBox("错误：无法进行手动取点操作\r\r描述：" + E.Message, 'E');
     }
-    UpdateCommandState();
-    ActivateMain();
+    Host.UpdateCommandState();
+    Host.ActivateMain();
 }
 
-void TfrmMain::mnuPupLookupCadClick(TObject*)
+void TSectionCapture::mnuPupLookupCadClick(TObject*)
 {
     try {
-        ActivateCad();
-        const String handle = tableData->FieldByName("Handle")->GetAsString();
+        Link.ActivateCad();
+        TDaoTable& points = Host.Points();
+        const String handle = points.FieldByName("Handle")->GetAsString();
         if (!handle.empty()) CadDocument.Call("HandleToObject", {handle}).Call("Highlight", {true});
-        const Variant centre = Point3(tableData->FieldByName("X")->GetAsFloat(),
-                                      tableData->FieldByName("Y")->GetAsFloat(), 0);
+        const Variant centre = Point3(points.FieldByName("X")->GetAsFloat(), points.FieldByName("Y")->GetAsFloat(), 0);
         CadDocument.Get("Application").Call("ZoomCenter", {centre, 5});
     } catch (const Exception& E) {
-        MsgBox(E.Message, 'E');
+        Host.MsgBox(E.Message, 'E');
     }
 }

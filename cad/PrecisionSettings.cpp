@@ -1,11 +1,9 @@
 // The point-picking precision: display formats of the point table, the
 // comparison tolerances they imply, and the tolerance of hand-picked points.
+#include "cad/PrecisionSettings.h"
+
 #include "app/Settings.h"
 #include "app/Shared.h"
-#include "app/UnitMain.h"
-#include "dao/DaoTable.h"
-#include "platform/db/Fields.h"
-#include "platform/rtl/ScopeGuard.h"
 
 namespace {
 
@@ -23,31 +21,16 @@ const char* FormatAt(int Index)
 
 }  // namespace
 
-void TfrmMain::SetJD()
+TPointPrecision PointPrecision(const TSetJDValues& Values)
 {
-    FormatXY = FormatAt(frmSetJD.comboxXY);
-    FormatH = FormatAt(frmSetJD.comboxH);
-    FormatDist = FormatAt(frmSetJD.comboxDist);
-    FormatAngle = FormatAt(frmSetJD.comboxAngle);
-    ApplyDisplayFormats();
-    AngleResolution = Resolution(FormatAngle);
-    HResolution = Resolution(FormatH);
-    DistResolution = Resolution(FormatDist);
-    HandPointTolerance = frmSetJD.spainHandPointAngle;
-}
-
-void TfrmMain::ApplyDisplayFormats()
-{
-    ShowPointGridFormats();
-    if (!tableData->GetActive()) return;
-    const std::pair<const char*, String> formats[] = {{"X", FormatXY},     {"Y", FormatXY},     {"H", FormatH},
-                                                      {"Dist", FormatDist}, {"Space", FormatDist},
-                                                      {"SectionAngle", FormatAngle}};
-    // Each format change tells the dataset's controls, and the point grid
-    // reloads every row on it: told once, after all of them.
-    tableData->DisableControls();
-    auto told = guard::on_exit([this] { tableData->EnableControls(); });
-    for (const auto& [field, format] : formats)
-        if (auto* f = dynamic_cast<TFloatField*>(tableData->FindField(field)))
-            f->SetDisplayFormat(format.empty() ? String("0.00") : format);
+    TPointPrecision p;
+    p.FormatXY = FormatAt(Values.comboxXY);
+    p.FormatH = FormatAt(Values.comboxH);
+    p.FormatDist = FormatAt(Values.comboxDist);
+    p.FormatAngle = FormatAt(Values.comboxAngle);
+    p.AngleResolution = Resolution(p.FormatAngle);
+    p.HResolution = Resolution(p.FormatH);
+    p.DistResolution = Resolution(p.FormatDist);
+    p.HandPointTolerance = Values.spainHandPointAngle;
+    return p;
 }

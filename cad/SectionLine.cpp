@@ -2,9 +2,12 @@
 // and the vertex points it writes into the point table.
 #include <cmath>
 
+#include "cad/SectionCapture.h"
+
 #include "app/MainHandlers.h"
+#include "app/MainHost.h"
 #include "app/Shared.h"
-#include "app/UnitMain.h"
+#include "cad/CadLink.h"
 #include "dao/DaoTable.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -63,15 +66,26 @@ void BuildSegments(TPickedLine& Line, const std::vector<double>& Bulges)
 
 }  // namespace
 
-void TfrmMain::mnuSelectPlineClick(TObject*)
+TSectionCapture::TSectionCapture(TSectionHost& Host, TCadLink& Link) : Host(Host), Link(Link)
 {
-    if (!ActivateCad()) {
-        MsgBox(LostLinkText, 'E');
-        AcadDocument1BeginClose(this);
+    // Disabled in the layout until code enables them.
+    SetCommandsEnabled({&nbSectionSelectLine, &nbSectionAutoGetPoint, &nbSectionHandGetPoint, &mnuPupLookupCad}, false);
+}
+
+void TSectionCapture::SetCaptureEnabled(bool Value)
+{
+    SetCommandsEnabled({&nbSectionHandGetPoint, &nbSectionAutoGetPoint, &mnuHandGet, &mnuAutoGet}, Value);
+}
+
+void TSectionCapture::mnuSelectPlineClick(TObject*)
+{
+    if (!Link.ActivateCad()) {
+        Host.MsgBox(LostLinkText, 'E');
+        Link.AcadDocument1BeginClose(nullptr);
         return;
     }
-    if (!CadState.Get("IsQuiescent").AsBoolean()) {
-        MsgBox(BusyText, 'E');
+    if (!Link.CadState.Get("IsQuiescent").AsBoolean()) {
+        Host.MsgBox(BusyText, 'E');
         return;
     }
 
@@ -93,18 +107,19 @@ void TfrmMain::mnuSelectPlineClick(TObject*)
         if (kind <= 3) break;
         prompt = "选择错误！剖面线必须是直线或者非拟合曲线多段线！请重新选择 [ESC 退出]";
     }
-    ActivateMain();
+    Host.ActivateMain();
 
     bool isNew = CurrentSectionHandle.empty();
     if (!isNew && CurrentSectionHandle != handle) {
-        if (MsgBox("选择的剖面线不是已有数据链接的剖面线\r\r要使用新选择的剖面线吗（使用后将清空所有数据）？", 'Q') != IDYES)
+        if (Host.MsgBox("选择的剖面线不是已有数据链接的剖面线\r\r要使用新选择的剖面线吗（使用后将清空所有数据）？", 'Q') != IDYES)
             return;
         isNew = true;
     }
 
-    tableData->DisableControls();
+    TDaoTable& points = Host.Points();
+    points.DisableControls();
     auto restore = guard::on_exit([&] {
-        tableData->EnableControls();
+        points.EnableControls();
         if (Screen) Screen->SetCursor(crDefault);
     });
 
@@ -122,7 +137,7 @@ void TfrmMain::mnuSelectPlineClick(TObject*)
         line.Vertices = {start.at(0), start.at(1), end.at(0), end.at(1)};
         line.Elevation = start.size() >= 3 ? start[2] : 0;
     } else if (kind == 3) {
-        MsgBox(objectName, 'I');
+        Host.MsgBox(objectName, 'I');
         const std::vector<double> start = Doubles(entity.Get("StartPoint")), end = Doubles(entity.Get("EndPoint"));
         line.Vertices = {start.at(0), start.at(1), end.at(0), end.at(1)};
         // The arc runs counter-clockwise from its start angle to its end
@@ -136,7 +151,7 @@ void TfrmMain::mnuSelectPlineClick(TObject*)
         line.Vertices = Doubles(entity.Get("Coordinates"));
         if (line.Vertices.size() < 4) {
             // Refused before anything of the current line is replaced.
-            MsgBox("剖面线端点数据错误，请重新选择剖面线！", 'E');
+            Host.MsgBox("剖面线端点数据错误，请重新选择剖面线！", 'E');
             return;
         }
         line.Vertices.resize(line.Vertices.size() / 2 * 2);
@@ -154,34 +169,36 @@ void TfrmMain::mnuSelectPlineClick(TObject*)
     SectionBoxMax = line.BoxMax;
     SectionElevation = line.Elevation;
     SectionLineKind = kind;
-    labElevation = FormatFloat(FormatH.empty() ? String("0.00") : FormatH, SectionElevation);
-    labHandle = handle;
-    labLayer = layer;
-    labType = objectName.substr(std::min<size_t>(4, objectName.size()));
-    labLength = FormatFloat("0.00", SectionSegments.back().EndDist);
+    const TSectionTexts texts = Host.Texts();
+    texts.Elevation = FormatFloat(FormatH.empty() ? String("0.00") : FormatH, SectionElevation);
+    texts.Handle = handle;
+    texts.Layer = layer;
+    texts.Type = objectName.substr(std::min<size_t>(4, objectName.size()));
+    texts.Length = FormatFloat("0.00", SectionSegments.back().EndDist);
     CurrentSectionHandle = handle;
 
     if (isNew) {
-        if (!ClearSectionPoints() || !InitSectionVertices(SectionElevation)) {
-            MsgBox("初始化剖面数据失败", 'E');
+        if (!Host.ClearSectionPoints() || !InitSectionVertices(SectionElevation)) {
+            Host.MsgBox("初始化剖面数据失败", 'E');
             return;
         }
-        labSectionNumber = labSectionName = "未知";
+        texts.Number = texts.Name = "未知";
     }
     SectionModified = true;
-    UpdateCommandState();
-    SetCommandsEnabled({&nbSectionHandGetPoint, &nbSectionAutoGetPoint, &mnuHandGet, &mnuAutoGet}, true);
+    Host.UpdateCommandState();
+    SetCaptureEnabled(true);
 }
 
-bool TfrmMain::InitSectionVertices(double Elevation)
+bool TSectionCapture::InitSectionVertices(double Elevation)
 {
     try {
-        CurrentSectionHandle = labHandle;
+        const TSectionTexts texts = Host.Texts();
+        CurrentSectionHandle = texts.Handle;
         PointCounter = 0;
         TSectionData d;
         d.Handle = CurrentSectionHandle;
-        d.Layer = labLayer;
-        d.ObjectType = labType;
+        d.Layer = texts.Layer;
+        d.ObjectType = texts.Type;
         d.H = Elevation;
         auto vertex = [&](const char* Type, double X, double Y, const TSectionInfo& S, double Dist, double Space) {
             d.PointType = Type;
@@ -201,35 +218,37 @@ bool TfrmMain::InitSectionVertices(double Elevation)
         }
         const TSectionInfo& last = SectionSegments.back();
         vertex("终点", last.EndX, last.EndY, last, last.EndDist, last.EndDist - last.StartDist);
-        tableData->First();
-        tableData->Edit();
-        auto drop = guard::on_failure([&] { tableData->Cancel(); });
-        tableData->FieldByName("PointType")->SetAsString("起点");
-        tableData->Post();
+        TDaoTable& points = Host.Points();
+        points.First();
+        points.Edit();
+        auto drop = guard::on_failure([&] { points.Cancel(); });
+        points.FieldByName("PointType")->SetAsString("起点");
+        points.Post();
         return true;
     } catch (const Exception&) {
         return false;
     }
 }
 
-void TfrmMain::AppendSectionPoint(const TSectionData& Data)
+void TSectionCapture::AppendSectionPoint(const TSectionData& Data)
 {
-    tableData->Append();
+    TDaoTable& points = Host.Points();
+    points.Append();
     // A row that cannot be written is not left half-made in the table.
     auto drop = guard::on_failure([&] {
-        if (tableData->GetState() == dsInsert || tableData->GetState() == dsEdit) tableData->Cancel();
+        if (points.GetState() == dsInsert || points.GetState() == dsEdit) points.Cancel();
     });
-    tableData->FieldByName("Handle")->SetAsString(Data.Handle);
-    tableData->FieldByName("CurrentSection")->SetAsString(CurrentSectionHandle);
-    tableData->FieldByName("Layer")->SetAsString(Data.Layer);
-    tableData->FieldByName("ObjectType")->SetAsString(Data.ObjectType);
-    tableData->FieldByName("PointType")->SetAsString(Data.PointType);
-    tableData->FieldByName("X")->SetAsFloat(Data.X);
-    tableData->FieldByName("Y")->SetAsFloat(Data.Y);
-    tableData->FieldByName("H")->SetAsFloat(Data.H);
-    tableData->FieldByName("Angle")->SetAsString(Data.Angle);
-    tableData->FieldByName("SectionAngle")->SetAsFloat(Data.SectionAngle);
-    tableData->FieldByName("Dist")->SetAsFloat(Data.Dist);
-    tableData->FieldByName("Space")->SetAsFloat(Data.Space);
-    tableData->Post();
+    points.FieldByName("Handle")->SetAsString(Data.Handle);
+    points.FieldByName("CurrentSection")->SetAsString(CurrentSectionHandle);
+    points.FieldByName("Layer")->SetAsString(Data.Layer);
+    points.FieldByName("ObjectType")->SetAsString(Data.ObjectType);
+    points.FieldByName("PointType")->SetAsString(Data.PointType);
+    points.FieldByName("X")->SetAsFloat(Data.X);
+    points.FieldByName("Y")->SetAsFloat(Data.Y);
+    points.FieldByName("H")->SetAsFloat(Data.H);
+    points.FieldByName("Angle")->SetAsString(Data.Angle);
+    points.FieldByName("SectionAngle")->SetAsFloat(Data.SectionAngle);
+    points.FieldByName("Dist")->SetAsFloat(Data.Dist);
+    points.FieldByName("Space")->SetAsFloat(Data.Space);
+    points.Post();
 }

@@ -6,14 +6,16 @@
 #include <memory>
 #include <set>
 
+#include "cad/SectionPlot.h"
+
 #include "app/MainHandlers.h"
+#include "app/MainHost.h"
 #include "app/ProgramDialogs.h"
 #include "app/Quietly.h"
-#include "app/SetPlot.h"
 #include "app/Shared.h"
-#include "app/UnitMain.h"
 #include "app/dbMd.h"
 #include "boreholes/BoreholeRecord.h"
+#include "cad/CadLink.h"
 #include "cad/SectionSheet.h"
 #include "dao/DaoDatabase.h"
 #include "dao/DaoTable.h"
@@ -188,7 +190,13 @@ void ReadPlotRows(TDaoDatabase* Db, TPlotData& data)
 
 }  // namespace
 
-void TfrmMain::ParsePlotScales()
+TSectionPlotter::TSectionPlotter(TSectionHost& Host, TCadLink& Link) : Host(Host), Link(Link)
+{
+    // Disabled in the layout until there are points to draw.
+    nbSectionPlotCAD.SetEnabled(false);
+}
+
+void TSectionPlotter::ParsePlotScales()
 {
     auto factor = [](const String& Scale) {
         double n = TextToFloatOrZero(Scale.size() > 2 ? Scale.substr(2) : String());
@@ -199,12 +207,12 @@ void TfrmMain::ParsePlotScales()
     PlotFactorV = factor(SetPlotInfo.ScaleY);
 }
 
-bool TfrmMain::LoadPlotSegments()
+bool TSectionPlotter::LoadPlotSegments()
 {
     try {
         // By chainage, as the plot rows are read: a segment ends where the
         // next direction starts along the line.
-        auto q = PlotQuery(DB(), "Select X, Y, Dist, SectionAngle From SectionDataPlot Order By Dist,ID");
+        auto q = PlotQuery(Host.DB(), "Select X, Y, Dist, SectionAngle From SectionDataPlot Order By Dist,ID");
         std::vector<TSectionInfo> segments;
         String previous;
         bool first = true;
@@ -228,7 +236,7 @@ bool TfrmMain::LoadPlotSegments()
             previous = angle;
         }
         if (segments.empty()) {
-            MsgBox("错误的剖面数据！请检查剖面的起点、转点及终点", 'E');
+            Host.MsgBox("错误的剖面数据！请检查剖面的起点、转点及终点", 'E');
             return false;
         }
         q->Last();
@@ -242,34 +250,31 @@ bool TfrmMain::LoadPlotSegments()
     }
 }
 
-void TfrmMain::mnuPlotClick(TObject*)
+void TSectionPlotter::mnuPlotClick(TObject*)
 {
     // The drawing program must be idle; one that is gone loses the link.
     try {
-        if (!CadState.Get("IsQuiescent").AsBoolean()) {
-            MsgBox("AutoCAD中尚有未结束的命令！", 'E');
+        if (!Link.CadState.Get("IsQuiescent").AsBoolean()) {
+            Host.MsgBox("AutoCAD中尚有未结束的命令！", 'E');
             return;
         }
     } catch (const Exception& E) {
-        MsgBox(String(PlotFailed) + E.Message, 'E');
+        Host.MsgBox(String(PlotFailed) + E.Message, 'E');
         CadLinked = false;
-        mnuSetMap.SetEnabled(false);
-        AcadDocument1BeginClose(this);
+        Link.mnuSetMap.SetEnabled(false);
+        Link.AcadDocument1BeginClose(nullptr);
         return;
     }
     const String templateFile = AppPath + "dwt/Lorvane.dwt";
     if (!FileExists(templateFile)) {
-        MsgBox("工程制图模板文件不存在，无法绘图！\r\r请重新安装程序", 'E');
+        Host.MsgBox("工程制图模板文件不存在，无法绘图！\r\r请重新安装程序", 'E');
         return;
     }
-    if ((labSectionName == "未知" || labSectionNumber == "未知") && ProgramDialogs().InputSectionName(*this) != mrOk) {
-        MsgBox("必须要指定剖面名称和编号，绘图中止！", 'I');
+    if (!Host.EnsureSectionNamed()) {
+        Host.MsgBox("必须要指定剖面名称和编号，绘图中止！", 'I');
         return;
     }
-    if (frmSetPlot && !frmSetPlot->Values.chkCloseGuide) {
-        frmSetPlot->VarToDcl();
-        if (ProgramDialogs().SetPlot(*this) != mrOk) return;
-    }
+    if (!Host.ConfirmPlotSettings()) return;
     ParsePlotScales();
     TCursorScope cursor(crHourGlass);
     dbMd->dbBasic->DisableControls();
@@ -282,20 +287,20 @@ void TfrmMain::mnuPlotClick(TObject*)
         });
         TPlotData data;
         data.Settings = SetPlotInfo;
-        data.SectionName = edtSectionName;
-        data.SectionNumber = edtSectionNumber;
+        data.SectionName = Host.SectionTitleName();
+        data.SectionNumber = Host.SectionTitleNumber();
         data.FactorH = PlotFactorH;
         data.FactorV = PlotFactorV;
 
-        auto range = PlotQuery(DB(), "Select Max(H) as MaxH,Min(H) as MinH From GetPoint");
+        auto range = PlotQuery(Host.DB(), "Select Max(H) as MaxH,Min(H) as MinH From GetPoint");
         const double maxH = Float(*range, "MaxH"), minH = Float(*range, "MinH");
         if (maxH - minH > 500 &&
-            MsgBox("剖面最大高差：" + FormatFloat("0.00", maxH - minH) + ">500m，确定要继续吗？", 'Q') != IDYES)
+            Host.MsgBox("剖面最大高差：" + FormatFloat("0.00", maxH - minH) + ">500m，确定要继续吗？", 'Q') != IDYES)
             return;
 
-        ReadPlotBoreholes(DB(), data, minH);
+        ReadPlotBoreholes(Host.DB(), data, minH);
 
-        WritePlotCopy(DB(), dbQuery);
+        WritePlotCopy(Host.DB(), &Host.StatementQuery());
         if (!LoadPlotSegments()) return;
         data.Segments = PlotSegments;
 
@@ -308,7 +313,7 @@ void TfrmMain::mnuPlotClick(TObject*)
         ShowProgress();
 
         data.Range = int(std::nearbyint(maxH)) - data.Base;
-        ReadPlotRows(DB(), data);
+        ReadPlotRows(Host.DB(), data);
 
         ProgressWindow.Position = 100;
         ProgressWindow.labTitle = "开始绘制地表线...";
@@ -324,16 +329,16 @@ void TfrmMain::mnuPlotClick(TObject*)
         ProgressWindow.labTitle = "程序绘图完毕！";
         ProgressWindow.Position = 100;
         RepaintProgress();
-        ActivateCad();
+        Link.ActivateCad();
         drawing.Call("Activate");
         drawing.Put("ActiveLayer", drawing.Get("Layers").Call("Item", {"分层"}));
         application.Call("ZoomExtents");
     } catch (const Exception& E) {
         if (!VarIsEmpty(drawing)) Quietly([&] { drawing.Call("Close"); });
-        MsgBox(String(PlotFailed) + E.Message, 'E');
+        Host.MsgBox(String(PlotFailed) + E.Message, 'E');
         CadLinked = false;
-        mnuSetMap.SetEnabled(false);
-        StatusText[0] = "未链接";
-        AcadDocument1BeginClose(this);
+        Link.mnuSetMap.SetEnabled(false);
+        Host.Texts().LinkStatus = "未链接";
+        Link.AcadDocument1BeginClose(nullptr);
     }
 }

@@ -33,6 +33,7 @@
 #include "platform/cadhost/RemoteDispatch.h"
 #include "platform/controls/Forms.h"
 #include "platform/rtl/SysUtils.h"
+#include "cad/SectionCapture.h"
 
 using namespace benchsupport;
 
@@ -97,7 +98,7 @@ TfrmMain* CaptureWindow(int Which)
         static const bool started = (StartControls(), true);
         (void)started;
         auto* m = new TfrmMain(nullptr);
-        m->SectionSegments = Segments(Which);
+        m->Capture->SectionSegments = Segments(Which);
         m->labHandle = Map(Which).section;
         windows[Which] = m;
     }
@@ -115,8 +116,8 @@ void BM_CaptureByName(benchmark::State& State)
     size_t rows = 0;
     for (auto _ : State) {
         rows = 0;
-        for (int i = 0; i < int(main->SectionSegments.size()); ++i)
-            rows += main->CaptureSegment(i, modelSpace, selectionSets).size();
+        for (int i = 0; i < int(main->Capture->SectionSegments.size()); ++i)
+            rows += main->Capture->CaptureSegment(i, modelSpace, selectionSets).size();
     }
     State.counters["rows"] = double(rows);
 }
@@ -227,8 +228,8 @@ void BM_CaptureThroughSocket(benchmark::State& State)
     const int64_t waitsBefore = RemoteWaitCount();
     for (auto _ : State) {
         rows = 0;
-        for (int i = 0; i < int(main->SectionSegments.size()); ++i)
-            rows += main->CaptureSegment(i, modelSpace, selectionSets).size();
+        for (int i = 0; i < int(main->Capture->SectionSegments.size()); ++i)
+            rows += main->Capture->CaptureSegment(i, modelSpace, selectionSets).size();
     }
     CaptureWaits[which] = static_cast<int>((RemoteWaitCount() - waitsBefore) / State.iterations());
     CaptureCalls[which] = static_cast<int>((server.SettledCalls() - before) / State.iterations());

@@ -1,6 +1,8 @@
 // Project folders: preparing one, the last folder name, deleting a tree.
 #include "platform/classes/Streams.h"
 #include "tests/app/AppFixture.h"
+#include "cad/CadLink.h"
+#include "cad/SectionCapture.h"
 
 namespace {
 
@@ -148,9 +150,9 @@ TEST_F(Project, OpeningAProjectEnablesItsCommands)
     EXPECT_TRUE(main->tableData->GetActive());
     EXPECT_TRUE(main->tableAutoInsert->GetActive());
     for (TCommandItem* item : {&main->mnuSection, &main->mnuData, &main->mnuOption, &main->mnuList,
-                               &main->mnuViewSection, &main->nbSectionLinkCAD, &main->nbSectionManage})
+                               &main->mnuViewSection, &main->Link->nbSectionLinkCAD, &main->nbSectionManage})
         EXPECT_TRUE(item->GetEnabled());
-    EXPECT_FALSE(main->mnuAutoGet.GetEnabled());
+    EXPECT_FALSE(main->Capture->mnuAutoGet.GetEnabled());
     EXPECT_FALSE(SectionModified);
     ASSERT_NE(CustomTableStream, nullptr);
     EXPECT_GT(CustomTableStream->GetSize(), 0);

@@ -25,6 +25,7 @@
 #include "ui/navbar/dxNavBarCollns.h"
 #include "ui/navbar/dxNavBarViewInfo.h"
 #include "ui/pages/cxPC.h"
+#include "cad/CadLink.h"
 
 namespace {
 
@@ -195,7 +196,7 @@ TEST_F(ProgramWindows, TheWindowShowsWhatTheLogicKeeps)
     frmMain->labSectionName = "一号剖面";
     frmMain->labLength = "125.50";
     frmMain->suiPanel1Caption = "AutoCAD图形文件：地形.dxf";
-    frmMain->suiPanel1Hint = "/图/地形.dxf";
+    frmMain->Link->suiPanel1Hint = "/图/地形.dxf";
     EXPECT_EQ(frmMain->HeaderLabels[1]->GetCaption(), "一号剖面");
     EXPECT_EQ(frmMain->HeaderLabels[6]->GetCaption(), "125.50");
     EXPECT_EQ(frmMain->suiPanel1->Hint, "/图/地形.dxf");

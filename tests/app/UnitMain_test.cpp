@@ -4,6 +4,9 @@
 #include "platform/classes/Registry.h"
 #include "platform/classes/Strings.h"
 #include "tests/app/AppFixture.h"
+#include "cad/CadLink.h"
+#include "cad/SectionCapture.h"
+#include "cad/SectionPlot.h"
 
 namespace {
 
@@ -48,7 +51,7 @@ TEST_F(MainWindow, CreationLocksTheProjectCommands)
     ASSERT_NE(dbMd, nullptr);
     EXPECT_EQ(main->GetWindowState(), wsMaximized);
     for (TCommandItem* item : {&main->mnuSection, &main->mnuData, &main->mnuOption, &main->mnuList, &main->mnuViewSection,
-                               &main->Boreholes->mnuHistogram, &main->nbSectionLinkCAD, &main->nbWorkInfo})
+                               &main->Boreholes->mnuHistogram, &main->Link->nbSectionLinkCAD, &main->nbWorkInfo})
         EXPECT_FALSE(item->GetEnabled());
     for (TCommandItem* item : {&main->mnuChangeDir, &main->nbWorkDir, &main->mnuSectionExit, &main->mnuHelpAbout})
         EXPECT_TRUE(item->GetEnabled());
@@ -129,11 +132,11 @@ TEST_F(MainWindow, CommandStateFollowsRowsLinkAndSelection)
                 CadLinked = linked;
                 main->SelectedPointIDs = selected ? std::vector<int>{1} : std::vector<int>{};
                 main->UpdateCommandState();
-                EXPECT_EQ(main->mnuSelectPline.GetEnabled(), linked);
-                EXPECT_EQ(main->nbSectionSelectLine.GetEnabled(), linked);
-                EXPECT_EQ(main->nbSectionPlotCAD.GetEnabled(), rows > 0 && linked);
-                EXPECT_EQ(main->mnuPupLookupCad.GetEnabled(), rows > 0 && linked);
-                EXPECT_EQ(main->mnuPlot.GetEnabled(), rows > 1 && linked);
+                EXPECT_EQ(main->Capture->mnuSelectPline.GetEnabled(), linked);
+                EXPECT_EQ(main->Capture->nbSectionSelectLine.GetEnabled(), linked);
+                EXPECT_EQ(main->Plotter->nbSectionPlotCAD.GetEnabled(), rows > 0 && linked);
+                EXPECT_EQ(main->Capture->mnuPupLookupCad.GetEnabled(), rows > 0 && linked);
+                EXPECT_EQ(main->Plotter->mnuPlot.GetEnabled(), rows > 1 && linked);
                 EXPECT_EQ(main->mnuSectionAutoInsert.GetEnabled(), rows > 1);
                 for (TCommandItem* item : {&main->nbSectionSaveData, &main->mnuSave, &main->mnuSaveAs,
                                            &main->mnuDataSort, &main->mnuDataExportText, &main->mnuAutoFilter,
@@ -154,7 +157,7 @@ TEST_F(MainWindow, ResetEmptiesTheSectionAndNumbersFromOne)
     main->labSectionName = "剖面一";
     main->labSectionNumber = "1-1";
     main->labElevation = "120.50";
-    SetCommandsEnabled({&main->nbSectionHandGetPoint, &main->mnuAutoGet}, true);
+    SetCommandsEnabled({&main->Capture->nbSectionHandGetPoint, &main->Capture->mnuAutoGet}, true);
     PointCounter = 7;
     SectionModified = true;
     CurrentSectionID = 3;
@@ -167,8 +170,8 @@ TEST_F(MainWindow, ResetEmptiesTheSectionAndNumbersFromOne)
     EXPECT_EQ(main->labSectionName, "未知");
     EXPECT_EQ(main->labSectionNumber, "未知");
     EXPECT_EQ(main->labElevation, "0.00");
-    EXPECT_FALSE(main->mnuAutoGet.GetEnabled());
-    EXPECT_FALSE(main->nbSectionHandGetPoint.GetEnabled());
+    EXPECT_FALSE(main->Capture->mnuAutoGet.GetEnabled());
+    EXPECT_FALSE(main->Capture->nbSectionHandGetPoint.GetEnabled());
     EXPECT_FALSE(main->mnuSave.GetEnabled());
     // The first row after the reset is point 1.
     main->tableData->Append();

@@ -13,6 +13,8 @@
 #include "platform/cadhost/CadSpline.h"
 #include "tests/platform/cadhost/DxfPython.h"
 #include "ui/data/cxDBData.h"
+#include "cad/SectionCapture.h"
+#include "cad/SectionPlot.h"
 
 namespace {
 
@@ -44,7 +46,7 @@ protected:
         main->mnuOptionAutoAddText.SetChecked(false);
         Pick(section);
         main->mnuSelectPlineClick(main);
-        ASSERT_EQ(main->SectionSegments.size(), 3u);
+        ASSERT_EQ(main->Capture->SectionSegments.size(), 3u);
         boxes.clear();
     }
 
@@ -120,7 +122,7 @@ TEST_F(AutoCapture, EveryContourRowIsTheAnalyticCrossing)
     for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i].ID, int(i) + 1);
     EXPECT_EQ(dbMd->DB->TransactionDepth(), 0);
     EXPECT_TRUE(SectionModified);
-    EXPECT_TRUE(main->mnuPlot.GetEnabled());
+    EXPECT_TRUE(main->Plotter->mnuPlot.GetEnabled());
     EXPECT_TRUE(app->ActiveDocument()->SelectionSetList().empty());
     EXPECT_EQ(app->Views().back(), "ZoomPrevious");
 }

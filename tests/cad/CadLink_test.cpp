@@ -12,6 +12,9 @@
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Presenter.h"
 #include "tests/support/XServer.h"
+#include "cad/CadLink.h"
+#include "cad/SectionCapture.h"
+#include "cad/SectionPlot.h"
 
 namespace {
 
@@ -35,7 +38,7 @@ TEST_F(CadLink, LinkingShowsTheDrawingAndHandsItsLayersToTheMapWindow)
     EXPECT_TRUE(CadLinked);
     EXPECT_EQ(CadDocument.Get("FullName").AsString(), fullName);
     EXPECT_EQ(main->suiPanel1Caption, "AutoCAD图形文件：地形 图.dwg");
-    EXPECT_EQ(main->suiPanel1Hint, fullName);
+    EXPECT_EQ(main->Link->suiPanel1Hint, fullName);
     EXPECT_EQ(main->StatusText[0], Linked);
     EXPECT_EQ(main->frmSetplotLayer.labCADInfo, "lorvane-cad 1.0");
     EXPECT_EQ(main->frmSetplotLayer.labFileName, "地形 图.dwg");
@@ -47,7 +50,7 @@ TEST_F(CadLink, LinkingShowsTheDrawingAndHandsItsLayersToTheMapWindow)
     }
     // The window's corrections take effect as it closes.
     EXPECT_EQ(DistRevise, 2.5);
-    for (const TCommandItem* item : {&main->mnuSelectPline, &main->nbSectionSelectLine, &main->mnuSetMap})
+    for (const TCommandItem* item : {&main->Capture->mnuSelectPline, &main->Capture->nbSectionSelectLine, &main->Link->mnuSetMap})
         EXPECT_TRUE(item->GetEnabled());
 }
 
@@ -55,7 +58,7 @@ TEST_F(CadLink, AnUnnamedDrawingIsShownAsSuch)
 {
     main->mnuLinkCADClick(main);
     EXPECT_EQ(main->suiPanel1Caption, "AutoCAD图形文件：未命名");
-    EXPECT_EQ(main->suiPanel1Hint, "");
+    EXPECT_EQ(main->Link->suiPanel1Hint, "");
     EXPECT_EQ(main->frmSetplotLayer.labFileName, "");
 }
 
@@ -104,7 +107,7 @@ TEST_F(CadLink, AbsentBusyAndGoneProgramsTable)
         CadDocument = Variant();
         main->suiPanel1Caption = "AutoCAD图形文件：未链接";
         main->StatusText[0] = "未链接";
-        main->mnuSetMap.SetEnabled(false);
+        main->Link->mnuSetMap.SetEnabled(false);
         if (c.linkedBefore) {
             main->mnuLinkCADClick(main);
             // Another drawing becomes the active one after the link was made.
@@ -121,10 +124,10 @@ TEST_F(CadLink, AbsentBusyAndGoneProgramsTable)
         if (c.failureBox) {
             EXPECT_TRUE(boxes[0].Text.starts_with("错误：无法建立链接\r\r描述：")) << boxes[0].Text;
             EXPECT_TRUE(boxes[0].Text.ends_with("\r\r5.AutoCAD是否正在执行一个尚未结束的命令？")) << boxes[0].Text;
-            EXPECT_FALSE(main->mnuSetMap.GetEnabled());
+            EXPECT_FALSE(main->Link->mnuSetMap.GetEnabled());
         } else {
             EXPECT_EQ(boxes[0].Text, Busy);
-            EXPECT_EQ(main->mnuSetMap.GetEnabled(), c.linkedBefore);
+            EXPECT_EQ(main->Link->mnuSetMap.GetEnabled(), c.linkedBefore);
         }
         EXPECT_EQ(CadLinked, c.linkedAfter);
         EXPECT_EQ(main->StatusText[0], c.status);
@@ -138,13 +141,13 @@ TEST_F(CadLink, AbsentBusyAndGoneProgramsTable)
 TEST_F(CadLink, LosingTheLinkDisablesTheCadCommands)
 {
     main->mnuLinkCADClick(main);
-    for (TCommandItem* item : {&main->mnuSelectPline, &main->mnuAutoGet, &main->mnuHandGet, &main->mnuPlot})
+    for (TCommandItem* item : {&main->Capture->mnuSelectPline, &main->Capture->mnuAutoGet, &main->Capture->mnuHandGet, &main->Plotter->mnuPlot})
         item->SetEnabled(true);
     main->AcadDocument1BeginClose(main);
     EXPECT_FALSE(CadLinked);
     EXPECT_EQ(main->StatusText[0], "未链接");
     for (const TCommandItem* item :
-         {&main->mnuSelectPline, &main->mnuAutoGet, &main->mnuHandGet, &main->mnuPlot, &main->mnuSetMap})
+         {&main->Capture->mnuSelectPline, &main->Capture->mnuAutoGet, &main->Capture->mnuHandGet, &main->Plotter->mnuPlot, &main->Link->mnuSetMap})
         EXPECT_FALSE(item->GetEnabled());
 }
 
@@ -155,24 +158,24 @@ TEST_F(CadLink, BringingToTheFrontFindsTheViewerWindowByItsNumber)
 {
     main->mnuLinkCADClick(main);
     HWND other = CreateWindowEx(0, "CadViewerStandIn", app->Caption(), WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr);
-    EXPECT_FALSE(main->ActivateCad());   // the program names no window of its own
+    EXPECT_FALSE(main->Link->ActivateCad());   // the program names no window of its own
 
     ShowViewer();
     SetWindowText(viewer, "lorvane-cad - Drawing2.dwg");
     SetForegroundWindow(other);
-    EXPECT_TRUE(main->ActivateCad());
+    EXPECT_TRUE(main->Link->ActivateCad());
     EXPECT_EQ(GetForegroundWindow(), viewer);
 
     ShowWindow(viewer, SW_MINIMIZE);
     ASSERT_TRUE(IsIconic(viewer));
-    EXPECT_TRUE(main->ActivateCad());
+    EXPECT_TRUE(main->Link->ActivateCad());
     EXPECT_FALSE(IsIconic(viewer));
 
     app->SetGone(true);
-    EXPECT_FALSE(main->ActivateCad());
+    EXPECT_FALSE(main->Link->ActivateCad());
     app->SetGone(false);
     DestroyWindow(viewer);   // a number naming a window that went
-    EXPECT_FALSE(main->ActivateCad());
+    EXPECT_FALSE(main->Link->ActivateCad());
     DestroyWindow(other);
 }
 
@@ -235,7 +238,7 @@ TEST_F(SocketCadLink, TheViewerOverItsSocketIsLinkedAndBroughtToTheFront)
     EXPECT_FALSE(CadLinked);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].Text.rfind("错误：无法建立链接", 0), 0u) << boxes[0].Text;
-    EXPECT_FALSE(main->ActivateCad());
+    EXPECT_FALSE(main->Link->ActivateCad());
 
     TCadDrawing map;
     map.AddLayer("等高线");
@@ -296,16 +299,16 @@ TEST_F(SocketCadLink, TheViewerOverItsSocketIsLinkedAndBroughtToTheFront)
         return viewerAt != std::string::npos && mineAt != std::string::npos && viewerAt < mineAt;
     };
     EXPECT_TRUE(Until([&] { return !viewerAbove(); }));
-    EXPECT_TRUE(main->ActivateCad());
+    EXPECT_TRUE(main->Link->ActivateCad());
     EXPECT_TRUE(Until(viewerAbove));
     // Drawn into, the viewer marks its title unsaved: it is still found and brought to the front.
     CadDocument.Get("ModelSpace").Call("AddPoint", {VarArrayOf({1.0, 2.0, 0.0}, varDouble)});
     ASSERT_TRUE(Until([&] { return FindWindow("", "lorvane-cad - 地形图.dxf *") != nullptr; }));
-    EXPECT_TRUE(main->ActivateCad());
+    EXPECT_TRUE(main->Link->ActivateCad());
     DestroyWindow(mine);
 
     viewerProcess.Stop();
-    EXPECT_FALSE(main->ActivateCad());
+    EXPECT_FALSE(main->Link->ActivateCad());
 }
 
 }  // namespace

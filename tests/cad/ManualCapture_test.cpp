@@ -2,6 +2,7 @@
 // line refused, the earlier segment at a vertex, chainage along an arc, the
 // marks in the drawing; and locating a point of the table in the drawing.
 #include "tests/cad/CadFixture.h"
+#include "cad/SectionCapture.h"
 
 #include <cmath>
 
@@ -109,7 +110,7 @@ TEST_F(ManualCapture, SegmentMatchTable)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
         double chainage = -1;
-        const int got = main->MatchSectionSegment(c.x, c.y, chainage);
+        const int got = main->Capture->MatchSectionSegment(c.x, c.y, chainage);
         EXPECT_EQ(got, c.segment);
         if (got >= 0) {
             EXPECT_NEAR(chainage, c.chainage, 1e-9);

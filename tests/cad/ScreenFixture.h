@@ -23,6 +23,7 @@
 #define Time X11Time
 #define Screen X11Screen
 #include "tests/support/X11Screen.h"
+#include "cad/SectionCapture.h"
 #undef Time
 #undef Screen
 
@@ -154,7 +155,7 @@ protected:
         const POINT link = LinkOnScreen(1, 1);
         screen.Server().Run({"xdotool", "mousemove", "--sync", std::to_string(link.x), std::to_string(link.y)});
         screen.Server().Run({"xdotool", "click", "1"});
-        const bool picked = screen.Until([&] { return !frmMain->SectionSegments.empty(); }, 90000);
+        const bool picked = screen.Until([&] { return !frmMain->Capture->SectionSegments.empty(); }, 90000);
         SetRemoteWaitHook(nullptr);
         return picked;
     }

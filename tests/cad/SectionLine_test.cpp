@@ -8,6 +8,8 @@
 #include "platform/cadhost/CadSpline.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
+#include "cad/CadLink.h"
+#include "cad/SectionCapture.h"
 
 namespace {
 
@@ -47,9 +49,9 @@ TEST_F(SectionLine, OtherKindsAreRefusedUntilEscape)
     EXPECT_EQ(app->Prompts(), (std::vector<String>{FirstPrompt, RefusalPrompt, RefusalPrompt, RefusalPrompt}));
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(main->labHandle, "未知");
-    EXPECT_TRUE(main->SectionSegments.empty());
+    EXPECT_TRUE(main->Capture->SectionSegments.empty());
     EXPECT_EQ(main->PointCount(), 0);
-    EXPECT_FALSE(main->mnuAutoGet.GetEnabled());
+    EXPECT_FALSE(main->Capture->mnuAutoGet.GetEnabled());
 }
 
 // The person picks in the drawing program's window; once a line is taken,
@@ -64,7 +66,7 @@ TEST_F(SectionLine, AfterThePickTheMainWindowIsInFrontAgain)
     Pick(AddPolyline({{100, 200}, {110, 200}}));
     main->mnuSelectPlineClick(main);
     EXPECT_EQ(GetForegroundWindow(), main->GetHandle());
-    ASSERT_TRUE(main->mnuHandGet.GetEnabled());
+    ASSERT_TRUE(main->Capture->mnuHandGet.GetEnabled());
     main->mnuHandGetClick(main);
     EXPECT_EQ(GetForegroundWindow(), main->GetHandle());
     EXPECT_TRUE(boxes.empty()) << boxes[0].Text;
@@ -88,17 +90,17 @@ TEST_F(SectionLine, SegmentsChainagesAndVertexRowsByKind)
         main->mnuSelectPlineClick(main);
 
         EXPECT_TRUE(boxes.empty());
-        ASSERT_EQ(main->SectionSegments.size(), 2u);
-        const TSectionInfo& a = main->SectionSegments[0];
-        const TSectionInfo& b = main->SectionSegments[1];
+        ASSERT_EQ(main->Capture->SectionSegments.size(), 2u);
+        const TSectionInfo& a = main->Capture->SectionSegments[0];
+        const TSectionInfo& b = main->Capture->SectionSegments[1];
         EXPECT_EQ((std::vector<double>{a.StartX, a.StartY, a.EndX, a.EndY, a.StartDist, a.EndDist, a.SectionAngle}),
                   (std::vector<double>{100, 200, 110, 200, 0, 20, 90}));
         EXPECT_EQ((std::vector<double>{b.StartX, b.StartY, b.EndX, b.EndY, b.StartDist, b.EndDist, b.SectionAngle}),
                   (std::vector<double>{110, 200, 110, 220, 20, 60, 0}));
-        EXPECT_EQ(main->SectionVertices, (std::vector<double>{100, 200, 110, 200, 110, 220}));
-        EXPECT_EQ(main->SectionBoxMin[0], 100);
-        EXPECT_EQ(main->SectionBoxMax[1], 220);
-        EXPECT_EQ(main->SectionLineKind, c.heavy ? 2 : 1);
+        EXPECT_EQ(main->Capture->SectionVertices, (std::vector<double>{100, 200, 110, 200, 110, 220}));
+        EXPECT_EQ(main->Capture->SectionBoxMin[0], 100);
+        EXPECT_EQ(main->Capture->SectionBoxMax[1], 220);
+        EXPECT_EQ(main->Capture->SectionLineKind, c.heavy ? 2 : 1);
         EXPECT_EQ(main->labLength, "60.00");
         EXPECT_EQ(main->labElevation, "5.00");
         EXPECT_EQ(main->labHandle, h);
@@ -110,8 +112,8 @@ TEST_F(SectionLine, SegmentsChainagesAndVertexRowsByKind)
                                                    "3|终点|110|220|5|60|40" + tail}));
         EXPECT_EQ(PointCounter, 3);
         EXPECT_TRUE(SectionModified);
-        for (const TCommandItem* item : {&main->mnuAutoGet, &main->mnuHandGet, &main->nbSectionAutoGetPoint,
-                                         &main->nbSectionHandGetPoint})
+        for (const TCommandItem* item : {&main->Capture->mnuAutoGet, &main->Capture->mnuHandGet, &main->Capture->nbSectionAutoGetPoint,
+                                         &main->Capture->nbSectionHandGetPoint})
             EXPECT_TRUE(item->GetEnabled());
         EXPECT_FALSE(main->tableData->ControlsDisabled());
     }
@@ -125,7 +127,7 @@ TEST_F(SectionLine, ALineTakesTheHeightOfItsStart)
     const String h = AddEntity(std::move(line));
     Pick(h);
     main->mnuSelectPlineClick(main);
-    EXPECT_EQ(main->SectionLineKind, 0);
+    EXPECT_EQ(main->Capture->SectionLineKind, 0);
     EXPECT_EQ(main->labType, "Line");
     EXPECT_EQ(main->labElevation, "7.00");
     EXPECT_EQ(main->labLength, "5.00");
@@ -154,14 +156,14 @@ TEST_F(SectionLine, AnArcIsOneSegmentBulgedByItsSweep)
 
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].Text, "AcDbArc");
-        ASSERT_EQ(main->SectionSegments.size(), 1u);
-        const TSectionInfo& s = main->SectionSegments[0];
+        ASSERT_EQ(main->Capture->SectionSegments.size(), 1u);
+        const TSectionInfo& s = main->Capture->SectionSegments[0];
         EXPECT_NEAR(s.Bulge, std::tan(c.sweep / 4), 1e-12);
         EXPECT_NEAR(s.EndDist, 10 * c.sweep, 1e-9);
         EXPECT_NEAR(s.StartX, 50 + 10 * std::cos(c.start), 1e-9);
         EXPECT_NEAR(s.EndY, 50 + 10 * std::sin(c.end), 1e-9);
-        EXPECT_EQ(main->SectionVertices.size(), 4u);   // one x, y pair per end
-        EXPECT_EQ(main->SectionLineKind, 3);
+        EXPECT_EQ(main->Capture->SectionVertices.size(), 4u);   // one x, y pair per end
+        EXPECT_EQ(main->Capture->SectionLineKind, 3);
         const std::vector<String> rows = Rows("SELECT PointType, H FROM GetPoint ORDER BY ID");
         EXPECT_EQ(rows, (std::vector<String>{"起点|0", "终点|0"}));
     }
@@ -193,7 +195,7 @@ TEST_F(SectionLine, TheSameLineKeepsItsPointsAnotherAsksFirst)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].Text, "选择的剖面线不是已有数据链接的剖面线\r\r要使用新选择的剖面线吗（使用后将清空所有数据）？");
     EXPECT_EQ(main->labHandle, first);
-    EXPECT_EQ(main->SectionVertices, (std::vector<double>{0, 0, 10, 0}));
+    EXPECT_EQ(main->Capture->SectionVertices, (std::vector<double>{0, 0, 10, 0}));
     EXPECT_EQ(main->PointCount(), 3);
 
     // Accepted: it replaces the line and its points.
@@ -212,7 +214,7 @@ TEST_F(SectionLine, APolylineOfOneVertexChangesNothing)
     Pick(good);
     main->mnuSelectPlineClick(main);
     const std::vector<String> rowsBefore = PointRows();
-    const auto minBefore = main->SectionBoxMin, maxBefore = main->SectionBoxMax;
+    const auto minBefore = main->Capture->SectionBoxMin, maxBefore = main->Capture->SectionBoxMax;
 
     answers = {IDYES, IDOK};
     Pick(AddPolyline({{500, 500}}));
@@ -220,10 +222,10 @@ TEST_F(SectionLine, APolylineOfOneVertexChangesNothing)
 
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1].Text, "剖面线端点数据错误，请重新选择剖面线！");
-    EXPECT_EQ(main->SectionVertices, (std::vector<double>{0, 0, 10, 0, 10, 10}));
-    EXPECT_EQ(main->SectionBoxMin, minBefore);
-    EXPECT_EQ(main->SectionBoxMax, maxBefore);
-    EXPECT_EQ(main->SectionSegments.size(), 2u);
+    EXPECT_EQ(main->Capture->SectionVertices, (std::vector<double>{0, 0, 10, 0, 10, 10}));
+    EXPECT_EQ(main->Capture->SectionBoxMin, minBefore);
+    EXPECT_EQ(main->Capture->SectionBoxMax, maxBefore);
+    EXPECT_EQ(main->Capture->SectionSegments.size(), 2u);
     EXPECT_EQ(main->labHandle, good);
     EXPECT_EQ(CurrentSectionHandle, good);
     EXPECT_EQ(PointRows(), rowsBefore);
@@ -250,8 +252,8 @@ TEST_F(SectionLine, ALostOrBusyDrawingProgramChangesNothing)
     EXPECT_FALSE(CadLinked);
     EXPECT_EQ(main->StatusText[0], "未链接");
     // Every command of the link goes with it, on the menus and the navigation bar.
-    for (const TCommandItem* item : {&main->mnuSelectPline, &main->nbSectionSelectLine, &main->mnuSetMap,
-                                     &main->nbSectionHandGetPoint, &main->nbSectionAutoGetPoint})
+    for (const TCommandItem* item : {&main->Capture->mnuSelectPline, &main->Capture->nbSectionSelectLine, &main->Link->mnuSetMap,
+                                     &main->Capture->nbSectionHandGetPoint, &main->Capture->nbSectionAutoGetPoint})
         EXPECT_FALSE(item->GetEnabled()) << item->GetCaption();
     EXPECT_EQ(main->labHandle, "未知");
     EXPECT_EQ(main->PointCount(), 0);
@@ -271,7 +273,7 @@ TEST_F(SectionLine, APickAfterAPlotFindsTheRetitledViewer)
     EXPECT_TRUE(CadLinked);
     EXPECT_EQ(main->StatusText[0], "已链接至AutoCAD lorvane-cad 1.0");
     EXPECT_EQ(main->labHandle, h);
-    for (const TCommandItem* item : {&main->mnuSelectPline, &main->nbSectionSelectLine, &main->mnuHandGet})
+    for (const TCommandItem* item : {&main->Capture->mnuSelectPline, &main->Capture->nbSectionSelectLine, &main->Capture->mnuHandGet})
         EXPECT_TRUE(item->GetEnabled()) << item->GetCaption();
 }
 
@@ -283,7 +285,7 @@ TEST_F(SectionLine, AFailedWriteIsReported)
     TSectionData d;
     d.PointType = "地形点";
     try {
-        main->AppendSectionPoint(d);
+        main->Capture->AppendSectionPoint(d);
         ADD_FAILURE() << "no error";
     } catch (const EDatabaseError& E) {
         EXPECT_EQ(E.Message, "磁盘已满");
@@ -291,8 +293,8 @@ TEST_F(SectionLine, AFailedWriteIsReported)
     EXPECT_EQ(main->tableData->GetState(), dsBrowse);
     EXPECT_EQ(main->PointCount(), 0);
 
-    main->SectionSegments = {TSectionInfo{"E", 90, 0, 0, 10, 0, 0, 0, 10}};
-    EXPECT_FALSE(main->InitSectionVertices(0));
+    main->Capture->SectionSegments = {TSectionInfo{"E", 90, 0, 0, 10, 0, 0, 0, 10}};
+    EXPECT_FALSE(main->Capture->InitSectionVertices(0));
     EXPECT_EQ(main->tableData->GetState(), dsBrowse);
 
     CurrentSectionHandle.clear();
@@ -301,7 +303,7 @@ TEST_F(SectionLine, AFailedWriteIsReported)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].Text, "初始化剖面数据失败");
     EXPECT_EQ(main->PointCount(), 0);
-    EXPECT_FALSE(main->mnuAutoGet.GetEnabled());
+    EXPECT_FALSE(main->Capture->mnuAutoGet.GetEnabled());
 }
 
 }  // namespace

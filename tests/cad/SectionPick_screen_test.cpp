@@ -15,6 +15,7 @@
 // clash with; naming them here has the file compiled alone.
 #include "tests/cad/ScreenFixture.h"
 #include "tests/support/X11Screen.h"
+#include "cad/SectionCapture.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ TEST_F(SectionPickOnScreen, F2LinksAndAClickInTheDrawingProgramPicksTheLine)
     onWindow = nullptr;
     EXPECT_EQ(frmMain->suiPanel1Caption, "AutoCAD图形文件：山丘.dxf");
     EXPECT_EQ(frmMain->StatusText[0], "已链接至AutoCAD lorvane-cad 1.0");
-    ASSERT_TRUE(frmMain->nbSectionSelectLine.GetEnabled());
+    ASSERT_TRUE(frmMain->Capture->nbSectionSelectLine.GetEnabled());
     ASSERT_TRUE(screen.Until([&] { return ActiveWindow() == mainId; }));
     UpdateWindow(main);
     ASSERT_EQ(screen.PixelsDifferingFromSurface(main), 0);
@@ -86,13 +87,13 @@ TEST_F(SectionPickOnScreen, F2LinksAndAClickInTheDrawingProgramPicksTheLine)
     EXPECT_EQ(seen.ActiveDuringPick, viewerId);
     EXPECT_TRUE(seen.RepaintedWhileWaiting);
     // The line's three runs: east along y = -5, the arc, north.
-    ASSERT_EQ(frmMain->SectionSegments.size(), 3u);
-    EXPECT_EQ(frmMain->SectionSegments[0].StartX, -60);
-    EXPECT_EQ(frmMain->SectionSegments[0].StartY, -5);
-    EXPECT_EQ(frmMain->SectionSegments[2].EndX, 0);
-    EXPECT_EQ(frmMain->SectionSegments[2].EndY, 40);
+    ASSERT_EQ(frmMain->Capture->SectionSegments.size(), 3u);
+    EXPECT_EQ(frmMain->Capture->SectionSegments[0].StartX, -60);
+    EXPECT_EQ(frmMain->Capture->SectionSegments[0].StartY, -5);
+    EXPECT_EQ(frmMain->Capture->SectionSegments[2].EndX, 0);
+    EXPECT_EQ(frmMain->Capture->SectionSegments[2].EndY, 40);
     EXPECT_EQ(frmMain->labLayer, "0");
-    EXPECT_TRUE(frmMain->mnuAutoGet.GetEnabled());
+    EXPECT_TRUE(frmMain->Capture->mnuAutoGet.GetEnabled());
     // The main window is in front again, showing what its surface holds.
     EXPECT_TRUE(screen.Until([&] { return ActiveWindow() == mainId; }));
     UpdateWindow(main);

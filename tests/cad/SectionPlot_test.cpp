@@ -8,6 +8,9 @@
 #include "tests/cad/CadFixture.h"
 #include "tests/cad/PlotFixture.h"
 #include "tests/platform/cadhost/DxfPython.h"
+#include "cad/CadLink.h"
+#include "cad/SectionCapture.h"
+#include "cad/SectionPlot.h"
 
 using namespace plottest;
 
@@ -106,15 +109,15 @@ TEST_F(SectionPlot, PlotScales)
     for (const Scale& s : scales) {
         SCOPED_TRACE(s.text);
         SetPlotInfo.ScaleX = s.text;
-        main->ParsePlotScales();
-        EXPECT_DOUBLE_EQ(main->PlotFactorH, s.factor);
-        EXPECT_DOUBLE_EQ(main->PlotFactorV, 5);
+        main->Plotter->ParsePlotScales();
+        EXPECT_DOUBLE_EQ(main->Plotter->PlotFactorH, s.factor);
+        EXPECT_DOUBLE_EQ(main->Plotter->PlotFactorV, 5);
     }
 }
 
 TEST_F(SectionPlot, TheSectionIsDrawnIntoANewDrawingFromTheTemplate)
 {
-    const std::vector<TSectionInfo> line = main->SectionSegments = {{"E", 90, 0, 0, 5, 0, 0, 1.5, 5}};
+    const std::vector<TSectionInfo> line = main->Capture->SectionSegments = {{"E", 90, 0, 0, 5, 0, 0, 1.5, 5}};
     const std::vector<String> before = Rows("Select * From GetPoint Order By ID");
     main->mnuPlotClick(main);
     EXPECT_EQ(Messages(), std::vector<String>{});
@@ -128,12 +131,12 @@ TEST_F(SectionPlot, TheSectionIsDrawnIntoANewDrawingFromTheTemplate)
     EXPECT_FALSE(ProgressWindow.Showing);
     EXPECT_EQ(Rows("Select * From GetPoint Order By ID"), before);
     // The drawn section has its own segments; the section line keeps its own.
-    ASSERT_EQ(main->SectionSegments.size(), 1u);
-    EXPECT_EQ(main->SectionSegments[0].Bulge, 1.5);
-    ASSERT_EQ(main->PlotSegments.size(), 2u);
-    EXPECT_EQ(main->PlotSegments[0].EndDist, 50);
-    EXPECT_EQ(main->PlotSegments[1].StartDist, 50);
-    EXPECT_EQ(main->PlotSegments[1].EndDist, 100);
+    ASSERT_EQ(main->Capture->SectionSegments.size(), 1u);
+    EXPECT_EQ(main->Capture->SectionSegments[0].Bulge, 1.5);
+    ASSERT_EQ(main->Plotter->PlotSegments.size(), 2u);
+    EXPECT_EQ(main->Plotter->PlotSegments[0].EndDist, 50);
+    EXPECT_EQ(main->Plotter->PlotSegments[1].StartDist, 50);
+    EXPECT_EQ(main->Plotter->PlotSegments[1].EndDist, 100);
 
     const TCadDrawing& d = doc->Drawing();
     // Derived by hand: ZK1's column (two strata, a water mark, RQD, one
@@ -177,7 +180,7 @@ TEST_F(SectionPlot, TheSectionIsDrawnIntoANewDrawingFromTheTemplate)
     EXPECT_EQ(Blocks(d, "ZK").size(), 2u);
 
     // The next command that brings the drawing program forward finds the linked drawing again.
-    EXPECT_TRUE(main->ActivateCad());
+    EXPECT_TRUE(main->Link->ActivateCad());
     EXPECT_EQ(app->ActiveDocument(), app->Documents()[0]);
 }
 
@@ -227,9 +230,9 @@ TEST_F(SectionPlot, ThePlotSegmentsFollowTheRowsByChainage)
     for (const P& p : stored)
         Exec("Insert Into SectionDataPlot (ID, X, Y, Dist, SectionAngle) Values (" + IntToStr(p.id) + ", " +
              FloatToStr(p.x) + ", " + FloatToStr(p.y) + ", " + FloatToStr(p.dist) + ", " + FloatToStr(p.angle) + ")");
-    ASSERT_TRUE(main->LoadPlotSegments());
+    ASSERT_TRUE(main->Plotter->LoadPlotSegments());
     std::vector<String> segments;
-    for (const TSectionInfo& s : main->PlotSegments)
+    for (const TSectionInfo& s : main->Plotter->PlotSegments)
         segments.push_back(FloatToStr(s.SectionAngle) + "|" + FloatToStr(s.StartDist) + "|" + FloatToStr(s.EndDist));
     EXPECT_EQ(segments, (std::vector<String>{"90|0|50", "180|50|100"}));
 }
@@ -331,8 +334,8 @@ TEST_F(SectionPlot, AFailureMidwayLeavesNoHalfDrawing)
             EXPECT_EQ(app->Documents().size(), 1u);   // the half drawing was closed
         }
         EXPECT_FALSE(CadLinked);
-        EXPECT_FALSE(main->mnuPlot.GetEnabled());
-        EXPECT_FALSE(main->mnuSetMap.GetEnabled());
+        EXPECT_FALSE(main->Plotter->mnuPlot.GetEnabled());
+        EXPECT_FALSE(main->Link->mnuSetMap.GetEnabled());
         EXPECT_EQ(main->StatusText[0], "未链接");
         EXPECT_FALSE(ProgressWindow.Showing);
         EXPECT_EQ(Rows("Select * From GetPoint Order By ID"), before);

@@ -49,6 +49,7 @@
 // clash with; naming them here has the file compiled alone.
 #include "tests/cad/ScreenFixture.h"
 #include "tests/support/X11Screen.h"
+#include "cad/SectionCapture.h"
 
 namespace {
 
@@ -364,9 +365,9 @@ TEST_F(WholeRoadOnScreen, FromANewProjectToTheSectionSavedInTheDrawingProgram)
     // 选择剖面线 on the bar; the line clicked in lorvane-cad's window.
     PickSeen seen;
     ASSERT_TRUE(PickSectionLine(viewerId, main, kMainWidth + 40, seen));
-    ASSERT_EQ(frmMain->SectionSegments.size(), 3u);
+    ASSERT_EQ(frmMain->Capture->SectionSegments.size(), 3u);
     ASSERT_TRUE(screen.Until(mainActive));
-    EXPECT_TRUE(frmMain->mnuAutoGet.GetEnabled());
+    EXPECT_TRUE(frmMain->Capture->mnuAutoGet.GetEnabled());
 
     // 自动切取剖面 on the bar, Yes to its question: the hill's crossings,
     // and the start, the two turns and the end without an elevation.

@@ -39,6 +39,7 @@
 #include "ui/navbar/dxNavBarCollns.h"
 #include "ui/navbar/dxNavBarViewInfo.h"
 #include "ui/pages/cxPC.h"
+#include "cad/SectionCapture.h"
 
 namespace apptest {
 namespace {
@@ -168,9 +169,9 @@ TEST_F(WholeRoad, FromANewProjectToTheDrawnSectionWithBoreholesAndBothWorkbooks)
     boxes.clear();
     ClickLink(1, 1);
     for (auto& b : boxes) ADD_FAILURE() << "box " << b.Text;
-    ASSERT_EQ(frmMain->SectionSegments.size(), 3u);
+    ASSERT_EQ(frmMain->Capture->SectionSegments.size(), 3u);
     EXPECT_EQ(GetForegroundWindow(), frmMain->GetHandle());
-    EXPECT_TRUE(frmMain->mnuAutoGet.GetEnabled());
+    EXPECT_TRUE(frmMain->Capture->mnuAutoGet.GetEnabled());
 
     // 自动切取剖面 on the bar, Yes to its question: the crossings, and the
     // start, the two turns and the end without an elevation (the section
