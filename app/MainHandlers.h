@@ -1,7 +1,7 @@
 #pragma once
-// Helpers for the files that define the main window's handlers: those of
-// app/ and those of cad/ and boreholes/, which build into the same library.
-// They include this header; app/ includes nothing of theirs.
+// Helpers for the commands of the main window and of the objects of cad/ and
+// boreholes/ it builds: a cursor for a command's life, numbers written for
+// statements and scripts, text files written whole.
 
 #include "platform/controls/Forms.h"
 #include "platform/graphics/Cursors.h"

@@ -1,7 +1,7 @@
 #pragma once
-// The records of a section line and of the points captured along it. The main
-// window holds them and cad/ fills and draws them, so they live beside the
-// main window.
+// The records of a section line and of the points captured along it. cad/
+// fills and draws them and the main window's processing reads the points, so
+// they live in a leaf header of app/ both see.
 
 #include "platform/rtl/System.h"
 
