@@ -1030,9 +1030,29 @@ void TReader::DefineProperty(const String& Name, const TReaderProc& ReadData, co
 {
     if (FDefined || FDefining.empty() || !SameText(Name, FDefining) || !ReadData) return;
     FDefined = true;
+    if (FChecking) {
+        SkipValue();
+        return;
+    }
+    ReadDefinedValue(ReadData);
+}
+
+void TReader::DefineTriedProperty(const String& Name, const TReaderProc& ReadData, const TWriterProc& WriteData,
+                                  bool HasData)
+{
+    if (!FChecking) {
+        DefineProperty(Name, ReadData, WriteData, HasData);
+        return;
+    }
+    if (FDefined || FDefining.empty() || !SameText(Name, FDefining) || !ReadData) return;
+    FDefined = true;
+    ReadDefinedValue(ReadData);
+}
+
+void TReader::ReadDefinedValue(const TReaderProc& ReadData)
+{
     int64_t start = FStream->GetPosition();
     SkipValue();
-    if (FChecking) return;
     int64_t end = FStream->GetPosition();
     FStream->SetPosition(start);
     try {

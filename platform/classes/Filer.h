@@ -52,6 +52,15 @@ public:
     // stream over exactly those bytes, WriteData a stream to write them to.
     virtual void DefineBinaryProperty(const String& Name, const TStreamProc& ReadData, const TStreamProc& WriteData,
                                       bool HasData) = 0;
+    // A stream property whose reader the walk before a read tries out too:
+    // then it reads its value as always and changes nothing
+    // (TReader::Trying), so that a value it refuses refuses the stream
+    // before anything is read.
+    virtual void DefineTriedProperty(const String& Name, const TReaderProc& ReadData, const TWriterProc& WriteData,
+                                     bool HasData)
+    {
+        DefineProperty(Name, ReadData, WriteData, HasData);
+    }
 
 protected:
     TStream* FStream;   // not owned
@@ -118,9 +127,14 @@ public:
                         bool HasData) override;
     void DefineBinaryProperty(const String& Name, const TStreamProc& ReadData, const TStreamProc& WriteData,
                               bool HasData) override;
+    void DefineTriedProperty(const String& Name, const TReaderProc& ReadData, const TWriterProc& WriteData,
+                             bool HasData) override;
 
     // Values, for the readers of stream properties. A value of another kind
     // raises EReadError naming the property.
+    // Whether this is the walk before the read: a tried stream property's
+    // reader reads its value and sets nothing.
+    bool Trying() const { return FChecking; }
     TValueType NextValue();
     int64_t ReadInteger();
     bool ReadBoolean();
@@ -183,6 +197,9 @@ private:
     void CheckReferences();
     void SetReferences();
     void ReadDefined(TPersistent* Instance, const String& Name);
+    // Hands the value of the stream property DefineProperties answered to
+    // its reader, which must read exactly that value.
+    void ReadDefinedValue(const TReaderProc& ReadData);
     void ReadItems(TCollection* Value);
     void Enter();
     void Leave() { --FDepth; }

@@ -235,6 +235,7 @@ bool IsStoredProp(TObject* Instance, const TPropInfo& Info)
     if (Info.Stored && !Info.Stored(*Instance)) return false;
     switch (Info.Kind) {
     case TPropKind::Str:
+        if (!Info.HasDefault && !Info.StrDefaultOf) return true;
         return Info.GetStr(*Instance) != (Info.StrDefaultOf ? Info.StrDefaultOf(*Instance) : Info.StrDefault);
     case TPropKind::Ord: return !Info.HasDefault || Info.GetOrd(*Instance) != Info.OrdDefault;
     case TPropKind::Set:

@@ -72,8 +72,9 @@ struct TPropInfo {
     TClass RefClass = nullptr;
     TOrdType OrdType = TOrdType::Integer;
     const TEnumNames* Names = nullptr;   // enumeration values or set members
-    // Without a default, an ordinal, set or float property is always stored;
-    // a text property is stored when it is not empty.
+    // Without a default a property is stored whenever its stored test holds
+    // (an empty text too: one set, where the text shown otherwise follows
+    // something else).
     bool HasDefault = false;
     int64_t OrdDefault = 0;   // ordinal value or set mask
     double FloatDefault = 0;

@@ -10,6 +10,7 @@
 using TDataChangeEvent = std::function<void(TObject* Sender, TField* Field)>;
 
 class TDataSource : public TComponent {
+    LORVANE_CLASS(TDataSource, TComponent)
 public:
     explicit TDataSource(TComponent* AOwner);
     ~TDataSource() override;

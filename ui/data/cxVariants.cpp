@@ -4,6 +4,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "platform/classes/Filer.h"
 #include "platform/classes/Streams.h"
 #include "platform/ole/FMTBcd.h"
 #include "platform/ole/SqlTimSt.h"
@@ -434,6 +435,45 @@ Variant ReadVariant(TStream* AStream, int Depth)
 void StreamWriteVariant(TStream* AStream, const Variant& V) { WriteVariant(AStream, V); }
 
 Variant StreamReadVariant(TStream* AStream) { return ReadVariant(AStream, 0); }
+
+void WriteVariantProperty(TWriter* AWriter, const Variant& AValue)
+{
+    const Variant& v = AValue.Target();
+    if (VarIsArray(v) || VarIsNull(v)) cxDataRaiseWriteError();
+    WriteVariant(AWriter->GetStream(), v);
+}
+
+Variant ReadVariantProperty(TReader* AReader)
+{
+    // The reader has bounded the value by the bytes that remain before it
+    // hands it over; its list is a component stream's, not the encoding's.
+    const TValueType next = AReader->NextValue();
+    if (next == vaList || next == vaNull) cxDataRaiseReadError();
+    return ReadVariant(AReader->GetStream(), 0);
+}
+
+void DefineVariantProperty(TFiler* AFiler, const String& AName, std::function<Variant()> AGet,
+                           std::function<void(const Variant&)> ASet, bool AHasData, std::weak_ptr<void> AAlive)
+{
+    // The walk before the read reads the value too, so that a value of no
+    // kind a variant holds refuses the stream before anything is set.
+    AFiler->DefineTriedProperty(
+        AName,
+        [AGet, ASet, AAlive](TReader* Reader) {
+            const Variant value = ReadVariantProperty(Reader);
+            if (Reader->Trying()) return;
+            if (AAlive.lock()) {
+                // The object may be freed before a later refusal puts the
+                // value back (its holder given another class): the token
+                // tells.
+                Reader->OnRefused([ASet, AAlive, before = AGet()] {
+                    if (AAlive.lock()) ASet(before);
+                });
+            }
+            ASet(value);
+        },
+        [AGet](TWriter* Writer) { WriteVariantProperty(Writer, AGet()); }, AHasData);
+}
 
 // ---- filers ---------------------------------------------------------------------
 

@@ -4,11 +4,16 @@
 // by stored values, filter files and the controller stream.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 #include "platform/classes/ValueTypes.h"
 #include "platform/ole/Variant.h"
 
+class TFiler;
+class TReader;
 class TStream;
+class TWriter;
 
 // ---- comparison and tests ---------------------------------------------------
 // Nulls first, arrays after scalars. compare(A, B) is always -compare(B, A)
@@ -82,6 +87,23 @@ void StreamWriteVariant(TStream* AStream, const Variant& V);
 // page cannot read, nesting deeper than any writer makes) raises the stream
 // read error before anything is allocated for it.
 Variant StreamReadVariant(TStream* AStream);
+
+// A variant property's value in a component stream: one value in the
+// variant encoding, whose tags are the stream's own. A component stream
+// leaves out a Null value (its tag ends lists there) and has no arrays:
+// writing either raises the stream write error. Reading refuses a list, a
+// Null and any tag that is not a value of its own with the stream read
+// error; the reader names the property.
+void WriteVariantProperty(TWriter* AWriter, const Variant& AValue);
+Variant ReadVariantProperty(TReader* AReader);
+// Defines the variant property AName of an object on AFiler: written when
+// AHasData, read through ASet. With AAlive (a token the object holds for
+// its life) a refused stream puts the value back while the object lives;
+// without it nothing is put back (an item of a collection the stream reads,
+// which is new).
+void DefineVariantProperty(TFiler* AFiler, const String& AName, std::function<Variant()> AGet,
+                           std::function<void(const Variant&)> ASet, bool AHasData,
+                           std::weak_ptr<void> AAlive = {});
 
 // ---- filers -----------------------------------------------------------------
 class TcxFiler : public TObject {

@@ -9,6 +9,7 @@
 
 #include "platform/classes/Collections.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/ole/Variant.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace testsupport {
@@ -208,6 +209,31 @@ inline std::vector<String> DifferingValues(const std::vector<std::pair<String, S
                             (i < B.size() ? B[i].second : String("-")));
     }
     return differing;
+}
+
+}  // namespace testsupport
+
+namespace testsupport {
+
+// A variant with its kind: 1 and "1" differ, so do Null and Unassigned. A
+// stream keeps an integer in its smallest form, as the class library does,
+// and reads it back as an integer of that width: the widths are one kind.
+inline String VariantText(const Variant& Value)
+{
+    if (VarIsNull(Value)) return "Null";
+    if (VarIsEmpty(Value)) return "Unassigned";
+    switch (VarType(Value)) {
+    case varShortInt: case varSmallint: case varInteger: case varByte: return "integer:" + VarToStr(Value);
+    default: return IntToStr(VarType(Value)) + ":" + VarToStr(Value);
+    }
+}
+
+// Values() as one text, path=value; a pair.
+inline String Joined(const std::vector<std::pair<String, String>>& List)
+{
+    String text;
+    for (const auto& [path, value] : List) text += path + "=" + value + ";";
+    return text;
 }
 
 }  // namespace testsupport

@@ -11,6 +11,7 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "ui/editors/value/cxEditRegisteredRepositoryItems.h"
+#include "ui/editors/value/cxListEditorsPublished.h"
 #include "ui/foundation/cxCanvas.h"
 #include "ui/foundation/cxEditStyle.h"
 #include "ui/foundation/cxLookAndFeelPainters.h"
@@ -191,6 +192,7 @@ TcxLookupComboBoxProperties::TcxLookupComboBoxProperties(TPersistent* AOwner)
     FGrid->SetPopupMode(true);
     FGrid->GetOptions()->OnChanged = [this](TObject*) { Changed(); };
     RegisterDataChangedListener();
+    PublishLookupComboBoxProperties();
 }
 
 TcxLookupComboBoxProperties::~TcxLookupComboBoxProperties()

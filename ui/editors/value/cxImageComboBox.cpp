@@ -8,7 +8,9 @@
 #include "platform/win/Paint.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/Text.h"
+#include "platform/classes/Filer.h"
 #include "ui/data/cxVariants.h"
+#include "ui/editors/value/cxListEditorsPublished.h"
 #include "ui/foundation/cxCanvas.h"
 #include "ui/foundation/cxEditPaintUtils.h"
 #include "ui/foundation/cxGeometry.h"
@@ -34,6 +36,14 @@ void TcxImageComboBoxItem::Assign(TPersistent* Source)
     FTag = item->FTag;
     FValue = item->FValue;
     Changed(false);
+}
+
+void TcxImageComboBoxItem::DefineProperties(TFiler* Filer)
+{
+    TCollectionItem::DefineProperties(Filer);
+    DefineVariantProperty(
+        Filer, "Value", [this] { return FValue; }, [this](const Variant& Value) { SetValue(Value); },
+        !VarIsNull(FValue));
 }
 
 void TcxImageComboBoxItem::SetDescription(const String& Value)
@@ -81,6 +91,12 @@ TcxCustomImageComboBoxProperties::TcxCustomImageComboBoxProperties(TPersistent* 
     FLargeImagesLink->OnChange = [this](TObject*) { Changed(); };
     FNotificator->OnFreeNotification = [this](TComponent* Sender) { ImageListFreed(Sender); };
     SetDropDownListStyle(lsFixedList);
+}
+
+TcxImageComboBoxProperties::TcxImageComboBoxProperties(TPersistent* AOwner)
+    : TcxCustomImageComboBoxProperties(AOwner)
+{
+    PublishImageComboBoxProperties();
 }
 
 TcxCustomImageComboBoxProperties::~TcxCustomImageComboBoxProperties()

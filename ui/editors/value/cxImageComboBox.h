@@ -19,6 +19,8 @@ public:
     // every item, itself included.
     explicit TcxImageComboBoxItem(TCollection* Collection);
     void Assign(TPersistent* Source) override;
+    // Value, a variant, is a stream property of its own.
+    void DefineProperties(TFiler* Filer) override;
 
     const String& GetDescription() const { return FDescription; }
     void SetDescription(const String& Value);
@@ -126,7 +128,7 @@ private:
 class TcxImageComboBoxProperties : public TcxCustomImageComboBoxProperties {
     LORVANE_CLASS(TcxImageComboBoxProperties, TcxCustomImageComboBoxProperties)
 public:
-    explicit TcxImageComboBoxProperties(TPersistent* AOwner) : TcxCustomImageComboBoxProperties(AOwner) {}
+    explicit TcxImageComboBoxProperties(TPersistent* AOwner);
 };
 
 // The popup's list: an image and a description per row.

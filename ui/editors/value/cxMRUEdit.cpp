@@ -3,6 +3,7 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Input.h"
 #include "ui/data/cxVariants.h"
+#include "ui/editors/value/cxListEditorsPublished.h"
 
 // ---- settings ---------------------------------------------------------------------------------
 
@@ -16,6 +17,11 @@ TcxCustomMRUEditProperties::TcxCustomMRUEditProperties(TPersistent* AOwner) : Tc
     ellipsis->SetDefault(true);
     SetDropDownListStyle(lsEditList);
     SetRecentItemsMode(true);
+}
+
+TcxMRUEditProperties::TcxMRUEditProperties(TPersistent* AOwner) : TcxCustomMRUEditProperties(AOwner)
+{
+    PublishMRUEditProperties();
 }
 
 void TcxCustomMRUEditProperties::Assign(TPersistent* Source)

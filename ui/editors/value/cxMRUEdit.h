@@ -40,7 +40,7 @@ private:
 class TcxMRUEditProperties : public TcxCustomMRUEditProperties {
     LORVANE_CLASS(TcxMRUEditProperties, TcxCustomMRUEditProperties)
 public:
-    explicit TcxMRUEditProperties(TPersistent* AOwner) : TcxCustomMRUEditProperties(AOwner) {}
+    explicit TcxMRUEditProperties(TPersistent* AOwner);
 };
 
 class TcxCustomMRUEdit : public TcxCustomComboBox {

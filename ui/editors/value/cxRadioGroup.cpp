@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/classes/Filer.h"
 #include "platform/controls/Forms.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Gdi.h"
@@ -10,6 +11,7 @@
 #include "platform/win/Paint.h"
 #include "platform/win/Text.h"
 #include "ui/data/cxVariants.h"
+#include "ui/editors/value/cxListEditorsPublished.h"
 #include "ui/foundation/cxControlUtils.h"
 #include "ui/foundation/cxEditPaintUtils.h"
 #include "ui/foundation/dxThemeManager.h"
@@ -20,6 +22,14 @@ void TcxRadioGroupItem::Assign(TPersistent* Source)
 {
     if (auto* item = dynamic_cast<TcxRadioGroupItem*>(Source)) FValue = item->FValue;
     TcxButtonGroupItem::Assign(Source);
+}
+
+void TcxRadioGroupItem::DefineProperties(TFiler* Filer)
+{
+    TcxButtonGroupItem::DefineProperties(Filer);
+    DefineVariantProperty(
+        Filer, "Value", [this] { return FValue; }, [this](const Variant& Value) { SetValue(Value); },
+        !VarIsNull(FValue));
 }
 
 void TcxRadioGroupItem::SetValue(const Variant& Value)
@@ -369,6 +379,19 @@ void TcxCustomRadioGroupButton::Dispatch(TMessage& Message)
 TcxCustomRadioGroupProperties::TcxCustomRadioGroupProperties(TPersistent* AOwner)
     : TcxCustomButtonGroupProperties(AOwner, new TcxRadioGroupItems(this))
 {
+}
+
+TcxRadioGroupProperties::TcxRadioGroupProperties(TPersistent* AOwner) : TcxCustomRadioGroupProperties(AOwner)
+{
+    PublishRadioGroupProperties();
+}
+
+void TcxCustomRadioGroupProperties::DefineProperties(TFiler* Filer)
+{
+    TcxCustomButtonGroupProperties::DefineProperties(Filer);
+    DefineVariantProperty(
+        Filer, "DefaultValue", [this] { return FDefaultValue; },
+        [this](const Variant& Value) { SetDefaultValue(Value); }, !VarIsNull(FDefaultValue), FAlive);
 }
 
 void TcxCustomRadioGroupProperties::Assign(TPersistent* Source)

@@ -2,6 +2,8 @@
 // The radio group's items and the rules that tie its edit value to the index
 // of the checked item.
 
+#include <memory>
+
 #include "platform/controls/StdCtrls.h"
 #include "platform/ole/Variant.h"
 #include "ui/editors/value/cxGroupBox.h"
@@ -17,6 +19,8 @@ class TcxRadioGroupItem : public TcxButtonGroupItem {
 public:
     explicit TcxRadioGroupItem(TCollection* Collection);
     void Assign(TPersistent* Source) override;
+    // Value, a variant, is a stream property of its own.
+    void DefineProperties(TFiler* Filer) override;
 
     const Variant& GetValue() const { return FValue; }
     // A value of another type or content is a change of the item.
@@ -132,6 +136,8 @@ class TcxCustomRadioGroupProperties : public TcxCustomButtonGroupProperties {
 public:
     explicit TcxCustomRadioGroupProperties(TPersistent* AOwner);
     void Assign(TPersistent* Source) override;
+    // DefaultValue, a variant, is a stream property of its own.
+    void DefineProperties(TFiler* Filer) override;
 
     TcxRadioGroupItems* GetItems() const
     {
@@ -157,12 +163,15 @@ public:
 private:
     String FDefaultCaption;
     Variant FDefaultValue = Null();
+    // Lives as long as the settings: a refused stream puts DefaultValue
+    // back only on settings still there.
+    std::shared_ptr<int> FAlive = std::make_shared<int>(0);
 };
 
 class TcxRadioGroupProperties : public TcxCustomRadioGroupProperties {
     LORVANE_CLASS(TcxRadioGroupProperties, TcxCustomRadioGroupProperties)
 public:
-    explicit TcxRadioGroupProperties(TPersistent* AOwner) : TcxCustomRadioGroupProperties(AOwner) {}
+    explicit TcxRadioGroupProperties(TPersistent* AOwner);
 };
 
 // The radio group as one picture: each button's radio glyph (checked for
