@@ -735,10 +735,19 @@ void TReader::ReadProperty(TPersistent* Instance)
         if (!object) Damage(path[i] + " 没有对象");
     }
     const TPropInfo* info = GetPropInfo(object, path.back());
-    if (info)
-        ReadPropValue(object, *info);
-    else
+    if (!info) {
         ReadDefined(object, path.back());
+        return;
+    }
+    try {
+        ReadPropValue(object, *info);
+    } catch (const EReadError&) {
+        throw;
+    } catch (const Exception& E) {
+        // A setter refusing what it is handed (a class name no class has)
+        // refuses the stream like any damage, naming the property.
+        Damage(E.Message);
+    }
 }
 
 void TReader::Remember(TPersistent* Instance, const TPropInfo& Info)
@@ -934,6 +943,10 @@ void TReader::SetReferences()
             fixup.Info->SetObject(*fixup.Instance, target);
         } catch (const EPropertyError&) {
             Damage("组件 " + fixup.Name + " 的类不符");
+        } catch (const EReadError&) {
+            throw;
+        } catch (const Exception& E) {
+            Damage(E.Message);
         }
     }
     FComponent = nullptr;

@@ -205,9 +205,17 @@ public:
     void SetOnGetEditProperties(TcxVerticalGridGetEditPropertiesEvent Value);
     void SetOnGetEditingProperties(TcxVerticalGridGetEditPropertiesEvent Value);
 
+protected:
+    // Value as a stream property of the class that publishes it; PutBack:
+    // a refused stream puts the value back (not for an item of a list the
+    // stream reads, which is new).
+    void DefineValue(TFiler* Filer, bool PutBack);
+
 private:
     void CreateContainer();
     std::unique_ptr<TcxCellEdit> FEditContainer;
+    // Lives as long as the properties, for what a refused stream puts back.
+    std::shared_ptr<int> FAlive = std::make_shared<int>(0);
 };
 
 class TcxEditorRowProperties : public TcxCustomEditorRowProperties {
@@ -215,6 +223,7 @@ class TcxEditorRowProperties : public TcxCustomEditorRowProperties {
 public:
     explicit TcxEditorRowProperties(TcxCustomRow* ARow) : TcxCustomEditorRowProperties(ARow) {}
     void Assign(TPersistent* Source) override;
+    void DefineProperties(TFiler* Filer) override { DefineValue(Filer, true); }
 };
 
 class TcxCollectionItemEditorRowProperties : public TcxCustomEditorRowProperties {
@@ -236,6 +245,7 @@ class TcxEditorRowItemProperties : public TcxCollectionItemEditorRowProperties {
     LORVANE_CLASS(TcxEditorRowItemProperties, TcxCollectionItemEditorRowProperties)
 public:
     explicit TcxEditorRowItemProperties(TCollection* Collection) : TcxCollectionItemEditorRowProperties(Collection) {}
+    void DefineProperties(TFiler* Filer) override { DefineValue(Filer, false); }
 };
 
 class TcxEditorPropertiesCollection : public TCollection {

@@ -4,7 +4,9 @@
 
 #include <cassert>
 
+#include "platform/classes/Filer.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "ui/data/cxVariants.h"
 #include "ui/foundation/cxGraphics.h"
 #include "ui/vgrid/cxVGrid.h"
 #include "ui/vgrid/cxVGridController.h"
@@ -179,6 +181,16 @@ void TcxCustomEditorRowProperties::SetValue(const Variant& Value)
         DC->SetEditValue(FEditContainer->GetItemIndex(), Value, evsValue);
     else
         DC->SetValue(DC->GetRowInfo(DC->GetFocusedRowIndex()).RecordIndex, FEditContainer->GetItemIndex(), Value);
+}
+
+void TcxCustomEditorRowProperties::DefineValue(TFiler* Filer, bool PutBack)
+{
+    TcxCaptionRowProperties::DefineProperties(Filer);
+    // A value that is none (Null, unassigned) is what a new row holds.
+    const Variant value = GetValue();
+    DefineVariantProperty(
+        Filer, "Value", [this] { return GetValue(); }, [this](const Variant& Value) { SetValue(Value); },
+        !VarIsNull(value) && !VarIsEmpty(value), PutBack ? std::weak_ptr<void>(FAlive) : std::weak_ptr<void>());
 }
 
 void TcxCustomEditorRowProperties::DoGetDisplayText(int ARecord, String& AText)

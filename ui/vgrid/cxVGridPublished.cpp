@@ -1,6 +1,7 @@
 // What a vertical grid and its rows store in a form stream: the option
-// objects with the value each starts with as its default, and the style
-// slots as references to styles by name.
+// objects with the value each starts with as its default, the style slots
+// as references to styles by name, and the editors and values of the
+// editor rows.
 
 #include "platform/classes/TypInfo.h"
 #include "ui/foundation/cxStylesPublish.h"
@@ -123,6 +124,41 @@ void PublishRows()
     PublishStyleSlots<TcxEditorRowStyles>({{"Content", 1}});
 }
 
+// The value type by its name; a name no value type has refuses the stream
+// (the binding's own setter would keep the type it had).
+void SetStreamedValueType(TObject& Object, const String& Name)
+{
+    TcxValueTypeClassRepository* repository = cxValueTypeClassRepository();
+    if (!repository || !repository->GetClassByName(Name)) throw Exception("未知的值类型：\"" + Name + "\"");
+    static_cast<TcxItemDataBinding&>(Object).SetValueType(Name);
+}
+
+// What an editor row's value and a multi-editor row's values keep: the
+// editor by class name with its own settings, or a repository item by name;
+// the value type; the value itself (a stream property of the properties).
+void PublishEditorRows()
+{
+    using B = TcxItemDataBinding;
+    // Never set, the binding holds no type of its own and writes "String".
+    TPropInfo& valueType = PublishStr<B>("ValueType", &B::GetValueType, &B::SetValueType);
+    valueType.HasDefault = false;
+    valueType.Stored = [](TObject& O) { return static_cast<B&>(O).IsValueTypeStored(); };
+    valueType.SetStr = SetStreamedValueType;
+
+    using E = TcxCustomEditorRowProperties;
+    // The class first: the settings below are those of an object of it.
+    PublishStr<E>("EditPropertiesClassName", &E::GetEditPropertiesClassName, &E::SetEditPropertiesClassName);
+    PublishObject<E>("EditProperties", &E::GetEditProperties);
+    PublishReference<E, TcxEditRepositoryItem>("RepositoryItem", &E::GetRepositoryItem, &E::SetRepositoryItem);
+    PublishObject<TcxEditorRowProperties>("DataBinding", &E::GetDataBinding);
+    PublishObject<TcxEditorRowItemProperties>("DataBinding", &E::GetDataBinding);
+
+    using C = TcxCollectionItemEditorRowProperties;
+    PublishOrd<C>("Width", &C::GetWidth, &C::SetWidth, 50);
+    using MP = TcxMultiEditorRowProperties;
+    PublishObject<MP>("Editors", &MP::GetEditors);
+}
+
 void PublishGrid()
 {
     using S = TcxVerticalGridStyles;
@@ -153,6 +189,7 @@ void PublishVerticalGridProperties()
         PublishOptionsView();
         PublishOptionsBehavior();
         PublishRows();
+        PublishEditorRows();
         PublishGrid();
         return true;
     }();

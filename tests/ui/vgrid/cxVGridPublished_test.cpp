@@ -9,7 +9,7 @@
 #include "platform/classes/Filer.h"
 #include "tests/ui/foundation/FormStreamCuts.h"
 #include "tests/ui/foundation/PublishedValues.h"
-#include "tests/ui/vgrid/VGridTestSupport.h"
+#include "tests/ui/vgrid/VGridStreamSupport.h"
 #include "ui/foundation/cxStyles.h"
 #include "ui/vgrid/cxVGridStyleSheet.h"
 
@@ -21,41 +21,8 @@ using testsupport::SetAllAway;
 using testsupport::StoredPaths;
 using testsupport::Values;
 
-class VGridPublishedTest : public vgridtest::VGridTest {
+class VGridPublishedTest : public vgridtest::VGridStreamTest {
 protected:
-    void SetUp() override
-    {
-        VGridTest::SetUp();
-        Grid->SetName("vgMain");
-    }
-    void TearDown() override
-    {
-        Other.reset();
-        VGridTest::TearDown();
-    }
-    String Written()
-    {
-        TStringStream stream;
-        stream.WriteComponent(Form);
-        return stream.GetDataString();
-    }
-    // A form built as the first one is, with its grid: a form stream is read
-    // into the controls its form made.
-    static void MakeGrid(TForm* AForm)
-    {
-        auto* grid = new TcxVerticalGrid(AForm);
-        grid->SetName("vgMain");
-        grid->SetParent(AForm);
-    }
-    // The grid of a new form that the bytes are read into.
-    TcxVerticalGrid* ReadBack(const String& ABytes)
-    {
-        Other.reset(new TForm(nullptr));
-        MakeGrid(Other.get());
-        TStringStream stream(ABytes);
-        stream.ReadComponent(Other.get());
-        return dynamic_cast<TcxVerticalGrid*>(Other->FindComponent("vgMain"));
-    }
     void ExpectRefused(const String& ABytes, const String& AFrom, const String& ATo, const String& ANamed,
                        const char* AWhat)
     {
@@ -72,7 +39,6 @@ protected:
                 if (path.rfind(prefix, 0) == 0) paths.push_back(path);
         return paths;
     }
-    std::unique_ptr<TForm> Other;
 };
 
 void ExpectValues(TObject* AInstance, const std::vector<std::pair<String, String>>& AExpected)
@@ -148,8 +114,12 @@ TEST_F(VGridPublishedTest, AFreshGridAndFreshRowsStoreNoneOfTheirOptions)
     TcxCategoryRow* category = AddCategory("");
     TcxEditorRow* editor = AddEditor("");
     EXPECT_EQ(StoredUnder(Grid, kOptionPaths), std::vector<String>());
-    for (TcxCustomRow* row : std::vector<TcxCustomRow*>{category, editor, Grid->Add<TcxMultiEditorRow>()})
-        EXPECT_EQ(StoredUnder(row, {"Options.", "Properties.", "Styles."}), std::vector<String>()) << row->ClassName();
+    // An editor row's binding that was never given a type of its own
+    // writes "String", and nothing else of the row is stored.
+    const std::vector<std::pair<TcxCustomRow*, std::vector<String>>> rows = {
+        {category, {}}, {editor, {"Properties.DataBinding.ValueType"}}, {Grid->Add<TcxMultiEditorRow>(), {}}};
+    for (const auto& [row, stored] : rows)
+        EXPECT_EQ(StoredUnder(row, {"Options.", "Properties.", "Styles."}), stored) << row->ClassName();
 }
 
 TEST_F(VGridPublishedTest, EveryValueSetAwayIsReadBack)
