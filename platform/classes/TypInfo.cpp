@@ -32,7 +32,7 @@ const TProp* Find(const TObject* Instance, const String& Name)
     std::lock_guard<std::mutex> guard(Lock());
     const std::deque<TProp>& props = Props();
     for (auto it = props.rbegin(); it != props.rend(); ++it)
-        if (SameText(it->Name, Name) && it->IsInstance(*Instance)) return &*it;
+        if (SameText(it->Name, Name) && it->IsInstance(*Instance)) return it->Hidden ? nullptr : &*it;
     return nullptr;
 }
 
@@ -201,6 +201,7 @@ std::vector<const TPropInfo*> Collect(TFits Fits)
         else
             list.push_back(&p);
     }
+    std::erase_if(list, [](const TPropInfo* P) { return P->Hidden; });
     return list;
 }
 

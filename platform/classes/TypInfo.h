@@ -18,6 +18,7 @@
 // the order they were published (ancestors publish first); a descendant that
 // publishes a name again replaces the ancestor's description in its place.
 
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -63,6 +64,10 @@ struct TPropInfo {
     // The class that publishes it, when that class has a class reference of
     // its own.
     TClass Owner = nullptr;
+    // A class that leaves unpublished a property its ancestor publishes
+    // (UnpublishProp): the name is no property of it or of its descendants
+    // until one of them publishes it again.
+    bool Hidden = false;
     TClassTest IsInstance;
     // An object property that names another component rather than holding
     // an object of its own: stored as that component's name, and set when
@@ -376,6 +381,34 @@ TPropInfo& PublishObject(const String& Name, G Get)
 {
     TPropInfo info = TypInfoDetail::Start<T>(Name, TPropKind::Object);
     info.GetObject = [Get](TObject& O) -> TObject* { return (static_cast<T&>(O).*Get)(); };
+    return PublishProp(std::move(info));
+}
+
+// Leaves the property Name that an ancestor publishes unpublished for T and
+// its descendants: no stream holds it, and a stream that does is refused as
+// naming a property the class does not have.
+template <typename T>
+void UnpublishProp(const String& Name)
+{
+    TPropInfo info = TypInfoDetail::Start<T>(Name, TPropKind::Str);
+    info.Hidden = true;
+    PublishProp(std::move(info));
+}
+
+// Publishes again, for T and its descendants, the property Name as the
+// ancestor class Ancestor describes it, and answers the copy so that T can
+// give it a default or a stored test of its own (a panel whose colour starts
+// as clBtnFace leaves that colour out).
+template <typename T>
+TPropInfo& RedeclareProp(TClass Ancestor, const String& Name)
+{
+    const TPropInfo* ancestor = GetPropInfo(Ancestor, Name);
+    assert(ancestor && "a property is redeclared as an ancestor publishes it");
+    TPropInfo info = *ancestor;
+    const TPropInfo own = TypInfoDetail::Start<T>(Name, info.Kind);
+    info.Owner = own.Owner;
+    info.IsInstance = own.IsInstance;
+    info.Hidden = false;
     return PublishProp(std::move(info));
 }
 

@@ -124,6 +124,19 @@ void TControl::Loaded()
     RequestAlign();
 }
 
+void TControl::ReadState(TReader* Reader)
+{
+    const bool reading = ControlState.Contains(csReadingState);
+    ControlState += csReadingState;
+    try {
+        TComponent::ReadState(Reader);
+    } catch (...) {
+        if (!reading) ControlState -= csReadingState;
+        throw;
+    }
+    if (!reading) ControlState -= csReadingState;
+}
+
 void TControl::SetParent(TWinControl* AParent)
 {
     if (FParent == AParent) return;
@@ -243,13 +256,20 @@ void TControl::SetAlign(TAlign Value)
     if (FAlign == Value) return;
     TAlign old = FAlign;
     FAlign = Value;
-    FAnchors = (Value == alNone || Value == alCustom)   ? TAnchors{akLeft, akTop}
-               : Value == alTop                          ? TAnchors{akLeft, akTop, akRight}
-               : Value == alBottom                       ? TAnchors{akLeft, akRight, akBottom}
-               : Value == alLeft                         ? TAnchors{akLeft, akTop, akBottom}
-               : Value == alRight                        ? TAnchors{akRight, akTop, akBottom}
-                                                         : TAnchors{akLeft, akTop, akRight, akBottom};
+    FAnchors = controlsimpl::AnchorsOfAlign(Value);
     if (old == alNone || Value != alNone) RequestAlign();
+}
+
+TAnchors controlsimpl::AnchorsOfAlign(TAlign Align)
+{
+    switch (Align) {
+    case alTop: return {akLeft, akTop, akRight};
+    case alBottom: return {akLeft, akRight, akBottom};
+    case alLeft: return {akLeft, akTop, akBottom};
+    case alRight: return {akRight, akTop, akBottom};
+    case alClient: return {akLeft, akTop, akRight, akBottom};
+    default: return {akLeft, akTop};
+    }
 }
 
 void TControl::SetAnchors(TAnchors Value)
@@ -858,6 +878,7 @@ void PublishControlProperties()
         PublishEnum<C>("BiDiMode", &C::GetBiDiMode, &C::SetBiDiMode, bdLeftToRight, kBiDiModeNames).Stored =
             [](TObject& O) { return !static_cast<TControl&>(O).GetParentBiDiMode(); };
         PublishBool<C>("ParentBiDiMode", &C::GetParentBiDiMode, &C::SetParentBiDiMode, true);
+        controlsimpl::PublishAppearanceProperties();
         using W = TWinControl;
         PublishSet<W>("BevelEdges", &W::GetBevelEdges, &W::SetBevelEdges, TBevelEdges{beLeft, beTop, beRight, beBottom},
                       kBevelEdgeNames);

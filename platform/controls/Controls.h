@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/classes/Classes.h"
@@ -327,6 +328,9 @@ protected:
     // Multiplies the bounds, and the font unless it is the parent's, by M / D.
     virtual void ChangeScale(int M, int D);
     virtual void Loaded() override;
+    // Reads the control with csReadingState in ControlState, so that what
+    // depends on its siblings (the tab order) waits until they are read too.
+    void ReadState(TReader* Reader) override;
     bool OverridesNotification() const override { return true; }
     void Notification(TComponent* AComponent, TOperation Operation) override;
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -592,6 +596,12 @@ public:
 protected:
     friend class TControl;
     void ChangeScale(int M, int D) override;
+    // After the children are read, each takes the tab order the stream gave
+    // it (FixupTabList).
+    void ReadState(TReader* Reader) override;
+    void FixupTabList();
+    // Moves the control to Value in its parent's tab list, clamped to the list.
+    void UpdateTabOrder(int Value);
     virtual void CreateParams(TCreateParams& Params);
     virtual void CreateWnd();
     virtual void CreateWindowHandle(const TCreateParams& Params);
@@ -703,6 +713,9 @@ private:
     WNDPROC FDefWndProc;
     std::vector<TControl*> FControls;        // every child, in z-order from the bottom
     std::vector<TWinControl*> FTabList;      // windowed children in tab order
+    // The tab order a stream gave while the control and its siblings are
+    // read (none: the stream gave none).
+    std::optional<int> FReadTabOrder;
     std::unique_ptr<TBrush> FBrush;
     bool FTabStop = false;
     bool FShowing = false;

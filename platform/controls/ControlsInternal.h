@@ -60,6 +60,13 @@ std::vector<TMenuItem*> MenuBarItemsOf(TCustomForm* Form, TMainMenu* Menu);
 // the first form or control is made.
 void PublishFormProperties();
 void PublishDockProperties();
+// Font, colour, hints, anchors, constraints, pop-up menu and tab order, with
+// the rules that leave out what a control takes from its parent.
+void PublishAppearanceProperties();
+
+// The anchors an alignment gives a control: a control whose anchors are
+// these stores none of its own.
+TAnchors AnchorsOfAlign(TAlign Align);
 
 // Shows the list of a frame's documents, Active selected, and answers the
 // one chosen (nullptr when the list is cancelled).

@@ -858,14 +858,69 @@ int TWinControl::GetTabOrder() const
 
 void TWinControl::SetTabOrder(int Value)
 {
+    // While the control and its siblings are read, an order may name a
+    // place that a sibling read later makes: it waits for them.
+    if (ControlState.Contains(csReadingState)) {
+        FReadTabOrder = Value;
+        return;
+    }
+    UpdateTabOrder(Value);
+}
+
+void TWinControl::UpdateTabOrder(int Value)
+{
     if (!FParent) return;
     auto& list = FParent->FTabList;
     auto it = std::find(list.begin(), list.end(), this);
     if (it == list.end()) return;
     list.erase(it);
-    int n = static_cast<int>(list.size());
-    if (Value < 0 || Value > n) Value = n;
-    list.insert(list.begin() + Value, this);
+    const int n = static_cast<int>(list.size());
+    list.insert(list.begin() + std::clamp(Value, 0, n), this);
+}
+
+void TWinControl::ReadState(TReader* Reader)
+{
+    try {
+        TControl::ReadState(Reader);
+    } catch (...) {
+        // A refused read leaves no order waiting to be taken later.
+        FReadTabOrder.reset();
+        for (TWinControl* c : FTabList) c->FReadTabOrder.reset();
+        throw;
+    }
+    FixupTabList();
+    // A control read by itself into a parent that is not read with it
+    // takes its place at once.
+    if (FReadTabOrder && !(FParent && FParent->ControlState.Contains(csReadingState))) {
+        UpdateTabOrder(*FReadTabOrder);
+        FReadTabOrder.reset();
+    }
+}
+
+void TWinControl::FixupTabList()
+{
+    // The orders the stream gave, lowest place first, so that each one
+    // placed stays where it is put. An order two children claim goes to the
+    // one read later; once the others are placed, a child whose order is
+    // below the list goes to its start, and one past it or pushed from its
+    // place to its end.
+    const int count = static_cast<int>(FTabList.size());
+    std::vector<TWinControl*> at(static_cast<size_t>(count), nullptr);
+    std::vector<TWinControl*> outside;
+    for (TWinControl* c : FTabList) {
+        if (!c->FReadTabOrder) continue;
+        const int order = *c->FReadTabOrder;
+        if (order >= 0 && order < count) {
+            if (TWinControl* earlier = at[static_cast<size_t>(order)]) outside.push_back(earlier);
+            at[static_cast<size_t>(order)] = c;
+        } else {
+            outside.push_back(c);
+        }
+    }
+    for (int i = 0; i < count; ++i)
+        if (TWinControl* c = at[static_cast<size_t>(i)]) c->UpdateTabOrder(i);
+    for (TWinControl* c : outside) c->UpdateTabOrder(*c->FReadTabOrder < 0 ? 0 : count);
+    for (TWinControl* c : FTabList) c->FReadTabOrder.reset();
 }
 
 void TWinControl::SetTabStop(bool Value)

@@ -6,6 +6,7 @@
 #include "platform/controls/Controls.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/win/GdiFrames.h"
+#include "platform/win/MessageQueue.h"
 #include "platform/win/Paint.h"
 #include "platform/win/Region.h"
 #include "platform/win/SysColors.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/classes/TypInfo.h"
+#include "platform/controls/ControlProperties.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/Menus.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -118,6 +119,9 @@ TcxContainer::TcxContainer(TComponent* AOwner, TcxContainerStylesClass AStylesCl
     static const bool published = [] {
         static const TEnumNames names = {"dkDrag", "dkDock"};
         PublishEnum<TcxContainer>("DragKind", &TcxContainer::GetDragKind, &TcxContainer::SetDragKind, dkDrag, names);
+        // Its colour, font and hint are its style's, stored with the style.
+        UnpublishControlProps<TcxContainer>({"Color", "Font", "Hint"});
+        PublishControlDefault<TcxContainer>("ParentColor", false);
         return true;
     }();
     (void)published;

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "platform/classes/TypInfo.h"
+#include "platform/controls/ControlProperties.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/Messages.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -366,6 +367,8 @@ TcxCustomGrid::TcxCustomGrid(TComponent* AOwner) : TcxControl(AOwner)
         static const TEnumNames borderNames = {"cxcbsNone", "cxcbsDefault"};
         PublishEnum<G>("BorderStyle", &G::GetBorderStyle, &G::SetBorderStyle, cxcbsDefault, borderNames);
         PublishObject<G>("LookAndFeel", &G::GetLookAndFeel);
+        // A grid paints from its styles: no colour or hints of its own.
+        UnpublishControlProps<G>({"Color", "Hint", "ParentColor", "ParentShowHint", "ShowHint"});
         return true;
     }();
     (void)published;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/classes/TypInfo.h"
+#include "platform/controls/ControlProperties.h"
 #include "ui/navbar/dxNavBar.h"
 #include "ui/navbar/dxNavBarStyles.h"
 
@@ -166,6 +167,8 @@ void PublishBar()
     PublishOrd<N>("SpaceBetweenGroups", &N::GetSpaceBetweenGroups, &N::SetSpaceBetweenGroups, 0);
     PublishStyleReferences();
     Always(PublishOrd<N>("View", &N::GetView, &N::SetView));
+    // The bar's colour is its own; hints come from its groups and links.
+    UnpublishControlProps<N>({"Hint", "ParentColor", "ParentFont", "ParentShowHint", "ShowHint", "TabOrder"});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/classes/Filer.h"
+#include "platform/controls/ControlProperties.h"
 #include "platform/controls/Forms.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
@@ -77,7 +78,11 @@ void PublishPageProperties()
         PublishEnum<L>("Kind", &L::GetKind, &L::SetKind, skSlant, slantNames);
         PublishSet<L>("Positions", &L::GetPositions, &L::SetPositions, TcxTabSlantPositions{spLeft},
                       slantPositionNames);
+        // The page control paints the pages' colour, not one of its own.
+        UnpublishControlProps<C>({"Color", "Hint", "ParentColor"});
         using S = TcxTabSheet;
+        // A page lies where its page control puts it, in no tab order.
+        UnpublishControlProps<S>({"Anchors", "Hint", "TabOrder"});
         PublishBool<S>("Highlighted", &S::GetHighlighted, &S::SetHighlighted, false);
         PublishOrd<S>("ImageIndex", &S::GetImageIndex, &S::SetImageIndex, -1);
         PublishBool<S>("TabVisible", &S::GetTabVisible, &S::SetTabVisible, true);

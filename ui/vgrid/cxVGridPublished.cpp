@@ -4,6 +4,7 @@
 // editor rows.
 
 #include "platform/classes/TypInfo.h"
+#include "platform/controls/ControlProperties.h"
 #include "ui/foundation/cxStylesPublish.h"
 #include "ui/vgrid/cxVGrid.h"
 
@@ -179,6 +180,7 @@ void PublishGrid()
     PublishObject<G>("OptionsBehavior", &G::GetOptionsBehavior);
     PublishObject<G>("OptionsData", &G::GetOptionsData);
     PublishObject<G>("Styles", &G::GetVgStyles);
+    UnpublishControlProps<G>({"Color", "Hint", "ParentColor", "ParentShowHint", "ShowHint"});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/controls/ControlProperties.h"
 #include "platform/controls/Menus.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Gdi.h"
@@ -343,6 +344,12 @@ TcxContainerStateFlags TcxGroupBoxViewData::GetContainerState(const TRect&, cons
 TcxCustomGroupBox::TcxCustomGroupBox(TComponent* AOwner, const TcxEditClasses& Classes)
     : TcxCustomEdit(AOwner, Classes), FCaptionFont(std::make_unique<TFont>())
 {
+    // A group box shows its parent's colour unless told otherwise.
+    static const bool published = [] {
+        PublishControlDefault<TcxCustomGroupBox>("ParentColor", true);
+        return true;
+    }();
+    (void)published;
     ControlStyle += csAcceptsControls;
     ControlStyle += csCaptureMouse;
     ControlStyle += csClickEvents;

@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "platform/classes/Streams.h"
+#include "platform/controls/ControlProperties.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "ui/data/cxVariants.h"
@@ -88,6 +89,11 @@ void GetBoolOperatorCaption(TcxFilterJoinKind AKind, String& AText)
 
 TcxCustomFilterControl::TcxCustomFilterControl(TComponent* AOwner) : TcxControl(AOwner)
 {
+    static const bool published = [] {
+        PublishOwnColor<TcxCustomFilterControl>(clBtnFace);
+        return true;
+    }();
+    (void)published;
     SetWantTabs(false);
     // The criteria come later, on first use: a descendant's criteria class
     // is not known while this constructor runs. Their root starts as AND.
