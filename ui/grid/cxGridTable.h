@@ -366,6 +366,12 @@ TcxGridTableViewStyleSheet* NewGridTableViewStyleSheetQuarnel(TcxStyleRepository
 // Describes, once, what a table view and its columns store in a form stream
 // (cxGridTablePublished.cpp).
 void PublishGridTableViewProperties();
+// What every view and the table view's navigator buttons store
+// (cxGridViewPublished.cpp); the table view's description starts with it.
+void PublishGridViewProperties();
+// The table view's navigator buttons' own defaults (cxGridTableView.cpp),
+// after the buttons' description.
+void PublishGridNavigatorButtons();
 
 // ---- columns ---------------------------------------------------------------------------
 

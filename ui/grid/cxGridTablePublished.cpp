@@ -202,6 +202,7 @@ void PublishStyles()
 void PublishGridTableViewProperties()
 {
     static const bool published = [] {
+        PublishGridViewProperties();
         PublishOptionsBehavior();
         PublishOptionsCustomize();
         PublishOptionsData();

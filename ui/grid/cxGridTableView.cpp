@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/classes/TypInfo.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "ui/editors/text/cxNavigator.h"
@@ -12,6 +13,7 @@
 #include "ui/grid/cxGridLevel.h"
 #include "ui/grid/cxGridEditing.h"
 #include "ui/grid/cxGridRecords.h"
+#include "platform/classes/TypInfo.h"
 #include "ui/grid/cxGridTableController.h"
 #include "ui/grid/cxGridRecordViewInfo.h"
 #include "ui/grid/cxGridTableItems.h"
@@ -26,6 +28,17 @@ public:
     using TcxNavigatorControlButtons::TcxNavigatorControlButtons;
     void InitConfirmDelete(bool Value) { FConfirmDelete = Value; }
 };
+
+}  // namespace
+
+void PublishGridNavigatorButtons()
+{
+    // A view's buttons start without a confirmation of their own, and that
+    // is what a view's stream leaves out.
+    RedeclareProp<TcxGridNavigatorButtons>(ClassOf<TcxNavigatorControlButtons>(), "ConfirmDelete").OrdDefault = false;
+}
+
+namespace {
 
 TcxCustomGridTableViewInfo* TableViewInfoOf(const TcxCustomGridTableView* AView)
 {

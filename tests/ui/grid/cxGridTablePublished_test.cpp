@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <vector>
 
+#include "platform/controls/Menus.h"
 #include "tests/ui/foundation/FormStreamCuts.h"
 #include "tests/ui/foundation/PublishedValues.h"
 #include "tests/ui/grid/GridStreamingTestSupport.h"
+#include "ui/editors/text/cxNavigator.h"
 #include "ui/editors/value/cxSpinEdit.h"
 #include "ui/foundation/cxStyles.h"
 
@@ -137,8 +140,9 @@ TEST_F(GridTablePublishedTest, EveryValueSetAwayIsReadBack)
     EXPECT_EQ(Values(Find<TcxGridColumn>("ColB")), second);
 }
 
-// Values set away and then back to what they started with store nothing,
-// and the new form holds what the first one held.
+// Values set away and then back to what they started with store nothing
+// but the navigator buttons shown by choice, and the new form holds what the
+// first one held.
 TEST_F(GridTablePublishedTest, ValuesSetAwayAndBackAreReadBackAsTheyStand)
 {
     TcxGridColumn* a = BareColumn("ColA");
@@ -149,7 +153,11 @@ TEST_F(GridTablePublishedTest, ValuesSetAwayAndBackAreReadBackAsTheyStand)
     SetValues(a, column);
     ASSERT_EQ(Values(View), view);
     ASSERT_EQ(Values(a), column);
-    EXPECT_EQ(StoredPaths(View), std::vector<String>());
+    std::vector<String> shown;
+    for (const char* button : {"First", "PriorPage", "Prior", "Next", "NextPage", "Last", "Insert", "Delete", "Edit",
+                               "Post", "Cancel", "Refresh", "SaveBookmark", "GotoBookmark", "Filter"})
+        shown.push_back(String("NavigatorButtons.") + button + ".Visible");
+    EXPECT_EQ(StoredPaths(View), shown);
     ReadBack(Written());
     EXPECT_EQ(Values(ReadView()), view);
     EXPECT_EQ(Values(Find<TcxGridColumn>("ColA")), column);
@@ -405,14 +413,17 @@ TEST_F(GridTableStylesStreamingTest, AStyleReferenceToNothingOrToAnotherKindIsRe
     for (const Case& c : cases) ExpectDamageRefused(bytes, c.from, c.to, c.named, c.what);
 }
 
-// Values of the wrong kind in the options refuse the stream naming the
-// option, and the form keeps nothing; cut at every byte likewise.
+// Values of the wrong kind in the options or the navigator buttons refuse
+// the stream naming the option, and the form keeps nothing; cut at every
+// byte likewise.
 TEST_F(GridTablePublishedTest, DamagedOptionsAreRefusedNamingThem)
 {
     BareColumn("ColA");
     View->GetOptionsView()->SetGridLines(glNone);
     View->GetOptionsView()->SetIndicator(true);
     View->GetOptionsView()->SetNewItemRowInfoText("点击这里添加新数据");
+    View->GetNavigatorButtons()->GetFirst()->SetVisible(false);
+    View->GetNavigatorButtons()->GetPost()->SetImageIndex(2);
     const String bytes = Written();
     auto value = [](const String& APath, const String& AValue) {
         return String(1, char(APath.size())) + APath + AValue;
@@ -429,8 +440,98 @@ TEST_F(GridTablePublishedTest, DamagedOptionsAreRefusedNamingThem)
          value("OptionsView.Indicator", String(1, char(vaString)) + "\x01" + "1"), "OptionsView.Indicator"},
         {"an option the view does not have", "OptionsView.Indicator", "OptionsView.Indicatox",
          "OptionsView.Indicatox"},
+        {"a text where a button's switch belongs", value("NavigatorButtons.First.Visible", String(1, char(vaFalse))),
+         value("NavigatorButtons.First.Visible", String(1, char(vaString)) + "\x01" "0"),
+         "NavigatorButtons.First.Visible"},
+        {"a switch where an image index belongs", value("NavigatorButtons.Post.ImageIndex", String(1, char(vaInt8))),
+         value("NavigatorButtons.Post.ImageIndex", String(1, char(vaTrue))), "NavigatorButtons.Post.ImageIndex"},
+        {"a button the navigator does not have", "NavigatorButtons.First.Visible", "NavigatorButtons.Fir5t.Visible",
+         "NavigatorButtons.Fir5t.Visible"},
     };
     for (const Case& c : cases) ExpectDamageRefused(bytes, c.from, c.to, c.named, c.what);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- what every view stores, and the navigator buttons ---------------------------------
+
+// The drag mode and pop-up menu the view's site holds, the switch that
+// passes its settings to its clones, and every navigator button's own
+// settings come back in a new form; a button shown by choice keeps the
+// choice though it is the one it starts with.
+TEST_F(GridTablePublishedTest, TheViewsSiteSettingsAndNavigatorButtonsAreReadBack)
+{
+    TcxNavigatorControlButtons* buttons = View->GetNavigatorButtons();
+    View->SetDragMode(dmAutomatic);
+    View->SetSynchronization(false);
+    // A view's buttons leave the confirmation to the view's options.
+    ASSERT_FALSE(buttons->GetConfirmDelete());
+    buttons->SetConfirmDelete(true);
+    buttons->GetFirst()->SetVisible(false);
+    buttons->GetCancel()->SetVisible(true);
+    buttons->GetInsert()->SetHint("新增一行");
+    buttons->GetDelete()->SetEnabled(false);
+    buttons->GetPost()->SetImageIndex(0);
+    const String bytes = Written();
+    for (const char* path : {"DragMode", "Synchronization", "NavigatorButtons.ConfirmDelete",
+                             "NavigatorButtons.First.Visible", "NavigatorButtons.Cancel.Visible",
+                             "NavigatorButtons.Insert.Hint", "NavigatorButtons.Delete.Enabled",
+                             "NavigatorButtons.Post.ImageIndex"})
+        EXPECT_TRUE(Holds(bytes, path)) << path;
+    for (const char* path : {"NavigatorButtons.Next.", "NavigatorButtons.First.Enabled", "NavigatorButtons.Images"})
+        EXPECT_FALSE(Holds(bytes, path)) << path;
+
+    ReadBack(bytes);
+    TcxGridTableView* view = ReadView();
+    TcxNavigatorControlButtons* read = view->GetNavigatorButtons();
+    EXPECT_EQ(view->GetDragMode(), dmAutomatic);
+    EXPECT_FALSE(view->GetSynchronization());
+    EXPECT_TRUE(read->GetConfirmDelete());
+    EXPECT_FALSE(read->GetFirst()->GetVisible());
+    EXPECT_TRUE(read->GetCancel()->GetVisible());
+    EXPECT_TRUE(read->GetCancel()->IsVisibleStored());
+    EXPECT_FALSE(read->GetNext()->IsVisibleStored());
+    EXPECT_EQ(read->GetInsert()->GetHint(), "新增一行");
+    EXPECT_FALSE(read->GetDelete()->GetEnabled());
+    EXPECT_EQ(read->GetPost()->GetImageIndex(), 0);
+    EXPECT_EQ(read->GetFirst()->GetImageIndex(), -1);
+}
+
+// The pop-up menu is named and found once the whole form is read, among the
+// components of the form read into; a name it does not hold refuses the
+// stream naming the view's property, and the form keeps nothing.
+TEST_F(GridTablePublishedTest, TheViewsPopupMenuIsKeptByName)
+{
+    std::unique_ptr<TPopupMenu> menu(new TPopupMenu(nullptr));
+    menu->SetName("GridMenu");
+    View->SetPopupMenu(menu.get());
+    ASSERT_EQ(View->GetPopupMenu(), menu.get());
+    const String bytes = Written();
+    EXPECT_TRUE(Holds(bytes, "PopupMenu"));
+
+    auto readInto = [](const String& ABytes, TForm* AForm) {
+        TStringStream stream(ABytes);
+        stream.ReadComponent(AForm);
+    };
+    std::unique_ptr<TForm> other(new TForm(nullptr));
+    auto* own = new TPopupMenu(other.get());
+    own->SetName("GridMenu");
+    readInto(bytes, other.get());
+    auto* view = dynamic_cast<TcxGridTableView*>(other->FindComponent("View1"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetPopupMenu(), own);
+
+    std::unique_ptr<TForm> without(new TForm(nullptr));
+    try {
+        readInto(bytes, without.get());
+        ADD_FAILURE() << "read without the menu";
+    } catch (const EReadError& E) {
+        EXPECT_NE(E.Message.find("TcxGridTableView.PopupMenu"), String::npos) << E.Message;
+    }
+    EXPECT_EQ(without->GetComponentCount(), 0);
+    EXPECT_EQ(without->GetControlCount(), 0);
 }
 
 }  // namespace
