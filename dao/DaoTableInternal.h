@@ -18,8 +18,26 @@ extern const TDispatchName kBOF, kEOF, kMoveNext, kMovePrevious, kMoveFirst, kMo
     kEditMode, kAddNew, kUpdate, kLastModified, kAbsolutePosition, kRecordCount, kDelete;
 }
 
-// The field types whose values are kept as doubles.
+// The field types whose values are kept as doubles, and as whole numbers.
 inline bool DaoIsFloatType(TFieldType T) { return T == ftFloat || T == ftCurrency || T == ftBCD; }
+inline bool DaoIsIntegerType(TFieldType T)
+{
+    return T == ftSmallint || T == ftInteger || T == ftWord || T == ftAutoInc || T == ftLargeint;
+}
+
+// A whole number as a field of type Type reads it: cut to the type's width,
+// as PutInteger stores it; false for a type read otherwise.
+inline bool DaoPeekInteger(int64_t Value, TFieldType Type, TFieldValueRef& Out)
+{
+    switch (Type) {
+    case ftSmallint: Out.Integer = static_cast<int16_t>(Value); break;
+    case ftWord: Out.Integer = static_cast<uint16_t>(Value); break;
+    case ftInteger: case ftAutoInc: Out.Integer = static_cast<int32_t>(Value); break;
+    default: return false;
+    }
+    Out.Kind = TFieldValueRef::fvInteger;
+    return true;
+}
 
 // One cached value of a record buffer. Its text (empty = null) is the cached
 // form; a number, Boolean or date that came from the engine or from a field is
@@ -90,13 +108,9 @@ public:
     // kept in that type's own form (or is null); false otherwise.
     bool Peek(TFieldType Type, TFieldValueRef& Out)
     {
-        // A double still in its cell, most of a walk's reads, is answered
-        // here, as PeekCell would answer it.
-        if (FKind == kCell && Type == FCellType && DaoIsFloatType(Type) && FRun->Code(FCell) == varDouble) {
-            Out.Kind = TFieldValueRef::fvFloat;
-            Out.Float = FRun->Double(FCell);
-            return true;
-        }
+        // A value still in its cell, most of a walk's reads, is answered
+        // in place.
+        if (FKind == kCell && PeekCell(Type, Out)) return true;
         return PeekAny(Type, Out);
     }
 
@@ -112,7 +126,32 @@ private:
     bool PeekAny(TFieldType Type, TFieldValueRef& Out);
     // A cell cached as CacheRow caches it.
     void Settle();
-    bool PeekCell(TFieldType Type, TFieldValueRef& Out);
+    // What Peek answers once the cell is cached, for the kinds of value a
+    // walk reads most, straight from the cell; false for any other.
+    bool PeekCell(TFieldType Type, TFieldValueRef& Out) const
+    {
+        if (Type != FCellType) return false;
+        const TVarPackReader& run = *FRun;
+        switch (run.Code(FCell)) {
+        case varNull:
+            Out.Kind = TFieldValueRef::fvNull;
+            return true;
+        case varDouble:
+            if (!DaoIsFloatType(Type)) return false;
+            Out.Kind = TFieldValueRef::fvFloat;
+            Out.Float = run.Double(FCell);
+            return true;
+        case varInteger: return DaoIsIntegerType(Type) && DaoPeekInteger(run.Int(FCell), Type, Out);
+        case varpack::StringCell: {
+            std::string_view text;
+            if (Type != ftString || !run.TryText(FCell, text)) return false;
+            Out.Kind = text.empty() ? TFieldValueRef::fvNull : TFieldValueRef::fvText;
+            Out.Text = text;
+            return true;
+        }
+        default: return false;
+        }
+    }
     void CopyFrom(const TDaoValue& Other);
 
     String FText;

@@ -2,6 +2,7 @@
 // cursor follows the dataset's navigation, bookmarks, record counts and
 // record numbers.
 
+#include <algorithm>
 #include <cassert>
 #include <charconv>
 #include <cmath>
@@ -92,10 +93,7 @@ String GuidBytesFromText(const String& Text)
 
 namespace {
 
-bool IsIntegerType(TFieldType T)
-{
-    return T == ftSmallint || T == ftInteger || T == ftWord || T == ftAutoInc || T == ftLargeint;
-}
+bool IsIntegerType(TFieldType T) { return DaoIsIntegerType(T); }
 bool IsFloatType(TFieldType T) { return DaoIsFloatType(T); }
 bool IsStampType(TFieldType T) { return T == ftDate || T == ftTime || T == ftDateTime; }
 
@@ -153,20 +151,6 @@ void AppendNumber(String& Out, T Value)
     Out.append(buf, r.ptr);
 }
 
-// A whole number as a field of type Type reads it: cut to the type's width,
-// as PutInteger stores it; false for a type read otherwise.
-bool PeekInteger(int64_t Value, TFieldType Type, TFieldValueRef& Out)
-{
-    switch (Type) {
-    case ftSmallint: Out.Integer = static_cast<int16_t>(Value); break;
-    case ftWord: Out.Integer = static_cast<uint16_t>(Value); break;
-    case ftInteger: case ftAutoInc: Out.Integer = static_cast<int32_t>(Value); break;
-    default: return false;
-    }
-    Out.Kind = TFieldValueRef::fvInteger;
-    return true;
-}
-
 }  // namespace
 
 void TDaoValue::MakeText()
@@ -221,7 +205,6 @@ bool TDaoValue::Native(TFieldType Type, bool Guid, TValueBuffer& Out)
 
 bool TDaoValue::PeekAny(TFieldType Type, TFieldValueRef& Out)
 {
-    if (FKind == kCell && PeekCell(Type, Out)) return true;
     if (IsNull()) {
         Out.Kind = TFieldValueRef::fvNull;
         return true;
@@ -238,7 +221,7 @@ bool TDaoValue::PeekAny(TFieldType Type, TFieldValueRef& Out)
         Out.Kind = TFieldValueRef::fvFloat;
         Out.Float = FFloat;
         return true;
-    case kInteger: return PeekInteger(FInteger, Type, Out);
+    case kInteger: return DaoPeekInteger(FInteger, Type, Out);
     default: return false;
     }
 }
@@ -288,33 +271,6 @@ void TDaoValue::Settle()
     FRun = nullptr;
     DaoCacheCell(run, FCell, FCellType, *this);
     assert(FKind != kCell);
-}
-
-bool TDaoValue::PeekCell(TFieldType Type, TFieldValueRef& Out)
-{
-    // What Peek answers once the cell is cached, for the kinds of value a
-    // walk reads most, straight from the cell; false for any other.
-    if (Type != FCellType) return false;
-    const TVarPackReader& run = *FRun;
-    switch (run.Code(FCell)) {
-    case varNull:
-        Out.Kind = TFieldValueRef::fvNull;
-        return true;
-    case varDouble:
-        if (!IsFloatType(Type)) return false;
-        Out.Kind = TFieldValueRef::fvFloat;
-        Out.Float = run.Double(FCell);
-        return true;
-    case varInteger: return IsIntegerType(Type) && PeekInteger(run.Int(FCell), Type, Out);
-    case varpack::StringCell: {
-        std::string_view text;
-        if (Type != ftString || !run.TryText(FCell, text)) return false;
-        Out.Kind = text.empty() ? TFieldValueRef::fvNull : TFieldValueRef::fvText;
-        Out.Text = text;
-        return true;
-    }
-    default: return false;
-    }
 }
 
 void TDaoValue::CopyFrom(const TDaoValue& Other)
@@ -577,10 +533,11 @@ void TDaoTable::KeepRowCells(const std::shared_ptr<const TVarPackReader>& Rows, 
     // run its values lay in before is let go only now that none of them
     // refers to it any more.
     Rec->Values.resize(n);
-    for (size_t i = 0, cell = Row * columns; i < n; ++i, ++cell) {
-        if (i < columns) Rec->Values[i].SetCell(run, cell, FFieldTypes[i]);
-        else Rec->Values[i].Clear();
-    }
+    const size_t kept = std::min(n, columns);
+    TDaoValue* values = Rec->Values.data();
+    const TFieldType* types = FFieldTypes.data();
+    for (size_t i = 0, cell = Row * columns; i < kept; ++i, ++cell) values[i].SetCell(run, cell, types[i]);
+    for (size_t i = kept; i < n; ++i) values[i].Clear();
     if (Rec->Run != Rows) Rec->Run = Rows;
 }
 

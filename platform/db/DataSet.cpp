@@ -697,40 +697,52 @@ int TDataSet::MoveBy(int Distance)
         FEOF = false;
         int oldRecordCount = FRecordCount;
         int shift = 0;
-        // The controls hear of the move however far it got.
-        auto notify = guard::on_exit([&] {
+        // The controls hear of the move however far it got. Not a scope
+        // guard: a walk moves one record at a time, and a guard asks the
+        // runtime for the errors under way twice a move.
+        auto notify = [&] {
             if (FRecordCount != oldRecordCount) DataEvent(deDataSetChange, 0);
             else DataEvent(deDataSetScroll, shift);
-        });
-        while (Distance > 0) {
-            if (FActiveRecord < FRecordCount - 1) {
-                ++FActiveRecord;
-            } else {
-                int count = FRecordCount;
-                if (!GetNextRecord()) {
-                    FEOF = true;
-                    break;
+        };
+        try {
+            while (Distance > 0) {
+                if (FActiveRecord < FRecordCount - 1) {
+                    ++FActiveRecord;
+                } else {
+                    int count = FRecordCount;
+                    if (!GetNextRecord()) {
+                        FEOF = true;
+                        break;
+                    }
+                    if (FRecordCount == count) --shift;
+                    FActiveRecord = FRecordCount - 1;
                 }
-                if (FRecordCount == count) --shift;
-                FActiveRecord = FRecordCount - 1;
+                --Distance;
+                ++result;
             }
-            --Distance;
-            ++result;
-        }
-        while (Distance < 0) {
-            if (FActiveRecord > 0) {
-                --FActiveRecord;
-            } else {
-                if (!GetPriorRecord()) {
-                    FBOF = true;
-                    break;
+            while (Distance < 0) {
+                if (FActiveRecord > 0) {
+                    --FActiveRecord;
+                } else {
+                    if (!GetPriorRecord()) {
+                        FBOF = true;
+                        break;
+                    }
+                    ++shift;
+                    FActiveRecord = 0;
                 }
-                ++shift;
-                FActiveRecord = 0;
+                ++Distance;
+                --result;
             }
-            ++Distance;
-            --result;
+        } catch (...) {
+            // The move's own error is the one the caller hears of.
+            try {
+                notify();
+            } catch (...) {
+            }
+            throw;
         }
+        notify();
     }
     DoAfterScroll();
     return result;
@@ -884,7 +896,9 @@ void TDataSet::DataEvent(TDataEvent Event, intptr_t Info)
     // Closing frees the buffers and the default fields: links must let go of
     // them at once, even while controls are disabled.
     bool closing = Event == deUpdateState && FState == dsInactive;
-    if (FDisableCount == 0 || closing) {
+    // A walk of a dataset nothing shows hears of every step: without
+    // sources there is no list to copy.
+    if ((FDisableCount == 0 || closing) && !FDataSources.empty()) {
         std::vector<TDataSource*> sources = FDataSources;
         for (TDataSource* source : sources)
             if (std::find(FDataSources.begin(), FDataSources.end(), source) != FDataSources.end())

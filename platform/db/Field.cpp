@@ -207,11 +207,6 @@ bool TField::ReadNative(TValueBuffer& Buffer)
 
 bool TField::GetData(TValueBuffer& Buffer) { return ReadNative(Buffer); }
 
-bool TField::PeekValue(TFieldValueRef& Value)
-{
-    return !FValidating && !FValidatingNull && FDataSet && FDataSet->PeekFieldValue(this, Value);
-}
-
 bool TField::HasData()
 {
     if (FValidating) return true;

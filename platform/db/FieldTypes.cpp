@@ -27,6 +27,11 @@ String TStringField::GetAsString()
         if (peek.Kind == TFieldValueRef::fvText) return String(peek.Text);
         if (peek.Kind == TFieldValueRef::fvNull) return String();
     }
+    return ReadStoredString();
+}
+
+String TStringField::ReadStoredString()
+{
     TValueBuffer b;
     if (!GetData(b)) return String();
     String text = ValueBufferText(b);
@@ -149,7 +154,7 @@ int TIntegerField::GetDefaultWidth() const
     }
 }
 
-bool TIntegerField::ReadInteger(int64_t& Value)
+inline bool TIntegerField::ReadInteger(int64_t& Value)
 {
     TFieldValueRef peek;
     if (PeekValue(peek)) {
@@ -159,6 +164,11 @@ bool TIntegerField::ReadInteger(int64_t& Value)
         }
         if (peek.Kind == TFieldValueRef::fvNull) return false;
     }
+    return ReadStoredInteger(Value);
+}
+
+bool TIntegerField::ReadStoredInteger(int64_t& Value)
+{
     TValueBuffer b;
     if (!GetData(b)) return false;
     switch (GetDataType()) {
@@ -355,7 +365,7 @@ void TFloatField::SetPrecision(int Value)
     PropertyChanged(false);
 }
 
-bool TFloatField::ReadFloat(double& Value) { return ReadScalar(TFieldValueRef::fvFloat, Value); }
+inline bool TFloatField::ReadFloat(double& Value) { return ReadScalar(TFieldValueRef::fvFloat, Value); }
 
 double TFloatField::GetAsFloat()
 {

@@ -158,7 +158,8 @@ protected:
     // The value straight from the dataset's storage when it offers it
     // (TDataSet::PeekFieldValue); false when it must be read through
     // ReadNative (while validating, without a dataset, or not offered).
-    bool PeekValue(TFieldValueRef& Value);
+    // Defined inline in platform/db's own files.
+    inline bool PeekValue(TFieldValueRef& Value);
 
 private:
     friend class TDataSet;
@@ -209,6 +210,9 @@ protected:
 
 private:
     static String IntToStrValue(int Value);
+    // GetAsString's way through the native buffer, when the dataset hands
+    // over no text.
+    String ReadStoredString();
 };
 
 class TWideStringField : public TStringField {
@@ -239,6 +243,8 @@ protected:
     // else read from the record as T; False for a null.
     template <typename T>
     bool ReadScalar(int Kind, T& Value);
+    template <typename T>
+    [[gnu::noinline]] bool ReadStoredScalar(T& Value);
 
 public:
     String GetDisplayFormat() const { return FDisplayFormat; }
@@ -271,6 +277,7 @@ protected:
     int GetDefaultWidth() const override;
     void CheckRange(int64_t Value);
     bool ReadInteger(int64_t& Value);
+    bool ReadStoredInteger(int64_t& Value);
     int64_t FMinRange;
     int64_t FMaxRange;
 };

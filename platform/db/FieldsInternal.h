@@ -29,9 +29,18 @@ auto NumberOfVariant(TField& Field, const Variant& Value, const char* Refusal, T
     }
 }
 
+// Inline: every read of every field of a walk comes this way, and a call
+// for each step costs as much as the step.
+inline bool TField::PeekValue(TFieldValueRef& Value)
+{
+    return !FValidating && !FValidatingNull && FDataSet && FDataSet->PeekFieldValue(this, Value);
+}
+
 template <typename T>
 bool TNumericField::ReadScalar(int Kind, T& Value)
 {
+    // The value the dataset hands over is taken here; the native buffer's
+    // way lies out of line, so that this stays small enough to inline.
     TFieldValueRef peek;
     if (PeekValue(peek) && (peek.Kind == Kind || peek.Kind == TFieldValueRef::fvNull)) {
         if (peek.Kind == TFieldValueRef::fvNull) return false;
@@ -41,6 +50,12 @@ bool TNumericField::ReadScalar(int Kind, T& Value)
             Value = static_cast<T>(peek.Integer);
         return true;
     }
+    return ReadStoredScalar(Value);
+}
+
+template <typename T>
+bool TNumericField::ReadStoredScalar(T& Value)
+{
     TValueBuffer b;
     if (!GetData(b)) return false;
     Value = ValueBufferAs<T>(b);

@@ -58,7 +58,18 @@ String WalkReadings(TDataSet* T)
         line += f->IsNull() ? " <null>" : " =";
         line += " " + f->GetAsString() + " [" + f->GetDisplayText() + "] " + VarToStrDef(f->GetAsVariant(), "<null>");
         if (dynamic_cast<TFloatField*>(f)) line += " " + FloatToStr(f->GetAsFloat());
-        if (dynamic_cast<TIntegerField*>(f)) line += " " + IntToStr(f->GetAsInteger());
+        if (dynamic_cast<TIntegerField*>(f)) line += " " + IntToStr(f->GetAsInteger()) + " " + FloatToStr(f->GetAsFloat());
+        // A text read as a number: the number, or what refuses it.
+        if (dynamic_cast<TStringField*>(f)) {
+            for (const auto& read : {std::function<String()>([f] { return FloatToStr(f->GetAsFloat()); }),
+                                     std::function<String()>([f] { return IntToStr(f->GetAsInteger()); })}) {
+                try {
+                    line += " " + read();
+                } catch (const Exception& E) {
+                    line += " refused: " + E.Message;
+                }
+            }
+        }
     }
     return line;
 }
@@ -363,4 +374,54 @@ TEST_F(DaoTableWalkTest, FieldsReadTheSameStraightAndThroughTheBuffer)
     EXPECT_GT(seen[0].size(), size_t{kWalkRows});
     ASSERT_EQ(seen[1].size(), seen[0].size());
     for (size_t i = 0; i < seen[0].size(); ++i) ASSERT_EQ(seen[1][i], seen[0][i]) << "reading " << i;
+}
+
+// Values at their edges read the same handed straight to the fields and
+// through the native buffer, in runs read ahead and fetched field by field:
+// nulls and empty texts, texts that hold numbers, the widest whole numbers
+// and the extreme doubles.
+TEST_F(DaoTableWalkTest, ValuesAtTheirEdgesReadTheSameStraightAndThroughTheBuffer)
+{
+    struct TRow {
+        const char* Name;   // nullptr: null
+        Variant Num, Elev;
+    };
+    const TRow rows[] = {
+        {"", Variant(-32768), Variant(1e308)},       {nullptr, Variant(32767), Variant(-0.0)},
+        {"12.5", Variant(0), Variant(5e-324)},       {"-7", Null(), Null()},
+        {"2147483647", Variant(-1), Variant(-1e308)}, {"-2147483648", Variant(1), Variant(0.1 + 0.2)},
+        {"2147483648", Variant(32767), Variant(2147483647.0)}, {"1e308", Variant(-32768), Variant(-2147483648.0)},
+        {"abc", Variant(7), Variant(9007199254740993.0)},
+    };
+    std::vector<String> seen[2];
+    for (int k = 0; k < 2; ++k) {
+        TearDown();
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(path + suffix);
+        SetUp();
+        Connect();
+        TDaoTable* fill = NewTable("tableFill", "Kinds");
+        fill->Open();
+        // Enough rows for the walk to read most of them ahead in runs.
+        for (int round = 0; round < 12; ++round)
+            for (const TRow& r : rows)
+                fill->AppendRecord({Variant(), r.Name ? Variant(String(r.Name)) : Null(), r.Num, Null(), Null(), r.Elev});
+        delete fill;
+        // The widest whole numbers a Long holds, and null.
+        db->BeginTrans();
+        for (int round = 0; round < 12; ++round)
+            for (const char* n : {"2147483647", "-2147483648", "0", "-1", "Null"})
+                Exec(String("INSERT INTO Counts (N) VALUES (") + n + ")");
+        db->CommitTrans();
+        for (const String& sql : {String("SELECT ") + kWalkColumns + " FROM Kinds", String("SELECT N FROM Counts")}) {
+            TDaoTable* t = k == 0 ? new TDaoTable(owner.get()) : new TWalkBufferedTable(owner.get());
+            t->SetDatabase(db);
+            t->SetSQLText(sql);
+            t->Open();
+            for (t->First(); !t->GetEOF(); t->Next()) seen[k].push_back(WalkReadings(t));
+            delete t;
+        }
+    }
+    ASSERT_EQ(seen[0].size(), 12 * (std::size(rows) + 5));
+    ASSERT_EQ(seen[1].size(), seen[0].size());
+    for (size_t i = 0; i < seen[0].size(); ++i) ASSERT_EQ(seen[1][i], seen[0][i]) << "record " << i;
 }

@@ -659,3 +659,34 @@ TEST(DataLinkWindow, DeleteAtABookmarkEndsAsGoingThereAndDeletingDoes)
         if (c.Disabled) EXPECT_EQ(at.told, plain.told) << name;
     }
 }
+
+// A move that fails on its way tells the links where it got to, as far as
+// it got, and the caller hears the move's own error, whichever way it went.
+TEST(DataLinkWindow, AMoveThatFailsOnItsWayTellsTheLinksWhereItGot)
+{
+    struct Case {
+        int From, Distance;
+        std::vector<int> Rows;   // the window after the failure
+        int Current;
+        int Scroll;              // the distance the link was told
+    };
+    const Case cases[] = {{1, 8, {3, 4, 5}, 5, 2}, {10, -8, {7, 8, 9}, 7, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.From) + " by " + std::to_string(c.Distance));
+        LinkedSet s(10, 3);
+        bool failing = false;
+        s.ds.SetOnFilterRecord([&](TDataSet* D, bool& Accept) {
+            Accept = true;
+            if (failing && D->FieldByName("ID")->GetAsInteger() == 6) DatabaseError("record 6 is unreadable");
+        });
+        s.ds.SetFilteredProp(true);
+        s.ds.Locate("ID", Variant(c.From), TLocateOptions());
+        s.link.scrolls.clear();
+        failing = true;
+        EXPECT_EQ(WhatThrew([&] { s.ds.MoveBy(c.Distance); }), DbError("record 6 is unreadable"));
+        failing = false;
+        EXPECT_EQ(s.Current(), c.Current);
+        EXPECT_EQ(s.link.Rows(), c.Rows);
+        EXPECT_EQ(s.link.scrolls, std::vector<int>{c.Scroll});
+    }
+}
