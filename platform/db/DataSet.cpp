@@ -17,11 +17,7 @@ using namespace DBConsts;
 
 TFields::~TFields() { Clear(); }
 
-TField* TFields::Fields(int Index) const
-{
-    if (Index < 0 || Index >= Count()) DatabaseError(SFieldIndexError, FDataSet);
-    return FList[static_cast<std::size_t>(Index)];
-}
+void TFields::IndexError() const { DatabaseError(SFieldIndexError, FDataSet); }
 
 TField* TFields::FindField(const String& FieldName) const
 {
@@ -485,7 +481,9 @@ void TDataSet::MoveBuffer(int CurIndex, int NewIndex)
 {
     if (CurIndex == NewIndex) return;
     auto begin = FBuffers.begin();
-    if (CurIndex < NewIndex) std::rotate(begin + CurIndex, begin + CurIndex + 1, begin + NewIndex + 1);
+    // Neighbours, as a walk's ring of one record and its spare: a swap.
+    if (CurIndex - NewIndex == 1 || NewIndex - CurIndex == 1) std::swap(begin[CurIndex], begin[NewIndex]);
+    else if (CurIndex < NewIndex) std::rotate(begin + CurIndex, begin + CurIndex + 1, begin + NewIndex + 1);
     else std::rotate(begin + NewIndex, begin + CurIndex, begin + CurIndex + 1);
     // The cursor stays with its buffer.
     if (FCurrentRecord == CurIndex) FCurrentRecord = NewIndex;

@@ -41,7 +41,13 @@ public:
     ~TFields() override;
 
     int Count() const { return static_cast<int>(FList.size()); }
-    TField* Fields(int Index) const;    // raises "Field index out of range"
+    // Raises "Field index out of range". Inline: a walk asks for every
+    // field of every record.
+    TField* Fields(int Index) const
+    {
+        if (Index < 0 || Index >= Count()) IndexError();
+        return FList[static_cast<std::size_t>(Index)];
+    }
     TField* operator[](int Index) const { return Fields(Index); }
     TField* FindField(const String& FieldName) const;     // without regard to case
     TField* FieldByName(const String& FieldName) const;   // raises "Field '%s' not found"
@@ -56,6 +62,7 @@ public:
     TDataSet* GetDataSet() const { return FDataSet; }
 
 private:
+    [[noreturn]] void IndexError() const;
     TDataSet* FDataSet;
     std::vector<TField*> FList;
 };

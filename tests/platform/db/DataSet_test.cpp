@@ -210,6 +210,11 @@ TEST(DataSetEditing, ErrorsCarryTheClassLibraryTexts)
     EXPECT_EQ(WhatThrew([&] { ds.FieldByName("Nope"); }), DbError("cds: Field 'Nope' not found"));
     EXPECT_EQ(ds.FindField("nope"), nullptr);
     EXPECT_EQ(ds.FindField("name"), ds.FieldByName("Name"));   // names without case
+    // Field numbers from 0 to the last, none beyond either end.
+    EXPECT_EQ(ds.Fields(0), id);
+    EXPECT_EQ(ds.Fields(ds.GetFieldCount() - 1), ds.FieldByName("Amount"));
+    for (int outside : {-1, ds.GetFieldCount()})
+        EXPECT_EQ(WhatThrew([&] { ds.Fields(outside); }), DbError("cds: Field index out of range")) << outside;
     ds.Edit();
     EXPECT_EQ(WhatThrew([&] { id->SetAsString("12a"); }), DbError("“12a”不是整数：ID只能填写整数"));
     EXPECT_EQ(WhatThrew([&] { ds.FieldByName("Amount")->SetAsString("1,5x"); }),
