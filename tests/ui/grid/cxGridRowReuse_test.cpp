@@ -18,6 +18,8 @@
 #include "platform/win/Window.h"
 #include "tests/support/FullRepaint.h"
 #include "tests/ui/grid/GridTableViewTestSupport.h"
+#include "ui/foundation/cxControl.h"
+#include "ui/foundation/cxScrollBar.h"
 #include "ui/foundation/cxStyles.h"
 #include "ui/grid/cxGridLevel.h"
 #include "ui/grid/cxGridMasterRowViewInfo.h"
@@ -113,11 +115,40 @@ public:
         return RECT{topLeft.x - window.left, topLeft.y - window.top, bottomRight.x - window.left, bottomRight.y - window.top};
     }
 
+    // The vertical scroll bar as it stands: its range, page and position,
+    // and where its thumb lies.
+    std::string BarState() const
+    {
+        TcxControlScrollBar* bar = View->GetSite()->GetVScrollBar();
+        if (!bar->GetVisible()) return "hidden";
+        const TRect thumb = bar->GetPartBounds(szThumb);
+        return std::to_string(bar->GetMin()) + ".." + std::to_string(bar->GetMax()) + " page " +
+               std::to_string(bar->GetPageSize()) + " at " + std::to_string(bar->GetPosition()) + ", thumb " +
+               std::to_string(thumb.top) + "-" + std::to_string(thumb.bottom);
+    }
+    // Drags the vertical bar's thumb by ADY pixels and lets it go.
+    void DragThumb(int ADY)
+    {
+        TcxControlScrollBar* bar = View->GetSite()->GetVScrollBar();
+        const TRect thumb = bar->GetPartBounds(szThumb);
+        const POINT from = bar->ClientToScreen(TPoint{(thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2});
+        Input::MouseDown(TInputButton::Left, from);
+        ProcessPendingMessages();
+        Input::MouseMove(POINT{from.x, from.y + ADY / 2});
+        ProcessPendingMessages();
+        Input::MouseMove(POINT{from.x, from.y + ADY});
+        ProcessPendingMessages();
+        Input::MouseUp(TInputButton::Left, POINT{from.x, from.y + ADY});
+        ProcessPendingMessages();
+    }
+
     // What the screen shows now is what a full repaint of the same layout
-    // shows, and its rows are what the grid shows laid out with no row of a
-    // layout before it (every row and cell made for its record).
+    // shows, and its rows and scroll bar are what the grid shows laid out
+    // with no row of a layout before it (every row and cell made for its
+    // record).
     ::testing::AssertionResult PaintsAsRowsMadeAnew(const std::string& AStep)
     {
+        const std::string bar = BarState();
         ::testing::AssertionResult repainted = testsupport::ShowsWhatAFullRepaintShows(Form->GetHandle(), AStep.c_str());
         if (!repainted) return repainted;
         const RECT area = RowsArea();
@@ -126,6 +157,8 @@ public:
         Layout()->RecreateViewInfos();
         Layout()->Recalculate();
         if (Top() != top) return ::testing::AssertionFailure() << AStep << ": the top row moved from " << top << " to " << Top();
+        if (BarState() != bar)
+            return ::testing::AssertionFailure() << AStep << ": the scroll bar stood " << bar << ", laid out afresh " << BarState();
         RedrawWindow(Form->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
         ProcessPendingMessages();
         const std::vector<uint32_t> made = testsupport::WindowPixels(Form->GetHandle());
@@ -298,7 +331,14 @@ INSTANTIATE_TEST_SUITE_P(
                        gridtest::FillTextRows(master->DetailGridViews(0)->GetDataController(), {{"1"}, {"2"}});
                    }},
         TReuseCase{"Preview", [](T& t) { t.View->GetPreview()->SetColumn(t.Kind); t.View->GetPreview()->SetVisible(true); },
-                   [](T& t) { t.View->GetPreview()->SetVisible(false); }}),
+                   [](T& t) { t.View->GetPreview()->SetVisible(false); }},
+        TReuseCase{"ThumbDragged", nullptr, [](T& t) { t.DragThumb(40); }},
+        TReuseCase{"CtrlEnd", nullptr,
+                   [](T& t) {
+                       Input::HoldModifiers(false, true, false);
+                       t.Press(VK_END);
+                       Input::ReleaseModifiers();
+                   }}),
     [](const ::testing::TestParamInfo<TReuseCase>& AInfo) { return std::string(AInfo.param.Name); });
 
 }  // namespace
