@@ -18,6 +18,7 @@
 #include "platform/win/Window.h"
 #include "tests/support/FullRepaint.h"
 #include "tests/ui/grid/GridTableViewTestSupport.h"
+#include "ui/editors/value/cxCheckBox.h"
 #include "ui/foundation/cxControl.h"
 #include "ui/foundation/cxScrollBar.h"
 #include "ui/foundation/cxStyles.h"
@@ -182,6 +183,7 @@ public:
     TcxGridColumn* Name = nullptr;
     TcxGridColumn* Kind = nullptr;
     TcxStyleRepository* Repository = nullptr;
+    std::unique_ptr<TcxCheckBoxProperties> CheckBox;
 };
 
 TEST_F(GridRowReuseTest, PageDownShowsTheNextRecordsInTheRowsItHad)
@@ -332,6 +334,18 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         TReuseCase{"Preview", [](T& t) { t.View->GetPreview()->SetColumn(t.Kind); t.View->GetPreview()->SetVisible(true); },
                    [](T& t) { t.View->GetPreview()->SetVisible(false); }},
+        // Every third record shows a check box in the number column: a row
+        // kept from the page before keeps its box where the row moved to.
+        TReuseCase{"CheckBoxForSomeRecords",
+                   [](T& t) {
+                       t.CheckBox = std::make_unique<TcxCheckBoxProperties>(nullptr);
+                       t.CheckBox->SetValueChecked(Variant(String("1")));
+                       t.Number->OnGetProperties = [&t](TcxCustomGridTableItem*, TcxCustomGridRecord* ARecord,
+                                                        TcxCustomEditProperties*& AProperties) {
+                           if (ARecord && ARecord->GetIndex() % 3 == 1) AProperties = t.CheckBox.get();
+                       };
+                   },
+                   [](T& t) { t.Press(VK_NEXT); }},
         TReuseCase{"ThumbDragged", nullptr, [](T& t) { t.DragThumb(40); }},
         TReuseCase{"CtrlEnd", nullptr,
                    [](T& t) {

@@ -16,6 +16,7 @@
 #include "ui/editors/text/cxEditPublished.h"
 #include "ui/foundation/cxLocalizer.h"
 #include "ui/foundation/cxContainer.h"
+#include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/dxThemeManager.h"
 
 namespace {
@@ -792,6 +793,16 @@ void TcxCustomCheckBoxViewData::GetEditContentSize(TcxCanvas* Canvas, const Vari
     }
     Size.cx = Check.cx + (TextWidth > 0 ? TextWidth + 3 : 0) + 4;
     Size.cy = std::max<LONG>(Check.cy + (GetInPlace() || Themed ? 0 : 4), TextHeight);
+}
+
+// A grid row scrolled moves its cells' view infos: the box and its text
+// move with the rest, or they are drawn where the row was.
+void TcxCustomCheckBoxViewInfo::ShiftBy(int DX, int DY)
+{
+    TcxCustomEditViewInfo::ShiftBy(DX, DY);
+    CheckRect = RectOffset(CheckRect, DX, DY);
+    TextRect = RectOffset(TextRect, DX, DY);
+    FocusRect = RectOffset(FocusRect, DX, DY);
 }
 
 void TcxCustomCheckBoxViewInfo::Assign(TObject* Source)

@@ -167,6 +167,7 @@ public:
     void Assign(TObject* Source) override;
     bool InvalidateChanges(TWinControl* Control, const TRect& InnerEditRect, TcxCustomEditViewInfo* Prev) override;
     bool IsHotTrackPoint(const TPoint& P) const override;
+    void ShiftBy(int DX, int DY) override;
 
     int Alignment = 0;   // 0 left, 1 right, 2 centred
     TRect CheckRect{}, TextRect{}, FocusRect{};

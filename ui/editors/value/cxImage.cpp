@@ -21,6 +21,7 @@
 #include "ui/data/cxVariants.h"
 #include "ui/editors/text/cxEditPublished.h"
 #include "ui/foundation/cxCanvas.h"
+#include "ui/foundation/cxGeometry.h"
 #include "ui/foundation/cxLocalizer.h"
 
 // ---- values ------------------------------------------------------------------------------------
@@ -424,6 +425,13 @@ void TcxImageViewData::CalculateEditContentSize(TcxCanvas* Canvas, const Variant
             Size = C->TextExtent(P->GetCaption());
         }
     }
+}
+
+// Moved with a scrolled grid row: the picture is drawn in its client rect.
+void TcxImageViewInfo::ShiftBy(int DX, int DY)
+{
+    TcxCustomEditViewInfo::ShiftBy(DX, DY);
+    ClientRect = RectOffset(ClientRect, DX, DY);
 }
 
 void TcxImageViewInfo::InternalPaint(TcxCanvas* ACanvas)

@@ -156,6 +156,7 @@ public:
     ~TcxImageViewInfo() override;
     void InternalPaint(TcxCanvas* ACanvas) override;
     bool NeedsRepaintOnStateChange() const override { return !Picture || !Picture->GetGraphic(); }
+    void ShiftBy(int DX, int DY) override;
 
     // The picture drawn: the editor's, or one of the view info's own.
     TPicture* Picture = nullptr;
