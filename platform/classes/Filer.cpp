@@ -204,7 +204,7 @@ void TWriter::DefineProperty(const String& Name, const TReaderProc&, const TWrit
 }
 
 void TWriter::DefineBinaryProperty(const String& Name, const TStreamProc&, const TStreamProc& WriteData,
-                                   bool HasData)
+                                   bool HasData, const TStreamProc&)
 {
     if (!HasData || !WriteData) return;
     TMemoryStream bytes;
@@ -1077,7 +1077,8 @@ void TReader::ReadDefinedValue(const TReaderProc& ReadData)
     if (FStream->GetPosition() != end) Damage("属性的值没有按它的长度读完");
 }
 
-void TReader::DefineBinaryProperty(const String& Name, const TStreamProc& ReadData, const TStreamProc&, bool)
+void TReader::DefineBinaryProperty(const String& Name, const TStreamProc& ReadData, const TStreamProc&, bool,
+                                   const TStreamProc& CheckData)
 {
     if (FDefined || FDefining.empty() || !SameText(Name, FDefining) || !ReadData) return;
     FDefined = true;
@@ -1086,7 +1087,7 @@ void TReader::DefineBinaryProperty(const String& Name, const TStreamProc& ReadDa
     int32_t n;
     ReadBytes(&n, 4);
     if (n < 0 || n > Left()) Damage("二进制数据超出流的末尾");
-    if (FChecking) {
+    if (FChecking && !CheckData) {
         FStream->Seek(n, soCurrent);
         return;
     }
@@ -1094,6 +1095,14 @@ void TReader::DefineBinaryProperty(const String& Name, const TStreamProc& ReadDa
     bytes.SetSize(n);
     ReadBytes(bytes.GetMemory(), n);
     bytes.SetPosition(0);
+    if (FChecking) {
+        try {
+            CheckData(&bytes);
+        } catch (const EReadError& E) {
+            Damage(E.Message);
+        }
+        return;
+    }
     // The owner's reader of the bytes refuses them in its own words; the
     // refusal says which property of which class held them.
     try {

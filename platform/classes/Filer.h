@@ -50,8 +50,12 @@ public:
                                 bool HasData) = 0;
     // A stream property whose value is a block of bytes: ReadData is handed a
     // stream over exactly those bytes, WriteData a stream to write them to.
+    // CheckData, when given, is handed the bytes while the reader walks the
+    // stream before it reads it, and raises EReadError for bytes ReadData
+    // would refuse; it must change nothing. A block it refuses refuses the
+    // stream before anything is set, collections and components included.
     virtual void DefineBinaryProperty(const String& Name, const TStreamProc& ReadData, const TStreamProc& WriteData,
-                                      bool HasData) = 0;
+                                      bool HasData, const TStreamProc& CheckData = nullptr) = 0;
     // A stream property whose reader the walk before a read tries out too:
     // then it reads its value as always and changes nothing
     // (TReader::Trying), so that a value it refuses refuses the stream
@@ -82,7 +86,7 @@ public:
     void DefineProperty(const String& Name, const TReaderProc& ReadData, const TWriterProc& WriteData,
                         bool HasData) override;
     void DefineBinaryProperty(const String& Name, const TStreamProc& ReadData, const TStreamProc& WriteData,
-                              bool HasData) override;
+                              bool HasData, const TStreamProc& CheckData = nullptr) override;
 
     // Values, for the writers of stream properties.
     void WriteInteger(int64_t Value);
@@ -126,7 +130,7 @@ public:
     void DefineProperty(const String& Name, const TReaderProc& ReadData, const TWriterProc& WriteData,
                         bool HasData) override;
     void DefineBinaryProperty(const String& Name, const TStreamProc& ReadData, const TStreamProc& WriteData,
-                              bool HasData) override;
+                              bool HasData, const TStreamProc& CheckData = nullptr) override;
     void DefineTriedProperty(const String& Name, const TReaderProc& ReadData, const TWriterProc& WriteData,
                              bool HasData) override;
 

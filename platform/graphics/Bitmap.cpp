@@ -88,6 +88,22 @@ void TGraphic::LoadFromFile(const String& FileName)
     }
 }
 
+std::unique_ptr<TGraphic> ReadGraphicData(const TGraphic& Kind, TStream* Stream)
+{
+    std::unique_ptr<TGraphic> read(Kind.NewGraphic());
+    try {
+        read->LoadFromStream(Stream);
+    } catch (const EReadError&) {
+        throw;
+    } catch (const Exception& E) {
+        throw EReadError(E.Message);
+    }
+    if (Stream->GetPosition() != Stream->GetSize())
+        throw EReadError("图片只占了它的 " + std::to_string(Stream->GetSize()) + " 字节中的 " +
+                         std::to_string(Stream->GetPosition()) + " 字节");
+    return read;
+}
+
 void TGraphic::DefineProperties(TFiler* Filer)
 {
     TInterfacedPersistent::DefineProperties(Filer);
@@ -95,17 +111,7 @@ void TGraphic::DefineProperties(TFiler* Filer)
     Filer->DefineBinaryProperty(
         "Data",
         [this, reader](TStream* Stream) {
-            std::unique_ptr<TGraphic> read(NewGraphic());
-            try {
-                read->LoadFromStream(Stream);
-            } catch (const EReadError&) {
-                throw;
-            } catch (const Exception& E) {
-                throw EReadError(E.Message);
-            }
-            if (Stream->GetPosition() != Stream->GetSize())
-                throw EReadError("图片只占了它的 " + std::to_string(Stream->GetSize()) + " 字节中的 " +
-                                 std::to_string(Stream->GetPosition()) + " 字节");
+            std::unique_ptr<TGraphic> read = ReadGraphicData(*this, Stream);
             if (reader) {
                 std::shared_ptr<TGraphic> before(NewGraphic());
                 before->Assign(this);
@@ -113,7 +119,10 @@ void TGraphic::DefineProperties(TFiler* Filer)
             }
             Assign(read.get());
         },
-        [this](TStream* Stream) { SaveToStream(Stream); }, !GetEmpty());
+        [this](TStream* Stream) { SaveToStream(Stream); }, !GetEmpty(),
+        // Read once more while the stream is walked: a picture that does not
+        // read refuses the stream before anything of it is set.
+        [this](TStream* Stream) { ReadGraphicData(*this, Stream); });
 }
 
 void TGraphic::SaveToFile(const String& FileName)

@@ -334,6 +334,12 @@ protected:
     bool FModified = false;
 };
 
+// The picture a form stream's "Data" block holds, read whole into a new
+// graphic of Kind's class: EReadError, in the graphic's own words, for
+// bytes that do not read as one, and for bytes of the block left over. Only
+// the caller decides what it replaces, once it holds the whole picture.
+std::unique_ptr<TGraphic> ReadGraphicData(const TGraphic& Kind, TStream* Stream);
+
 enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
 enum TBitmapHandleType { bmDIB, bmDDB };
 
@@ -458,6 +464,12 @@ public:
     // ".jpg" is written as a JPEG; EConvertError when it cannot be turned).
     // An empty picture writes nothing.
     void SaveToFile(const String& FileName);
+
+    // A form stream keeps the picture as the binary property "Data": the
+    // graphic's class name (one length byte, then its letters) and what the
+    // graphic's SaveToStream writes. The class must be one of the formats';
+    // the graphic is read whole before it replaces the picture's.
+    void DefineProperties(TFiler* Filer) override;
 
     TNotifyEvent OnChange;
 

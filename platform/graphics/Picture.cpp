@@ -1,7 +1,9 @@
+#include <cassert>
 #include <algorithm>
 #include <memory>
 #include <vector>
 
+#include "platform/classes/Filer.h"
 #include "platform/classes/Streams.h"
 #include "platform/graphics/BitmapPixels.h"
 #include "platform/graphics/Graphics.h"
@@ -148,6 +150,53 @@ void TPicture::AssignTo(TPersistent* Dest)
 {
     if (FGraphic && dynamic_cast<TGraphic*>(Dest)) Dest->Assign(FGraphic.get());
     else TPersistent::AssignTo(Dest);
+}
+
+namespace {
+
+// The graphic a picture's "Data" block holds: its class name, then its bytes.
+std::unique_ptr<TGraphic> ReadPictureData(TStream* Stream)
+{
+    uint8_t length = 0;
+    if (Stream->Read(&length, 1) != 1 || length == 0 || length > Stream->GetSize() - Stream->GetPosition())
+        throw EReadError("图片数据开头没有完整的图形类名");
+    String name(length, '\0');
+    Stream->ReadBuffer(name.data(), length);
+    TGraphicClass cls = FindGraphicClass(name);
+    if (!cls) throw EReadError("图片的图形类 " + name + " 不是已知的图片格式");
+    std::unique_ptr<TGraphic> kind(CreateAs<TGraphic>(cls));
+    return ReadGraphicData(*kind, Stream);
+}
+
+}  // namespace
+
+void TPicture::DefineProperties(TFiler* Filer)
+{
+    TInterfacedPersistent::DefineProperties(Filer);
+    auto* reader = dynamic_cast<TReader*>(Filer);
+    Filer->DefineBinaryProperty(
+        "Data",
+        [this, reader](TStream* Stream) {
+            std::unique_ptr<TGraphic> read = ReadPictureData(Stream);
+            if (reader) {
+                std::shared_ptr<TGraphic> before;
+                if (FGraphic) {
+                    before.reset(FGraphic->NewGraphic());
+                    before->Assign(FGraphic.get());
+                }
+                reader->OnRefused([this, before] { SetGraphic(before.get()); });
+            }
+            Adopt(std::move(read));
+        },
+        [this](TStream* Stream) {
+            const String name = FGraphic->ClassName();
+            assert(!name.empty() && name.size() <= 255);
+            const auto length = static_cast<uint8_t>(name.size());
+            Stream->WriteBuffer(&length, 1);
+            Stream->WriteBuffer(name.data(), static_cast<int>(name.size()));
+            FGraphic->SaveToStream(Stream);
+        },
+        FGraphic && !FGraphic->GetEmpty(), [](TStream* Stream) { ReadPictureData(Stream); });
 }
 
 void TPicture::LoadFromFile(const String& FileName)
