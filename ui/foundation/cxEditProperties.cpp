@@ -435,6 +435,11 @@ void PublishEditProperties()
         PublishStr<B>("Caption", &B::GetCaption, &B::SetCaption);
         PublishBool<B>("Default", &B::GetDefault, &B::SetDefault, false);
         PublishBool<B>("Enabled", &B::GetEnabled, &B::SetEnabled, true);
+        // Made on first reading: a button without a picture stores none.
+        PublishObject<B>("Glyph", &B::GetGlyph).Stored = [](TObject& O) {
+            TBitmap* glyph = static_cast<B&>(O).GlyphOrNil();
+            return glyph && !glyph->GetEmpty();
+        };
         PublishEnum<B>("Kind", &B::GetKind, &B::SetKind, bkDown, kEditButtonKindNames);
         PublishBool<B>("LeftAlignment", &B::GetLeftAlignment, &B::SetLeftAlignment, false);
         PublishBool<B>("Stretchable", &B::GetStretchable, &B::SetStretchable, true);

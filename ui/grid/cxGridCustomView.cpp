@@ -106,6 +106,12 @@ TBitmap* TcxCustomGridBackgroundBitmaps::GetValue(int Index)
     return FItems[static_cast<size_t>(Index)].get();
 }
 
+bool TcxCustomGridBackgroundBitmaps::HasValue(int Index) const
+{
+    assert(Index >= 0);
+    return static_cast<size_t>(Index) < FItems.size() && !FItems[static_cast<size_t>(Index)]->GetEmpty();
+}
+
 void TcxCustomGridBackgroundBitmaps::SetValue(int Index, TBitmap* Value)
 {
     GetValue(Index)->Assign(Value);

@@ -120,6 +120,9 @@ public:
 
     TBitmap* GetValue(int Index);
     void SetValue(int Index, TBitmap* Value);
+    // Whether the picture at Index was made and is not empty (without
+    // making it).
+    bool HasValue(int Index) const;
     TBitmap* GetBackground() { return GetValue(0); }
     void SetBackground(TBitmap* Value) { SetValue(0, Value); }
 

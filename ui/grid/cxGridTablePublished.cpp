@@ -2,6 +2,8 @@
 // objects with the value each starts with as its default, and the style
 // slots as references to styles by name.
 
+#include <type_traits>
+
 #include "platform/classes/TypInfo.h"
 #include "ui/foundation/cxLocalizer.h"
 #include "ui/foundation/cxStylesPublish.h"
@@ -197,6 +199,31 @@ void PublishStyles()
     PublishStyleSlots<C>({{"Content", C::isContent}, {"Footer", C::csFooter}, {"Header", C::csHeader}});
 }
 
+// The view's own background pictures, each by its index; a picture the
+// view never made, or an empty one, is not stored.
+void PublishBackgroundBitmaps()
+{
+    using B = TcxCustomGridBackgroundBitmaps;
+    auto publish = [](auto Class, const String& Name, int Index) {
+        using T = typename decltype(Class)::type;
+        TPropInfo info = TypInfoDetail::Start<T>(Name, TPropKind::Object);
+        info.GetObject = [Index](TObject& O) -> TObject* { return static_cast<B&>(O).GetValue(Index); };
+        info.Stored = [Index](TObject& O) { return static_cast<B&>(O).HasValue(Index); };
+        PublishProp(std::move(info));
+    };
+    publish(std::type_identity<B>{}, "Background", 0);
+    using C = TcxCustomGridTableBackgroundBitmaps;
+    publish(std::type_identity<C>{}, "Content", C::bbContent);
+    publish(std::type_identity<C>{}, "FilterBox", C::bbFilterBox);
+    using T = TcxGridTableBackgroundBitmaps;
+    publish(std::type_identity<T>{}, "Footer", T::bbFooter);
+    publish(std::type_identity<T>{}, "Header", T::bbHeader);
+    publish(std::type_identity<T>{}, "Group", T::bbGroup);
+    publish(std::type_identity<T>{}, "GroupByBox", T::bbGroupByBox);
+    publish(std::type_identity<T>{}, "Indicator", T::bbIndicator);
+    publish(std::type_identity<T>{}, "Preview", T::bbPreview);
+}
+
 }  // namespace
 
 void PublishGridTableViewProperties()
@@ -210,6 +237,7 @@ void PublishGridTableViewProperties()
         PublishOptionsView();
         PublishFilteringAndPreview();
         PublishStyles();
+        PublishBackgroundBitmaps();
 
         using O = TcxGridColumnOptions;
         PublishBool<O>("CellMerging", &O::GetCellMerging, &O::SetCellMerging, false);
@@ -222,6 +250,7 @@ void PublishGridTableViewProperties()
                                            &C::SetFooterAlignmentHorz, taLeftJustify, kAlignmentNames);
         footer.HasDefault = false;
         footer.Stored = [](TObject& O) { return static_cast<C&>(O).IsFooterAlignmentHorzStored(); };
+        PublishObject<C>("HeaderGlyph", &C::GetHeaderGlyph);
         PublishEnum<C>("HeaderGlyphAlignmentHorz", &C::GetHeaderGlyphAlignmentHorz, &C::SetHeaderGlyphAlignmentHorz,
                        taLeftJustify, kAlignmentNames);
         PublishEnum<C>("HeaderGlyphAlignmentVert", &C::GetHeaderGlyphAlignmentVert, &C::SetHeaderGlyphAlignmentVert,
@@ -229,6 +258,7 @@ void PublishGridTableViewProperties()
         PublishObject<C>("Styles", &C::GetColumnStyles);
 
         using T = TcxGridTableView;
+        PublishObject<T>("BackgroundBitmaps", &T::GetBackgroundBitmaps);
         PublishObject<T>("DataController", &T::GetDataController);
         PublishObject<T>("Filtering", &T::GetFiltering);
         PublishObject<T>("OptionsBehavior", &T::GetOptionsBehavior);

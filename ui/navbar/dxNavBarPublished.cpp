@@ -40,6 +40,7 @@ void PublishStyle()
         auto* style = dynamic_cast<TdxNavBarStyle*>(&O);
         return !style || style->GetAssignedValues().Contains(savFont);
     };
+    PublishObject<B>("Image", &B::GetImage);
     // A new style aligns left and the declared default is centred: left is
     // written, as forms have always held it, and so is centre, which a
     // stream leaving it out would give back as left.

@@ -2,11 +2,13 @@
 // stream keeps them.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "platform/controls/Menus.h"
+#include "tests/support/StreamedPictures.h"
 #include "tests/ui/foundation/FormStreamCuts.h"
 #include "tests/ui/foundation/PublishedValues.h"
 #include "tests/ui/grid/GridStreamingTestSupport.h"
@@ -449,6 +451,75 @@ TEST_F(GridTablePublishedTest, DamagedOptionsAreRefusedNamingThem)
          "NavigatorButtons.Fir5t.Visible"},
     };
     for (const Case& c : cases) ExpectDamageRefused(bytes, c.from, c.to, c.named, c.what);
+}
+
+// ---- pictures ----------------------------------------------------------------------------
+
+// The view's background pictures by the names a stream keeps them under,
+// with their indexes.
+const std::vector<std::pair<String, int>> kBackgroundBitmaps = {
+    {"Background", 0}, {"Content", 1},    {"FilterBox", 2}, {"Footer", 3},    {"Header", 4},
+    {"Group", 5},      {"GroupByBox", 6}, {"Indicator", 7}, {"Preview", 8},
+};
+
+// A fresh view and column store no picture; the view's nine background
+// pictures and the column's header glyph are read back with every pixel.
+TEST_F(GridTablePublishedTest, BackgroundPicturesAndHeaderGlyphsReadBackWithEveryPixel)
+{
+    TcxGridColumn* a = BareColumn("ColA");
+    const String fresh = Written();
+    EXPECT_FALSE(Holds(fresh, "BackgroundBitmaps")) << "a fresh view stores a picture";
+    EXPECT_FALSE(Holds(fresh, "HeaderGlyph")) << "a fresh column stores a glyph";
+
+    for (const auto& [name, index] : kBackgroundBitmaps)
+        testsupport::PaintPattern(View->GetBackgroundBitmaps()->GetValue(index), 3 + index, 2, 10 * index);
+    testsupport::PaintPattern(a->GetHeaderGlyph(), 6, 4, 77);
+    const String bytes = Written();
+    for (const auto& [name, index] : kBackgroundBitmaps)
+        EXPECT_EQ(testsupport::BinaryDataOf(bytes, "BackgroundBitmaps." + name + ".Data").substr(0, 2), "BM") << name;
+
+    ReadBack(bytes);
+    ASSERT_NE(ReadView(), nullptr);
+    for (const auto& [name, index] : kBackgroundBitmaps) {
+        SCOPED_TRACE(name);
+        testsupport::ExpectSamePixels(ReadView()->GetBackgroundBitmaps()->GetValue(index),
+                                      View->GetBackgroundBitmaps()->GetValue(index));
+    }
+    testsupport::ExpectSamePixels(Find<TcxGridColumn>("ColA")->GetHeaderGlyph(), a->GetHeaderGlyph());
+}
+
+// A picture that does not read refuses the form's stream naming the view or
+// the column and the picture; the form read into keeps no component.
+TEST_F(GridTablePublishedTest, ADamagedPictureIsRefusedNamingIt)
+{
+    TcxGridColumn* a = BareColumn("ColA");
+    testsupport::PaintPattern(View->GetBackgroundBitmaps()->GetValue(4), 5, 3, 1);
+    testsupport::PaintPattern(a->GetHeaderGlyph(), 6, 4, 2);
+    const String bytes = Written();
+    const struct {
+        const char* Path;
+        const char* Class;
+    } cases[] = {{"BackgroundBitmaps.Header.Data", "TcxGridTableView"}, {"HeaderGlyph.Data", "TcxGridColumn"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Path);
+        const String bmp = testsupport::BinaryDataOf(bytes, c.Path);
+        ASSERT_EQ(bmp.substr(0, 2), "BM");
+        String huge = bmp;
+        const uint32_t side = 50000;
+        std::memcpy(&huge[22], &side, 4);
+        for (const String& damage : {bmp.substr(0, bmp.size() - 2), huge, String("BM")}) {
+            try {
+                ReadBack(testsupport::WithBinaryBlock(bytes, c.Path, damage));
+                ADD_FAILURE() << "read";
+            } catch (const EReadError& E) {
+                EXPECT_NE(E.Message.find(c.Class), String::npos) << E.Message;
+                EXPECT_NE(E.Message.find(c.Path), String::npos) << E.Message;
+            }
+            ASSERT_NE(Other, nullptr);
+            EXPECT_EQ(Other->GetComponentCount(), 0);
+            EXPECT_EQ(Other->GetControlCount(), 0);
+        }
+    }
 }
 
 }  // namespace

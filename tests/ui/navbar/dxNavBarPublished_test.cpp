@@ -2,11 +2,13 @@
 // items, as a form stream keeps them.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "platform/classes/Filer.h"
+#include "tests/support/StreamedPictures.h"
 #include "tests/ui/foundation/FormStreamCuts.h"
 #include "tests/ui/foundation/PublishedValues.h"
 #include "tests/ui/navbar/NavBarFixture.h"
@@ -206,6 +208,57 @@ TEST_F(NavBarPublishedTest, DamagedStylesAndReferencesAreRefused)
          value("Style.HAlignment", "haLefx"), "Style.HAlignment"},
     };
     for (const Case& c : cases) ExpectDamageRefused(bytes, c.from, c.to, c.named, c.what);
+}
+
+// A style's picture is stored as its class and bytes, a new style stores
+// none; read back it has every pixel, and the style holds it as its own.
+TEST_F(NavBarPublishedTest, AStylePictureReadsBackWithEveryPixel)
+{
+    EXPECT_FALSE(Holds(Written(), "Image.Data")) << "a new style stores a picture";
+    using D = TdxNavBarDefaultStyles;
+    testsupport::PaintPattern(StyleItem(1)->GetStyle()->GetImage()->GetBitmap(), 9, 4, 3);
+    testsupport::PaintPattern(Bar->GetDefaultStyles()->GetStyle(D::Item)->GetImage()->GetBitmap(), 2, 5, 60);
+    ASSERT_TRUE(StyleItem(1)->GetStyle()->GetAssignedValues().Contains(savImage));
+    const String bytes = Written();
+    EXPECT_EQ(testsupport::BinaryDataOf(bytes, "Style.Image.Data").substr(0, 10), "\x07TBitmapBM");
+    EXPECT_EQ(testsupport::BinaryDataOf(bytes, "DefaultStyles.Item.Image.Data").substr(0, 10), "\x07TBitmapBM");
+
+    TdxNavBar* read = ReadBack(bytes);
+    ASSERT_NE(read, nullptr);
+    TdxNavBarStyle* style = read->GetStyles()->Items(1)->GetStyle();
+    testsupport::ExpectSamePixels(style->GetImage()->GetGraphic(), StyleItem(1)->GetStyle()->GetImage()->GetGraphic());
+    EXPECT_EQ(style->GetAssignedValues(), StyleItem(1)->GetStyle()->GetAssignedValues());
+    EXPECT_TRUE(read->GetStyles()->Items(0)->GetStyle()->GetImage()->GetGraphic() == nullptr ||
+                read->GetStyles()->Items(0)->GetStyle()->GetImage()->GetGraphic()->GetEmpty());
+    testsupport::ExpectSamePixels(read->GetDefaultStyles()->GetStyle(D::Item)->GetImage()->GetGraphic(),
+                                  Bar->GetDefaultStyles()->GetStyle(D::Item)->GetImage()->GetGraphic());
+}
+
+// A picture that does not read refuses the stream naming the style item
+// and the picture; the form read into keeps nothing.
+TEST_F(NavBarPublishedTest, ADamagedStylePictureIsRefused)
+{
+    testsupport::PaintPattern(StyleItem(0)->GetStyle()->GetImage()->GetBitmap(), 9, 4, 3);
+    const String bytes = Written();
+    const String data = testsupport::BinaryDataOf(bytes, "Style.Image.Data");
+    ASSERT_EQ(data.substr(0, 10), "\x07TBitmapBM");
+    String huge = data;
+    const uint32_t side = 65000;
+    std::memcpy(&huge[8 + 18], &side, 4);
+    const String damages[] = {data.substr(0, data.size() - 1), data + "!", huge, "\x07TBitmap", "\x05TFont" + data.substr(8)};
+    for (const String& damage : damages) {
+        Other.reset(new TForm(nullptr));
+        TStringStream stream(testsupport::WithBinaryBlock(bytes, "Style.Image.Data", damage));
+        try {
+            stream.ReadComponent(Other.get());
+            ADD_FAILURE() << "read";
+        } catch (const EReadError& E) {
+            EXPECT_NE(E.Message.find("TdxNavBarStyleItem"), String::npos) << E.Message;
+            EXPECT_NE(E.Message.find("Style.Image.Data"), String::npos) << E.Message;
+        }
+        EXPECT_EQ(Other->GetComponentCount(), 0);
+        EXPECT_EQ(Other->GetControlCount(), 0);
+    }
 }
 
 }  // namespace

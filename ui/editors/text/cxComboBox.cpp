@@ -30,7 +30,7 @@ TcxComboBoxProperties::TcxComboBoxProperties(TPersistent* AOwner) : TcxCustomCom
 {
     static const bool published = [] {
         using C = TcxComboBoxProperties;
-        PublishTextSettings<C>({"MaxLength", "MaskKind", "EditMask", "CaseInsensitive", "CharCase", "HideSelection",
+        PublishTextSettings<C>({"MaxLength", "MaskKind", "EditMask", "ButtonGlyph", "CaseInsensitive", "CharCase", "HideSelection",
                                 "IgnoreMaskBlank", "ImeMode", "ImeName", "ImmediateDropDown", "ImmediateUpdateText",
                                 "IncrementalSearch", "OEMConvert", "PopupAlignment",
                                 "PostPopupValueOnTab"});

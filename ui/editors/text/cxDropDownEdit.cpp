@@ -52,6 +52,26 @@ void TcxCustomDropDownEditProperties::Assign(TPersistent* Source)
     OnPopup = src->OnPopup;
 }
 
+TBitmap* TcxCustomDropDownEditProperties::GetButtonGlyph()
+{
+    if (FDropDownGlyphButtonIndex < 0 || FDropDownGlyphButtonIndex >= GetButtons()->GetCount()) return nullptr;
+    return static_cast<TcxEditButton*>(GetButtons()->GetItem(FDropDownGlyphButtonIndex))->GetGlyph();
+}
+
+void TcxCustomDropDownEditProperties::SetButtonGlyph(TBitmap* Value)
+{
+    if (FDropDownGlyphButtonIndex < 0 || FDropDownGlyphButtonIndex >= GetButtons()->GetCount()) return;
+    // The button's kind follows its glyph in Changed.
+    static_cast<TcxEditButton*>(GetButtons()->GetItem(FDropDownGlyphButtonIndex))->SetGlyph(Value);
+}
+
+bool TcxCustomDropDownEditProperties::HasButtonGlyph() const
+{
+    if (FDropDownGlyphButtonIndex < 0 || FDropDownGlyphButtonIndex >= GetButtons()->GetCount()) return false;
+    TBitmap* glyph = static_cast<TcxEditButton*>(GetButtons()->GetItem(FDropDownGlyphButtonIndex))->GlyphOrNil();
+    return glyph && !glyph->GetEmpty();
+}
+
 void TcxCustomDropDownEditProperties::Changed()
 {
     if (FChanging) return;

@@ -72,6 +72,13 @@ public:
     TAlignment GetPopupAlignment() const;
     void SetPopupAlignment(TAlignment Value);
     int GetDropDownGlyphButtonIndex() const { return FDropDownGlyphButtonIndex; }
+    // The glyph of the button at DropDownGlyphButtonIndex (made on first
+    // reading), nullptr when there is no such button. The button shows its
+    // glyph while the glyph is not empty, its arrow otherwise.
+    TBitmap* GetButtonGlyph();
+    void SetButtonGlyph(TBitmap* Value);
+    // Whether that button holds a glyph that is not empty.
+    bool HasButtonGlyph() const;
 
     TCloseQueryEvent OnCloseQuery;
     TNotifyEvent OnCloseUp;

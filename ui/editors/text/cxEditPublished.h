@@ -166,7 +166,11 @@ bool PublishDropDown(const TcxPublishedSetting& S)
 {
     using P = TcxCustomDropDownEditProperties;
     const String name = S.Name;
-    if (name == "ImmediateDropDown")
+    if (name == "ButtonGlyph")
+        PublishObject<T>(name, &P::GetButtonGlyph).Stored = [](TObject& O) {
+            return static_cast<T&>(O).HasButtonGlyph();
+        };
+    else if (name == "ImmediateDropDown")
         PublishField<T>(name, &P::ImmediateDropDown, static_cast<bool>(DefaultOf(S, true)));
     else if (name == "ImmediatePopup")
         PublishField<T>(name, &P::ImmediatePopup, static_cast<bool>(DefaultOf(S, false)));

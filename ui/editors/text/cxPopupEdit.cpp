@@ -53,6 +53,7 @@ TcxPopupEditProperties::TcxPopupEditProperties(TPersistent* AOwner) : TcxCustomP
         using P = TcxPopupEditProperties;
         PublishTextSettings<P>({"MaxLength", "MaskKind",
                                 "EditMask",
+                                "ButtonGlyph",
                                 "CaseInsensitive",
                                 "CharCase",
                                 "EchoMode",

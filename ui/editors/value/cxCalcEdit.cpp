@@ -170,7 +170,7 @@ TcxCalcEditProperties::TcxCalcEditProperties(TPersistent* AOwner) : TcxCustomCal
 {
     static const bool published = [] {
         using C = TcxCalcEditProperties;
-        PublishTextSettings<C>({"DisplayFormat", "ImeMode", "ImeName"});
+        PublishTextSettings<C>({"ButtonGlyph", "DisplayFormat", "ImeMode", "ImeName"});
         // Stored whenever it was set, 15 included: the bound field's
         // precision would stand in for it otherwise.
         PublishOrd<C>("Precision", &C::GetPrecision, &C::SetPrecision).Stored = [](TObject& O) {

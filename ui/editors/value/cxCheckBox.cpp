@@ -479,6 +479,12 @@ TcxCheckBoxProperties::TcxCheckBoxProperties(TPersistent* AOwner) : TcxCustomChe
         PublishStr<C>("DisplayUnchecked", &C::GetDisplayUnchecked, &C::SetDisplayUnchecked).StrDefaultOf =
             [](TObject&) { return GetLocalizedString("False"); };
         PublishBool<C>("FullFocusRect", &C::GetFullFocusRect, &C::SetFullFocusRect, false);
+        // Made on first use: a check box without a picture of its own
+        // stores none.
+        PublishObject<C>("Glyph", &C::GetGlyph).Stored = [](TObject& O) {
+            auto& properties = static_cast<C&>(O);
+            return properties.HasGlyph() && !properties.GetGlyph()->GetEmpty();
+        };
         PublishOrd<C>("GlyphCount", &C::GetGlyphCount, &C::SetGlyphCount, 6);
         PublishBool<C>("MultiLine", &C::GetMultiLine, &C::SetMultiLine, false);
         static const TEnumNames nullStyles = {"nssUnchecked", "nssInactive", "nssGrayedChecked"};

@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "platform/classes/Filer.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "tests/support/StreamedPictures.h"
 #include "tests/ui/foundation/ControlUtilsFixture.h"
 #include "ui/editors/text/TextEditors.h"
 #include "ui/editors/text/cxComboBox.h"
@@ -141,15 +143,15 @@ const std::vector<TListCase>& ListCases()
          {"MaxLength"}},
         {"combo box",
          Maker<TcxEditRepositoryComboBoxItem>(),
-         {"CaseInsensitive", "CharCase", "DropDownAutoWidth", "DropDownListStyle", "DropDownRows", "DropDownSizeable",
+         {"ButtonGlyph", "CaseInsensitive", "CharCase", "DropDownAutoWidth", "DropDownListStyle", "DropDownRows", "DropDownSizeable",
           "DropDownWidth", "EditMask", "HideSelection", "IgnoreMaskBlank", "ImeMode", "ImeName", "ImmediateDropDown",
           "ImmediateUpdateText", "IncrementalSearch", "ItemHeight", "Items", "MaskKind", "MaxLength", "OEMConvert",
           "PopupAlignment", "PostPopupValueOnTab", "Revertable", "Sorted"},
          {"MaxLength"}},
         {"popup",
          Maker<TcxEditRepositoryPopupItem>(),
-         {"CaseInsensitive", "CharCase", "EchoMode", "EditMask", "HideSelection", "IgnoreMaskBlank", "ImeMode",
-          "ImeName", "ImmediateDropDown", "ImmediatePopup", "IncrementalSearch", "LookupItems", "LookupItemsSorted",
+         {"ButtonGlyph", "CaseInsensitive", "CharCase", "EchoMode", "EditMask", "HideSelection", "IgnoreMaskBlank",
+          "ImeMode", "ImeName", "ImmediateDropDown", "ImmediatePopup", "IncrementalSearch", "LookupItems", "LookupItemsSorted",
           "MaskKind", "MaxLength", "OEMConvert", "PasswordChar", "PopupAlignment", "PopupAutoSize",
           "PopupClientEdge", "PopupControl", "PopupHeight", "PopupMinHeight", "PopupMinWidth", "PopupSizeable",
           "PopupSysPanelStyle", "PopupWidth"},
@@ -161,7 +163,7 @@ const std::vector<TListCase>& ListCases()
          {"MaxLength"}},
         {"calc",
          Maker<TcxEditRepositoryCalcItem>(),
-         {"DisplayFormat", "ImeMode", "ImeName", "Precision", "QuickClose", "ScientificFormat",
+         {"ButtonGlyph", "DisplayFormat", "ImeMode", "ImeName", "Precision", "QuickClose", "ScientificFormat",
           "UseThousandSeparator"},
          {"DisplayFormat"}},
         {"spin",
@@ -182,7 +184,7 @@ const std::vector<TListCase>& ListCases()
          {}},
         {"check box",
          Maker<TcxEditRepositoryCheckBoxItem>(),
-         {"AllowGrayed", "Caption", "DisplayChecked", "DisplayGrayed", "DisplayUnchecked", "FullFocusRect",
+         {"AllowGrayed", "Caption", "DisplayChecked", "DisplayGrayed", "DisplayUnchecked", "FullFocusRect", "Glyph",
           "GlyphCount", "MultiLine", "NullStyle", "UseAlignmentWhenInplace"},
          {}},
         {"currency",
@@ -385,6 +387,111 @@ TEST_F(EditorSettingsStreamingTest, RestoringDefaultsClearsTheFormatAndLengthFla
     EXPECT_FALSE(properties->GetTextAssignedValues()->GetDisplayFormat());
     EXPECT_FALSE(properties->GetTextAssignedValues()->GetMaxLength());
     EXPECT_NE(properties->GetDisplayFormat(), "0.0");
+}
+
+// ---- pictures ----------------------------------------------------------------------------
+
+struct TPictureCase {
+    const char* Name;
+    std::function<TcxEditRepositoryItem*()> Make;
+    const char* Path;   // of the picture's block in the stream
+    // The picture, made when Make is true.
+    std::function<TBitmap*(TcxCustomEditProperties*, bool Make)> Picture;
+};
+
+TBitmap* DropDownGlyph(TcxCustomEditProperties* P, bool)
+{
+    return static_cast<TcxCustomDropDownEditProperties*>(P)->GetButtonGlyph();
+}
+
+TcxEditButton* DropDownButton(TcxCustomEditProperties* P)
+{
+    auto* dropDown = static_cast<TcxCustomDropDownEditProperties*>(P);
+    return static_cast<TcxEditButton*>(P->GetButtons()->GetItem(dropDown->GetDropDownGlyphButtonIndex()));
+}
+
+const std::vector<TPictureCase>& PictureCases()
+{
+    static const std::vector<TPictureCase> cases = {
+        {"combo box", Maker<TcxEditRepositoryComboBoxItem>(), "Properties.ButtonGlyph.Data", DropDownGlyph},
+        {"popup", Maker<TcxEditRepositoryPopupItem>(), "Properties.ButtonGlyph.Data", DropDownGlyph},
+        {"calc", Maker<TcxEditRepositoryCalcItem>(), "Properties.ButtonGlyph.Data", DropDownGlyph},
+        {"check box", Maker<TcxEditRepositoryCheckBoxItem>(), "Properties.Glyph.Data",
+         [](TcxCustomEditProperties* P, bool Make) -> TBitmap* {
+             auto* check = static_cast<TcxCheckBoxProperties*>(P);
+             return Make || check->HasGlyph() ? check->GetGlyph() : nullptr;
+         }},
+        {"a button of a button edit", Maker<TcxEditRepositoryButtonItem>(), "Glyph.Data",
+         [](TcxCustomEditProperties* P, bool Make) -> TBitmap* {
+             auto* button = static_cast<TcxEditButton*>(P->GetButtons()->GetItem(0));
+             return Make ? button->GetGlyph() : button->GlyphOrNil();
+         }},
+    };
+    return cases;
+}
+
+// A fresh editor stores no picture; one it was given is read back with
+// every pixel, and a drop-down button shows it in place of its arrow.
+TEST_F(EditorSettingsStreamingTest, EachEditorPictureReadsBackWithEveryPixel)
+{
+    for (const TPictureCase& c : PictureCases()) {
+        SCOPED_TRACE(c.Name);
+        std::unique_ptr<TcxEditRepositoryItem> source(c.Make());
+        source->SetName("Item");
+        EXPECT_EQ(Written(source.get()).find("Glyph"), String::npos) << "a fresh editor stores a picture";
+
+        testsupport::PaintPattern(c.Picture(source->GetProperties(), true), 7, 5, 31);
+        const String bytes = Written(source.get());
+        ASSERT_EQ(testsupport::BinaryDataOf(bytes, c.Path).substr(0, 2), "BM");
+
+        std::unique_ptr<TcxEditRepositoryItem> read(c.Make());
+        ReadInto(read.get(), bytes);
+        TBitmap* picture = c.Picture(read->GetProperties(), false);
+        ASSERT_NE(picture, nullptr);
+        testsupport::ExpectSamePixels(picture, c.Picture(source->GetProperties(), false));
+        if (String(c.Path) == "Properties.ButtonGlyph.Data") EXPECT_EQ(DropDownButton(read->GetProperties())->GetKind(), bkGlyph);
+    }
+}
+
+// A picture that does not read is refused naming the item and the
+// property, and the item read into keeps the picture and the button it had.
+TEST_F(EditorSettingsStreamingTest, ADamagedEditorPictureReplacesNothing)
+{
+    for (const TPictureCase& c : PictureCases()) {
+        SCOPED_TRACE(c.Name);
+        std::unique_ptr<TcxEditRepositoryItem> source(c.Make());
+        source->SetName("Item");
+        testsupport::PaintPattern(c.Picture(source->GetProperties(), true), 7, 5, 31);
+        const String good = Written(source.get());
+        String bmp = testsupport::BinaryDataOf(good, c.Path);
+        ASSERT_EQ(bmp.substr(0, 2), "BM");
+        String huge = bmp;
+        const uint32_t side = 40000;
+        std::memcpy(&huge[18], &side, 4);
+        const String damages[] = {bmp.substr(0, bmp.size() - 1), bmp + "?", huge, "GIF89a"};
+        for (const String& damage : damages) {
+            std::unique_ptr<TcxEditRepositoryItem> target(c.Make());
+            testsupport::PaintPattern(c.Picture(target->GetProperties(), true), 2, 3, 8);
+            TBitmap before;
+            before.Assign(c.Picture(target->GetProperties(), false));
+            TcxEditButtons* buttons = target->GetProperties()->GetButtons();
+            std::vector<TcxEditButtonKind> kinds;
+            for (int i = 0; i < buttons->GetCount(); ++i)
+                kinds.push_back(static_cast<TcxEditButton*>(buttons->GetItem(i))->GetKind());
+            try {
+                ReadInto(target.get(), testsupport::WithBinaryBlock(good, c.Path, damage));
+                ADD_FAILURE() << "read";
+            } catch (const EReadError& E) {
+                EXPECT_NE(E.Message.find(source->ClassName()), String::npos) << E.Message;
+                EXPECT_NE(E.Message.find(c.Path), String::npos) << E.Message;
+            }
+            EXPECT_EQ(target->GetName(), "");
+            ASSERT_EQ(buttons->GetCount(), static_cast<int>(kinds.size()));
+            for (int i = 0; i < buttons->GetCount(); ++i)
+                EXPECT_EQ(static_cast<TcxEditButton*>(buttons->GetItem(i))->GetKind(), kinds[static_cast<size_t>(i)]);
+            testsupport::ExpectSamePixels(c.Picture(target->GetProperties(), false), &before);
+        }
+    }
 }
 
 // ---- damage ------------------------------------------------------------------------------
