@@ -11,7 +11,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/Icon.h"
-#include "tests/support/StreamedPictures.h"
+#include "tests/platform/graphics/StreamedPictures.h"
 
 namespace {
 

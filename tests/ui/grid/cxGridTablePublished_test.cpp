@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/controls/Menus.h"
-#include "tests/support/StreamedPictures.h"
+#include "tests/platform/graphics/StreamedPictures.h"
 #include "tests/ui/foundation/FormStreamCuts.h"
 #include "tests/ui/foundation/PublishedValues.h"
 #include "tests/ui/grid/GridStreamingTestSupport.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/classes/Filer.h"
-#include "tests/support/StreamedPictures.h"
+#include "tests/platform/graphics/StreamedPictures.h"
 #include "tests/ui/foundation/FormStreamCuts.h"
 #include "tests/ui/foundation/PublishedValues.h"
 #include "tests/ui/navbar/NavBarFixture.h"

@@ -14,7 +14,7 @@
 
 #include "platform/classes/Filer.h"
 #include "platform/rtl/ScopeGuard.h"
-#include "tests/support/StreamedPictures.h"
+#include "tests/platform/graphics/StreamedPictures.h"
 #include "tests/ui/foundation/ControlUtilsFixture.h"
 #include "ui/editors/text/TextEditors.h"
 #include "ui/editors/text/cxComboBox.h"
