@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/classes/TypInfo.h"
 #include "platform/rtl/ScopeGuard.h"
 
 #include "platform/controls/Forms.h"
@@ -390,6 +391,18 @@ TcxCustomButton::TcxCustomButton(TComponent* AOwner)
       FGlyph(std::make_unique<TcxButtonGlyph>()),
       FLookAndFeel(std::make_unique<TcxLookAndFeel>(this))
 {
+    static const bool published = [] {
+        using B = TcxButton;
+        // An empty glyph is not stored. The glyph is read into the bitmap
+        // the button holds, which leaves the number of cells as the stream
+        // gives it rather than as the picture's proportions suggest.
+        PublishObject<B>("Glyph", &B::GetGlyph).Stored = [](TObject& O) {
+            return !static_cast<B&>(O).GetGlyph()->GetEmpty();
+        };
+        PublishOrd<B>("NumGlyphs", &B::GetNumGlyphs, &B::SetNumGlyphs, 1);
+        return true;
+    }();
+    (void)published;
     FControlCanvas->SetControl(this);
     FCanvas = std::make_unique<TcxCanvas>(FControlCanvas.get());
     FGlyph->OnChange = [this](TObject*) { Invalidate(); };

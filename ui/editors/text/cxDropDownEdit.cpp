@@ -52,23 +52,29 @@ void TcxCustomDropDownEditProperties::Assign(TPersistent* Source)
     OnPopup = src->OnPopup;
 }
 
+TcxEditButton* TcxCustomDropDownEditProperties::GlyphButton() const
+{
+    const int index = GetDropDownGlyphButtonIndex();
+    if (index < 0 || index >= GetButtons()->GetCount()) return nullptr;
+    return static_cast<TcxEditButton*>(GetButtons()->GetItem(index));
+}
+
 TBitmap* TcxCustomDropDownEditProperties::GetButtonGlyph()
 {
-    if (FDropDownGlyphButtonIndex < 0 || FDropDownGlyphButtonIndex >= GetButtons()->GetCount()) return nullptr;
-    return static_cast<TcxEditButton*>(GetButtons()->GetItem(FDropDownGlyphButtonIndex))->GetGlyph();
+    TcxEditButton* button = GlyphButton();
+    return button ? button->GetGlyph() : nullptr;
 }
 
 void TcxCustomDropDownEditProperties::SetButtonGlyph(TBitmap* Value)
 {
-    if (FDropDownGlyphButtonIndex < 0 || FDropDownGlyphButtonIndex >= GetButtons()->GetCount()) return;
     // The button's kind follows its glyph in Changed.
-    static_cast<TcxEditButton*>(GetButtons()->GetItem(FDropDownGlyphButtonIndex))->SetGlyph(Value);
+    if (TcxEditButton* button = GlyphButton()) button->SetGlyph(Value);
 }
 
 bool TcxCustomDropDownEditProperties::HasButtonGlyph() const
 {
-    if (FDropDownGlyphButtonIndex < 0 || FDropDownGlyphButtonIndex >= GetButtons()->GetCount()) return false;
-    TBitmap* glyph = static_cast<TcxEditButton*>(GetButtons()->GetItem(FDropDownGlyphButtonIndex))->GlyphOrNil();
+    TcxEditButton* button = GlyphButton();
+    TBitmap* glyph = button ? button->GlyphOrNil() : nullptr;
     return glyph && !glyph->GetEmpty();
 }
 

@@ -71,7 +71,9 @@ public:
     void SetPopupMinHeight(int Value);
     TAlignment GetPopupAlignment() const;
     void SetPopupAlignment(TAlignment Value);
-    int GetDropDownGlyphButtonIndex() const { return FDropDownGlyphButtonIndex; }
+    // The button that carries ButtonGlyph; an editor that moves its glyph
+    // between buttons answers where it is now.
+    virtual int GetDropDownGlyphButtonIndex() const { return FDropDownGlyphButtonIndex; }
     // The glyph of the button at DropDownGlyphButtonIndex (made on first
     // reading), nullptr when there is no such button. The button shows its
     // glyph while the glyph is not empty, its arrow otherwise.
@@ -87,6 +89,8 @@ public:
     TNotifyEvent OnPopup;
 
 private:
+    TcxEditButton* GlyphButton() const;
+
     bool FArrowPressedWhileOpen = false;
     bool FPopupClientEdge = false;
     bool FPopupSizeable = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/ImgList.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -504,6 +505,15 @@ void TcxCustomInnerCheckListBox::DrawItem(int Index, TRect Rect, TOwnerDrawState
 TcxCustomCheckListBox::TcxCustomCheckListBox(TComponent* AOwner)
     : TcxContainer(AOwner), FDataBinding(std::make_unique<TcxCustomDataBinding>(this, this))
 {
+    static const bool published = [] {
+        using L = TcxCheckListBox;
+        // Made on first use: a list without a check picture of its own
+        // stores none.
+        PublishObject<L>("Glyph", &L::GetGlyph).Stored = [](TObject& O) { return static_cast<L&>(O).HasGlyph(); };
+        PublishOrd<L>("GlyphCount", &L::GetGlyphCount, &L::SetGlyphCount, 6);
+        return true;
+    }();
+    (void)published;
     FImageChangeLink = std::make_unique<TChangeLink>();
     FImageChangeLink->OnChange = [this](TObject*) {
         FInner->UpdateItemHeight();

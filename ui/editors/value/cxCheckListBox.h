@@ -106,6 +106,8 @@ public:
     bool AllowDblClickToggle = true;
     TBitmap* GetGlyph();
     void SetGlyph(TBitmap* Value);
+    // Whether a glyph was made and holds a picture (without making one).
+    bool HasGlyph() const { return FGlyph && !FGlyph->GetEmpty(); }
     int GetGlyphCount() const { return FGlyphCount; }
     void SetGlyphCount(int Value);
     TcxClickCheckEvent OnClickCheck;
@@ -204,6 +206,7 @@ public:
     void SetTopIndex(int Value) { FInner->SetTopIndex(Value); }
     TBitmap* GetGlyph() { return FInner->GetGlyph(); }
     void SetGlyph(TBitmap* Value) { FInner->SetGlyph(Value); }
+    bool HasGlyph() const { return FInner->HasGlyph(); }
     int GetGlyphCount() const { return FInner->GetGlyphCount(); }
     void SetGlyphCount(int Value) { FInner->SetGlyphCount(Value); }
     bool GetAutoComplete() const { return FInner->AutoComplete; }

@@ -525,7 +525,20 @@ TcxCustomImage::TcxCustomImage(TComponent* AOwner, const TcxEditClasses& Classes
     InitializeImage();
 }
 
-TcxImage::TcxImage(TComponent* AOwner) : TcxCustomImage(AOwner, ImageEditClasses(ClassOf<TcxImageProperties>())) {}
+TcxImage::TcxImage(TComponent* AOwner) : TcxCustomImage(AOwner, ImageEditClasses(ClassOf<TcxImageProperties>()))
+{
+    static const bool published = [] {
+        using I = TcxImage;
+        // An empty picture is not stored: read back, the editor would show
+        // a graphic of no size where it showed its caption.
+        PublishObject<I>("Picture", &I::GetPicture).Stored = [](TObject& O) {
+            TGraphic* graphic = static_cast<I&>(O).GetPicture()->GetGraphic();
+            return graphic && !graphic->GetEmpty();
+        };
+        return true;
+    }();
+    (void)published;
+}
 
 TcxCustomImage::~TcxCustomImage()
 {

@@ -106,6 +106,7 @@ void PublishImageComboBoxProperties()
         PublishImageComboBoxItems();
         using P = TcxImageComboBoxProperties;
         static const TEnumNames imageAligns = {"iaLeft", "iaRight"};
+        PublishTextSettings<P>({"ButtonGlyph"});
         PublishStr<P>("DefaultDescription", &P::GetDefaultDescription, &P::SetDefaultDescription);
         PublishOrd<P>("DefaultImageIndex", &P::GetDefaultImageIndex, &P::SetDefaultImageIndex, -1);
         PublishComboSettings<P>({{"DropDownRows", 8}});
@@ -144,7 +145,7 @@ void PublishMRUEditProperties()
     static const bool published = [] {
         using P = TcxMRUEditProperties;
         using M = TcxCustomMRUEditProperties;
-        PublishTextSettings<P>({"MaxLength", "CaseInsensitive", "CharCase"});
+        PublishTextSettings<P>({"ButtonGlyph", "MaxLength", "CaseInsensitive", "CharCase"});
         PublishComboSettings<P>({{"DropDownAutoWidth", 1}, {"DropDownRows", 8}, {"DropDownSizeable", 0},
                                  {"DropDownWidth", 0}});
         PublishTextSettings<P>({"HideSelection", "ImeMode", "ImeName", "ImmediateDropDown", "ImmediateUpdateText",
@@ -169,7 +170,7 @@ void PublishLookupComboBoxProperties()
         using P = TcxLookupComboBoxProperties;
         using D = TcxCustomDBLookupEditProperties;
         using L = TcxCustomLookupEditProperties;
-        PublishTextSettings<P>({"MaxLength", "CharCase"});
+        PublishTextSettings<P>({"ButtonGlyph", "MaxLength", "CharCase"});
         PublishBool<P>("DropDownAutoSize", &L::GetDropDownAutoSize, &L::SetDropDownAutoSize, false);
         PublishOrd<P>("DropDownHeight", &L::GetDropDownHeight, &L::SetDropDownHeight, 0);
         PublishComboSettings<P>({{"DropDownListStyle", lsEditFixedList},

@@ -23,6 +23,7 @@ public:
     // The button that shows a custom glyph: the ellipsis button while it is
     // shown, else the drop-down button.
     int GetGlyphButtonIndex() const { return FShowEllipsis ? 1 : 0; }
+    int GetDropDownGlyphButtonIndex() const override { return GetGlyphButtonIndex(); }
     // Drops the oldest texts beyond MaxItemCount.
     void TrimItems();
 

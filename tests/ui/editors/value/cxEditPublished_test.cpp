@@ -17,6 +17,7 @@
 #include "tests/platform/graphics/StreamedPictures.h"
 #include "tests/ui/foundation/ControlUtilsFixture.h"
 #include "ui/editors/text/TextEditors.h"
+#include "ui/editors/text/cxButtons.h"
 #include "ui/editors/text/cxComboBox.h"
 #include "ui/editors/text/cxMaskEdit.h"
 #include "ui/editors/text/cxPopupEdit.h"
@@ -26,11 +27,15 @@
 #include "ui/editors/value/cxButtonEdit.h"
 #include "ui/editors/value/cxCalcEdit.h"
 #include "ui/editors/value/cxCheckBox.h"
+#include "ui/editors/value/cxCheckListBox.h"
 #include "ui/editors/value/cxCurrencyEdit.h"
+#include "ui/editors/value/cxDBLookupComboBox.h"
 #include "ui/editors/value/cxDateEdit.h"
 #include "ui/editors/value/cxEditRepositoryItems.h"
 #include "ui/editors/value/cxHyperLinkEdit.h"
 #include "ui/editors/value/cxImage.h"
+#include "ui/editors/value/cxImageComboBox.h"
+#include "ui/editors/value/cxMRUEdit.h"
 #include "ui/editors/value/cxMemo.h"
 #include "ui/editors/value/cxSpinEdit.h"
 #include "ui/editors/value/cxTimeEdit.h"
@@ -416,6 +421,20 @@ const std::vector<TPictureCase>& PictureCases()
         {"combo box", Maker<TcxEditRepositoryComboBoxItem>(), "Properties.ButtonGlyph.Data", DropDownGlyph},
         {"popup", Maker<TcxEditRepositoryPopupItem>(), "Properties.ButtonGlyph.Data", DropDownGlyph},
         {"calc", Maker<TcxEditRepositoryCalcItem>(), "Properties.ButtonGlyph.Data", DropDownGlyph},
+        {"image combo box", Maker<TcxEditRepositoryImageComboBoxItem>(), "Properties.ButtonGlyph.Data",
+         DropDownGlyph},
+        {"lookup combo box", Maker<TcxEditRepositoryLookupComboBoxItem>(), "Properties.ButtonGlyph.Data",
+         DropDownGlyph},
+        // The ellipsis button carries the glyph while it is shown, the
+        // drop-down button otherwise.
+        {"recent texts", Maker<TcxEditRepositoryMRUItem>(), "Properties.ButtonGlyph.Data", DropDownGlyph},
+        {"recent texts without ellipsis",
+         [] {
+             auto* item = new TcxEditRepositoryMRUItem(nullptr);
+             static_cast<TcxMRUEditProperties*>(item->GetProperties())->SetShowEllipsis(false);
+             return item;
+         },
+         "Properties.ButtonGlyph.Data", DropDownGlyph},
         {"check box", Maker<TcxEditRepositoryCheckBoxItem>(), "Properties.Glyph.Data",
          [](TcxCustomEditProperties* P, bool Make) -> TBitmap* {
              auto* check = static_cast<TcxCheckBoxProperties*>(P);
@@ -430,25 +449,44 @@ const std::vector<TPictureCase>& PictureCases()
     return cases;
 }
 
+// A fresh component stores no picture at Path; one it was given is read
+// back into a fresh component with every pixel. Picture answers the
+// component's picture, made (as a bitmap) when asked to, nullptr when it
+// holds none; its bitmap's bytes start BitmapAt bytes into the block.
+// Answers the component read.
+template <typename T>
+std::unique_ptr<T> ExpectPictureReadBack(const std::function<T*()>& Make, const String& Path, size_t BitmapAt,
+                                         const std::function<TBitmap*(T*, bool Make)>& Picture)
+{
+    std::unique_ptr<T> source(Make());
+    source->SetName("Shown");
+    EXPECT_EQ(Written(source.get()).find(Path), String::npos) << "a fresh one stores a picture";
+
+    testsupport::PaintPattern(Picture(source.get(), true), 7, 5, 31);
+    const String bytes = Written(source.get());
+    EXPECT_EQ(testsupport::BinaryDataOf(bytes, Path).substr(BitmapAt, 2), "BM");
+
+    std::unique_ptr<T> read(Make());
+    ReadInto(read.get(), bytes);
+    EXPECT_EQ(read->GetName(), "Shown");
+    TBitmap* picture = Picture(read.get(), false);
+    EXPECT_NE(picture, nullptr);
+    if (picture) testsupport::ExpectSamePixels(picture, Picture(source.get(), false));
+    return read;
+}
+
 // A fresh editor stores no picture; one it was given is read back with
 // every pixel, and a drop-down button shows it in place of its arrow.
 TEST_F(EditorSettingsStreamingTest, EachEditorPictureReadsBackWithEveryPixel)
 {
     for (const TPictureCase& c : PictureCases()) {
         SCOPED_TRACE(c.Name);
-        std::unique_ptr<TcxEditRepositoryItem> source(c.Make());
-        source->SetName("Item");
-        EXPECT_EQ(Written(source.get()).find("Glyph"), String::npos) << "a fresh editor stores a picture";
-
-        testsupport::PaintPattern(c.Picture(source->GetProperties(), true), 7, 5, 31);
-        const String bytes = Written(source.get());
-        ASSERT_EQ(testsupport::BinaryDataOf(bytes, c.Path).substr(0, 2), "BM");
-
-        std::unique_ptr<TcxEditRepositoryItem> read(c.Make());
-        ReadInto(read.get(), bytes);
-        TBitmap* picture = c.Picture(read->GetProperties(), false);
-        ASSERT_NE(picture, nullptr);
-        testsupport::ExpectSamePixels(picture, c.Picture(source->GetProperties(), false));
+        std::unique_ptr<TcxEditRepositoryItem> fresh(c.Make());
+        EXPECT_EQ(Written(fresh.get()).find("Glyph"), String::npos) << "a fresh editor stores a picture";
+        const auto picture = c.Picture;
+        std::unique_ptr<TcxEditRepositoryItem> read = ExpectPictureReadBack<TcxEditRepositoryItem>(
+            c.Make, c.Path, 0,
+            [picture](TcxEditRepositoryItem* I, bool Make) { return picture(I->GetProperties(), Make); });
         if (String(c.Path) == "Properties.ButtonGlyph.Data") EXPECT_EQ(DropDownButton(read->GetProperties())->GetKind(), bkGlyph);
     }
 }
@@ -490,6 +528,111 @@ TEST_F(EditorSettingsStreamingTest, ADamagedEditorPictureReplacesNothing)
             for (int i = 0; i < buttons->GetCount(); ++i)
                 EXPECT_EQ(static_cast<TcxEditButton*>(buttons->GetItem(i))->GetKind(), kinds[static_cast<size_t>(i)]);
             testsupport::ExpectSamePixels(c.Picture(target->GetProperties(), false), &before);
+        }
+    }
+}
+
+// ---- the pictures of controls ------------------------------------------------------------
+
+struct TControlPictureCase {
+    const char* Name;
+    std::function<TControl*()> Make;
+    const char* Path;     // of the picture's block in the stream
+    size_t BitmapAt;      // where the bitmap's bytes start in the block
+    // The picture, made (as a bitmap) when Make is true; nullptr when the
+    // control holds none.
+    std::function<TBitmap*(TControl*, bool Make)> Picture;
+};
+
+const std::vector<TControlPictureCase>& ControlPictureCases()
+{
+    static const std::vector<TControlPictureCase> cases = {
+        // A picture's block names its graphic's class before the bytes.
+        {"image", [] { return new TcxImage(nullptr); }, "Picture.Data", 8,
+         [](TControl* C, bool Make) -> TBitmap* {
+             TPicture* picture = static_cast<TcxImage*>(C)->GetPicture();
+             return Make ? picture->GetBitmap() : dynamic_cast<TBitmap*>(picture->GetGraphic());
+         }},
+        {"button", [] { return new TcxButton(nullptr); }, "Glyph.Data", 0,
+         [](TControl* C, bool) -> TBitmap* { return static_cast<TcxButton*>(C)->GetGlyph(); }},
+        {"check list box", [] { return new TcxCheckListBox(nullptr); }, "Glyph.Data", 0,
+         [](TControl* C, bool Make) -> TBitmap* {
+             auto* list = static_cast<TcxCheckListBox*>(C);
+             return Make || list->HasGlyph() ? list->GetGlyph() : nullptr;
+         }},
+    };
+    return cases;
+}
+
+// A fresh control stores no picture; one it was given is read back into a
+// fresh control with every pixel.
+TEST_F(EditorSettingsStreamingTest, EachControlPictureReadsBackWithEveryPixel)
+{
+    for (const TControlPictureCase& c : ControlPictureCases()) {
+        SCOPED_TRACE(c.Name);
+        ExpectPictureReadBack<TControl>(c.Make, c.Path, c.BitmapAt, c.Picture);
+    }
+}
+
+// A glyph of several cells keeps the number of cells the button was given,
+// not the one its proportions suggest.
+TEST_F(EditorSettingsStreamingTest, AButtonGlyphKeepsItsNumberOfCells)
+{
+    for (int cells : {1, 2, 4}) {
+        SCOPED_TRACE(cells);
+        TcxButton source(nullptr);
+        TBitmap strip;
+        testsupport::PaintPattern(&strip, 8 * 2, 8, 3);   // two square cells
+        source.SetGlyph(&strip);
+        ASSERT_EQ(source.GetNumGlyphs(), 2);
+        source.SetNumGlyphs(cells);
+        TcxButton read(nullptr);
+        ReadInto(&read, Written(&source));
+        EXPECT_EQ(read.GetNumGlyphs(), cells);
+        testsupport::ExpectSamePixels(read.GetGlyph(), &strip);
+    }
+    TcxCheckListBox list(nullptr), other(nullptr);
+    list.SetGlyphCount(3);
+    ReadInto(&other, Written(&list));
+    EXPECT_EQ(other.GetGlyphCount(), 3);
+}
+
+// A picture that does not read (cut short, with bytes to spare, of a class
+// no picture has, claiming more pixels than it holds) is refused naming the
+// control's class and the property; the control keeps its picture and name.
+TEST_F(EditorSettingsStreamingTest, ADamagedControlPictureReplacesNothing)
+{
+    for (const TControlPictureCase& c : ControlPictureCases()) {
+        SCOPED_TRACE(c.Name);
+        std::unique_ptr<TControl> source(c.Make());
+        source->SetName("Shown");
+        testsupport::PaintPattern(c.Picture(source.get(), true), 9, 4, 57);
+        const String good = Written(source.get());
+        const String block = testsupport::BinaryDataOf(good, c.Path);
+        ASSERT_EQ(block.substr(c.BitmapAt, 2), "BM");
+        String huge = block;
+        const uint32_t side = 60000;
+        std::memcpy(&huge[c.BitmapAt + 18], &side, 4);
+        String unknown = block;
+        if (c.BitmapAt > 0) unknown.replace(1, 7, "TBogus_");   // the graphic's class
+        else unknown.replace(0, 2, "GI");
+        const String damages[] = {block.substr(0, block.size() - 1), block + "?", huge, unknown};
+        for (const String& damage : damages) {
+            std::unique_ptr<TControl> target(c.Make());
+            target->SetName("Kept");
+            testsupport::PaintPattern(c.Picture(target.get(), true), 3, 2, 8);
+            TBitmap before;
+            before.Assign(c.Picture(target.get(), false));
+            try {
+                ReadInto(target.get(), testsupport::WithBinaryBlock(good, c.Path, damage));
+                ADD_FAILURE() << "read";
+            } catch (const EReadError& E) {
+                EXPECT_NE(E.Message.find(source->ClassName()), String::npos) << E.Message;
+                EXPECT_NE(E.Message.find(c.Path), String::npos) << E.Message;
+            }
+            EXPECT_EQ(target->GetName(), "Kept");
+            ASSERT_NE(c.Picture(target.get(), false), nullptr);
+            testsupport::ExpectSamePixels(c.Picture(target.get(), false), &before);
         }
     }
 }
