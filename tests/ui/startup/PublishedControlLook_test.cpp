@@ -18,8 +18,10 @@
 #include "ui/editors/text/cxListBox.h"
 #include "ui/editors/text/cxTextEdit.h"
 #include "ui/editors/value/cxCheckListBox.h"
+#include "ui/editors/value/cxImage.h"
 #include "ui/editors/value/cxMemo.h"
 #include "ui/editors/value/cxRadioGroup.h"
+#include "ui/extra/skin/suiPanel.h"
 #include "ui/grid/cxGrid.h"
 #include "ui/grid/filter/cxFilterControl.h"
 #include "ui/navbar/dxNavBar.h"
@@ -57,6 +59,10 @@ TEST_F(PublishedControlLook, EachControlPublishesWhatItsClassDoesAndAFreshOneSto
         {"radio group", [] { return new TcxRadioGroup(nullptr); }, styled},
         {"list box", [] { return new TcxListBox(nullptr); }, styled},
         {"check list box", [] { return new TcxCheckListBox(nullptr); }, styled},
+        {"image", [] { return new TcxImage(nullptr); }, {"Color", "Font", "Hint", "ParentFont", "ShowHint"}},
+        {"skinned panel",
+         [] { return new TsuiPanel(nullptr); },
+         {"Constraints", "Hint", "ParentColor", "ParentFont", "ParentShowHint", "ShowHint"}},
         {"button", [] { return new TcxButton(nullptr); }, {}},
         {"filter control", [] { return new TcxFilterControl(nullptr); }, {}},
     };

@@ -5,6 +5,7 @@
 
 #include "platform/classes/Filer.h"
 #include "platform/classes/Streams.h"
+#include "platform/controls/ControlProperties.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/OpenPictureDialog.h"
@@ -529,12 +530,17 @@ TcxImage::TcxImage(TComponent* AOwner) : TcxCustomImage(AOwner, ImageEditClasses
 {
     static const bool published = [] {
         using I = TcxImage;
+        // Unlike the other editors, a picture editor starts without sizing
+        // itself to its content.
+        PublishBool<I>("AutoSize", &TcxCustomEdit::GetAutoSize, &TcxCustomEdit::SetAutoSize, false);
         // An empty picture is not stored: read back, the editor would show
         // a graphic of no size where it showed its caption.
         PublishObject<I>("Picture", &I::GetPicture).Stored = [](TObject& O) {
             TGraphic* graphic = static_cast<I&>(O).GetPicture()->GetGraphic();
             return graphic && !graphic->GetEmpty();
         };
+        // It draws no text of its own to take a font for, and shows no hints.
+        UnpublishControlProps<I>({"ParentFont", "ShowHint"});
         return true;
     }();
     (void)published;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/controls/ControlProperties.h"
 #include "platform/graphics/ResourceBitmaps.h"
 #include "platform/win/Input.h"
 #include "platform/win/Text.h"
@@ -30,6 +31,15 @@ constexpr int kButtonRightGap = 4;
 TsuiPanel::TsuiPanel(TComponent* AOwner)
     : TCustomPanel(AOwner), FCaptionBitmap(std::make_unique<TBitmap>()), FTimer(std::make_unique<TTimer>(nullptr))
 {
+    static const bool published = [] {
+        // The panel paints its own strip and frame and shows no hints.
+        UnpublishControlProps<TsuiPanel>(
+            {"Constraints", "Hint", "ParentColor", "ParentFont", "ParentShowHint", "ShowHint"});
+        // Every style it takes starts it white.
+        PublishControlDefault<TsuiPanel>("Color", clWhite);
+        return true;
+    }();
+    (void)published;
     FTimer->SetEnabled(false);
     FTimer->SetInterval(AnimationInterval);
     FTimer->SetOnTimer([this](TObject*) { AnimationTick(); });

@@ -597,6 +597,19 @@ TEST_F(EditorSettingsStreamingTest, AButtonGlyphKeepsItsNumberOfCells)
     EXPECT_EQ(other.GetGlyphCount(), 3);
 }
 
+// A picture editor starts without sizing itself: a fresh one says nothing
+// of it, one that sizes itself keeps that.
+TEST_F(EditorSettingsStreamingTest, APictureEditorStoresItsSizingOnlyWhenItSizesItself)
+{
+    TcxImage fresh(nullptr);
+    ASSERT_FALSE(fresh.GetAutoSize());
+    EXPECT_EQ(Written(&fresh).find("AutoSize"), String::npos);
+    TcxImage sized(nullptr), read(nullptr);
+    sized.SetAutoSize(true);
+    ReadInto(&read, Written(&sized));
+    EXPECT_TRUE(read.GetAutoSize());
+}
+
 // A picture that does not read (cut short, with bytes to spare, of a class
 // no picture has, claiming more pixels than it holds) is refused naming the
 // control's class and the property; the control keeps its picture and name.
