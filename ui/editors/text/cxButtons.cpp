@@ -41,6 +41,66 @@ std::unique_ptr<TBitmap> NewFaceBitmap(int W, int H)
 
 }  // namespace
 
+// ---- what a button stores ----------------------------------------------------------------------
+
+namespace {
+
+// The colours by state, each stored while its state is among the assigned
+// ones; the assigned states themselves are set by the colours read.
+void PublishButtonColors()
+{
+    using C = TcxButtonColors;
+    static const TEnumNames states = {"cxbsDefault", "cxbsNormal", "cxbsHot", "cxbsPressed", "cxbsDisabled"};
+    PublishSet<C>("AssignedColors", &C::GetAssignedColors, &C::SetAssignedColors, TcxButtonAssignedColors{},
+                  states);
+    const std::pair<const char*, TcxButtonState> colors[] = {
+        {"Default", cxbsDefault}, {"Normal", cxbsNormal}, {"Hot", cxbsHot},
+        {"Pressed", cxbsPressed}, {"Disabled", cxbsDisabled}};
+    for (const auto& [name, state] : colors) {
+        TPropInfo info = TypInfoDetail::Start<C>(name, TPropKind::Ord);
+        info.GetOrd = [state](TObject& O) { return static_cast<int64_t>(static_cast<C&>(O).GetColor(state)); };
+        info.SetOrd = [state](TObject& O, int64_t Value) {
+            static_cast<C&>(O).SetColor(state, static_cast<TColor>(Value));
+        };
+        info.Stored = [state](TObject& O) { return static_cast<C&>(O).IsColorStored(state); };
+        PublishProp(std::move(info));
+    }
+}
+
+void PublishButtonProperties()
+{
+    PublishButtonColors();
+    using B = TcxButton;
+    PublishField<B>("Cancel", &TButton::Cancel, false);
+    PublishObject<B>("Colors", &B::GetColors).Stored = [](TObject& O) {
+        return !static_cast<B&>(O).GetColors()->GetAssignedColors().Empty();
+    };
+    PublishBool<B>("Default", &B::GetDefault, &B::SetDefault, false);
+    PublishReference<B, TPopupMenu>("DropDownMenu", &B::GetDropDownMenu, &B::SetDropDownMenu);
+    // An empty glyph is not stored. The glyph is read into the bitmap the
+    // button holds, which leaves the number of cells as the stream gives it
+    // rather than as the picture's proportions suggest.
+    PublishObject<B>("Glyph", &B::GetGlyph).Stored = [](TObject& O) {
+        return !static_cast<B&>(O).GetGlyph()->GetEmpty();
+    };
+    static const TEnumNames kinds = {"cxbkStandard", "cxbkDropDown", "cxbkDropDownButton"};
+    PublishEnum<B>("Kind", &B::GetKind, &B::SetKind, cxbkStandard, kinds);
+    static const TEnumNames layouts = {"blGlyphLeft", "blGlyphRight", "blGlyphTop", "blGlyphBottom"};
+    PublishEnum<B>("Layout", &B::GetLayout, &B::SetLayout, blGlyphLeft, layouts);
+    PublishObject<B>("LookAndFeel", &B::GetLookAndFeel);
+    PublishOrd<B>("Margin", &B::GetMargin, &B::SetMargin, -1);
+    PublishField<B>("ModalResult", &TButton::ModalResult, 0);
+    PublishOrd<B>("NumGlyphs", &B::GetNumGlyphs, &B::SetNumGlyphs, 1);
+    static const TEnumNames alignments = {"paLeft", "paRight", "paCenter"};
+    TPropInfo& alignment = PublishField<B>("PopupAlignment", &B::PopupAlignment, paLeft);
+    alignment.OrdType = TOrdType::Enumeration;
+    alignment.Names = &alignments;
+    PublishOrd<B>("Spacing", &B::GetSpacing, &B::SetSpacing, 4);
+    PublishField<B>("UseSystemPaint", &B::UseSystemPaint, false);
+}
+
+}  // namespace
+
 // ---- TcxButtonColors --------------------------------------------------------------------------
 
 void TcxButtonColors::Assign(TPersistent* Source)
@@ -391,17 +451,7 @@ TcxCustomButton::TcxCustomButton(TComponent* AOwner)
       FGlyph(std::make_unique<TcxButtonGlyph>()),
       FLookAndFeel(std::make_unique<TcxLookAndFeel>(this))
 {
-    static const bool published = [] {
-        using B = TcxButton;
-        // An empty glyph is not stored. The glyph is read into the bitmap
-        // the button holds, which leaves the number of cells as the stream
-        // gives it rather than as the picture's proportions suggest.
-        PublishObject<B>("Glyph", &B::GetGlyph).Stored = [](TObject& O) {
-            return !static_cast<B&>(O).GetGlyph()->GetEmpty();
-        };
-        PublishOrd<B>("NumGlyphs", &B::GetNumGlyphs, &B::SetNumGlyphs, 1);
-        return true;
-    }();
+    static const bool published = (PublishButtonProperties(), true);
     (void)published;
     FControlCanvas->SetControl(this);
     FCanvas = std::make_unique<TcxCanvas>(FControlCanvas.get());

@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
+#include "platform/classes/Filer.h"
 #include "platform/controls/Menus.h"
 #include "platform/win/ModalHook.h"
 #include "platform/win/Presenter.h"
 #include "platform/win/SysColors.h"
 #include "platform/win/Text.h"
 #include "tests/ui/foundation/ControlUtilsFixture.h"
+#include "tests/ui/foundation/PublishedValues.h"
 #include "ui/editors/text/cxButtons.h"
 
 namespace {
@@ -477,6 +480,119 @@ TEST_F(DropDownButtonTest, TheMenuHandlerMayReplaceOrHandleTheMenu)
     button->Click();
     ProcessPendingMessages();
     EXPECT_EQ(menus, 1);
+}
+
+// ---- form streams ----------------------------------------------------------------------------
+
+String ButtonStream(TComponent* C)
+{
+    TStringStream out;
+    out.WriteComponent(C);
+    return out.GetDataString();
+}
+
+void ReadButton(TComponent* C, const String& Bytes)
+{
+    TStringStream in(Bytes);
+    in.ReadComponent(C);
+}
+
+// What the button publishes beside what every control does.
+const std::vector<String> kButtonOwn = {"Cancel", "Colors", "Default", "DropDownMenu", "Glyph", "Kind", "Layout",
+                                        "LookAndFeel", "Margin", "ModalResult", "NumGlyphs", "PopupAlignment",
+                                        "Spacing", "UseSystemPaint"};
+
+// A fresh button stores none of its own settings; each set away from where
+// it starts is stored and read back into a fresh button as it was set.
+TEST_F(ButtonTest, EachOwnSettingIsStoredOnlyOnceSetAndReadsBack)
+{
+    TcxButton fresh(nullptr);
+    for (const String& name : kButtonOwn) {
+        EXPECT_NE(GetPropInfo(&fresh, name), nullptr) << name << " is not published";
+        for (const String& path : testsupport::StoredPaths(&fresh))
+            EXPECT_NE(path.rfind(name, 0), 0u) << path << " is stored by a fresh button";
+    }
+    TcxButton source(nullptr);
+    for (const String& name : kButtonOwn) {
+        const TPropInfo* info = GetPropInfo(&source, name);
+        if (!info || !testsupport::IsValue(*info)) continue;
+        EXPECT_TRUE(testsupport::SetAway(&source, *info)) << name;
+        EXPECT_TRUE(IsStoredProp(&source, *info)) << name << " is not stored once set";
+    }
+    source.GetColors()->SetColor(cxbsHot, clRed);
+    source.GetColors()->SetColor(cxbsDisabled, clGray);
+    source.GetLookAndFeel()->SetKind(lfFlat);
+    TcxButton read(nullptr);
+    ReadButton(&read, ButtonStream(&source));
+    EXPECT_EQ(testsupport::DifferingValues(testsupport::Values(&read), testsupport::Values(&source)),
+              std::vector<String>{});
+    EXPECT_EQ(read.GetColors()->GetAssignedColors(), (TcxButtonAssignedColors{cxbsHot, cxbsDisabled}));
+    EXPECT_EQ(read.GetColors()->GetColor(cxbsNormal), clDefault);
+}
+
+// The drop-down menu is stored by its name and found again among what the
+// button read into owns.
+TEST_F(ButtonTest, ADropDownMenuIsFoundAgainByItsName)
+{
+    TcxButton source(nullptr);
+    auto* menu = new TPopupMenu(&source);
+    menu->SetName("Choices");
+    source.SetDropDownMenu(menu);
+    const String bytes = ButtonStream(&source);
+    EXPECT_NE(bytes.find("Choices"), String::npos);
+    TcxButton read(nullptr);
+    auto* own = new TPopupMenu(&read);
+    own->SetName("Choices");
+    ReadButton(&read, bytes);
+    EXPECT_EQ(read.GetDropDownMenu(), own);
+
+    TcxButton without(nullptr);
+    EXPECT_THROW(ReadButton(&without, bytes), EReadError);
+    EXPECT_EQ(without.GetDropDownMenu(), nullptr);
+}
+
+// A stream cut at any byte, or naming a kind or layout the button does not
+// have, is refused and changes nothing of the button read into.
+TEST_F(ButtonTest, ADamagedButtonStreamChangesNothing)
+{
+    TcxButton source(nullptr);
+    source.SetName("Ok");
+    source.SetKind(cxbkDropDownButton);
+    source.SetLayout(blGlyphTop);
+    source.SetSpacing(9);
+    source.Cancel = true;
+    source.GetColors()->SetColor(cxbsPressed, clNavy);
+    const String bytes = ButtonStream(&source);
+    TcxButton target(nullptr);
+    target.SetMargin(3);
+    target.GetColors()->SetColor(cxbsHot, clLime);
+    const auto before = testsupport::Values(&target);
+    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+        EXPECT_THROW(ReadButton(&target, bytes.substr(0, cut)), EReadError) << cut;
+        ASSERT_EQ(testsupport::DifferingValues(testsupport::Values(&target), before), std::vector<String>{}) << cut;
+    }
+    const struct {
+        const char* From;
+        const char* To;
+        const char* Named;
+    } damages[] = {{"\x12" "cxbkDropDownButton", "\x12" "cxbkDropDownBottom", "Kind"},
+                   {"\x0A" "blGlyphTop", "\x0A" "blGlyphTip", "Layout"},
+                   {"\x0E" "Colors.Pressed", "\x0E" "Colors.Presser", "Colors.Presser"}};
+    for (const auto& d : damages) {
+        String damaged = bytes;
+        const size_t at = damaged.find(d.From);
+        ASSERT_NE(at, String::npos) << d.From;
+        damaged.replace(at, String(d.From).size(), d.To);
+        try {
+            ReadButton(&target, damaged);
+            ADD_FAILURE() << d.Named;
+        } catch (const EReadError& E) {
+            EXPECT_NE(E.Message.find("TcxButton"), String::npos) << E.Message;
+            EXPECT_NE(E.Message.find(d.Named), String::npos) << E.Message;
+        }
+        EXPECT_EQ(testsupport::DifferingValues(testsupport::Values(&target), before), std::vector<String>{});
+        EXPECT_EQ(target.GetName(), "");
+    }
 }
 
 }  // namespace
