@@ -2,6 +2,11 @@
 #include "ui/extra/lists/RzIntegerList.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
+
+#include "platform/classes/Filer.h"
+#include "platform/rtl/SysUtils.h"
 
 #include "ui/extra/lists/RzListBox.h"
 
@@ -143,6 +148,67 @@ void TRzIntegerList::Assign(TPersistent* Source)
         return;
     }
     TPersistent::Assign(Source);
+}
+
+void TRzIntegerList::DefineProperties(TFiler* Filer)
+{
+    TPersistent::DefineProperties(Filer);
+    auto* reader = dynamic_cast<TReader*>(Filer);
+    // What a read changed is put back whole should the stream be refused,
+    // by this value or a later one; the setters' own refusals name the
+    // property through the reader.
+    auto keep = [this, reader] {
+        if (!reader) return;
+        reader->OnRefused([this, items = FItems, minimum = FMinimum, maximum = FMaximum] {
+            FItems = items;
+            FMinimum = minimum;
+            FMaximum = maximum;
+        });
+    };
+    auto readInt = [](TReader* Reader) {
+        const int64_t value = Reader->ReadInteger();
+        if (value < INT32_MIN || value > INT32_MAX) throw EReadError("整数 " + IntToStr(value) + " 超出列表能存的范围");
+        return static_cast<int>(value);
+    };
+    auto refusing = [](const std::function<void()>& Set) {
+        try {
+            Set();
+        } catch (const EReadError&) {
+            throw;
+        } catch (const Exception& E) {
+            throw EReadError(E.Message);
+        }
+    };
+    auto defineBound = [&](const char* Name, int TRzIntegerList::*Field, void (TRzIntegerList::*Set)(int)) {
+        Filer->DefineProperty(
+            Name,
+            [this, keep, readInt, refusing, Set](TReader* Reader) {
+                const int value = readInt(Reader);
+                keep();
+                refusing([&] { (this->*Set)(value); });
+            },
+            [this, Field](TWriter* Writer) { Writer->WriteInteger(this->*Field); }, this->*Field != 0);
+    };
+    defineBound("Min", &TRzIntegerList::FMinimum, &TRzIntegerList::SetMinimum);
+    defineBound("Max", &TRzIntegerList::FMaximum, &TRzIntegerList::SetMaximum);
+    Filer->DefineProperty(
+        "Integers",
+        [this, keep, readInt, refusing](TReader* Reader) {
+            keep();
+            Reader->ReadListBegin();
+            Clear();
+            while (!Reader->EndOfList()) {
+                const int value = readInt(Reader);
+                refusing([&] { Add(value); });
+            }
+            Reader->ReadListEnd();
+        },
+        [this](TWriter* Writer) {
+            Writer->WriteListBegin();
+            for (int32_t value : FItems) Writer->WriteInteger(value);
+            Writer->WriteListEnd();
+        },
+        !FItems.empty());
 }
 
 void TRzIntegerList::SetMinimum(int Value)

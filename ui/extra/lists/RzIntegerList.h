@@ -33,6 +33,10 @@ public:
     virtual void Move(int CurIndex, int NewIndex);
     bool Equals(const TRzIntegerList* Other) const;
     void Assign(TPersistent* Source) override;
+    // A form stream keeps the bounds that are not 0 as "Min" and "Max" and
+    // the items as the list "Integers", added one by one on reading so that
+    // the range, the order and the duplicates policy hold for them.
+    void DefineProperties(TFiler* Filer) override;
 
     int GetMinimum() const { return FMinimum; }
     void SetMinimum(int Value);
