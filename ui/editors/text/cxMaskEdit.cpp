@@ -97,6 +97,11 @@ bool TcxCustomMaskEditProperties::IsEditValueValid(Variant& EditValue, bool Edit
     return IsMasked() || TcxCustomTextEditProperties::IsEditValueValid(EditValue, EditFocused);
 }
 
+bool TcxCustomMaskEditProperties::ShowsTextAsIs(bool EditFocused)
+{
+    return ClassType() == ClassOf<TcxMaskEditProperties>() && FormatsNoText(EditFocused) && !IsMasked();
+}
+
 bool TcxCustomMaskEditProperties::IsMasked()
 {
     return !IsBlankEditMask(GetEditMask());

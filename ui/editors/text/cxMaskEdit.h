@@ -35,6 +35,8 @@ public:
     bool UsesLookupData() override;
     bool IsEditValueValid(Variant& EditValue, bool EditFocused) override;
     void EditValueToDisplayValue(const Variant& EditValue, Variant& DisplayValue, bool EditFocused) override;
+    // Without a mask a masked editor shows texts as the text editor does.
+    bool ShowsTextAsIs(bool EditFocused) override;
     void ValidateDisplayValue(Variant& DisplayValue, String& ErrorText, bool& Error, IcxEditValidation* Edit) override;
     void MaxLengthChanged() override;
     void SetCharCase(TEditCharCase Value) override;

@@ -113,6 +113,14 @@ public:
 
     // The display text of a value: formatted when the value passes, else as it is.
     void EditValueToDisplayValueOrText(const Variant& EditValue, bool EditFocused, Variant& DisplayValue);
+    // The display value of an edit value that passes (IsEditValueValid, then
+    // EditValueToDisplayValue); false, DisplayValue left alone, when it does not.
+    virtual bool TryEditValueToDisplayValue(const Variant& EditValue, Variant& DisplayValue, bool EditFocused);
+    // Whether a text comes out of EditValueToDisplayValueOrText as it went in:
+    // a grid hands its editor the text its data made, and a kind that takes
+    // it as it is need not read it again. Only kinds known to do so answer
+    // yes; a kind of its own reads texts its own way.
+    virtual bool ShowsTextAsIs(bool EditFocused);
     // The display text of EditValue as a cell shows it, unfocused.
     String GetDisplayText(const Variant& EditValue);
     bool IsIncrementalSearchActive();
@@ -171,6 +179,11 @@ public:
 
     TcxCharSet AlwaysValidChars;
     TcxNewLookupDisplayTextEvent OnNewLookupDisplayText;
+
+protected:
+    // This class's EditValueToDisplayValue gives a text back as it is: the
+    // value is no number, or no display format applies to it.
+    bool FormatsNoText(bool EditFocused);
 
 private:
     template <typename T>

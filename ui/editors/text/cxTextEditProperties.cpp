@@ -479,13 +479,36 @@ void TcxCustomTextEditProperties::EditValueToDisplayValue(const Variant& EditVal
 void TcxCustomTextEditProperties::EditValueToDisplayValueOrText(const Variant& EditValue, bool EditFocused,
                                                                 Variant& DisplayValue)
 {
-    Variant Copy = EditValue;
-    if (IsEditValueValid(Copy, EditFocused))
-        EditValueToDisplayValue(EditValue, DisplayValue, EditFocused);
-    else if (VarIsDate(EditValue))
+    if (VarIsStr(EditValue) && ShowsTextAsIs(EditFocused)) {
+        DisplayValue = Variant(VarToStr(EditValue));
+        return;
+    }
+    if (TryEditValueToDisplayValue(EditValue, DisplayValue, EditFocused)) return;
+    if (VarIsDate(EditValue))
         DisplayValue = Variant(DateTimeToStr(EditValue.AsDouble()));
     else
         DisplayValue = Variant(VarToStr(EditValue));
+}
+
+bool TcxCustomTextEditProperties::TryEditValueToDisplayValue(const Variant& EditValue, Variant& DisplayValue,
+                                                             bool EditFocused)
+{
+    Variant Copy = EditValue;
+    if (!IsEditValueValid(Copy, EditFocused)) return false;
+    EditValueToDisplayValue(EditValue, DisplayValue, EditFocused);
+    return true;
+}
+
+// A text that passes or not comes back from EditValueToDisplayValue or as
+// it is, the same either way, when no number format applies.
+bool TcxCustomTextEditProperties::FormatsNoText(bool EditFocused)
+{
+    return !IsEditValueNumeric() || (!EditFocused && GetDisplayFormat().empty());
+}
+
+bool TcxCustomTextEditProperties::ShowsTextAsIs(bool EditFocused)
+{
+    return ClassType() == ClassOf<TcxTextEditProperties>() && FormatsNoText(EditFocused);
 }
 
 String TcxCustomTextEditProperties::GetDisplayText(const Variant& EditValue)

@@ -296,6 +296,11 @@ String TcxCustomDateEditProperties::EditValueToDateText(const Variant& EditValue
     } else {
         throw EConvertError(GetLocalizedString("不能转换为日期"));
     }
+    return DateToText(Date, Focused);
+}
+
+String TcxCustomDateEditProperties::DateToText(TDateTime Date, bool Focused) const
+{
     if (!ShowsTime(Focused, Date)) Date = DateTimeTrunc(Date);
     String Text;
     if (Focused)
@@ -322,6 +327,24 @@ bool TcxCustomDateEditProperties::IsEditValueValid(Variant& EditValue, bool)
     } catch (const Exception&) {
         return false;
     }
+}
+
+bool TcxCustomDateEditProperties::TryEditValueToDisplayValue(const Variant& EditValue, Variant& DisplayValue,
+                                                             bool EditFocused)
+{
+    if (!VarIsStr(EditValue))
+        return TcxCustomPopupEditProperties::TryEditValueToDisplayValue(EditValue, DisplayValue, EditFocused);
+    // What IsEditValueValid asks of a text, and the date EditValueToDateText
+    // would read from it again.
+    Variant Value;
+    try {
+        TextToDate(VarToStr(EditValue), Value);
+    } catch (const Exception&) {
+        return false;
+    }
+    if (VarIsNull(Value) || IsVarNullDate(Value)) return false;
+    DisplayValue = Variant(DateToText(Value.AsDouble(), EditFocused));
+    return true;
 }
 
 void TcxCustomDateEditProperties::ValidateDisplayValue(Variant& DisplayValue, String& ErrorText, bool& Error,

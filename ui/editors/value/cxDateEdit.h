@@ -59,6 +59,8 @@ public:
     bool CanCompareEditValue() override { return true; }
     bool IsEditValueValid(Variant& EditValue, bool EditFocused) override;
     void EditValueToDisplayValue(const Variant& EditValue, Variant& DisplayValue, bool EditFocused) override;
+    // A date text is read once, where checking it and showing it read it twice.
+    bool TryEditValueToDisplayValue(const Variant& EditValue, Variant& DisplayValue, bool EditFocused) override;
     void ValidateDisplayValue(Variant& DisplayValue, String& ErrorText, bool& Error, IcxEditValidation* Edit) override;
 
     bool GetArrowsForYear() const { return FArrowsForYear; }
@@ -99,6 +101,8 @@ public:
     bool ShowsTime(bool Focused, TDateTime Date) const;
     // EConvertError "不能转换为日期" for a value that is no date, number or date text.
     String EditValueToDateText(const Variant& EditValue, bool Focused) const;
+    // The text of a date as the editor shows it, focused or not.
+    String DateToText(TDateTime Date, bool Focused) const;
 
 private:
     bool FArrowsForYear = true;
