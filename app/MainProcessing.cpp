@@ -8,6 +8,8 @@
 #include "app/ProgramDialogs.h"
 #include "app/Shared.h"
 #include "app/UnitMain.h"
+#include "cad/CadLink.h"
+#include "cad/SectionCapture.h"
 #include "dao/DaoDatabase.h"
 #include "dao/DaoTable.h"
 #include "platform/db/Fields.h"
@@ -85,7 +87,7 @@ void TfrmMain::SortData()
             // Point numbers go into the drawing only while one is linked:
             // without it there is nowhere to write them, and the sort itself
             // still holds.
-            const bool numbers = mnuOptionAutoAddText.GetChecked() && CadLinked && !VarIsEmpty(CadDocument);
+            const bool numbers = mnuOptionAutoAddText.GetChecked() && Link->CadLinked && !VarIsEmpty(Link->CadDocument);
             // The numbering reads only what it needs (the places only for the
             // drawing), in the order the table walks by chainage: equal
             // chainages keep the order they were added in.
@@ -104,7 +106,7 @@ void TfrmMain::SortData()
             double previous = 0;
             DB()->BeginTrans();
             inTransaction = true;
-            Variant modelSpace = numbers ? CadDocument.Get("ModelSpace") : Variant();
+            Variant modelSpace = numbers ? Link->CadDocument.Get("ModelSpace") : Variant();
             // The new numbers and spacings are gathered as the walk goes and
             // written in one run when it ends (a post of its own for every
             // point cost three times the sort); an unassigned value leaves
@@ -232,7 +234,7 @@ bool TfrmMain::InterpolateContourPoints()
                 tableAutoInsert->FieldByName("PointType")->SetAsString("内插点");
                 tableAutoInsert->FieldByName("X")->SetAsFloat((prevX + fX->GetAsFloat()) / 2);
                 tableAutoInsert->FieldByName("Y")->SetAsFloat((prevY + fY->GetAsFloat()) / 2);
-                tableAutoInsert->FieldByName("CurrentSection")->SetAsString(CurrentSectionHandle);
+                tableAutoInsert->FieldByName("CurrentSection")->SetAsString(Capture->CurrentSectionHandle);
                 tableAutoInsert->FieldByName("H")->SetAsFloat(rising ? prevH + ContourInterval * 0.5
                                                                      : prevH - ContourInterval * 0.5);
                 tableAutoInsert->FieldByName("SectionAngle")->SetAsFloat(prevAngle);

@@ -134,7 +134,7 @@ bool TfrmMain::OpenProject()
         tableData->DisableControls();
         auto told = guard::on_exit([this] { tableData->EnableControls(); });
         OpenTables(folder);
-        CadLinked = false;
+        Link->CadLinked = false;
         frmSetJD = ReadSetJDValues();
         CustomTableStream = std::make_unique<TMemoryStream>();
         frmSetPlot = std::make_unique<TSetPlotWizard>(this, DB());

@@ -15,8 +15,6 @@
 String AppPath;
 String WorkDir;
 String AppTitle;
-bool CadLinked = false;
-Variant CadDocument;
 std::unique_ptr<TMemoryStream> CustomTableStream;
 int CurrentSectionID = 0;
 double DistRevise = 1;
@@ -29,7 +27,6 @@ double HandPointTolerance = 0;
 String FormatXY, FormatH, FormatDist, FormatAngle;
 TRecSetPlotInfo SetPlotInfo;
 int PointCounter = 0;
-String CurrentSectionHandle;
 bool ProgressFinished = false;
 
 void ResetSharedGlobals()
@@ -37,8 +34,6 @@ void ResetSharedGlobals()
     AppPath.clear();
     WorkDir.clear();
     AppTitle.clear();
-    CadLinked = false;
-    CadDocument = Variant();
     CustomTableStream.reset();
     CurrentSectionID = 0;
     DistRevise = 1;
@@ -54,7 +49,6 @@ void ResetSharedGlobals()
     FormatAngle.clear();
     SetPlotInfo = TRecSetPlotInfo{};
     PointCounter = 0;
-    CurrentSectionHandle.clear();
     ProgressFinished = false;
 }
 

@@ -8,7 +8,6 @@
 #include <memory>
 #include <vector>
 
-#include "platform/ole/Variant.h"
 #include "platform/rtl/System.h"
 
 class TMemoryStream;
@@ -53,9 +52,6 @@ String ScriptFolder();
 extern String AppPath;          // the program folder, with a trailing '/'
 extern String WorkDir;          // the open project's folder, no trailing '/'
 extern String AppTitle;
-extern bool CadLinked;
-// The drawing linked through automation (empty while none is linked).
-extern Variant CadDocument;
 extern std::unique_ptr<TMemoryStream> CustomTableStream;
 extern int CurrentSectionID;    // 0 or -1: the working section has no stored row
 extern double DistRevise;
@@ -68,7 +64,6 @@ extern double HandPointTolerance;
 extern String FormatXY, FormatH, FormatDist, FormatAngle;
 extern TRecSetPlotInfo SetPlotInfo;
 extern int PointCounter;
-extern String CurrentSectionHandle;
 extern bool ProgressFinished;
 
 // Puts every global back to its value at program start (tests start clean).

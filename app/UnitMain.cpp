@@ -217,9 +217,9 @@ int TfrmMain::PointCount()
 void TfrmMain::UpdateCommandState()
 {
     const int rows = PointCount();
-    const bool empty = rows == 0, many = rows > 1, linked = CadLinked;
+    const bool empty = rows == 0, many = rows > 1, linked = Link->CadLinked;
     const bool selected = !SelectedPointIDs.empty();
-    CurrentSectionHandle = empty ? String() : tableData->FieldByName("CurrentSection")->GetAsString();
+    Capture->CurrentSectionHandle = empty ? String() : tableData->FieldByName("CurrentSection")->GetAsString();
     SetCommandsEnabled({&Capture->mnuSelectPline, &Capture->nbSectionSelectLine}, linked);
     SetCommandsEnabled({&Capture->mnuPupLookupCad, &Plotter->nbSectionPlotCAD}, !empty && linked);
     Plotter->mnuPlot.SetEnabled(many && linked);

@@ -194,7 +194,7 @@ void TSectionCapture::mnuAutoGetClick(TObject*)
             return;
         }
     } catch (const Exception& E) {
-        CadLinked = false;
+        Link.CadLinked = false;
         Link.mnuSetMap.SetEnabled(false);
         Link.AcadDocument1BeginClose(nullptr);
         Host.MsgBox(String(CaptureFailed) + E.Message + "\r\r当前没有活动的AutoCAD链接，请检查CAD是否已被关闭？", 'E');
@@ -250,7 +250,7 @@ void TSectionCapture::mnuAutoGetClick(TObject*)
         }
         if (!InitSectionVertices(SectionElevation)) throw Exception("初始化剖面数据失败");
 
-        Variant application = CadDocument.Get("Application");
+        Variant application = Link.CadDocument.Get("Application");
         static const TDispatchName zoomWindow("ZoomWindow");
         application.Perform(zoomWindow, {Flat({SectionBoxMin[0], SectionBoxMin[1], SectionBoxMin[2]}),
                                          Flat({SectionBoxMax[0], SectionBoxMax[1], SectionBoxMax[2]})});
@@ -263,8 +263,8 @@ void TSectionCapture::mnuAutoGetClick(TObject*)
         ProgressFinished = false;
         ShowProgress();
 
-        const Variant modelSpace = CadDocument.Get("ModelSpace");
-        const Variant selectionSets = CadDocument.Get("SelectionSets");
+        const Variant modelSpace = Link.CadDocument.Get("ModelSpace");
+        const Variant selectionSets = Link.CadDocument.Get("SelectionSets");
         for (int i = 0; i < int(SectionSegments.size()); ++i)
             for (const TSectionData& d : CaptureSegment(i, modelSpace, selectionSets)) AppendSectionPoint(d);
 
@@ -283,7 +283,7 @@ void TSectionCapture::mnuAutoGetClick(TObject*)
         if (OnCaptured) OnCaptured();
     } catch (const Exception& E) {
         if (ownTransaction) rollBack();
-        CadLinked = false;
+        Link.CadLinked = false;
         Link.mnuSetMap.SetEnabled(false);
         Host.Texts().LinkStatus = "未链接";
         Link.AcadDocument1BeginClose(nullptr);

@@ -25,6 +25,10 @@ public:
     TCadLink& operator=(const TCadLink&) = delete;
 
     TSectionHost& Host;
+    // Whether a drawing is linked, and the drawing linked through automation
+    // (empty while none is linked).
+    bool CadLinked = false;
+    Variant CadDocument;
 
     TCommandItem mnuLinkCAD, nbSectionLinkCAD, mnuSetMap, N26;
 

@@ -61,11 +61,11 @@ void TSectionCapture::mnuHandGetClick(TObject*)
             Host.MsgBox("AutoCAD中尚有未结束的命令！", 'E');
             return;
         }
-        Variant layer = CadDocument.Get("Layers").Call("Add", {"洛凡.手动取点层"});
+        Variant layer = Link.CadDocument.Get("Layers").Call("Add", {"洛凡.手动取点层"});
         layer.Put("Color", 4);
-        CadDocument.Put("ActiveLayer", layer);
-        const Variant utility = CadDocument.Get("Utility");
-        const Variant modelSpace = CadDocument.Get("ModelSpace");
+        Link.CadDocument.Put("ActiveLayer", layer);
+        const Variant utility = Link.CadDocument.Get("Utility");
+        const Variant modelSpace = Link.CadDocument.Get("ModelSpace");
 
         double step = ContourInterval, defaultH = 0, lastH = 0;
         Variant previous = Point3(0, 0, 0);
@@ -128,9 +128,9 @@ void TSectionCapture::mnuPupLookupCadClick(TObject*)
         Link.ActivateCad();
         TDaoTable& points = Host.Points();
         const String handle = points.FieldByName("Handle")->GetAsString();
-        if (!handle.empty()) CadDocument.Call("HandleToObject", {handle}).Call("Highlight", {true});
+        if (!handle.empty()) Link.CadDocument.Call("HandleToObject", {handle}).Call("Highlight", {true});
         const Variant centre = Point3(points.FieldByName("X")->GetAsFloat(), points.FieldByName("Y")->GetAsFloat(), 0);
-        CadDocument.Get("Application").Call("ZoomCenter", {centre, 5});
+        Link.CadDocument.Get("Application").Call("ZoomCenter", {centre, 5});
     } catch (const Exception& E) {
         Host.MsgBox(E.Message, 'E');
     }

@@ -35,6 +35,9 @@ public:
     // navigation bar: enabled once a line is picked, gone with the link.
     void SetCaptureEnabled(bool Value);
 
+    // The handle of the section line the points were captured along ("" while
+    // there are none): a line picked again keeps them, another replaces them.
+    String CurrentSectionHandle;
     // The section line picked in the drawing: one entry per segment, in order.
     std::vector<TSectionInfo> SectionSegments;
     std::vector<double> SectionVertices;            // x, y pairs

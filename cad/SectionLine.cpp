@@ -96,9 +96,9 @@ void TSectionCapture::mnuSelectPlineClick(TObject*)
     for (;;) {
         try {
             Variant picked, at;
-            CadDocument.Get("Utility").Call("GetEntity", {VarByRef(picked), VarByRef(at), prompt});
+            Link.CadDocument.Get("Utility").Call("GetEntity", {VarByRef(picked), VarByRef(at), prompt});
             handle = picked.Get("Handle").AsString();
-            entity = CadDocument.Call("HandleToObject", {handle});
+            entity = Link.CadDocument.Call("HandleToObject", {handle});
             objectName = entity.Get("ObjectName").AsString();
             kind = EntityKindIndex(UpperCase(objectName)) & 0xFF;
         } catch (const Exception&) {

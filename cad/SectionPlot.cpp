@@ -260,7 +260,7 @@ void TSectionPlotter::mnuPlotClick(TObject*)
         }
     } catch (const Exception& E) {
         Host.MsgBox(String(PlotFailed) + E.Message, 'E');
-        CadLinked = false;
+        Link.CadLinked = false;
         Link.mnuSetMap.SetEnabled(false);
         Link.AcadDocument1BeginClose(nullptr);
         return;
@@ -320,7 +320,7 @@ void TSectionPlotter::mnuPlotClick(TObject*)
         ProgressWindow.Position = 0;
         RepaintProgress();
 
-        Variant application = CadDocument.Get("Application");
+        Variant application = Link.CadDocument.Get("Application");
         application.Get("Documents").Call("Add", {templateFile});
         drawing = application.Get("ActiveDocument");
         TSectionSheet sheet(drawing);
@@ -336,7 +336,7 @@ void TSectionPlotter::mnuPlotClick(TObject*)
     } catch (const Exception& E) {
         if (!VarIsEmpty(drawing)) Quietly([&] { drawing.Call("Close"); });
         Host.MsgBox(String(PlotFailed) + E.Message, 'E');
-        CadLinked = false;
+        Link.CadLinked = false;
         Link.mnuSetMap.SetEnabled(false);
         Host.Texts().LinkStatus = "未链接";
         Link.AcadDocument1BeginClose(nullptr);

@@ -6,6 +6,7 @@
 #include "platform/ole/Automation.h"
 #include "tests/app/AppFixture.h"
 #include "tests/app/SqliteShell.h"
+#include "cad/CadLink.h"
 
 #include <cmath>
 
@@ -121,8 +122,8 @@ TEST_F(Processing, SortStoresWhatNumberingRowByRowStored)
 TEST_F(Processing, SortWritesPointNumbersIntoTheLinkedDrawing)
 {
     std::shared_ptr<TAcadApplication> app = StartCadHost();
-    CadDocument = GetActiveOleObject("AutoCAD.Application").Get("ActiveDocument");
-    CadLinked = true;
+    frmMain->Link->CadDocument = GetActiveOleObject("AutoCAD.Application").Get("ActiveDocument");
+    frmMain->Link->CadLinked = true;
     frmMain->mnuOptionAutoAddText.SetChecked(true);
     Points({{1, 10, 100, "地形点", "", 510.5, 20.25}, {2, 0, 99, "地形点", "", 500, 10}, {3, 25, 98, "地形点", "", 530, 40}});
     frmMain->SortData();
@@ -132,7 +133,7 @@ TEST_F(Processing, SortWritesPointNumbersIntoTheLinkedDrawing)
             texts.push_back(t->Text + "@" + FloatToStr(t->InsertionPoint.x) + "," + FloatToStr(t->InsertionPoint.y) +
                             " h" + FloatToStr(t->Height));
     EXPECT_EQ(texts, (std::vector<String>{"1@500,10 h1.5", "2@510.5,20.25 h1.5", "3@530,40 h1.5"}));
-    CadDocument = Variant();
+    frmMain->Link->CadDocument = Variant();
     app->Revoke();
 }
 
@@ -163,8 +164,8 @@ TEST_F(Processing, SortRolledBackWhenTheDrawingRefusesANumber)
         Points({{7, 20, 101}, {3, 5, 100}, {9, 12.5, 0}, {1, 30, 99}});
         const std::vector<String> before = Rows("SELECT rowid, ID, Dist, Space FROM GetPoint ORDER BY rowid");
         auto drawing = std::make_shared<TRefusingDrawing>(refused);
-        CadDocument = Variant(drawing);
-        CadLinked = true;
+        frmMain->Link->CadDocument = Variant(drawing);
+        frmMain->Link->CadLinked = true;
         frmMain->mnuOptionAutoAddText.SetChecked(true);
         PointCounter = 0;
         boxes.clear();
@@ -181,21 +182,21 @@ TEST_F(Processing, SortRolledBackWhenTheDrawingRefusesANumber)
         EXPECT_EQ(frmMain->DB()->TransactionDepth(), 0) << refused;
         frmMain->tableData->First();
         EXPECT_EQ(frmMain->tableData->FieldByName("ID")->GetAsInteger(), 1) << refused;
-        CadDocument = Variant();
-        CadLinked = false;
+        frmMain->Link->CadDocument = Variant();
+        frmMain->Link->CadLinked = false;
     }
     // The same points sorted with a drawing that takes every number.
     auto drawing = std::make_shared<TRefusingDrawing>(0);
-    CadDocument = Variant(drawing);
-    CadLinked = true;
+    frmMain->Link->CadDocument = Variant(drawing);
+    frmMain->Link->CadLinked = true;
     boxes.clear();
     frmMain->SortData();
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(drawing->Numbers, (std::vector<String>{"1", "2", "3", "4"}));
     EXPECT_EQ(Table(), (std::vector<String>{"1|5|100|5|地形点", "2|12.5|0|7.5|地形点", "3|20|101|7.5|地形点",
                                             "4|30|99|10|地形点"}));
-    CadDocument = Variant();
-    CadLinked = false;
+    frmMain->Link->CadDocument = Variant();
+    frmMain->Link->CadLinked = false;
 }
 
 TEST_F(Processing, InterpolationBetweenEqualNeighbours)

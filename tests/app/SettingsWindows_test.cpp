@@ -16,6 +16,7 @@
 #include "ui/editors/value/cxSpinEdit.h"
 #include "ui/extra/lists/RzChkLst.h"
 #include "ui/pages/cxPC.h"
+#include "cad/CadLink.h"
 
 namespace {
 
@@ -140,7 +141,7 @@ TEST_F(SettingsWindows, TheMapLayerWindowShowsTheLinkedLayersAndTakesEffectOnClo
         reg.SetRootKey(HKEY_LOCAL_MACHINE);
         ASSERT_TRUE(reg.OpenKey(OptionsKey, false));
         EXPECT_DOUBLE_EQ(reg.ReadFloat("spinDistRevise"), c.distRevise);
-        EXPECT_TRUE(CadLinked);
+        EXPECT_TRUE(frmMain->Link->CadLinked);
     }
 }
 

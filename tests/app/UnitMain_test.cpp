@@ -129,7 +129,7 @@ TEST_F(MainWindow, CommandStateFollowsRowsLinkAndSelection)
         for (bool linked : {false, true})
             for (bool selected : {false, true}) {
                 SCOPED_TRACE(testing::Message() << rows << " rows, linked " << linked << ", selected " << selected);
-                CadLinked = linked;
+                main->Link->CadLinked = linked;
                 main->SelectedPointIDs = selected ? std::vector<int>{1} : std::vector<int>{};
                 main->UpdateCommandState();
                 EXPECT_EQ(main->Capture->mnuSelectPline.GetEnabled(), linked);
@@ -144,7 +144,7 @@ TEST_F(MainWindow, CommandStateFollowsRowsLinkAndSelection)
                     EXPECT_EQ(item->GetEnabled(), rows > 0);
                 EXPECT_EQ(main->mnuDeleteSelect.GetEnabled(), selected);
                 EXPECT_EQ(main->mnupupDeleteSelect.GetEnabled(), selected);
-                EXPECT_EQ(CurrentSectionHandle, rows ? "2F1" : "");
+                EXPECT_EQ(main->Capture->CurrentSectionHandle, rows ? "2F1" : "");
             }
     }
 }

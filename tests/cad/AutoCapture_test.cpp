@@ -15,6 +15,7 @@
 #include "ui/data/cxDBData.h"
 #include "cad/SectionCapture.h"
 #include "cad/SectionPlot.h"
+#include "cad/CadLink.h"
 
 namespace {
 
@@ -246,7 +247,7 @@ TEST_F(AutoCapture, ABrokenCaptureLeavesEverythingAsItWas)
             SCOPED_TRACE(testing::Message() << "call " << failAt << (forGood ? " for good" : " once"));
             app->Revoke();
             app = StartCadHost();
-            CurrentSectionHandle.clear();
+            main->Capture->CurrentSectionHandle.clear();
             Prepare();
             Capture();   // a capture to lose
             const std::vector<String> before = Rows("SELECT * FROM GetPoint ORDER BY ID");
@@ -264,7 +265,7 @@ TEST_F(AutoCapture, ABrokenCaptureLeavesEverythingAsItWas)
             EXPECT_EQ(Rows("SELECT * FROM GetPoint ORDER BY ID"), before);
             EXPECT_EQ(PointCounter, counter);
             EXPECT_EQ(dbMd->DB->TransactionDepth(), 0);
-            EXPECT_FALSE(CadLinked);
+            EXPECT_FALSE(main->Link->CadLinked);
             EXPECT_EQ(main->StatusText[0], "未链接");
             EXPECT_FALSE(main->tableData->ControlsDisabled());
             EXPECT_FALSE(ProgressWindow.Showing);

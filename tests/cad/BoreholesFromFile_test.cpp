@@ -5,6 +5,7 @@
 #include "platform/controls/StdCtrls.h"
 #include "tests/cad/CadFixture.h"
 #include "tests/cad/PlotFixture.h"
+#include "cad/CadLink.h"
 
 using namespace plottest;
 
@@ -113,7 +114,7 @@ TEST_F(BoreholesFromFile, EmptyBadCancelledAndUnlinked)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.linked && !CadLinked) LinkWithViewer();
+        if (c.linked && !main->Link->CadLinked) LinkWithViewer();
         if (!c.linked) main->AcadDocument1BeginClose(main);
         boxes.clear();
         chosen = c.bytes == "-" ? String() : file;

@@ -17,6 +17,7 @@
 #include "platform/win/Presenter.h"
 #include "platform/win/Window.h"
 #include "tests/app/AppFixture.h"
+#include "cad/CadLink.h"
 
 namespace cadtest {
 
@@ -91,7 +92,7 @@ protected:
     {
         ShowViewer();
         main->mnuLinkCADClick(main);
-        ASSERT_TRUE(CadLinked);
+        ASSERT_TRUE(main->Link->CadLinked);
         boxes.clear();
     }
 

@@ -35,8 +35,8 @@ TEST_F(CadLink, LinkingShowsTheDrawingAndHandsItsLayersToTheMapWindow)
 
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(layerDialogs, 1);
-    EXPECT_TRUE(CadLinked);
-    EXPECT_EQ(CadDocument.Get("FullName").AsString(), fullName);
+    EXPECT_TRUE(main->Link->CadLinked);
+    EXPECT_EQ(main->Link->CadDocument.Get("FullName").AsString(), fullName);
     EXPECT_EQ(main->suiPanel1Caption, "AutoCAD图形文件：地形 图.dwg");
     EXPECT_EQ(main->Link->suiPanel1Hint, fullName);
     EXPECT_EQ(main->StatusText[0], Linked);
@@ -103,8 +103,8 @@ TEST_F(CadLink, AbsentBusyAndGoneProgramsTable)
         SCOPED_TRACE(testing::Message() << "trouble " << c.trouble << " linked before " << c.linkedBefore);
         app->Revoke();
         app = StartCadHost();
-        CadLinked = false;
-        CadDocument = Variant();
+        main->Link->CadLinked = false;
+        main->Link->CadDocument = Variant();
         main->suiPanel1Caption = "AutoCAD图形文件：未链接";
         main->StatusText[0] = "未链接";
         main->Link->mnuSetMap.SetEnabled(false);
@@ -129,11 +129,11 @@ TEST_F(CadLink, AbsentBusyAndGoneProgramsTable)
             EXPECT_EQ(boxes[0].Text, Busy);
             EXPECT_EQ(main->Link->mnuSetMap.GetEnabled(), c.linkedBefore);
         }
-        EXPECT_EQ(CadLinked, c.linkedAfter);
+        EXPECT_EQ(main->Link->CadLinked, c.linkedAfter);
         EXPECT_EQ(main->StatusText[0], c.status);
         EXPECT_EQ(main->suiPanel1Caption, c.panel);
         if (c.trouble == BusyProgram && c.linkedBefore) {
-            EXPECT_EQ(CadDocument.Get("FullName").AsString(), "");
+            EXPECT_EQ(main->Link->CadDocument.Get("FullName").AsString(), "");
         }
     }
 }
@@ -144,7 +144,7 @@ TEST_F(CadLink, LosingTheLinkDisablesTheCadCommands)
     for (TCommandItem* item : {&main->Capture->mnuSelectPline, &main->Capture->mnuAutoGet, &main->Capture->mnuHandGet, &main->Plotter->mnuPlot})
         item->SetEnabled(true);
     main->AcadDocument1BeginClose(main);
-    EXPECT_FALSE(CadLinked);
+    EXPECT_FALSE(main->Link->CadLinked);
     EXPECT_EQ(main->StatusText[0], "未链接");
     for (const TCommandItem* item :
          {&main->Capture->mnuSelectPline, &main->Capture->mnuAutoGet, &main->Capture->mnuHandGet, &main->Plotter->mnuPlot, &main->Link->mnuSetMap})
@@ -235,7 +235,7 @@ protected:
 TEST_F(SocketCadLink, TheViewerOverItsSocketIsLinkedAndBroughtToTheFront)
 {
     main->mnuLinkCADClick(main);
-    EXPECT_FALSE(CadLinked);
+    EXPECT_FALSE(main->Link->CadLinked);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].Text.rfind("错误：无法建立链接", 0), 0u) << boxes[0].Text;
     EXPECT_FALSE(main->Link->ActivateCad());
@@ -249,7 +249,7 @@ TEST_F(SocketCadLink, TheViewerOverItsSocketIsLinkedAndBroughtToTheFront)
     ASSERT_TRUE(Until([] { return !VarIsEmpty(ConnectRunningCadHost()); }));
     boxes.clear();
     main->mnuLinkCADClick(main);
-    ASSERT_TRUE(CadLinked);
+    ASSERT_TRUE(main->Link->CadLinked);
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(main->suiPanel1Caption, "AutoCAD图形文件：地形图.dxf");
     std::vector<String> layers;
@@ -267,7 +267,7 @@ TEST_F(SocketCadLink, TheViewerOverItsSocketIsLinkedAndBroughtToTheFront)
         return !id.empty() && FindWindow("", "lorvane-cad - 地形图.dxf") != nullptr;
     }));
     // The number the viewer gives is its window's.
-    const int64_t number = CadDocument.Get("Application").Get("HWND").AsInt64();
+    const int64_t number = main->Link->CadDocument.Get("Application").Get("HWND").AsInt64();
     EXPECT_EQ(number, int64_t(std::stoul(id)));
     EXPECT_EQ(WindowFromDesktopId(uint64_t(number)), FindWindow("", "lorvane-cad - 地形图.dxf"));
     const unsigned long viewerWindow = std::stoul(id);
@@ -302,7 +302,7 @@ TEST_F(SocketCadLink, TheViewerOverItsSocketIsLinkedAndBroughtToTheFront)
     EXPECT_TRUE(main->Link->ActivateCad());
     EXPECT_TRUE(Until(viewerAbove));
     // Drawn into, the viewer marks its title unsaved: it is still found and brought to the front.
-    CadDocument.Get("ModelSpace").Call("AddPoint", {VarArrayOf({1.0, 2.0, 0.0}, varDouble)});
+    main->Link->CadDocument.Get("ModelSpace").Call("AddPoint", {VarArrayOf({1.0, 2.0, 0.0}, varDouble)});
     ASSERT_TRUE(Until([&] { return FindWindow("", "lorvane-cad - 地形图.dxf *") != nullptr; }));
     EXPECT_TRUE(main->Link->ActivateCad());
     DestroyWindow(mine);

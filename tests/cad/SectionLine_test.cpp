@@ -84,7 +84,7 @@ TEST_F(SectionLine, SegmentsChainagesAndVertexRowsByKind)
     } cases[] = {{"lightweight", false, "Polyline"}, {"two-dimensional", true, "2dPolyline"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CurrentSectionHandle.clear();
+        main->Capture->CurrentSectionHandle.clear();
         const String h = AddPolyline({{100, 200}, {110, 200}, {110, 220}}, 5, c.heavy);
         Pick(h);
         main->mnuSelectPlineClick(main);
@@ -106,7 +106,7 @@ TEST_F(SectionLine, SegmentsChainagesAndVertexRowsByKind)
         EXPECT_EQ(main->labHandle, h);
         EXPECT_EQ(main->labLayer, "0");
         EXPECT_EQ(main->labType, c.type);
-        EXPECT_EQ(CurrentSectionHandle, h);
+        EXPECT_EQ(main->Capture->CurrentSectionHandle, h);
         const String tail = "|" + h + "|" + h + "|" + c.type;
         EXPECT_EQ(PointRows(), (std::vector<String>{"1|起点|100|200|5|0|0" + tail, "2|转点|110|200|5|20|20" + tail,
                                                    "3|终点|110|220|5|60|40" + tail}));
@@ -144,7 +144,7 @@ TEST_F(SectionLine, AnArcIsOneSegmentBulgedByItsSweep)
     } cases[] = {{0, M_PI / 2, M_PI / 2}, {0, 1.5 * M_PI, 1.5 * M_PI}, {1.5 * M_PI, M_PI / 2, M_PI}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.end);
-        CurrentSectionHandle.clear();
+        main->Capture->CurrentSectionHandle.clear();
         boxes.clear();
         auto arc = std::make_unique<TCadArc>();
         arc->Center = {50, 50, 0};
@@ -227,7 +227,7 @@ TEST_F(SectionLine, APolylineOfOneVertexChangesNothing)
     EXPECT_EQ(main->Capture->SectionBoxMax, maxBefore);
     EXPECT_EQ(main->Capture->SectionSegments.size(), 2u);
     EXPECT_EQ(main->labHandle, good);
-    EXPECT_EQ(CurrentSectionHandle, good);
+    EXPECT_EQ(main->Capture->CurrentSectionHandle, good);
     EXPECT_EQ(PointRows(), rowsBefore);
     EXPECT_FALSE(main->tableData->ControlsDisabled());
 }
@@ -240,7 +240,7 @@ TEST_F(SectionLine, ALostOrBusyDrawingProgramChangesNothing)
     main->mnuSelectPlineClick(main);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].Text, "AutoCAD中尚有未结束的命令！");
-    EXPECT_TRUE(CadLinked);
+    EXPECT_TRUE(main->Link->CadLinked);
     EXPECT_TRUE(app->Prompts().empty());
 
     boxes.clear();
@@ -249,7 +249,7 @@ TEST_F(SectionLine, ALostOrBusyDrawingProgramChangesNothing)
     main->mnuSelectPlineClick(main);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].Text, "与 AutoCAD 失去链接！");
-    EXPECT_FALSE(CadLinked);
+    EXPECT_FALSE(main->Link->CadLinked);
     EXPECT_EQ(main->StatusText[0], "未链接");
     // Every command of the link goes with it, on the menus and the navigation bar.
     for (const TCommandItem* item : {&main->Capture->mnuSelectPline, &main->Capture->nbSectionSelectLine, &main->Link->mnuSetMap,
@@ -270,7 +270,7 @@ TEST_F(SectionLine, APickAfterAPlotFindsTheRetitledViewer)
     Pick(h);
     main->mnuSelectPlineClick(main);
     EXPECT_TRUE(boxes.empty()) << boxes[0].Text;
-    EXPECT_TRUE(CadLinked);
+    EXPECT_TRUE(main->Link->CadLinked);
     EXPECT_EQ(main->StatusText[0], "已链接至AutoCAD lorvane-cad 1.0");
     EXPECT_EQ(main->labHandle, h);
     for (const TCommandItem* item : {&main->Capture->mnuSelectPline, &main->Capture->nbSectionSelectLine, &main->Capture->mnuHandGet})
@@ -297,7 +297,7 @@ TEST_F(SectionLine, AFailedWriteIsReported)
     EXPECT_FALSE(main->Capture->InitSectionVertices(0));
     EXPECT_EQ(main->tableData->GetState(), dsBrowse);
 
-    CurrentSectionHandle.clear();
+    main->Capture->CurrentSectionHandle.clear();
     Pick(AddPolyline({{0, 0}, {10, 0}}));
     main->mnuSelectPlineClick(main);
     ASSERT_EQ(boxes.size(), 1u);

@@ -120,19 +120,23 @@ protected:
 TEST_F(SectionObjects, TheLinkTellsItsHostAndLosesItsCommandsThroughIt)
 {
     link->mnuLinkCADClick(nullptr);
-    EXPECT_TRUE(CadLinked);
+    EXPECT_TRUE(link->CadLinked);
     EXPECT_EQ(host.said, (std::vector<String>{"layers", "state"}));
     EXPECT_EQ(host.layers.labCADInfo, "lorvane-cad 1.0");
     EXPECT_EQ(host.caption, "AutoCAD图形文件：未命名");
     EXPECT_EQ(host.status, "已链接至AutoCAD lorvane-cad 1.0");
     EXPECT_TRUE(link->mnuSetMap.GetEnabled());
-    // The window the project was opened with heard none of it.
+    // The window the project was opened with heard none of it, and its own
+    // link is not the one made.
     EXPECT_EQ(main->StatusText[0], "未链接");
     EXPECT_EQ(layerDialogs, 0);
+    EXPECT_FALSE(main->Link->CadLinked);
+    EXPECT_TRUE(VarIsEmpty(main->Link->CadDocument));
+    EXPECT_FALSE(VarIsEmpty(link->CadDocument));
 
     host.said.clear();
     link->AcadDocument1BeginClose(nullptr);
-    EXPECT_FALSE(CadLinked);
+    EXPECT_FALSE(link->CadLinked);
     // The commands that need the link go after the state is updated.
     EXPECT_EQ(host.said, (std::vector<String>{"state", "lost"}));
     EXPECT_EQ(host.status, "未链接");
@@ -157,8 +161,10 @@ TEST_F(SectionObjects, PickingTheLineWritesItsVerticesIntoTheHostsTable)
     for (const TCommandItem* item : {&capture->mnuAutoGet, &capture->mnuHandGet, &capture->nbSectionAutoGetPoint,
                                      &capture->nbSectionHandGetPoint})
         EXPECT_TRUE(item->GetEnabled());
+    EXPECT_EQ(capture->CurrentSectionHandle, hill.Section);
     EXPECT_EQ(main->labHandle, "未知");
     EXPECT_EQ(main->PointCount(), 0);
+    EXPECT_EQ(main->Capture->CurrentSectionHandle, "");
 }
 
 // What follows a capture runs on the host in its order, each step only when

@@ -16,6 +16,7 @@
 #include "tests/cad/ScreenFixture.h"
 #include "tests/support/X11Screen.h"
 #include "cad/SectionCapture.h"
+#include "cad/CadLink.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ TEST_F(SectionPickOnScreen, F2LinksAndAClickInTheDrawingProgramPicksTheLine)
         AltKey(VK_F4);
     };
     screen.Keys({"F2"});
-    ASSERT_TRUE(screen.Until([&] { return CadLinked; }));
+    ASSERT_TRUE(screen.Until([&] { return frmMain->Link->CadLinked; }));
     onWindow = nullptr;
     EXPECT_EQ(frmMain->suiPanel1Caption, "AutoCAD图形文件：山丘.dxf");
     EXPECT_EQ(frmMain->StatusText[0], "已链接至AutoCAD lorvane-cad 1.0");

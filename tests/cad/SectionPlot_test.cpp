@@ -127,7 +127,7 @@ TEST_F(SectionPlot, TheSectionIsDrawnIntoANewDrawingFromTheTemplate)
     EXPECT_EQ(doc->FullName(), "");   // left unsaved for the user
     EXPECT_EQ(doc->Drawing().ActiveLayer, "分层");
     EXPECT_EQ(app->Views().back(), "ZoomExtents");
-    EXPECT_TRUE(CadLinked);
+    EXPECT_TRUE(main->Link->CadLinked);
     EXPECT_FALSE(ProgressWindow.Showing);
     EXPECT_EQ(Rows("Select * From GetPoint Order By ID"), before);
     // The drawn section has its own segments; the section line keeps its own.
@@ -269,7 +269,7 @@ TEST_F(SectionPlot, RefusalsDrawNothing)
         main->mnuPlotClick(main);
         EXPECT_EQ(Messages(), c.messages);
         EXPECT_EQ(app->Documents().size(), 1u);
-        EXPECT_TRUE(CadLinked);
+        EXPECT_TRUE(main->Link->CadLinked);
         CopyFile(SectionTemplate(), program + "dwt/Lorvane.dwt", false);
         main->labSectionNumber = "3";
         main->frmSetPlot->Values.chkCloseGuide = true;
@@ -302,7 +302,7 @@ TEST_F(SectionPlot, BusyOrGoneDrawingProgram)
         boxes.clear();
         main->mnuPlotClick(main);
         EXPECT_EQ(Messages(), c.messages);
-        EXPECT_EQ(CadLinked, c.linked);
+        EXPECT_EQ(main->Link->CadLinked, c.linked);
         EXPECT_EQ(main->StatusText[0] == "未链接", !c.linked);
         app->SetGone(false);
         EXPECT_EQ(app->Documents().size(), 1u);
@@ -333,7 +333,7 @@ TEST_F(SectionPlot, AFailureMidwayLeavesNoHalfDrawing)
         if (!c.forGood) {
             EXPECT_EQ(app->Documents().size(), 1u);   // the half drawing was closed
         }
-        EXPECT_FALSE(CadLinked);
+        EXPECT_FALSE(main->Link->CadLinked);
         EXPECT_FALSE(main->Plotter->mnuPlot.GetEnabled());
         EXPECT_FALSE(main->Link->mnuSetMap.GetEnabled());
         EXPECT_EQ(main->StatusText[0], "未链接");
@@ -353,7 +353,7 @@ TEST_F(SectionPlot, ATemplateWithoutTheWaterMarkFailsAfterTheCleanup)
                                               "in the drawing."});
     EXPECT_EQ(app->Documents().size(), 1u);
     EXPECT_FALSE(ProgressWindow.Showing);
-    EXPECT_FALSE(CadLinked);
+    EXPECT_FALSE(main->Link->CadLinked);
 }
 
 // The drawing saved as DXF by the drawing program, read by ezdxf: every

@@ -50,6 +50,7 @@
 #include "tests/cad/ScreenFixture.h"
 #include "tests/support/X11Screen.h"
 #include "cad/SectionCapture.h"
+#include "cad/CadLink.h"
 
 namespace {
 
@@ -335,7 +336,7 @@ TEST_F(WholeRoadOnScreen, FromANewProjectToTheSectionSavedInTheDrawingProgram)
         ASSERT_TRUE(screen.Until([&] { return w->ModalResult != mrNone; }));
     };
     screen.Keys({"F2"});
-    ASSERT_TRUE(screen.Until([&] { return CadLinked; }));
+    ASSERT_TRUE(screen.Until([&] { return frmMain->Link->CadLinked; }));
     if (HasFatalFailure()) return;
     EXPECT_EQ(frmMain->StatusText[0], "已链接至AutoCAD lorvane-cad 1.0");
     EXPECT_EQ(roadLayers, (std::vector<String>{"0", "等高线", "道路"}));

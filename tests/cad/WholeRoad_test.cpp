@@ -40,6 +40,7 @@
 #include "ui/navbar/dxNavBarViewInfo.h"
 #include "ui/pages/cxPC.h"
 #include "cad/SectionCapture.h"
+#include "cad/CadLink.h"
 
 namespace apptest {
 namespace {
@@ -141,7 +142,7 @@ TEST_F(WholeRoad, FromANewProjectToTheDrawnSectionWithBoreholesAndBothWorkbooks)
         Then([] { AltKey(VK_F4); });
     };
     Key(VK_F2);
-    ASSERT_TRUE(CadLinked);
+    ASSERT_TRUE(frmMain->Link->CadLinked);
     EXPECT_EQ(roadLayers, (std::vector<String>{"0", "等高线", "道路"}));
     EXPECT_EQ(frmMain->frmSetplotLayer.spinDistRevise, DistCorrection);
     EXPECT_EQ(frmMain->frmSetplotLayer.spinHightRevise, HeightCorrection);
