@@ -9,6 +9,7 @@
 #include "app/SectionTypes.h"
 #include "app/Shared.h"
 #include "boreholes/LogScript.h"
+#include "platform/ole/Variant.h"
 
 // One row of the plot copy of the points.
 struct TPlotRow {
