@@ -16,7 +16,8 @@
 int HandKeyNextNumber = 1;
 double HandKeyLastAzimuth = 0, HandKeyLastElevation = 0;
 
-THandKeyInput::THandKeyInput(TComponent* Owner, TDaoDatabase* Database)
+THandKeyInput::THandKeyInput(TComponent* Owner, TDaoDatabase* Database, const TPointPrecision& Precision)
+    : Precision(Precision)
 {
     DaoTable1 = new TDaoTable(Owner);
     DaoTable1->SetDatabase(Database);
@@ -70,7 +71,7 @@ void THandKeyInput::DaoTable1AfterInsert(TDataSet*)
 
 void THandKeyInput::DaoTable1BeforePost(TDataSet* D)
 {
-    D->FieldByName("Angle")->SetAsString(AzimuthToBearing(D->FieldByName("SectionAngle")->GetAsFloat()));
+    D->FieldByName("Angle")->SetAsString(AzimuthToBearing(D->FieldByName("SectionAngle")->GetAsFloat(), Precision));
 }
 
 void THandKeyInput::DaoTable1AfterPost(TDataSet* D)
@@ -138,7 +139,7 @@ bool TfrmMain::HandKeyInputHasRows()
 
 void TfrmMain::mnuInputSectionClick(TObject*)
 {
-    auto entry = std::make_unique<THandKeyInput>(this, DB());
+    auto entry = std::make_unique<THandKeyInput>(this, DB(), FPrecision);
     ProgramDialogs().HandKeyInput(*this, *entry);
     // With no rows there is nothing to import: asking would offer to replace
     // the working section by an empty one.

@@ -3,6 +3,7 @@
 // HandKeyInput, saved to and opened from ".bin" files (its table stream),
 // numbered and preset from the row posted last.
 
+#include "app/Settings.h"
 #include "platform/rtl/System.h"
 
 class TComponent;
@@ -12,13 +13,15 @@ class TDataSet;
 
 class THandKeyInput {
 public:
-    // Opens the table on its last row and finds the next number.
-    THandKeyInput(TComponent* Owner, TDaoDatabase* Database);
+    // Opens the table on its last row and finds the next number. The rows'
+    // bearings are written in Precision's angle format.
+    THandKeyInput(TComponent* Owner, TDaoDatabase* Database, const TPointPrecision& Precision);
     ~THandKeyInput();
     THandKeyInput(const THandKeyInput&) = delete;
     THandKeyInput& operator=(const THandKeyInput&) = delete;
 
     TDaoTable* DaoTable1 = nullptr;
+    const TPointPrecision Precision;
     bool GridEnabled = true;
 
     // Empties the table after asking (when it has rows); numbering starts again.

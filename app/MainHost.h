@@ -12,6 +12,7 @@
 class TDaoDatabase;
 class TDaoTable;
 class TShownText;
+struct TPointPrecision;
 struct TSetplotLayerValues;
 
 // The open project's texts for the title blocks of logs and curves; nothing
@@ -68,6 +69,9 @@ public:
     // After a pick in the drawing program the person works here again.
     virtual void ActivateMain() = 0;
     virtual TSectionTexts Texts() = 0;
+    // The point table's formats and the tolerances they imply, as the
+    // precision window last set them.
+    virtual const TPointPrecision& Precision() const = 0;
 
     // The processing a capture's points go through, as the options say.
     virtual TCaptureOptions CaptureOptions() const = 0;

@@ -195,11 +195,11 @@ bool TfrmMain::ReadInportData(const String& FileName, int Layout)
                 tableData->FieldByName("Dist")->SetAsFloat(dist);
                 tableData->FieldByName("Space")->SetAsFloat(space);
                 tableData->FieldByName("SectionAngle")->SetAsFloat(a);
-                tableData->FieldByName("Angle")->SetAsString(AzimuthToBearing(a));
+                tableData->FieldByName("Angle")->SetAsString(AzimuthToBearing(a, FPrecision));
                 // The first direction after the origin only sets the
                 // reference: a straight line has no turning point.
                 const bool reference = Layout == 2 && counter == 2;
-                const bool turns = !reference && CompareValue(a, prevAzimuth, AngleResolution) != 0;
+                const bool turns = !reference && CompareValue(a, prevAzimuth, FPrecision.AngleResolution) != 0;
                 tableData->FieldByName("PointType")->SetAsString(turns ? "转点" : "地形点");
                 prevDist = dist;
                 prevAzimuth = a;

@@ -6,7 +6,6 @@
 #include "app/Settings.h"
 #include "app/Shared.h"
 #include "app/UnitMain.h"
-#include "cad/PrecisionSettings.h"
 #include "dao/DaoTable.h"
 #include "platform/classes/Registry.h"
 #include "platform/db/Fields.h"
@@ -76,25 +75,18 @@ void TfrmMain::mnuOptionSetUnitClick(TObject*)
 
 void TfrmMain::SetJD()
 {
-    const TPointPrecision precision = PointPrecision(frmSetJD);
-    FormatXY = precision.FormatXY;
-    FormatH = precision.FormatH;
-    FormatDist = precision.FormatDist;
-    FormatAngle = precision.FormatAngle;
+    FPrecision = PointPrecision(frmSetJD);
     ApplyDisplayFormats();
-    AngleResolution = precision.AngleResolution;
-    HResolution = precision.HResolution;
-    DistResolution = precision.DistResolution;
-    HandPointTolerance = precision.HandPointTolerance;
 }
 
 void TfrmMain::ApplyDisplayFormats()
 {
     ShowPointGridFormats();
     if (!tableData->GetActive()) return;
-    const std::pair<const char*, String> formats[] = {{"X", FormatXY},     {"Y", FormatXY},     {"H", FormatH},
-                                                      {"Dist", FormatDist}, {"Space", FormatDist},
-                                                      {"SectionAngle", FormatAngle}};
+    const TPointPrecision& p = FPrecision;
+    const std::pair<const char*, String> formats[] = {{"X", p.FormatXY},     {"Y", p.FormatXY},     {"H", p.FormatH},
+                                                      {"Dist", p.FormatDist}, {"Space", p.FormatDist},
+                                                      {"SectionAngle", p.FormatAngle}};
     // Each format change tells the dataset's controls, and the point grid
     // reloads every row on it: told once, after all of them.
     tableData->DisableControls();

@@ -223,12 +223,12 @@ bool TfrmMain::InterpolateContourPoints()
             RepaintProgress();
             if (fDist->IsNull()) continue;
             const double h = fH->GetAsFloat(), dist = fDist->GetAsFloat();
-            const int c = CompareValue(prevH, h, HResolution);
+            const int c = CompareValue(prevH, h, FPrecision.HResolution);
             if (c < 0) {
                 rising = true;
             } else if (c > 0) {
                 rising = false;
-            } else if (CompareValue(prevH, 0, HResolution) != 0) {
+            } else if (CompareValue(prevH, 0, FPrecision.HResolution) != 0) {
                 const double space = (dist - prevDist) / 2;
                 tableAutoInsert->Append();
                 tableAutoInsert->FieldByName("PointType")->SetAsString("内插点");
@@ -238,7 +238,7 @@ bool TfrmMain::InterpolateContourPoints()
                 tableAutoInsert->FieldByName("H")->SetAsFloat(rising ? prevH + ContourInterval * 0.5
                                                                      : prevH - ContourInterval * 0.5);
                 tableAutoInsert->FieldByName("SectionAngle")->SetAsFloat(prevAngle);
-                tableAutoInsert->FieldByName("Angle")->SetAsString(AzimuthToBearing(prevAngle));
+                tableAutoInsert->FieldByName("Angle")->SetAsString(AzimuthToBearing(prevAngle, FPrecision));
                 tableAutoInsert->FieldByName("Space")->SetAsFloat(space);
                 tableAutoInsert->FieldByName("Dist")->SetAsFloat(prevDist + space);
                 tableAutoInsert->Post();

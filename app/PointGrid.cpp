@@ -153,7 +153,7 @@ void TfrmMain::ShowPointGridFormats()
     // The calculator writes its own text rather than the field's: it is told
     // the elevations' format.
     auto* h = static_cast<TcxCalcEditProperties*>(PointGridColumn("H")->GetOwnProperties());
-    h->SetDisplayFormat(FormatH.empty() ? String("0.00") : FormatH);
+    h->SetDisplayFormat(FPrecision.FormatH.empty() ? String("0.00") : FPrecision.FormatH);
 }
 
 void TfrmMain::PointGridSelectionChanged()

@@ -62,6 +62,36 @@ void WriteSetJDValues(const TSetJDValues& v)
     reg.WriteInteger("comboxAngle", v.comboxAngle);
 }
 
+namespace {
+
+// The smallest step a format shows: "0.00" gives 0.01.
+double FormatResolution(const String& Format)
+{
+    if (Format.empty()) return 0;
+    return TextToFloatOrZero(Format.substr(0, Format.size() - 1) + "1");
+}
+
+const char* DisplayFormatAt(int Index)
+{
+    return Index >= 0 && Index < 11 ? DisplayFormats[Index] : DisplayFormats[2];
+}
+
+}  // namespace
+
+TPointPrecision PointPrecision(const TSetJDValues& Values)
+{
+    TPointPrecision p;
+    p.FormatXY = DisplayFormatAt(Values.comboxXY);
+    p.FormatH = DisplayFormatAt(Values.comboxH);
+    p.FormatDist = DisplayFormatAt(Values.comboxDist);
+    p.FormatAngle = DisplayFormatAt(Values.comboxAngle);
+    p.AngleResolution = FormatResolution(p.FormatAngle);
+    p.HResolution = FormatResolution(p.FormatH);
+    p.DistResolution = FormatResolution(p.FormatDist);
+    p.HandPointTolerance = Values.spainHandPointAngle;
+    return p;
+}
+
 void TSetplotLayerValues::FormActivate()
 {
     TRegistry reg;

@@ -30,6 +30,21 @@ TSetJDValues ReadSetJDValues();
 // Writes confirmed values to the registry (when the key opens).
 void WriteSetJDValues(const TSetJDValues& Values);
 
+// The point-picking precision the precision window's values choose: the
+// display formats of the point table, the comparison tolerances they imply,
+// and the tolerance of hand-picked points. The main window keeps the one in
+// effect and hands it to those that format or compare the points.
+struct TPointPrecision {
+    String FormatXY, FormatH, FormatDist, FormatAngle;
+    // The smallest step each format shows ("0.00" gives 0.01).
+    double AngleResolution = 0, HResolution = 0, DistResolution = 0;
+    // How far from the section line a hand-picked point may lie.
+    double HandPointTolerance = 0;
+};
+// The precision the window's values choose; a format index out of range
+// stands for the two-decimal format.
+TPointPrecision PointPrecision(const TSetJDValues& Values);
+
 // One layer of the map-layer window's tick lists.
 struct TLayerTick {
     String Name;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/DatabaseKey.h"
+#include "app/Settings.h"
 #include "platform/classes/Strings.h"
 #include "platform/classes/Streams.h"
 #include "platform/controls/Forms.h"
@@ -22,9 +23,6 @@ double HightRevise = 0;
 bool SectionModified = false;
 int ContourInterval = 1;
 TdbMd* dbMd = nullptr;
-double AngleResolution = 0, HResolution = 0, DistResolution = 0;
-double HandPointTolerance = 0;
-String FormatXY, FormatH, FormatDist, FormatAngle;
 TRecSetPlotInfo SetPlotInfo;
 int PointCounter = 0;
 bool ProgressFinished = false;
@@ -41,12 +39,6 @@ void ResetSharedGlobals()
     SectionModified = false;
     ContourInterval = 1;
     dbMd = nullptr;
-    AngleResolution = HResolution = DistResolution = 0;
-    HandPointTolerance = 0;
-    FormatXY.clear();
-    FormatH.clear();
-    FormatDist.clear();
-    FormatAngle.clear();
     SetPlotInfo = TRecSetPlotInfo{};
     PointCounter = 0;
     ProgressFinished = false;
@@ -155,11 +147,11 @@ double VarPointAzimuth(const TPointArray& p, const TPointArray& q)
     return PointAzimuth(p[0], p[1], q[0], q[1]);
 }
 
-String AzimuthToBearing(double x)
+String AzimuthToBearing(double x, const TPointPrecision& Precision)
 {
-    auto cmp = [&](double b) { return CompareValue(x, b, AngleResolution); };
-    auto text = [](const char* head, double number, const char* tail) {
-        return String(head) + FormatFloat(FormatAngle, number) + "°" + tail;
+    auto cmp = [&](double b) { return CompareValue(x, b, Precision.AngleResolution); };
+    auto text = [&](const char* head, double number, const char* tail) {
+        return String(head) + FormatFloat(Precision.FormatAngle, number) + "°" + tail;
     };
     if (cmp(0) == 0) return "N";
     if (cmp(90) < 0) return text("N", x, "E");
@@ -184,7 +176,7 @@ TApparentDip ApparentDip(int DipDirection, int Dip, double SectionAzimuth)
     return r;
 }
 
-String AttitudeText(int DipDirection, int Dip)
+String AttitudeText(int DipDirection, int Dip, const TPointPrecision& Precision)
 {
     String name;
     const int d = DipDirection;
@@ -196,7 +188,7 @@ String AttitudeText(int DipDirection, int Dip)
     else if (d >= 181 && d <= 269) name = "SW";
     else if (d == 270) name = "W";
     else if (d >= 271 && d <= 359) name = "NW";
-    return AzimuthToBearing(DipDirection - 90) + "/" + name + "∠" + IntToStr(Dip);
+    return AzimuthToBearing(DipDirection - 90, Precision) + "/" + name + "∠" + IntToStr(Dip);
 }
 
 // ---- scrambler ------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 
 class TMemoryStream;
 class TdbMd;
+struct TPointPrecision;
 
 using TResultArray = std::vector<String>;
 
@@ -59,9 +60,6 @@ extern double HightRevise;
 extern bool SectionModified;
 extern int ContourInterval;
 extern TdbMd* dbMd;
-extern double AngleResolution, HResolution, DistResolution;
-extern double HandPointTolerance;
-extern String FormatXY, FormatH, FormatDist, FormatAngle;
 extern TRecSetPlotInfo SetPlotInfo;
 extern int PointCounter;
 extern bool ProgressFinished;
@@ -94,13 +92,15 @@ double ArcRadiusFromBulge(const TPointArray& p, const TPointArray& q, double bul
 double ArcLengthFromRadius(const TPointArray& p, const TPointArray& q, double r);
 double PointAzimuth(double x1, double y1, double x2, double y2);
 double VarPointAzimuth(const TPointArray& p, const TPointArray& q);
-String AzimuthToBearing(double Azimuth);
+// The azimuth as a bearing ("N30°E"), its degrees in the angle format and
+// compared with the quarters at the angle resolution of Precision.
+String AzimuthToBearing(double Azimuth, const TPointPrecision& Precision);
 struct TApparentDip {
     double Dip = 0;       // radians
     bool Negative = false;
 };
 TApparentDip ApparentDip(int DipDirection, int Dip, double SectionAzimuth);
-String AttitudeText(int DipDirection, int Dip);
+String AttitudeText(int DipDirection, int Dip, const TPointPrecision& Precision);
 
 // ---- scrambler ------------------------------------------------------------------------------
 String ScrambleText(const String& Text, const String& Key);

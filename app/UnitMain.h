@@ -170,6 +170,9 @@ public:
 
     // ==== Settings =========================================================================
     TSetJDValues frmSetJD;                     // the precision values last confirmed or read
+    // The point precision frmSetJD chooses, in effect since SetJD.
+    TPointPrecision FPrecision;
+    const TPointPrecision& Precision() const override { return FPrecision; }
     TSetplotLayerValues frmSetplotLayer;
     TExportSetValues frmExportSet;
     std::unique_ptr<TSetPlotWizard> frmSetPlot;

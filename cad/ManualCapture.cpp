@@ -4,6 +4,7 @@
 
 #include "app/MainHandlers.h"
 #include "app/MainHost.h"
+#include "app/Settings.h"
 #include "app/Shared.h"
 #include "cad/CadLink.h"
 #include "cad/SectionCapture.h"
@@ -30,12 +31,13 @@ int TSectionCapture::MatchSectionSegment(double X, double Y, double& Chainage) c
     // The pick must lie within the tolerance of the segment itself (its arc
     // when bulged), from its start to its end; at a vertex the earlier
     // segment takes it.
+    const TPointPrecision& precision = Host.Precision();
     for (size_t i = 0; i < SectionSegments.size(); ++i) {
         const TSectionInfo& s = SectionSegments[i];
         const TSegmentProjection p = ProjectOnSegment(s, X, Y);
-        if (!(p.Offset < HandPointTolerance) || p.Along < 0) continue;
+        if (!(p.Offset < precision.HandPointTolerance) || p.Along < 0) continue;
         const double chainage = s.StartDist + p.Along * DistRevise;
-        if (chainage - s.EndDist > DistResolution) continue;
+        if (chainage - s.EndDist > precision.DistResolution) continue;
         Chainage = chainage;
         return int(i);
     }

@@ -6,6 +6,7 @@
 
 #include "app/MainHandlers.h"
 #include "app/MainHost.h"
+#include "app/Settings.h"
 #include "app/Shared.h"
 #include "cad/CadLink.h"
 #include "dao/DaoTable.h"
@@ -43,7 +44,7 @@ struct TPickedLine {
 };
 
 // Segments from vertex i to vertex i + 1, with their chainages.
-void BuildSegments(TPickedLine& Line, const std::vector<double>& Bulges)
+void BuildSegments(TPickedLine& Line, const std::vector<double>& Bulges, const TPointPrecision& Precision)
 {
     const size_t vertices = Line.Vertices.size() / 2;
     double dist = 0;
@@ -56,7 +57,7 @@ void BuildSegments(TPickedLine& Line, const std::vector<double>& Bulges)
         s.Bulge = i < Bulges.size() ? Bulges[i] : 0;
         const TPointArray p{s.StartX, s.StartY}, q{s.EndX, s.EndY};
         s.SectionAngle = VarPointAzimuth(p, q);
-        s.Angle = AzimuthToBearing(s.SectionAngle);
+        s.Angle = AzimuthToBearing(s.SectionAngle, Precision);
         s.StartDist = dist;
         s.EndDist = dist + ArcLengthFromBulge(p, q, s.Bulge) * DistRevise;
         dist = s.EndDist;
@@ -159,7 +160,7 @@ void TSectionCapture::mnuSelectPlineClick(TObject*)
         for (size_t i = 0; i + 1 < line.Vertices.size() / 2; ++i)
             bulges.push_back(entity.Call("getbulge", {int(i)}).AsDouble());
     }
-    BuildSegments(line, bulges);
+    BuildSegments(line, bulges, Host.Precision());
     const String layer = entity.Get("Layer").AsString();
 
     // The line is accepted: it replaces the current one whole.
@@ -170,7 +171,8 @@ void TSectionCapture::mnuSelectPlineClick(TObject*)
     SectionElevation = line.Elevation;
     SectionLineKind = kind;
     const TSectionTexts texts = Host.Texts();
-    texts.Elevation = FormatFloat(FormatH.empty() ? String("0.00") : FormatH, SectionElevation);
+    const String& formatH = Host.Precision().FormatH;
+    texts.Elevation = FormatFloat(formatH.empty() ? String("0.00") : formatH, SectionElevation);
     texts.Handle = handle;
     texts.Layer = layer;
     texts.Type = objectName.substr(std::min<size_t>(4, objectName.size()));

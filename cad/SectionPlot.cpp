@@ -228,7 +228,7 @@ bool TSectionPlotter::LoadPlotSegments()
                 s.StartX = Float(*q, "X");
                 s.StartY = Float(*q, "Y");
                 s.SectionAngle = Float(*q, "SectionAngle");
-                s.Angle = AzimuthToBearing(s.SectionAngle);
+                s.Angle = AzimuthToBearing(s.SectionAngle, Host.Precision());
                 s.StartDist = Float(*q, "Dist");
                 segments.push_back(s);
             }
@@ -287,6 +287,7 @@ void TSectionPlotter::mnuPlotClick(TObject*)
         });
         TPlotData data;
         data.Settings = SetPlotInfo;
+        data.Precision = Host.Precision();
         data.SectionName = Host.SectionTitleName();
         data.SectionNumber = Host.SectionTitleNumber();
         data.FactorH = PlotFactorH;

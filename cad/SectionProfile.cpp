@@ -138,7 +138,7 @@ void DrawDirections(TSectionSheet& S, const TPlotData& D, int R)
             const double x0 = D.X(s.StartDist), x1 = D.X(s.EndDist);
             S.Block("LeftArrow", x0, A - 0.5);
             const double back = s.SectionAngle > 180 ? s.SectionAngle - 180 : s.SectionAngle + 180;
-            S.Text(AzimuthToBearing(back), x0 + 2.5, A + 1, 2);
+            S.Text(AzimuthToBearing(back, D.Precision), x0 + 2.5, A + 1, 2);
             S.Block("RightArrow", x1, A - 0.5);
             S.Text(s.Angle, x1 - 2.5, A + 1, 2, txRight);
         }
@@ -156,7 +156,7 @@ void DrawDirections(TSectionSheet& S, const TPlotData& D, int R)
 void DrawAttitude(TSectionSheet& S, const TPlotData& D)
 {
     const TRecSetPlotInfo& p = D.Settings;
-    const String attitude = AttitudeText(p.DipDirection, p.DipAngle);
+    const String attitude = AttitudeText(p.DipDirection, p.DipAngle, D.Precision);
     const double ratio = D.FactorV / D.FactorH;
     for (const TSectionInfo& s : D.Segments) {
         const double x = (s.StartDist + s.EndDist) / 2 * D.FactorH;

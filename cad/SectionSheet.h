@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/SectionTypes.h"
+#include "app/Settings.h"
 #include "app/Shared.h"
 #include "boreholes/LogScript.h"
 #include "platform/ole/Variant.h"
@@ -29,6 +30,7 @@ struct TCustomRow {
 // Everything the drawing reads, in drawing units where it says so.
 struct TPlotData {
     TRecSetPlotInfo Settings;
+    TPointPrecision Precision;           // the bearings' and attitudes' angle format
     String SectionName, SectionNumber;
     double FactorH = 10, FactorV = 10;   // drawing units per metre along and across
     int Base = 0;                        // the base elevation, at y = 0

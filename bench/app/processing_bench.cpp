@@ -105,7 +105,7 @@ struct TProgram {
         dbMd->DB->SetDatabasePassword("pw");
         dbMd->DB->Connect();
         frmMain->tableData->Open();
-        HResolution = Resolution;
+        frmMain->FPrecision.HResolution = Resolution;
         ContourInterval = Interval;
     }
     ~TProgram()
@@ -168,7 +168,7 @@ const char* const FillSql =
 
 void BearingFunction(sqlite3_context* c, int, sqlite3_value** v)
 {
-    const String text = AzimuthToBearing(sqlite3_value_double(v[0]));
+    const String text = AzimuthToBearing(sqlite3_value_double(v[0]), frmMain->Precision());
     sqlite3_result_text(c, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 

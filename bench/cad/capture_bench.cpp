@@ -81,7 +81,7 @@ std::vector<TSectionInfo> Segments(int Which)
         s.EndX = line[i + 1].x;
         s.EndY = line[i + 1].y;
         s.SectionAngle = PointAzimuth(s.StartX, s.StartY, s.EndX, s.EndY);
-        s.Angle = AzimuthToBearing(s.SectionAngle);
+        s.Angle = AzimuthToBearing(s.SectionAngle, TPointPrecision{});
         s.StartDist = dist;
         dist += std::hypot(s.EndX - s.StartX, s.EndY - s.StartY);
         s.EndDist = dist;

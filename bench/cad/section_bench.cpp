@@ -56,7 +56,7 @@ const TPlotData& Data()
             r.H = 120 + 15 * std::sin(i / 300.0) + 3 * std::sin(i / 17.0);
             r.Dist = i;
             r.SectionAngle = angle;
-            r.Angle = AzimuthToBearing(angle);
+            r.Angle = AzimuthToBearing(angle, d.Precision);
             highest = std::max(highest, r.H);
             d.Rows.push_back(r);
         }
@@ -64,9 +64,9 @@ const TPlotData& Data()
         d.Rows[2500].Memo = "ZK1";
         d.Range = int(std::nearbyint(highest)) - d.Base;
         d.Total = kPoints - 1;
-        d.Segments = {{AzimuthToBearing(60), 60, 0, 0, 0, 0, 0, 0, 2000},
-                      {AzimuthToBearing(95), 95, 0, 0, 0, 0, 2000, 0, 3500},
-                      {AzimuthToBearing(130), 130, 0, 0, 0, 0, 3500, 0, kPoints - 1}};
+        d.Segments = {{AzimuthToBearing(60, d.Precision), 60, 0, 0, 0, 0, 0, 0, 2000},
+                      {AzimuthToBearing(95, d.Precision), 95, 0, 0, 0, 0, 2000, 0, 3500},
+                      {AzimuthToBearing(130, d.Precision), 130, 0, 0, 0, 0, 3500, 0, kPoints - 1}};
         TBoreholeLog hole;
         hole.Header.ZKNumber = "ZK1";
         hole.Header.Depth = 30;   // no collar elevation: it stands on its profile point

@@ -32,7 +32,7 @@ protected:
 TEST_F(HandEntry, NewRowsFollowTheRowPostedLast)
 {
     Exec("INSERT INTO HandKeyInput (ID, Dist, H) VALUES (7, 3, 50)");
-    THandKeyInput entry(frmMain, frmMain->DB());
+    THandKeyInput entry(frmMain, frmMain->DB(), frmMain->Precision());
     EXPECT_EQ(HandKeyNextNumber, 8);
     Type(entry, 10, 102, 35);
     entry.DaoTable1->Append();
@@ -48,7 +48,7 @@ TEST_F(HandEntry, BinFilesRoundTripAndRenumber)
 {
     const String file = dir.File("二进制断面.bin");
     {
-        THandKeyInput entry(frmMain, frmMain->DB());
+        THandKeyInput entry(frmMain, frmMain->DB(), frmMain->Precision());
         Type(entry, 0, 100);
         Type(entry, 10, 102);
         Type(entry, 25, 99);
@@ -125,7 +125,7 @@ TEST_F(HandEntry, NothingEnteredAsksNothingAndKeepsTheWorkingSection)
 // A row the table refuses is reported, and stays in editing.
 TEST_F(HandEntry, APostThatFailsIsReported)
 {
-    THandKeyInput entry(frmMain, frmMain->DB());
+    THandKeyInput entry(frmMain, frmMain->DB(), frmMain->Precision());
     EDatabaseError error("Field 'Dist' must have a value");
     TDataAction action = daFail;
     entry.DaoTable1->OnPostError(entry.DaoTable1, error, action);

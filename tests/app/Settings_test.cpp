@@ -19,14 +19,14 @@ TEST_F(Settings, AnEmptyRegistryGivesTheDefaults)
     TfrmMain* main = CreateMain();
     ASSERT_TRUE(OpenProjectNamed("甲"));
     EXPECT_EQ(main->frmSetJD, TSetJDValues{});
-    EXPECT_EQ(FormatXY, "0.000");
-    EXPECT_EQ(FormatH, "0.00");
-    EXPECT_EQ(FormatDist, "0.00");
-    EXPECT_EQ(FormatAngle, "0");
+    EXPECT_EQ(main->Precision().FormatXY, "0.000");
+    EXPECT_EQ(main->Precision().FormatH, "0.00");
+    EXPECT_EQ(main->Precision().FormatDist, "0.00");
+    EXPECT_EQ(main->Precision().FormatAngle, "0");
     EXPECT_DOUBLE_EQ(main->frmSetJD.spainFilterDist, 0.01);
-    EXPECT_DOUBLE_EQ(HandPointTolerance, 1);
-    EXPECT_DOUBLE_EQ(AngleResolution, 1);
-    EXPECT_DOUBLE_EQ(HResolution, 0.01);
+    EXPECT_DOUBLE_EQ(main->Precision().HandPointTolerance, 1);
+    EXPECT_DOUBLE_EQ(main->Precision().AngleResolution, 1);
+    EXPECT_DOUBLE_EQ(main->Precision().HResolution, 0.01);
     EXPECT_DOUBLE_EQ(DistRevise, 1);
     EXPECT_DOUBLE_EQ(HightRevise, 0);
     EXPECT_EQ(ContourInterval, 1);
@@ -56,8 +56,8 @@ TEST_F(Settings, EveryValueRoundTripsByName)
     };
     main->mnuOptionSetUnitClick(main);
     EXPECT_EQ(main->frmSetJD, jd);
-    EXPECT_EQ(FormatAngle, "0.000");
-    EXPECT_DOUBLE_EQ(AngleResolution, 0.001);
+    EXPECT_EQ(main->Precision().FormatAngle, "0.000");
+    EXPECT_DOUBLE_EQ(main->Precision().AngleResolution, 0.001);
     main->mnuOptionAutoInsert.SetChecked(true);
     main->mnuOptionAutoFilter.SetChecked(false);
     main->SaveDialogTxtFileName = "/data/导出/a.txt";
@@ -110,7 +110,7 @@ TEST_F(Settings, ACancelledPrecisionWindowChangesNothing)
     };
     main->mnuOptionSetUnitClick(main);
     EXPECT_EQ(main->frmSetJD, TSetJDValues{});
-    EXPECT_EQ(FormatH, "0.00");
+    EXPECT_EQ(main->Precision().FormatH, "0.00");
     EXPECT_EQ(ReadSetJDValues(), TSetJDValues{});
 }
 

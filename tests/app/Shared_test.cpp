@@ -78,8 +78,9 @@ TEST(SharedGeometry, DistancesAndArcs)
 
 TEST(SharedGeometry, BearingsAtEachQuadrantBoundary)
 {
-    FormatAngle = "0.0";
-    AngleResolution = 0.1;
+    TPointPrecision p;
+    p.FormatAngle = "0.0";
+    p.AngleResolution = 0.1;
     struct Case {
         double azimuth;
         const char* bearing;
@@ -90,13 +91,13 @@ TEST(SharedGeometry, BearingsAtEachQuadrantBoundary)
         {270, "W"},         {315, "N45.0°W"},     {359.99, "N"},     {360, "N"},         {-30, "N-30.0°E"},
         {370, "N-10.0°W"},
     };
-    for (const Case& c : cases) EXPECT_EQ(AzimuthToBearing(c.azimuth), c.bearing) << c.azimuth;
-    FormatAngle = "0";
-    AngleResolution = 1;
-    EXPECT_EQ(AttitudeText(60, 20), "N-30°E/NE∠20");
-    EXPECT_EQ(AttitudeText(180, 45), "E/S∠45");
-    EXPECT_EQ(AttitudeText(270, 5), "S/W∠5");
-    EXPECT_EQ(AttitudeText(400, 10), "N50°W/∠10");
+    for (const Case& c : cases) EXPECT_EQ(AzimuthToBearing(c.azimuth, p), c.bearing) << c.azimuth;
+    p.FormatAngle = "0";
+    p.AngleResolution = 1;
+    EXPECT_EQ(AttitudeText(60, 20, p), "N-30°E/NE∠20");
+    EXPECT_EQ(AttitudeText(180, 45, p), "E/S∠45");
+    EXPECT_EQ(AttitudeText(270, 5, p), "S/W∠5");
+    EXPECT_EQ(AttitudeText(400, 10, p), "N50°W/∠10");
 }
 
 TEST(SharedGeometry, ApparentDipAgainstTheStrike)

@@ -14,11 +14,11 @@ TEST_F(Precision, FormatsGiveTheirResolutions)
         main->frmSetJD.comboxAngle = main->frmSetJD.comboxH = i;
         main->frmSetJD.spainHandPointAngle = 40 + i;
         main->SetJD();
-        EXPECT_EQ(FormatAngle, DisplayFormats[i]);
-        EXPECT_DOUBLE_EQ(AngleResolution, resolutions[i]) << i;
-        EXPECT_DOUBLE_EQ(HResolution, resolutions[i]) << i;
-        EXPECT_DOUBLE_EQ(DistResolution, 0.01);
-        EXPECT_DOUBLE_EQ(HandPointTolerance, 40 + i);
+        EXPECT_EQ(main->Precision().FormatAngle, DisplayFormats[i]);
+        EXPECT_DOUBLE_EQ(main->Precision().AngleResolution, resolutions[i]) << i;
+        EXPECT_DOUBLE_EQ(main->Precision().HResolution, resolutions[i]) << i;
+        EXPECT_DOUBLE_EQ(main->Precision().DistResolution, 0.01);
+        EXPECT_DOUBLE_EQ(main->Precision().HandPointTolerance, 40 + i);
     }
     // The point table shows its numbers in the chosen formats, also after reopening.
     main->frmSetJD = TSetJDValues{};

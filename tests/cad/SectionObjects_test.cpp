@@ -44,6 +44,7 @@ public:
     void ActivateMain() override { Log("main"); }
     TSectionTexts Texts() override { return {number, name, handle, layer, type, elevation, length, caption, status}; }
     TCaptureOptions CaptureOptions() const override { return options; }
+    const TPointPrecision& Precision() const override { return precision; }
     bool InterpolateContourPoints() override { return Log("interpolate"), true; }
     void SortData() override { Log("sort"); }
     void FilterPoints() override { Log("filter"); }
@@ -65,6 +66,8 @@ public:
     TShownText number = "未知", name = "未知", handle = "未知", layer = "未知", type = "未知", elevation = "0.00",
                length = "0.00", caption = "", status = "未链接";
     TCaptureOptions options;
+    // As the main window starts with: the precision window's defaults.
+    TPointPrecision precision = PointPrecision(TSetJDValues{});
     TSetplotLayerValues layers;
     bool named = true, confirmed = true;
 };
@@ -165,6 +168,35 @@ TEST_F(SectionObjects, PickingTheLineWritesItsVerticesIntoTheHostsTable)
     EXPECT_EQ(main->labHandle, "未知");
     EXPECT_EQ(main->PointCount(), 0);
     EXPECT_EQ(main->Capture->CurrentSectionHandle, "");
+}
+
+// The line's elevation is shown in the host's format and picks are matched
+// to it within the host's tolerance, whatever the main window the project
+// was opened with has chosen.
+TEST_F(SectionObjects, TheLineTakesTheHostsPrecision)
+{
+    TSetJDValues finer;
+    finer.comboxH = 4;
+    finer.spainHandPointAngle = 5;
+    host.precision = PointPrecision(finer);
+    PickHill();
+    EXPECT_EQ(host.elevation, FormatFloat("0.0000", capture->SectionElevation));
+    EXPECT_EQ(main->Precision().FormatH, "0.00");
+
+    // A pick 3 units beside the first segment's middle: within the host's
+    // tolerance of 5, outside the main window's of 1.
+    const TSectionInfo& s = capture->SectionSegments[0];
+    const double dx = s.EndX - s.StartX, dy = s.EndY - s.StartY, length = std::hypot(dx, dy);
+    ASSERT_GT(length, 0);
+    const double x = (s.StartX + s.EndX) / 2 - 3 * dy / length, y = (s.StartY + s.EndY) / 2 + 3 * dx / length;
+    double chainage = -1;
+    EXPECT_EQ(capture->MatchSectionSegment(x, y, chainage), 0);
+    EXPECT_NEAR(chainage, (s.StartDist + s.EndDist) / 2, 1e-6);
+    EXPECT_DOUBLE_EQ(main->Precision().HandPointTolerance, 1);
+    host.precision.HandPointTolerance = 2.999;
+    EXPECT_EQ(capture->MatchSectionSegment(x, y, chainage), -1);
+    host.precision.HandPointTolerance = 3.001;
+    EXPECT_EQ(capture->MatchSectionSegment(x, y, chainage), 0);
 }
 
 // What follows a capture runs on the host in its order, each step only when

@@ -57,7 +57,7 @@ protected:
             Exec("Insert Into GetPoint (ID, PointType, X, Y, H, Dist, SectionAngle, Angle, Memo) Values (" +
                  IntToStr(p.id) + ", \"" + p.type + "\", " + FloatToStr(p.x) + ", " + FloatToStr(p.y) + ", " +
                  FloatToStr(p.h) + ", " + FloatToStr(p.dist) + ", " + FloatToStr(p.angle) + ", \"" +
-                 AzimuthToBearing(p.angle) + "\", \"" + p.memo + "\")");
+                 AzimuthToBearing(p.angle, main->Precision()) + "\", \"" + p.memo + "\")");
         // ZK1 reaches 106.5 m: the base is 100. ZK2's collar is unknown: it
         // stands on its profile point at 124 m and reaches 114 m.
         Exec("Insert Into Histogram (ZKNumber, Altitude, Depth, Scale, Structure, Groundwater, HaveRock, Bedrock, "

@@ -111,7 +111,7 @@ TEST(SectionProfile, ArrowsBearingsAttitudeAndApparentDip)
 {
     TemplateDrawing t;
     TPlotData d = TwoSegmentSection(0);
-    d.Segments = {{AzimuthToBearing(30), 30, 0, 0, 10, 17.32, 0, 0, 40}};
+    d.Segments = {{AzimuthToBearing(30, d.Precision), 30, 0, 0, 10, 17.32, 0, 0, 40}};
     d.Settings.DipDirection = 30;   // the section runs down the dip
     d.Settings.DipAngle = 45;
     d.FactorV = 2.5;   // an exaggeration of 2.5
@@ -120,11 +120,11 @@ TEST(SectionProfile, ArrowsBearingsAttitudeAndApparentDip)
 
     ASSERT_EQ(Blocks(t.Drawing(), "LeftArrow").size(), 1u);
     EXPECT_DOUBLE_EQ(Blocks(t.Drawing(), "RightArrow")[0]->InsertionPoint.x, 40);
-    EXPECT_EQ(TextsReading(t.Drawing(), AzimuthToBearing(210)).size(), 1u);
-    EXPECT_EQ(TextsReading(t.Drawing(), AzimuthToBearing(30)).size(), 1u);
+    EXPECT_EQ(TextsReading(t.Drawing(), AzimuthToBearing(210, d.Precision)).size(), 1u);
+    EXPECT_EQ(TextsReading(t.Drawing(), AzimuthToBearing(30, d.Precision)).size(), 1u);
 
     const TApparentDip dip = ApparentDip(30, 45, 30);
-    const auto attitude = TextsReading(t.Drawing(), AttitudeText(30, 45));
+    const auto attitude = TextsReading(t.Drawing(), AttitudeText(30, 45, d.Precision));
     ASSERT_EQ(attitude.size(), 1u);
     EXPECT_EQ(attitude[0]->Layer, "栏目");
     EXPECT_NEAR(std::remainder(attitude[0]->Rotation - dip.Dip, 2 * M_PI), 0, 1e-12);
