@@ -140,9 +140,18 @@ void TfrmProgress::ShowState(const TProgressState& State)
     progress->SetRange(0, State.Max);
     progress->SetPosition(State.Position);
     // Painted at once, the command giving the loop no time: only what
-    // changed, mostly a strip of the bar or nothing at all.
-    if (GetVisible() && HandleAllocated())
-        RedrawWindow(GetHandle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    // changed, mostly a strip of the bar or nothing at all. A command shows
+    // every record while the bar moves a pixel every few hundred of them:
+    // with nothing to paint the walk through the window's tree is left out.
+    if (!GetVisible() || !HandleAllocated()) return;
+    const bool sameTexts = FShownTexts && State.Caption == FShown.Caption &&
+                           State.labTitleMain == FShown.labTitleMain && State.labTitle == FShown.labTitle;
+    FShown = State;
+    FShownTexts = true;
+    if (sameTexts && !GetUpdateRect(GetHandle(), nullptr, false) &&
+        !(progress->HandleAllocated() && GetUpdateRect(progress->GetHandle(), nullptr, false)))
+        return;
+    RedrawWindow(GetHandle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 // ---- the dialogs -----------------------------------------------------------------------------

@@ -43,6 +43,12 @@ public:
     TLabel* labTitleMain;
     TLabel* labTitle;
     TProgressBar* progress;
+
+private:
+    // The texts last painted: a step that changes none of them and leaves
+    // the window and its bar nothing to paint is not painted.
+    TProgressState FShown;
+    bool FShownTexts = false;
 };
 
 class TWindowDialogs : public TProgramDialogs {

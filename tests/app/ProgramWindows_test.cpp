@@ -685,6 +685,10 @@ TEST_F(ProgramWindows, AProgressStepPaintsOnlyWhatItChanged)
         EXPECT_EQ(GetScreenPixel(bar, 300, 9) == mark, s.BarMarkStays) << s.Position;
         if (s.End > 1) EXPECT_EQ(GetScreenPixel(bar, s.End - 1, 9), teal) << s.Position;
     }
+    // A step that changes a title paints it at once, though the bar stays.
+    ProgressWindow.labTitle = "正在写入点号，请稍后...";
+    RepaintProgress();
+    EXPECT_NE(GetScreenPixel(form, 14, 40), mark);
     ProgressFinished = true;
     EXPECT_TRUE(CloseProgress());
     ProcessPendingMessages();
