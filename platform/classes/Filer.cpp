@@ -168,6 +168,20 @@ void TWriter::WriteProperty(TPersistent* Instance, const TPropInfo& Info)
     switch (Info.Kind) {
     case TPropKind::Str: WriteString(Info.GetStr(*Instance)); break;
     case TPropKind::Float: WriteFloat(Info.GetFloat(*Instance)); break;
+    case TPropKind::Value: {
+        String bytes;
+        try {
+            bytes = Info.GetValue(*Instance);
+        } catch (const EWriteError& E) {
+            throw EWriteError("The property " + Info.Name + " holds a value no stream holds: " + E.Message);
+        }
+        assert(!bytes.empty() && "a value starts with its kind");
+        // A lone Null would end the property list where the value stands.
+        if (static_cast<uint8_t>(bytes[0]) == vaNull)
+            throw EWriteError("The property " + Info.Name + " holds a Null, which no stream holds");
+        FStream->WriteBuffer(bytes.data(), static_cast<int>(bytes.size()));
+        break;
+    }
     case TPropKind::Ord: {
         int64_t value = Info.GetOrd(*Instance);
         if (Info.OrdType == TOrdType::Boolean) {
@@ -767,6 +781,7 @@ void TReader::Remember(TPersistent* Instance, const TPropInfo& Info)
     case TPropKind::Set: undo.Ord = Info.GetSet(*Instance); break;
     case TPropKind::Str: undo.Str = Info.GetStr(*Instance); break;
     case TPropKind::Float: undo.Float = Info.GetFloat(*Instance); break;
+    case TPropKind::Value: undo.Value = Info.KeepValue(*Instance); break;
     case TPropKind::Object:
         if (!Info.Reference) return;
         undo.Object = Info.GetObject(*Instance);
@@ -802,6 +817,7 @@ void TReader::PutBack(const TUndo& Undo)
     case TPropKind::Set: info->SetSet(*object, static_cast<uint32_t>(Undo.Ord)); break;
     case TPropKind::Str: info->SetStr(*object, Undo.Str); break;
     case TPropKind::Float: info->SetFloat(*object, Undo.Float); break;
+    case TPropKind::Value: Undo.Value(*object); break;
     case TPropKind::Object:
         if (info->Reference) info->SetObject(*object, Undo.Object);
         break;
@@ -853,6 +869,26 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo& Info)
     case TPropKind::Float: {
         double value = ReadFloat();
         if (set) Info.SetFloat(*Instance, value);
+        return;
+    }
+    case TPropKind::Value: {
+        // One value of any kind, bounded by the walk like every other, and
+        // handed over as its bytes.
+        const int64_t start = FStream->GetPosition();
+        if (next == vaNull)
+            ReadValue();   // Null: a value here, not the end of a list
+        else
+            SkipValue();
+        const int64_t end = FStream->GetPosition();
+        String bytes(static_cast<size_t>(end - start), '\0');
+        FStream->SetPosition(start);
+        ReadBytes(bytes.data(), end - start);
+        try {
+            if (Info.CheckValue) Info.CheckValue(bytes);
+            if (set) Info.SetValue(*Instance, bytes);
+        } catch (const EReadError& E) {
+            Damage(E.Message);
+        }
         return;
     }
     case TPropKind::Object: {

@@ -191,6 +191,7 @@ private:
         double Float = 0;
         TObject* Object = nullptr;   // a reference
         std::function<void()> Proc;   // a stream property's own
+        std::function<void(TObject&)> Value;   // puts a value of any kind back
     };
     void Remember(TPersistent* Instance, const TPropInfo& Info);
     void PutBack(const TUndo& Undo);

@@ -242,6 +242,7 @@ bool IsStoredProp(TObject* Instance, const TPropInfo& Info)
     case TPropKind::Set:
         return !Info.HasDefault || Info.GetSet(*Instance) != static_cast<uint32_t>(Info.OrdDefault);
     case TPropKind::Float: return !Info.HasDefault || Info.GetFloat(*Instance) != Info.FloatDefault;
+    case TPropKind::Value: return !Info.HasDefault || !Info.AtDefault(*Instance);
     case TPropKind::Object: return Info.GetObject(*Instance) != nullptr;
     }
     return true;

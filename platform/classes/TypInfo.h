@@ -43,8 +43,11 @@ using TFloatPropGetter = std::function<double(TObject& Instance)>;
 using TFloatPropSetter = std::function<void(TObject& Instance, double Value)>;
 using TStoredTest = std::function<bool(TObject& Instance)>;
 
-// What kind of value a published property holds.
-enum class TPropKind { Str, Ord, Set, Object, Float };
+// What kind of value a published property holds. Value: a value of any kind
+// (a variant), handed over as the bytes of one value of a component stream
+// (ComponentStreams.md), tag first, so that the classes beneath the variant
+// need not know it.
+enum class TPropKind { Str, Ord, Set, Object, Float, Value };
 
 // How an ordinal property is written into a component stream: as a number, as
 // True/False, or by the name of its enumeration value.
@@ -100,6 +103,17 @@ struct TPropInfo {
     TObjectPropSetter SetObject;
     TFloatPropGetter GetFloat;
     TFloatPropSetter SetFloat;
+    // A value of any kind: its bytes as a stream holds them. AtDefault
+    // answers whether it is exactly its default (HasDefault): bytes alone
+    // cannot tell kinds the encoding writes alike. CheckValue raises
+    // EReadError for bytes SetValue would refuse, and changes nothing.
+    // KeepValue takes the value as it is, kind and all, and answers how to
+    // put it back on an object found again later (a refused read).
+    TStrPropGetter GetValue;
+    TStrPropSetter SetValue;
+    TStoredTest AtDefault;
+    std::function<void(const String& Bytes)> CheckValue;
+    std::function<std::function<void(TObject& Instance)>(TObject& Instance)> KeepValue;
 };
 
 // Publishes the text property Name of the objects that pass IsInstance. When

@@ -436,20 +436,58 @@ void StreamWriteVariant(TStream* AStream, const Variant& V) { WriteVariant(AStre
 
 Variant StreamReadVariant(TStream* AStream) { return ReadVariant(AStream, 0); }
 
-void WriteVariantProperty(TWriter* AWriter, const Variant& AValue)
+namespace {
+
+// The one writer of a variant property's value, published or defined.
+void WritePropertyValue(TStream* AStream, const Variant& AValue)
 {
     const Variant& v = AValue.Target();
     if (VarIsArray(v) || VarIsNull(v)) cxDataRaiseWriteError();
-    WriteVariant(AWriter->GetStream(), v);
+    if (v.VarType() == varString && !IsGbkEncodable(v.AsString())) {
+        // Refusing it would leave the form it belongs to unwritable; as a
+        // wide text it keeps every character.
+        StreamWriteByte(AStream, vaWString);
+        StreamWriteWideText(AStream, v.AsString());
+        return;
+    }
+    WriteVariant(AStream, v);
 }
+
+// The one reader: Next is the tag the value starts with.
+Variant ReadPropertyValue(TStream* AStream, TValueType Next)
+{
+    // A component stream's list is not the encoding's, and its Null ends
+    // lists rather than standing for a value.
+    if (Next == vaList || Next == vaNull) cxDataRaiseReadError();
+    return ReadVariant(AStream, 0);
+}
+
+}  // namespace
+
+void WriteVariantProperty(TWriter* AWriter, const Variant& AValue) { WritePropertyValue(AWriter->GetStream(), AValue); }
 
 Variant ReadVariantProperty(TReader* AReader)
 {
     // The reader has bounded the value by the bytes that remain before it
-    // hands it over; its list is a component stream's, not the encoding's.
-    const TValueType next = AReader->NextValue();
-    if (next == vaList || next == vaNull) cxDataRaiseReadError();
-    return ReadVariant(AReader->GetStream(), 0);
+    // hands it over.
+    return ReadPropertyValue(AReader->GetStream(), AReader->NextValue());
+}
+
+String VariantToPropertyValue(const Variant& AValue)
+{
+    if (VarIsNull(AValue.Target())) return String(1, static_cast<char>(vaNull));
+    TStringStream out;
+    WritePropertyValue(&out, AValue);
+    return out.GetDataString();
+}
+
+Variant PropertyValueToVariant(const String& ABytes)
+{
+    TStringStream in(ABytes);
+    if (ABytes.empty()) cxDataRaiseReadError();
+    const Variant v = ReadPropertyValue(&in, static_cast<TValueType>(static_cast<uint8_t>(ABytes[0])));
+    if (in.GetPosition() != in.GetSize()) cxDataRaiseReadError();
+    return v;
 }
 
 void DefineVariantProperty(TFiler* AFiler, const String& AName, std::function<Variant()> AGet,

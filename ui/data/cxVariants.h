@@ -88,14 +88,23 @@ void StreamWriteVariant(TStream* AStream, const Variant& V);
 // read error before anything is allocated for it.
 Variant StreamReadVariant(TStream* AStream);
 
-// A variant property's value in a component stream: one value in the
-// variant encoding, whose tags are the stream's own. A component stream
-// leaves out a Null value (its tag ends lists there) and has no arrays:
-// writing either raises the stream write error. Reading refuses a list, a
-// Null and any tag that is not a value of its own with the stream read
-// error; the reader names the property.
+// ---- a variant as one value of a component stream ---------------------------
+// A variant property's value in a component stream, whether published or a
+// stream property of its own: one value in the variant encoding, whose tags
+// are the stream's own, except that a text the code page cannot hold is
+// kept as a wide text (as every text of a component stream is) rather than
+// refused. A component stream leaves out a Null value (its tag ends lists
+// there) and has no arrays: writing either raises the stream write error.
+// Reading refuses a list, a Null and any tag that is not a value of its own
+// with the stream read error; the reader names the property.
 void WriteVariantProperty(TWriter* AWriter, const Variant& AValue);
 Variant ReadVariantProperty(TReader* AReader);
+// The same value as the bytes a published variant property hands the filer
+// (TPropKind::Value). A Null is the lone vaNull tag here, so that a Null
+// value can be compared and shown; the filer refuses to store it.
+String VariantToPropertyValue(const Variant& AValue);
+// Refuses bytes cut short or left over as well.
+Variant PropertyValueToVariant(const String& ABytes);
 // Defines the variant property AName of an object on AFiler: written when
 // AHasData, read through ASet. With AAlive (a token the object holds for
 // its life) a refused stream puts the value back while the object lives;

@@ -39,6 +39,7 @@ inline String ValueText(TObject* Instance, const TPropInfo& Info)
     case TPropKind::Ord: return IntToStr(Info.GetOrd(*Instance));
     case TPropKind::Set: return IntToStr(static_cast<int64_t>(Info.GetSet(*Instance)));
     case TPropKind::Float: return FloatToStr(Info.GetFloat(*Instance));
+    case TPropKind::Value: return Info.GetValue(*Instance);
     case TPropKind::Object: break;
     }
     return String();
@@ -73,6 +74,15 @@ inline bool SetAway(TObject* Instance, const TPropInfo& Info)
             if (!Info.SetFloat) return false;
             Info.SetFloat(*Instance, Info.GetFloat(*Instance) + 1.5);
             break;
+        case TPropKind::Value: {
+            // A 32-bit integer the value is not.
+            if (!Info.SetValue) return false;
+            const String now = Info.GetValue(*Instance);
+            const String away = String(1, '\x04') + (now == String("\x04\x39\x30\0\0", 5) ? String("\x3A\x30\0\0", 4)
+                                                                                           : String("\x39\x30\0\0", 4));
+            Info.SetValue(*Instance, away);
+            break;
+        }
         case TPropKind::Object: return false;
         }
     } catch (const Exception&) {
@@ -170,6 +180,9 @@ inline void SetValues(TObject* Instance, const std::vector<std::pair<String, Str
                 break;
             case TPropKind::Set:
                 if (info->SetSet) info->SetSet(*Instance, static_cast<uint32_t>(StrToInt64(text)));
+                break;
+            case TPropKind::Value:
+                if (info->SetValue) info->SetValue(*Instance, text);
                 break;
             case TPropKind::Float:
             case TPropKind::Object: break;

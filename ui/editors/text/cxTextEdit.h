@@ -51,8 +51,10 @@ public:
     bool GetMinValue() const { return FMinValue; }
     void SetMinValue(bool Value);
 
-private:
+protected:
     void SetFlag(bool& Flag, bool Value);
+
+private:
     bool FDisplayFormat = false, FEditFormat = false, FMaxLength = false, FMaxValue = false, FMinValue = false;
 };
 
@@ -133,7 +135,11 @@ public:
     // Also takes "IsDisplayFormatAssigned" from a stream (nothing writes it):
     // True marks the display format assigned.
     void DefineProperties(TFiler* Filer) override;
-    TcxTextEditPropertiesValues* GetTextAssignedValues() const { return FValues; }
+    // The assigned values, of a descendant's class where it names one.
+    TcxTextEditPropertiesValues* GetTextAssignedValues() const
+    {
+        return static_cast<TcxTextEditPropertiesValues*>(GetAssignedValues());
+    }
     // A number that changes with every change of the lookup items; false
     // while a change of them is under way.
     bool GetLookupItemsVersion(uint64_t& Version) const;
@@ -211,7 +217,6 @@ private:
     char32_t FPasswordChar = 0;
     bool FUseDisplayFormatWhenEditing = false;
     // The assigned values (GetAssignedValues), by their class.
-    TcxTextEditPropertiesValues* FValues = nullptr;
 };
 
 // The plain text editor's settings.

@@ -79,7 +79,7 @@ void TcxCustomTextEditProperties::DefineProperties(TFiler* Filer)
     Filer->DefineProperty(
         "IsDisplayFormatAssigned",
         [this](TReader* Reader) {
-            if (Reader->ReadBoolean()) FValues->SetDisplayFormat(true);
+            if (Reader->ReadBoolean()) GetTextAssignedValues()->SetDisplayFormat(true);
         },
         nullptr, false);
 }
@@ -89,7 +89,6 @@ TcxCustomTextEditProperties::TcxCustomTextEditProperties(TPersistent* AOwner)
       FLookupItems(std::make_unique<TStringList>())
 {
     RecreateAssignedValues();
-    FValues = static_cast<TcxTextEditPropertiesValues*>(GetAssignedValues());
     // Between the two events the items may be half changed.
     FLookupItems->OnChanging = [this](TObject*) {
         FLookupItemsChanging = true;
@@ -163,7 +162,7 @@ bool TcxCustomTextEditProperties::IsLookupItem(const String& Text)
 
 String TcxCustomTextEditProperties::GetDisplayFormat()
 {
-    if (FValues->GetDisplayFormat()) return FDisplayFormat;
+    if (GetTextAssignedValues()->GetDisplayFormat()) return FDisplayFormat;
     String Format;
     if (IcxEditDefaultValuesProvider* P = GetDefaultValuesProvider()) {
         P->DefaultDisplayFormat(Format);
@@ -175,11 +174,11 @@ String TcxCustomTextEditProperties::GetDisplayFormat()
 
 void TcxCustomTextEditProperties::SetDisplayFormat(const String& Value)
 {
-    if (FValues->GetDisplayFormat() && FDisplayFormat == Value) return;
+    if (GetTextAssignedValues()->GetDisplayFormat() && FDisplayFormat == Value) return;
     FDisplayFormat = Value;
     BeginUpdate();
     auto End = guard::on_exit([this] { EndUpdate(); });
-    FValues->SetDisplayFormat(true);
+    GetTextAssignedValues()->SetDisplayFormat(true);
     Changed();
 }
 
@@ -193,62 +192,62 @@ String TcxCustomTextEditProperties::GetEditFormat()
 
 void TcxCustomTextEditProperties::SetEditFormat(const String& Value)
 {
-    if (FValues->GetEditFormat() && FEditFormat == Value) return;
+    if (GetTextAssignedValues()->GetEditFormat() && FEditFormat == Value) return;
     FEditFormat = Value;
     BeginUpdate();
     auto End = guard::on_exit([this] { EndUpdate(); });
-    FValues->SetEditFormat(true);
+    GetTextAssignedValues()->SetEditFormat(true);
     Changed();
 }
 
 int TcxCustomTextEditProperties::GetMaxLength()
 {
-    return FValues->GetMaxLength() ? FMaxLength : GetDefaultMaxLength();
+    return GetTextAssignedValues()->GetMaxLength() ? FMaxLength : GetDefaultMaxLength();
 }
 
 void TcxCustomTextEditProperties::SetMaxLength(int Value)
 {
     if (Value < 0) Value = 0;
-    if (FValues->GetMaxLength() && FMaxLength == Value) return;
+    if (GetTextAssignedValues()->GetMaxLength() && FMaxLength == Value) return;
     FMaxLength = Value;
-    if (FValues->GetMaxLength()) {
+    if (GetTextAssignedValues()->GetMaxLength()) {
         MaxLengthChanged();
         return;
     }
-    FValues->SetMaxLength(true);   // tells MaxLengthChanged
+    GetTextAssignedValues()->SetMaxLength(true);   // tells MaxLengthChanged
 }
 
 double TcxCustomTextEditProperties::GetMaxValue()
 {
-    if (FValues->GetMaxValue()) return FMaxValue;
+    if (GetTextAssignedValues()->GetMaxValue()) return FMaxValue;
     IcxEditDefaultValuesProvider* P = GetDefaultValuesProvider();
     return P ? P->DefaultMaxValue() : 0;
 }
 
 void TcxCustomTextEditProperties::SetMaxValue(double Value)
 {
-    if (FValues->GetMaxValue() && FMaxValue == Value) return;
+    if (GetTextAssignedValues()->GetMaxValue() && FMaxValue == Value) return;
     FMaxValue = Value;
     BeginUpdate();
     auto End = guard::on_exit([this] { EndUpdate(); });
-    FValues->SetMaxValue(true);
+    GetTextAssignedValues()->SetMaxValue(true);
     Changed();
 }
 
 double TcxCustomTextEditProperties::GetMinValue()
 {
-    if (FValues->GetMinValue()) return FMinValue;
+    if (GetTextAssignedValues()->GetMinValue()) return FMinValue;
     IcxEditDefaultValuesProvider* P = GetDefaultValuesProvider();
     return P ? P->DefaultMinValue() : 0;
 }
 
 void TcxCustomTextEditProperties::SetMinValue(double Value)
 {
-    if (FValues->GetMinValue() && FMinValue == Value) return;
+    if (GetTextAssignedValues()->GetMinValue() && FMinValue == Value) return;
     FMinValue = Value;
     BeginUpdate();
     auto End = guard::on_exit([this] { EndUpdate(); });
-    FValues->SetMinValue(true);
+    GetTextAssignedValues()->SetMinValue(true);
     Changed();
 }
 
@@ -317,7 +316,7 @@ bool TcxCustomTextEditProperties::IsIncrementalSearchActive()
 
 bool TcxCustomTextEditProperties::IsSingleBoundAssigned()
 {
-    return FValues->GetMinValue() != FValues->GetMaxValue();
+    return GetTextAssignedValues()->GetMinValue() != GetTextAssignedValues()->GetMaxValue();
 }
 
 namespace {
@@ -338,11 +337,11 @@ bool IsBoundSupplied(TcxCustomTextEditProperties* P, bool Assigned, bool Maximum
 bool TcxCustomTextEditProperties::IsValueBoundDefined(int Bound)
 {
     const double Min = GetMinValue(), Max = GetMaxValue();
-    const bool MinSupplied = IsBoundSupplied(this, FValues->GetMinValue(), false);
-    const bool MaxSupplied = IsBoundSupplied(this, FValues->GetMaxValue(), true);
+    const bool MinSupplied = IsBoundSupplied(this, GetTextAssignedValues()->GetMinValue(), false);
+    const bool MaxSupplied = IsBoundSupplied(this, GetTextAssignedValues()->GetMaxValue(), true);
     if (Max > Min) return Bound == 0 ? MinSupplied : MaxSupplied;
     if (Max < Min && IsSingleBoundAssigned())
-        return Bound == 0 ? FValues->GetMinValue() : FValues->GetMaxValue();
+        return Bound == 0 ? GetTextAssignedValues()->GetMinValue() : GetTextAssignedValues()->GetMaxValue();
     return false;
 }
 
@@ -389,7 +388,7 @@ void TcxCustomTextEditProperties::GetEditFormat(bool& IsCurrency, bool& UsesData
     IsCurrency = false;
     UsesDataFormatting = false;
     Format.clear();
-    if (FValues->GetEditFormat()) {
+    if (GetTextAssignedValues()->GetEditFormat()) {
         Format = FEditFormat;
         return;
     }
@@ -402,7 +401,7 @@ void TcxCustomTextEditProperties::GetEditFormat(bool& IsCurrency, bool& UsesData
         P->DefaultEditFormat(Format);
         if (!Format.empty()) return;
     }
-    if (FValues->GetDisplayFormat()) {
+    if (GetTextAssignedValues()->GetDisplayFormat()) {
         Format = GetDisplayFormat();
     } else if (P) {
         P->DefaultDisplayFormat(Format);
@@ -570,16 +569,16 @@ void TcxCustomTextEditProperties::Assign(TPersistent* Source)
     FLookupItems->Assign(Other->FLookupItems.get());
     SetLookupItemsSorted(Other->GetLookupItemsSorted());
 
-    FValues->SetDisplayFormat(false);
-    if (Other->FValues->GetDisplayFormat()) SetDisplayFormat(Other->GetDisplayFormat());
-    FValues->SetEditFormat(false);
-    if (Other->FValues->GetEditFormat()) SetEditFormat(Other->FEditFormat);
-    FValues->SetMaxLength(false);
-    if (Other->FValues->GetMaxLength()) SetMaxLength(Other->GetMaxLength());
-    FValues->SetMaxValue(false);
-    if (Other->FValues->GetMaxValue()) SetMaxValue(Other->GetMaxValue());
-    FValues->SetMinValue(false);
-    if (Other->FValues->GetMinValue()) SetMinValue(Other->GetMinValue());
+    GetTextAssignedValues()->SetDisplayFormat(false);
+    if (Other->GetTextAssignedValues()->GetDisplayFormat()) SetDisplayFormat(Other->GetDisplayFormat());
+    GetTextAssignedValues()->SetEditFormat(false);
+    if (Other->GetTextAssignedValues()->GetEditFormat()) SetEditFormat(Other->FEditFormat);
+    GetTextAssignedValues()->SetMaxLength(false);
+    if (Other->GetTextAssignedValues()->GetMaxLength()) SetMaxLength(Other->GetMaxLength());
+    GetTextAssignedValues()->SetMaxValue(false);
+    if (Other->GetTextAssignedValues()->GetMaxValue()) SetMaxValue(Other->GetMaxValue());
+    GetTextAssignedValues()->SetMinValue(false);
+    if (Other->GetTextAssignedValues()->GetMinValue()) SetMinValue(Other->GetMinValue());
 
     SetOEMConvert(Other->FOEMConvert);
     SetImeMode(Other->FImeMode);

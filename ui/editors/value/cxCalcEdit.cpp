@@ -162,8 +162,25 @@ TcxCustomCalcEditProperties::TcxCustomCalcEditProperties(TPersistent* AOwner) : 
         (PublishField<TcxCustomCalcEditProperties>("BeepOnError", &TcxCustomCalcEditProperties::BeepOnError, true),
          true);
     (void)published;
+    RecreateAssignedValues();
     SetPopupSizeable(false);
     ImmediateDropDown = false;
+}
+
+void TcxCalcEditPropertiesValues::Assign(TPersistent* Source)
+{
+    BeginUpdate();
+    auto End = guard::on_exit([this] { EndUpdate(); });
+    TcxTextEditPropertiesValues::Assign(Source);
+    if (auto* Other = dynamic_cast<TcxCalcEditPropertiesValues*>(Source)) SetPrecision(Other->FPrecision);
+}
+
+void TcxCalcEditPropertiesValues::RestoreDefaults()
+{
+    BeginUpdate();
+    auto End = guard::on_exit([this] { EndUpdate(); });
+    TcxTextEditPropertiesValues::RestoreDefaults();
+    SetPrecision(false);
 }
 
 TcxCalcEditProperties::TcxCalcEditProperties(TPersistent* AOwner) : TcxCustomCalcEditProperties(AOwner)
@@ -171,6 +188,8 @@ TcxCalcEditProperties::TcxCalcEditProperties(TPersistent* AOwner) : TcxCustomCal
     static const bool published = [] {
         using C = TcxCalcEditProperties;
         PublishTextSettings<C>({"ButtonGlyph", "DisplayFormat", "ImeMode", "ImeName"});
+        using V = TcxCalcEditPropertiesValues;
+        PublishBool<V>("Precision", &V::GetPrecision, &V::SetPrecision, false);
         // Stored whenever it was set, 15 included: the bound field's
         // precision would stand in for it otherwise.
         PublishOrd<C>("Precision", &C::GetPrecision, &C::SetPrecision).Stored = [](TObject& O) {
@@ -192,8 +211,8 @@ void TcxCustomCalcEditProperties::Assign(TPersistent* Source)
     TcxCustomPopupEditProperties::Assign(Source);
     if (!Other) return;
     BeepOnError = Other->BeepOnError;
-    FPrecisionAssigned = false;
-    if (Other->FPrecisionAssigned) SetPrecision(Other->GetPrecision());
+    CalcValues()->SetPrecision(false);
+    if (Other->IsPrecisionAssigned()) SetPrecision(Other->GetPrecision());
     FQuickClose = Other->FQuickClose;
     FScientificFormat = Other->FScientificFormat;
     FUseThousandSeparator = Other->FUseThousandSeparator;
@@ -203,7 +222,7 @@ void TcxCustomCalcEditProperties::Assign(TPersistent* Source)
 int TcxCustomCalcEditProperties::GetPrecision()
 {
     int Value = 15;
-    if (FPrecisionAssigned)
+    if (IsPrecisionAssigned())
         Value = FPrecision;
     else if (IcxEditDefaultValuesProvider* P = GetDefaultValuesProvider())
         Value = P->DefaultPrecision();
@@ -212,9 +231,11 @@ int TcxCustomCalcEditProperties::GetPrecision()
 
 void TcxCustomCalcEditProperties::SetPrecision(int Value)
 {
-    if (FPrecisionAssigned && FPrecision == Value) return;
-    FPrecisionAssigned = true;
+    if (IsPrecisionAssigned() && FPrecision == Value) return;
     FPrecision = Value;
+    BeginUpdate();
+    auto End = guard::on_exit([this] { EndUpdate(); });
+    CalcValues()->SetPrecision(true);
     Changed();
 }
 

@@ -64,6 +64,21 @@ protected:
 
 // ---- the calc edit -------------------------------------------------------------------------------
 
+// Which of the settings were set explicitly: the text settings' and the
+// precision.
+class TcxCalcEditPropertiesValues : public TcxTextEditPropertiesValues {
+    LORVANE_CLASS(TcxCalcEditPropertiesValues, TcxTextEditPropertiesValues)
+public:
+    using TcxTextEditPropertiesValues::TcxTextEditPropertiesValues;
+    void Assign(TPersistent* Source) override;
+    void RestoreDefaults() override;
+    bool GetPrecision() const { return FPrecision; }
+    void SetPrecision(bool Value) { SetFlag(FPrecision, Value); }
+
+private:
+    bool FPrecision = false;
+};
+
 class TcxCustomCalcEditProperties : public TcxCustomPopupEditProperties {
     LORVANE_CLASS(TcxCustomCalcEditProperties, TcxCustomPopupEditProperties)
 public:
@@ -74,7 +89,7 @@ public:
     // never above 15.
     int GetPrecision();
     void SetPrecision(int Value);
-    bool IsPrecisionAssigned() const { return FPrecisionAssigned; }
+    bool IsPrecisionAssigned() const { return CalcValues()->GetPrecision(); }
     bool GetQuickClose() const { return FQuickClose; }
     void SetQuickClose(bool Value);
     bool GetScientificFormat() const { return FScientificFormat; }
@@ -93,10 +108,14 @@ public:
     bool IsDisplayValueValid(Variant&, bool) override { return true; }
     bool PostsOnCloseUp() override { return true; }
     bool PopupShrinksToFit() override { return false; }
+    TClass GetAssignedValuesClass() const override { return ClassOf<TcxCalcEditPropertiesValues>(); }
 
 private:
+    TcxCalcEditPropertiesValues* CalcValues() const
+    {
+        return static_cast<TcxCalcEditPropertiesValues*>(GetAssignedValues());
+    }
     int FPrecision = 15;
-    bool FPrecisionAssigned = false;
     bool FQuickClose = false;
     bool FScientificFormat = false;
     bool FUseThousandSeparator = false;

@@ -13,7 +13,9 @@
 #include "platform/win/Paint.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "ui/data/cxVariants.h"
+#include "ui/data/cxVariantProperty.h"
 #include "ui/editors/text/cxEditPublished.h"
+#include "ui/foundation/cxEditUtils.h"
 #include "ui/foundation/cxLocalizer.h"
 #include "ui/foundation/cxContainer.h"
 #include "ui/foundation/cxGeometry.h"
@@ -491,6 +493,9 @@ TcxCheckBoxProperties::TcxCheckBoxProperties(TPersistent* AOwner) : TcxCustomChe
         PublishEnum<C>("NullStyle", &C::GetNullStyle, &C::SetNullStyle, nssGrayedChecked, nullStyles);
         PublishBool<C>("UseAlignmentWhenInplace", &C::GetUseAlignmentWhenInplace, &C::SetUseAlignmentWhenInplace,
                        false);
+        PublishVariant<C>("ValueChecked", &C::GetValueChecked, &C::SetValueChecked, Variant(true));
+        PublishVariant<C>("ValueGrayed", &C::GetValueGrayed, &C::SetValueGrayed, Null());
+        PublishVariant<C>("ValueUnchecked", &C::GetValueUnchecked, &C::SetValueUnchecked, Variant(false));
         return true;
     }();
     (void)published;
@@ -559,24 +564,34 @@ bool TcxCustomCheckBoxProperties::EqualsOneOfTheValues(const Variant& Value) con
            ExactlyEqual(Value, FValueGrayed);
 }
 
+bool TcxCustomCheckBoxProperties::TakesValue(const Variant& Value)
+{
+    // Two states with one value could never be told apart again. A stream
+    // sets the three values one after the other, each of which may be
+    // another's value until the last is read (checked False and unchecked
+    // True, say): while its component is read, a value is taken as it is.
+    if (!EqualsOneOfTheValues(Value)) return true;
+    TComponent* component = FindOwnerComponent(this);
+    return component && component->GetComponentState().Contains(csReading);
+}
+
 void TcxCustomCheckBoxProperties::SetValueChecked(const Variant& Value)
 {
-    // Two states with one value could never be told apart again.
-    if (VarIsNull(Value) || EqualsOneOfTheValues(Value)) return;
+    if (VarIsNull(Value) || !TakesValue(Value)) return;
     FValueChecked = Value;
     Changed();
 }
 
 void TcxCustomCheckBoxProperties::SetValueUnchecked(const Variant& Value)
 {
-    if (VarIsNull(Value) || EqualsOneOfTheValues(Value)) return;
+    if (VarIsNull(Value) || !TakesValue(Value)) return;
     FValueUnchecked = Value;
     Changed();
 }
 
 void TcxCustomCheckBoxProperties::SetValueGrayed(const Variant& Value)
 {
-    if (EqualsOneOfTheValues(Value)) return;
+    if (!TakesValue(Value)) return;
     FValueGrayed = Value;
     Changed();
 }

@@ -129,6 +129,7 @@ public:
 
 private:
     bool EqualsOneOfTheValues(const Variant& Value) const;
+    bool TakesValue(const Variant& Value);
     template <typename T>
     void Store(T& Field, const T& Value);
     bool FAllowGrayed = false;

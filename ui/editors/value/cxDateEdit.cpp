@@ -142,8 +142,33 @@ void TcxDateEditPopupWindow::KeyDown(WORD& Key, TShiftState Shift)
 
 TcxCustomDateEditProperties::TcxCustomDateEditProperties(TPersistent* AOwner) : TcxCustomPopupEditProperties(AOwner)
 {
+    RecreateAssignedValues();
     ImmediateDropDown = false;
     SetPopupSizeable(false);
+}
+
+void TcxDateEditPropertiesValues::Assign(TPersistent* Source)
+{
+    BeginUpdate();
+    auto End = guard::on_exit([this] { EndUpdate(); });
+    TcxTextEditPropertiesValues::Assign(Source);
+    if (auto* Other = dynamic_cast<TcxDateEditPropertiesValues*>(Source)) {
+        SetDateButtons(Other->FDateButtons);
+        SetInputKind(Other->FInputKind);
+        SetMaxDate(Other->FMaxDate);
+        SetMinDate(Other->FMinDate);
+    }
+}
+
+void TcxDateEditPropertiesValues::RestoreDefaults()
+{
+    BeginUpdate();
+    auto End = guard::on_exit([this] { EndUpdate(); });
+    TcxTextEditPropertiesValues::RestoreDefaults();
+    SetDateButtons(false);
+    SetInputKind(false);
+    SetMaxDate(false);
+    SetMinDate(false);
 }
 
 TcxDateEditProperties::TcxDateEditProperties(TPersistent* AOwner) : TcxCustomDateEditProperties(AOwner)
@@ -161,14 +186,24 @@ TcxDateEditProperties::TcxDateEditProperties(TPersistent* AOwner) : TcxCustomDat
             PublishSet<D>("DateButtons", &D::GetDateButtons, &D::SetDateButtons, TDateButtons{}, buttons);
         dateButtons.HasDefault = false;
         dateButtons.Stored = [](TObject& O) { return static_cast<D&>(O).IsDateButtonsAssigned(); };
+        using DV = TcxDateEditPropertiesValues;
+        PublishBool<DV>("DateButtons", &DV::GetDateButtons, &DV::SetDateButtons, false);
+        PublishBool<DV>("InputKind", &DV::GetInputKind, &DV::SetInputKind, false);
+        PublishBool<DV>("MaxDate", &DV::GetMaxDate, &DV::SetMaxDate, false);
+        PublishBool<DV>("MinDate", &DV::GetMinDate, &DV::SetMinDate, false);
         static const TEnumNames onError = {"deNoChange", "deToday", "deNull"};
         PublishEnum<D>("DateOnError", &D::GetDateOnError, &D::SetDateOnError, deNoChange, onError);
         static const TEnumNames inputKinds = {"ikStandard", "ikMask", "ikRegExpr"};
         TPropInfo& inputKind = PublishEnum<D>("InputKind", &D::GetInputKind, &D::SetInputKind, ikRegExpr, inputKinds);
         inputKind.HasDefault = false;
         inputKind.Stored = [](TObject& O) { return static_cast<D&>(O).IsInputKindAssigned(); };
-        PublishFloat<D>("MaxDate", &D::GetMaxDate, &D::SetMaxDate, 0);
-        PublishFloat<D>("MinDate", &D::GetMinDate, &D::SetMinDate, 0);
+        // A bound is stored whenever it was set, 0 included.
+        PublishFloat<D>("MaxDate", &D::GetMaxDate, &D::SetMaxDate, 0).Stored = [](TObject& O) {
+            return static_cast<D&>(O).IsMaxDateAssigned();
+        };
+        PublishFloat<D>("MinDate", &D::GetMinDate, &D::SetMinDate, 0).Stored = [](TObject& O) {
+            return static_cast<D&>(O).IsMinDateAssigned();
+        };
         PublishBool<D>("SaveTime", &D::GetSaveTime, &D::SetSaveTime, true);
         PublishBool<D>("ShowTime", &D::GetShowTime, &D::SetShowTime, true);
         PublishBool<D>("YearsInMonthList", &D::GetYearsInMonthList, &D::SetYearsInMonthList, true);
@@ -185,16 +220,18 @@ void TcxCustomDateEditProperties::Assign(TPersistent* Source)
     auto* Src = dynamic_cast<TcxCustomDateEditProperties*>(Source);
     if (!Src) return;
     FArrowsForYear = Src->FArrowsForYear;
-    FDateButtonsAssigned = Src->FDateButtonsAssigned;
+    DateValues()->SetDateButtons(Src->IsDateButtonsAssigned());
     FDateButtons = Src->FDateButtons;
-    FInputKindAssigned = Src->FInputKindAssigned;
+    DateValues()->SetInputKind(Src->IsInputKindAssigned());
     FInputKind = Src->FInputKind;
     FDateOnError = Src->FDateOnError;
     FKind = Src->FKind;
     FSaveTime = Src->FSaveTime;
     FShowTime = Src->FShowTime;
     FYearsInMonthList = Src->FYearsInMonthList;
+    DateValues()->SetMinDate(Src->DateValues()->GetMinDate());
     FMinDate = Src->FMinDate;
+    DateValues()->SetMaxDate(Src->DateValues()->GetMaxDate());
     FMaxDate = Src->FMaxDate;
 }
 
@@ -217,41 +254,64 @@ void TcxCustomDateEditProperties::SetKind(TcxCalendarKind Value) { SetAndTell(th
 void TcxCustomDateEditProperties::SetSaveTime(bool Value) { SetAndTell(this, FSaveTime, Value); }
 void TcxCustomDateEditProperties::SetShowTime(bool Value) { SetAndTell(this, FShowTime, Value); }
 void TcxCustomDateEditProperties::SetYearsInMonthList(bool Value) { SetAndTell(this, FYearsInMonthList, Value); }
-void TcxCustomDateEditProperties::SetMinDate(TDateTime Value) { SetAndTell(this, FMinDate, Value); }
-void TcxCustomDateEditProperties::SetMaxDate(TDateTime Value) { SetAndTell(this, FMaxDate, Value); }
+// A bound set is assigned, 0 included, so that a stream keeps it.
+void TcxCustomDateEditProperties::SetMinDate(TDateTime Value)
+{
+    if (DateValues()->GetMinDate() && FMinDate == Value) return;
+    FMinDate = Value;
+    BeginUpdate();
+    auto End = guard::on_exit([this] { EndUpdate(); });
+    DateValues()->SetMinDate(true);
+    Changed();
+}
+
+void TcxCustomDateEditProperties::SetMaxDate(TDateTime Value)
+{
+    if (DateValues()->GetMaxDate() && FMaxDate == Value) return;
+    FMaxDate = Value;
+    BeginUpdate();
+    auto End = guard::on_exit([this] { EndUpdate(); });
+    DateValues()->SetMaxDate(true);
+    Changed();
+}
 
 TDateButtons TcxCustomDateEditProperties::GetDateButtons() const
 {
-    if (FDateButtonsAssigned) return FDateButtons;
+    if (IsDateButtonsAssigned()) return FDateButtons;
     return FKind == ckDateTime ? TDateButtons{btnClear, btnNow} : TDateButtons{btnClear, btnToday};
 }
 
 void TcxCustomDateEditProperties::SetDateButtons(TDateButtons Value)
 {
-    if (FDateButtonsAssigned && FDateButtons == Value) return;
-    FDateButtonsAssigned = true;
+    if (IsDateButtonsAssigned() && FDateButtons == Value) return;
     FDateButtons = Value;
+    BeginUpdate();
+    auto End = guard::on_exit([this] { EndUpdate(); });
+    DateValues()->SetDateButtons(true);
     Changed();
 }
 
 TcxInputKind TcxCustomDateEditProperties::GetInputKind() const
 {
-    if (FInputKindAssigned) return FInputKind;
+    if (IsInputKindAssigned()) return FInputKind;
     return FKind == ckDateTime ? ikMask : ikRegExpr;
 }
 
 void TcxCustomDateEditProperties::SetInputKind(TcxInputKind Value)
 {
-    if (FInputKindAssigned && FInputKind == Value) return;
-    FInputKindAssigned = true;
+    if (IsInputKindAssigned() && FInputKind == Value) return;
     FInputKind = Value;
+    BeginUpdate();
+    auto End = guard::on_exit([this] { EndUpdate(); });
+    DateValues()->SetInputKind(true);
     Changed();
 }
 
 bool TcxCustomDateEditProperties::IsValueBoundDefined(bool Upper) const
 {
-    if (FMinDate != 0 && FMaxDate != 0) return FMaxDate > FMinDate;
-    return (Upper ? FMaxDate : FMinDate) != 0;
+    const TDateTime low = GetMinDate(), high = GetMaxDate();
+    if (low != 0 && high != 0) return high > low;
+    return (Upper ? high : low) != 0;
 }
 
 String TcxCustomDateEditProperties::GetEmptyDateText(bool) const
@@ -382,7 +442,7 @@ void TcxCustomDateEditProperties::ValidateDisplayValue(Variant& DisplayValue, St
     }
     try {
         if (Result != cxNullDate && VarToStr(DisplayValue) != Empty) {
-            if ((IsValueBoundDefined(false) && Result < FMinDate) || (IsValueBoundDefined(true) && Result > FMaxDate)) {
+            if ((IsValueBoundDefined(false) && Result < GetMinDate()) || (IsValueBoundDefined(true) && Result > GetMaxDate())) {
                 Error = true;
                 ErrorText = GetLocalizedString("值超出范围");
                 ShowCurrentText();

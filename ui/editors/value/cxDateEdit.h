@@ -42,6 +42,27 @@ protected:
     void KeyDown(WORD& Key, TShiftState Shift) override;
 };
 
+// Which of the settings were set explicitly: the text settings', the
+// buttons, the input kind and the two bounds.
+class TcxDateEditPropertiesValues : public TcxTextEditPropertiesValues {
+    LORVANE_CLASS(TcxDateEditPropertiesValues, TcxTextEditPropertiesValues)
+public:
+    using TcxTextEditPropertiesValues::TcxTextEditPropertiesValues;
+    void Assign(TPersistent* Source) override;
+    void RestoreDefaults() override;
+    bool GetDateButtons() const { return FDateButtons; }
+    void SetDateButtons(bool Value) { SetFlag(FDateButtons, Value); }
+    bool GetInputKind() const { return FInputKind; }
+    void SetInputKind(bool Value) { SetFlag(FInputKind, Value); }
+    bool GetMaxDate() const { return FMaxDate; }
+    void SetMaxDate(bool Value) { SetFlag(FMaxDate, Value); }
+    bool GetMinDate() const { return FMinDate; }
+    void SetMinDate(bool Value) { SetFlag(FMinDate, Value); }
+
+private:
+    bool FDateButtons = false, FInputKind = false, FMaxDate = false, FMinDate = false;
+};
+
 class TcxCustomDateEditProperties : public TcxCustomPopupEditProperties {
     LORVANE_CLASS(TcxCustomDateEditProperties, TcxCustomPopupEditProperties)
 public:
@@ -68,13 +89,13 @@ public:
     // The buttons set, or those of the kind until some were set.
     TDateButtons GetDateButtons() const;
     void SetDateButtons(TDateButtons Value);
-    bool IsDateButtonsAssigned() const { return FDateButtonsAssigned; }
+    bool IsDateButtonsAssigned() const { return DateValues()->GetDateButtons(); }
     TDateOnError GetDateOnError() const { return FDateOnError; }
     void SetDateOnError(TDateOnError Value);
     // The input kind set, or that of the kind until one was set.
     TcxInputKind GetInputKind() const;
     void SetInputKind(TcxInputKind Value);
-    bool IsInputKindAssigned() const { return FInputKindAssigned; }
+    bool IsInputKindAssigned() const { return DateValues()->GetInputKind(); }
     TcxCalendarKind GetKind() const { return FKind; }
     void SetKind(TcxCalendarKind Value);
     bool GetSaveTime() const { return FSaveTime; }
@@ -83,11 +104,15 @@ public:
     void SetShowTime(bool Value);
     bool GetYearsInMonthList() const { return FYearsInMonthList; }
     void SetYearsInMonthList(bool Value);
-    // 0 sets no bound.
-    TDateTime GetMinDate() const { return FMinDate; }
+    // 0 sets no bound; a bound that was never set, or whose assigned flag
+    // was cleared, is 0.
+    TDateTime GetMinDate() const { return DateValues()->GetMinDate() ? FMinDate : 0; }
     void SetMinDate(TDateTime Value);
-    TDateTime GetMaxDate() const { return FMaxDate; }
+    TDateTime GetMaxDate() const { return DateValues()->GetMaxDate() ? FMaxDate : 0; }
     void SetMaxDate(TDateTime Value);
+    bool IsMaxDateAssigned() const { return DateValues()->GetMaxDate(); }
+    bool IsMinDateAssigned() const { return DateValues()->GetMinDate(); }
+    TClass GetAssignedValuesClass() const override { return ClassOf<TcxDateEditPropertiesValues>(); }
 
     // A bound counts when it is not 0; two bounds count only when the
     // upper lies above the lower, else neither does.
@@ -105,12 +130,14 @@ public:
     String DateToText(TDateTime Date, bool Focused) const;
 
 private:
+    TcxDateEditPropertiesValues* DateValues() const
+    {
+        return static_cast<TcxDateEditPropertiesValues*>(GetAssignedValues());
+    }
     bool FArrowsForYear = true;
     TDateButtons FDateButtons;
-    bool FDateButtonsAssigned = false;
     TDateOnError FDateOnError = deNoChange;
     TcxInputKind FInputKind = ikRegExpr;
-    bool FInputKindAssigned = false;
     TcxCalendarKind FKind = ckDate;
     bool FSaveTime = true;
     bool FShowTime = true;

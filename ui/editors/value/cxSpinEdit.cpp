@@ -103,10 +103,27 @@ void TcxSpinEditButtons::SetShowFastButtons(bool Value)
 TcxCustomSpinEditProperties::TcxCustomSpinEditProperties(TPersistent* AOwner)
     : TcxCustomMaskEditProperties(AOwner), FSpinButtons(std::make_unique<TcxSpinEditButtons>(this))
 {
+    RecreateAssignedValues();
     for (int i = 0; i < 2; ++i) static_cast<TcxEditButton*>(GetButtons()->Add())->SetKind(bkGlyph);
 }
 
 TcxCustomSpinEditProperties::~TcxCustomSpinEditProperties() = default;
+
+void TcxSpinEditPropertiesValues::Assign(TPersistent* Source)
+{
+    BeginUpdate();
+    auto End = guard::on_exit([this] { EndUpdate(); });
+    TcxTextEditPropertiesValues::Assign(Source);
+    if (auto* Other = dynamic_cast<TcxSpinEditPropertiesValues*>(Source)) SetValueType(Other->FValueType);
+}
+
+void TcxSpinEditPropertiesValues::RestoreDefaults()
+{
+    BeginUpdate();
+    auto End = guard::on_exit([this] { EndUpdate(); });
+    TcxTextEditPropertiesValues::RestoreDefaults();
+    SetValueType(false);
+}
 
 TcxSpinEditProperties::TcxSpinEditProperties(TPersistent* AOwner) : TcxCustomSpinEditProperties(AOwner)
 {
@@ -132,6 +149,15 @@ TcxSpinEditProperties::TcxSpinEditProperties(TPersistent* AOwner) : TcxCustomSpi
         TPropInfo& valueType = PublishEnum<S>("ValueType", &S::GetValueType, &S::SetValueType, vtFloat, valueTypes);
         valueType.HasDefault = false;
         valueType.Stored = [](TObject& O) { return static_cast<S&>(O).IsValueTypeAssigned(); };
+        // On the values of the settings that publish the value type: a time
+        // edit's values are a spin edit's, and its type is its own.
+        using V = TcxSpinEditPropertiesValues;
+        TPropInfo& flag = PublishBool<V>("ValueType", &V::GetValueType, &V::SetValueType, false);
+        flag.Owner = nullptr;
+        flag.IsInstance = [](const TObject& O) {
+            auto* values = dynamic_cast<const V*>(&O);
+            return values && dynamic_cast<const S*>(values->GetProperties());
+        };
         return true;
     }();
     (void)published;
@@ -155,7 +181,7 @@ void TcxCustomSpinEditProperties::Assign(TPersistent* Source)
     UseCtrlIncrement = Other->UseCtrlIncrement;
     SetCircular(Other->FCircular);
     FValueType = Other->FValueType;
-    FValueTypeAssigned = Other->FValueTypeAssigned;
+    SpinValues()->SetValueType(Other->IsValueTypeAssigned());
     OnGetValue = Other->OnGetValue;
 }
 
@@ -198,16 +224,18 @@ void TcxCustomSpinEditProperties::Changed()
 
 TcxSpinEditValueType TcxCustomSpinEditProperties::GetValueType()
 {
-    if (FValueTypeAssigned) return FValueType;
+    if (IsValueTypeAssigned()) return FValueType;
     IcxEditDefaultValuesProvider* Provider = GetDefaultValuesProvider();
     return !Provider || Provider->DefaultIsFloatValue() ? vtFloat : vtInt;
 }
 
 void TcxCustomSpinEditProperties::SetValueType(TcxSpinEditValueType Value)
 {
-    if (FValueTypeAssigned && FValueType == Value) return;
-    FValueTypeAssigned = true;
+    if (IsValueTypeAssigned() && FValueType == Value) return;
     FValueType = Value;
+    BeginUpdate();
+    auto End = guard::on_exit([this] { EndUpdate(); });
+    SpinValues()->SetValueType(true);
     Changed();
 }
 

@@ -41,12 +41,28 @@ private:
     bool FShowFastButtons = false;
 };
 
+// Which of the settings were set explicitly: the text settings' and the
+// value type.
+class TcxSpinEditPropertiesValues : public TcxTextEditPropertiesValues {
+    LORVANE_CLASS(TcxSpinEditPropertiesValues, TcxTextEditPropertiesValues)
+public:
+    using TcxTextEditPropertiesValues::TcxTextEditPropertiesValues;
+    void Assign(TPersistent* Source) override;
+    void RestoreDefaults() override;
+    bool GetValueType() const { return FValueType; }
+    void SetValueType(bool Value) { SetFlag(FValueType, Value); }
+
+private:
+    bool FValueType = false;
+};
+
 class TcxCustomSpinEditProperties : public TcxCustomMaskEditProperties {
     LORVANE_CLASS(TcxCustomSpinEditProperties, TcxCustomMaskEditProperties)
 public:
     explicit TcxCustomSpinEditProperties(TPersistent* AOwner);
     ~TcxCustomSpinEditProperties() override;
     void Assign(TPersistent* Source) override;
+    TClass GetAssignedValuesClass() const override { return ClassOf<TcxSpinEditPropertiesValues>(); }
 
     TcxCustomEditClass GetEditClass() const override;
     TcxCustomEditViewData* CreateViewData(TcxCustomEditStyle* Style, bool InPlaceMode, bool Flag = false) override;
@@ -86,7 +102,7 @@ public:
     // The type set, else the bound data's (float without data).
     TcxSpinEditValueType GetValueType();
     void SetValueType(TcxSpinEditValueType Value);
-    bool IsValueTypeAssigned() const { return FValueTypeAssigned; }
+    bool IsValueTypeAssigned() const { return SpinValues()->GetValueType(); }
     TcxSpinEditButtons* GetSpinButtons() const { return FSpinButtons.get(); }
     bool GetCircular() const { return FCircular; }
     void SetCircular(bool Value);
@@ -103,8 +119,11 @@ private:
                              TcxSpinOverflowMode Mode);
     std::unique_ptr<TcxSpinEditButtons> FSpinButtons;
     bool FCircular = false;
+    TcxSpinEditPropertiesValues* SpinValues() const
+    {
+        return static_cast<TcxSpinEditPropertiesValues*>(GetAssignedValues());
+    }
     TcxSpinEditValueType FValueType = vtFloat;
-    bool FValueTypeAssigned = false;
     bool FChanging = false;
 };
 

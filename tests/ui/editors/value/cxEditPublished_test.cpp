@@ -89,6 +89,7 @@ void CollectValues(TObject* Instance, const String& Prefix, std::vector<std::pai
         case TPropKind::Ord: Values.emplace_back(path, IntToStr(info->GetOrd(*Instance))); break;
         case TPropKind::Set: Values.emplace_back(path, IntToStr(static_cast<int64_t>(info->GetSet(*Instance)))); break;
         case TPropKind::Float: Values.emplace_back(path, FloatToStr(info->GetFloat(*Instance))); break;
+        case TPropKind::Value: Values.emplace_back(path, info->GetValue(*Instance)); break;
         case TPropKind::Object:
             if (info->Reference) break;
             if (auto* strings = dynamic_cast<TStrings*>(info->GetObject(*Instance)))
@@ -170,13 +171,13 @@ const std::vector<TListCase>& ListCases()
          Maker<TcxEditRepositoryCalcItem>(),
          {"ButtonGlyph", "DisplayFormat", "ImeMode", "ImeName", "Precision", "QuickClose", "ScientificFormat",
           "UseThousandSeparator"},
-         {"DisplayFormat"}},
+         {"DisplayFormat", "Precision"}},
         {"spin",
          Maker<TcxEditRepositorySpinItem>(),
          {"CanEdit", "DisplayFormat", "EchoMode", "EditFormat", "ExceptionOnInvalidInput", "HideSelection", "ImeMode",
           "ImeName", "Increment", "LargeIncrement", "MaxValue", "MinValue", "PasswordChar", "SpinButtons",
           "UseCtrlIncrement", "UseDisplayFormatWhenEditing", "ValueType"},
-         {"DisplayFormat", "EditFormat", "MaxValue", "MinValue"}},
+         {"DisplayFormat", "EditFormat", "MaxValue", "MinValue", "ValueType"}},
         {"time",
          Maker<TcxEditRepositoryTimeItem>(),
          {"AutoCorrectHours", "Circular", "HideSelection", "ShowDate", "TimeFormat", "Use24HourFormat",
@@ -186,11 +187,12 @@ const std::vector<TListCase>& ListCases()
          Maker<TcxEditRepositoryDateItem>(),
          {"ArrowsForYear", "DateButtons", "DateOnError", "InputKind", "Kind", "MaxDate", "MinDate", "SaveTime",
           "ShowTime", "YearsInMonthList"},
-         {}},
+         {"DateButtons", "InputKind", "MaxDate", "MinDate"}},
         {"check box",
          Maker<TcxEditRepositoryCheckBoxItem>(),
          {"AllowGrayed", "Caption", "DisplayChecked", "DisplayGrayed", "DisplayUnchecked", "FullFocusRect", "Glyph",
-          "GlyphCount", "MultiLine", "NullStyle", "UseAlignmentWhenInplace"},
+          "GlyphCount", "MultiLine", "NullStyle", "UseAlignmentWhenInplace", "ValueChecked", "ValueGrayed",
+          "ValueUnchecked"},
          {}},
         {"currency",
          Maker<TcxEditRepositoryCurrencyItem>(),
@@ -278,6 +280,7 @@ TEST_F(EditorSettingsStreamingTest, EachSettingSetAwayReadsBackAsSet)
                 break;
             case TPropKind::Set: info->SetSet(*properties, info->GetSet(*properties) ^ 2u); break;
             case TPropKind::Float: info->SetFloat(*properties, info->GetFloat(*properties) + 2.5); break;
+            case TPropKind::Value: info->SetValue(*properties, VariantToPropertyValue(Variant("甲" + own))); break;
             case TPropKind::Object:
                 if (auto* strings = dynamic_cast<TStrings*>(info->GetObject(*properties))) strings->SetText("乙\nb\n");
                 break;
@@ -338,6 +341,15 @@ TEST_F(EditorSettingsStreamingTest, AValueSetToWhatTheClassStartsWithIsNotLost)
              auto* date = As<TcxDateEditProperties>(P);
              return date->IsDateButtonsAssigned() && date->IsInputKindAssigned();
          }},
+        {"a lower date bound of none, set", Maker<TcxEditRepositoryDateItem>(),
+         [](TcxCustomEditProperties* P) { As<TcxDateEditProperties>(P)->SetMinDate(0); },
+         [](TcxCustomEditProperties* P) { return As<TcxDateEditProperties>(P)->IsMinDateAssigned(); }},
+        {"an upper date bound of none, set", Maker<TcxEditRepositoryDateItem>(),
+         [](TcxCustomEditProperties* P) { As<TcxDateEditProperties>(P)->SetMaxDate(0); },
+         [](TcxCustomEditProperties* P) { return As<TcxDateEditProperties>(P)->IsMaxDateAssigned(); }},
+        {"an unassigned grayed value", Maker<TcxEditRepositoryCheckBoxItem>(),
+         [](TcxCustomEditProperties* P) { As<TcxCheckBoxProperties>(P)->SetValueGrayed(Unassigned()); },
+         [](TcxCustomEditProperties* P) { return VarIsEmpty(As<TcxCheckBoxProperties>(P)->GetValueGrayed()); }},
         {"an empty checked text", Maker<TcxEditRepositoryCheckBoxItem>(),
          [](TcxCustomEditProperties* P) { As<TcxCheckBoxProperties>(P)->SetDisplayChecked(""); },
          [](TcxCustomEditProperties* P) { return As<TcxCheckBoxProperties>(P)->GetDisplayChecked().empty(); }},
@@ -647,6 +659,189 @@ TEST_F(EditorSettingsStreamingTest, ADamagedControlPictureReplacesNothing)
             ASSERT_NE(c.Picture(target.get(), false), nullptr);
             testsupport::ExpectSamePixels(c.Picture(target.get(), false), &before);
         }
+    }
+}
+
+// The flags of the settings a calc, spin or date editor keeps beside the
+// text settings' live in the one object a stream, Assign and
+// RestoreDefaults see: restored, every one is cleared and nothing of them
+// is stored.
+TEST_F(EditorSettingsStreamingTest, RestoringDefaultsClearsTheFlagsOfEachEditor)
+{
+    TcxEditRepositoryCalcItem calc(nullptr);
+    calc.GetProperties()->SetPrecision(15);
+    TcxEditRepositorySpinItem spin(nullptr);
+    spin.GetProperties()->SetValueType(vtFloat);
+    TcxEditRepositoryDateItem date(nullptr);
+    TcxDateEditProperties* d = date.GetProperties();
+    d->SetDateButtons(TDateButtons{btnOk});
+    d->SetInputKind(ikStandard);
+    d->SetMinDate(40000);
+    d->SetMaxDate(50000);
+    ASSERT_TRUE(d->IsValueBoundDefined(true));
+    for (TcxEditRepositoryItem* item : std::initializer_list<TcxEditRepositoryItem*>{&calc, &spin, &date}) {
+        SCOPED_TRACE(item->ClassName());
+        item->SetName("Item");
+        EXPECT_EQ(item->GetProperties()->GetAssignedValues(),
+                  static_cast<TcxCustomTextEditProperties*>(item->GetProperties())->GetTextAssignedValues());
+        EXPECT_NE(Written(item).find("AssignedValues."), String::npos) << "a flag set is stored";
+        item->GetProperties()->RestoreDefaults();
+        EXPECT_EQ(Written(item).find("AssignedValues."), String::npos) << "a flag cleared is stored";
+    }
+    EXPECT_FALSE(calc.GetProperties()->IsPrecisionAssigned());
+    EXPECT_FALSE(spin.GetProperties()->IsValueTypeAssigned());
+    EXPECT_FALSE(d->IsDateButtonsAssigned());
+    EXPECT_FALSE(d->IsInputKindAssigned());
+    EXPECT_EQ(d->GetDateButtons(), (TDateButtons{btnClear, btnToday}));
+    EXPECT_EQ(d->GetMinDate(), 0);
+    EXPECT_EQ(d->GetMaxDate(), 0);
+    EXPECT_FALSE(d->IsValueBoundDefined(true));
+
+    // Assign copies the flags with the values.
+    TcxEditRepositoryDateItem other(nullptr);
+    d->SetMaxDate(0);
+    other.GetProperties()->Assign(d);
+    EXPECT_TRUE(other.GetProperties()->IsMaxDateAssigned());
+    EXPECT_FALSE(other.GetProperties()->IsMinDateAssigned());
+}
+
+// ---- the check box's values ---------------------------------------------------------------
+
+struct TCheckValues {
+    const char* Name;
+    Variant Checked, Grayed, Unchecked;
+    // The values a stream stores, in the order stored.
+    std::vector<String> Stored;
+    // The kinds read back (checked, grayed, unchecked): an integer comes
+    // back in the smallest kind that holds it, a 64-bit one as its text, a
+    // text the code page cannot hold as a wide text.
+    std::vector<TVarType> Read;
+};
+
+// Each of the three values is stored only when it is not exactly the value
+// a check box starts with, as one value of its own kind, and read back
+// with its value, whatever the values it replaces on the way.
+TEST_F(EditorSettingsStreamingTest, TheCheckBoxValuesReadBackAsTheyWereSet)
+{
+    const String longText(300, 'x');
+    const TCheckValues cases[] = {
+        {"as a check box starts", true, Null(), false, {}, {varBoolean, varNull, varBoolean}},
+        {"Y and N", "Y", Null(), "N", {"ValueChecked", "ValueUnchecked"}, {varString, varNull, varString}},
+        {"checked False and unchecked True", false, Null(), true, {"ValueChecked", "ValueUnchecked"},
+         {varBoolean, varNull, varBoolean}},
+        {"grayed True, checked and unchecked numbers", 1, true, 0, {"ValueChecked", "ValueGrayed", "ValueUnchecked"},
+         {varShortInt, varBoolean, varShortInt}},
+        {"an integer -1 is not True", -1, Null(), false, {"ValueChecked"}, {varShortInt, varNull, varBoolean}},
+        {"unassigned is not Null", true, Unassigned(), false, {"ValueGrayed"}, {varBoolean, varEmpty, varBoolean}},
+        {"wide numbers and a float", 70000, 5000000000LL, 2.5, {"ValueChecked", "ValueGrayed", "ValueUnchecked"},
+         {varInteger, varString, varDouble}},
+        {"money and a date", Variant(Currency::FromScaled(12345)), VarFromDateTime(45000.5), "否",
+         {"ValueChecked", "ValueGrayed", "ValueUnchecked"}, {varCurrency, varDate, varString}},
+        {"texts past the code page and long", "是😀", VarFromOleStr("宽"), longText,
+         {"ValueChecked", "ValueGrayed", "ValueUnchecked"}, {varOleStr, varOleStr, varString}},
+    };
+    for (const TCheckValues& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TcxEditRepositoryCheckBoxItem source(nullptr);
+        source.SetName("Item");
+        TcxCheckBoxProperties* p = source.GetProperties();
+        // Set so that no value is ever another's on the way.
+        p->SetValueGrayed(VarFromOleStr("临时"));
+        p->SetValueChecked("临时1");
+        p->SetValueUnchecked(c.Unchecked);
+        p->SetValueChecked(c.Checked);
+        p->SetValueGrayed(c.Grayed);
+        ASSERT_EQ(p->GetValueChecked().VarType(), c.Checked.VarType());
+        ASSERT_EQ(p->GetValueGrayed().VarType(), c.Grayed.VarType());
+        ASSERT_EQ(p->GetValueUnchecked().VarType(), c.Unchecked.VarType());
+        const String bytes = Written(&source);
+        std::vector<String> stored;
+        for (const char* name : {"ValueChecked", "ValueGrayed", "ValueUnchecked"})
+            if (bytes.find(String("Properties.") + name) != String::npos) stored.push_back(name);
+        EXPECT_EQ(stored, c.Stored);
+
+        TcxEditRepositoryCheckBoxItem read(nullptr);
+        ReadInto(&read, bytes);
+        TcxCheckBoxProperties* r = read.GetProperties();
+        const Variant* got[] = {&r->GetValueChecked(), &r->GetValueGrayed(), &r->GetValueUnchecked()};
+        const Variant* want[] = {&c.Checked, &c.Grayed, &c.Unchecked};
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(got[i]->VarType(), c.Read[i]) << i;
+            EXPECT_TRUE(VariantsEqual(*got[i], *want[i])) << i;
+            if (!VarIsNull(*want[i]) && !VarIsEmpty(*want[i])) EXPECT_EQ(VarToStr(*got[i]), VarToStr(*want[i])) << i;
+        }
+        // Written again, the values read give the same bytes.
+        EXPECT_EQ(Written(&read), bytes);
+    }
+}
+
+// A value no stream holds (an array) is refused when written, naming the
+// value, rather than written as something that reads back otherwise.
+TEST_F(EditorSettingsStreamingTest, ACheckBoxValueNoStreamHoldsIsNotWritten)
+{
+    TcxEditRepositoryCheckBoxItem source(nullptr);
+    source.SetName("Item");
+    source.GetProperties()->SetValueChecked(VarArrayOf({Variant(1), Variant(2)}));
+    ASSERT_TRUE(VarIsArray(source.GetProperties()->GetValueChecked()));
+    try {
+        Written(&source);
+        ADD_FAILURE() << "written";
+    } catch (const EWriteError& E) {
+        EXPECT_NE(E.Message.find("ValueChecked"), String::npos) << E.Message;
+    }
+}
+
+// A value of a kind no variant takes, cut short, or of text the code page
+// cannot read is refused naming the item and the value; the check box read
+// into keeps its values.
+TEST_F(EditorSettingsStreamingTest, ADamagedCheckBoxValueIsRefused)
+{
+    TcxEditRepositoryCheckBoxItem source(nullptr);
+    source.SetName("Item");
+    source.GetProperties()->SetValueChecked("Y");
+    const String good = Written(&source);
+    const String named = "\x17Properties.ValueChecked";
+    const size_t at = good.find(named);
+    ASSERT_NE(at, String::npos);
+    const size_t value = at + named.size();
+    ASSERT_EQ(good.substr(value, 3), String("\x06\x01Y"));
+    auto with = [&](const String& Value) { return good.substr(0, value) + Value + good.substr(value + 3); };
+    const struct {
+        const char* Why;
+        String Bytes;
+    } cases[] = {
+        {"an identifier", with(String("\x07\x03Yes"))},
+        {"a set", with(String("\x0B\x03Yes\0", 6))},
+        {"a binary block", with(String("\x0A\x01\0\0\0Y", 6))},
+        {"a collection", with(String("\x0E\0", 2))},
+        {"a text the code page cannot read", with(String("\x06\x02\xFF\xFF"))},
+        {"a text claiming more than the stream holds", with(String("\x14\xFF\xFF\xFF\x7F"))},
+        {"a list holding an identifier", with(String("\x01\x02\x05\x07\x01" "a\0", 7))},
+        {"lists nested past any writer", with(String(70, '\x01') + "\x02\x05" + String(70, '\0'))},
+        {"a kind of no name", with(String("\x63"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Why);
+        TcxEditRepositoryCheckBoxItem target(nullptr);
+        target.GetProperties()->SetValueChecked("是");
+        target.GetProperties()->SetValueUnchecked(0);
+        try {
+            ReadInto(&target, c.Bytes);
+            ADD_FAILURE() << "read";
+        } catch (const EReadError& E) {
+            EXPECT_NE(E.Message.find("TcxEditRepositoryCheckBoxItem"), String::npos) << E.Message;
+            EXPECT_NE(E.Message.find("ValueChecked"), String::npos) << E.Message;
+        }
+        EXPECT_EQ(VarToStr(target.GetProperties()->GetValueChecked()), "是");
+        EXPECT_EQ(target.GetProperties()->GetValueUnchecked().VarType(), varInteger);
+        EXPECT_EQ(target.GetName(), "");
+    }
+    for (size_t cut = 0; cut < good.size(); ++cut) {
+        TcxEditRepositoryCheckBoxItem target(nullptr);
+        target.GetProperties()->SetValueChecked("是");
+        TStringStream in(good.substr(0, cut));
+        EXPECT_THROW(in.ReadComponent(&target), EReadError) << "cut at " << cut;
+        ASSERT_EQ(VarToStr(target.GetProperties()->GetValueChecked()), "是") << "cut at " << cut;
     }
 }
 

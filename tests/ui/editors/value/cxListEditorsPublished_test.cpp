@@ -257,6 +257,24 @@ TEST_F(ListEditorsStreamingTest, AFreshItemWritesOnlyItsClassAndName)
     }
 }
 
+// An item's value the code page cannot hold keeps every character as a
+// wide text, as a check box's value does: refused, it would leave the form
+// unwritable.
+TEST_F(ListEditorsStreamingTest, AnItemValueBeyondTheCodePageReadsBackWhole)
+{
+    for (const Variant& value : {Variant(String("是😀")), VarFromOleStr("宽😀")}) {
+        TcxEditRepositoryImageComboBoxItem source(nullptr);
+        source.SetName("Item");
+        source.GetProperties()->GetItems()->Add()->SetValue(value);
+        TcxEditRepositoryImageComboBoxItem read(nullptr);
+        ReadInto(&read, Written(&source));
+        ASSERT_EQ(read.GetProperties()->GetItems()->GetCount(), 1);
+        const Variant got = read.GetProperties()->GetItems()->GetItem(0)->GetValue();
+        EXPECT_EQ(VarType(got), varOleStr);
+        EXPECT_EQ(VarToStr(got), VarToStr(value));
+    }
+}
+
 // Lists read into settings that already hold items take the stream's in
 // their place, none added to them.
 TEST_F(ListEditorsStreamingTest, AListReadReplacesTheItemsThere)
