@@ -35,6 +35,9 @@ TCustomForm::~TCustomForm()
     if (Screen) Screen->RemoveForm(this);
     if (Application && Application->FMainForm == this) Application->FMainForm = nullptr;
     Destroying();
+    // The menu and its items may be the form's own, freed after the form
+    // has stopped being one: their changes no longer reach it.
+    if (FMenu) FMenu->OnChange = nullptr;
     TCustomForm* frame = FFormStyle == fsMDIChild ? MDIFrame() : nullptr;
     DestroyHandle();
     // The frame forgets the document: its caption, bar and window list.

@@ -397,3 +397,24 @@ TEST_F(TrackedMenu, WithoutReturnCmdTheOwnerHearsTheCommand)
 }
 
 }  // namespace
+
+namespace {
+
+// A form freed with the main menu it shows and the items it owns: the items
+// go after the form has stopped being one, and their going reaches it no
+// more (the sanitizers see any call that still does).
+TEST_F(MenusBase, AFormFreesItsMainMenuAndItsOwnItems)
+{
+    auto* form = new TForm(nullptr);
+    auto* menu = new TMainMenu(form);
+    form->SetMenu(menu);
+    auto* file = new TMenuItem(form);
+    file->SetCaption("文件");
+    menu->GetItems()->Add(file);
+    auto* open = new TMenuItem(form);
+    open->SetCaption("打开");
+    file->Add(open);
+    delete form;
+}
+
+}  // namespace
