@@ -3,6 +3,7 @@
 #include "platform/controls/ControlsInternal.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/HintWindowClass.h"
+#include "platform/controls/Menus.h"
 #include "platform/win/Hook.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
@@ -12,15 +13,25 @@
 TApplication* Application = nullptr;
 TScreen* Screen = nullptr;
 
+namespace {
+
+// The components a form holds that are no controls, made by their class
+// name when a form stream is read.
+std::vector<TClass> FormComponentClasses() { return {ClassOf<TMainMenu>(), ClassOf<TPopupMenu>(), ClassOf<TMenuItem>()}; }
+
+}  // namespace
+
 void StartControls()
 {
     if (Application) return;
     Screen = new TScreen(nullptr);
     Application = new TApplication(nullptr);
+    for (TClass c : FormComponentClasses()) RegisterClass(c);
 }
 
 void StopControls()
 {
+    for (TClass c : FormComponentClasses()) UnRegisterClass(c);
     // Forms first (they tell the screen they go), then the application and the screen.
     delete Application;
     Application = nullptr;

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/classes/TypInfo.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/MenuWindow.h"
 #include "platform/rtl/Locale.h"
@@ -133,7 +134,83 @@ String StripHotkey(const String& Caption)
 
 // ---- TMenuItem ---------------------------------------------------------------------------
 
-TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner), FCommand(gNextCommand++) {}
+namespace {
+
+// What a form stream keeps of a menu and its items: what a person sets on
+// them, each left out while it is what a new one starts with.
+void PublishMenuProperties()
+{
+    using I = TMenuItem;
+    PublishField<I>("AutoCheck", &I::AutoCheck, false);
+    PublishStr<I>("Caption", &I::GetCaption, &I::SetCaption);
+    PublishBool<I>("Checked", &I::GetChecked, &I::SetChecked, false);
+    PublishField<I>("Default", &I::Default, false);
+    PublishBool<I>("Enabled", &I::GetEnabled, &I::SetEnabled, true);
+    // A group number and a shortcut are a byte and a word: a stream that
+    // claims more is refused rather than cut down to another value.
+    TPropInfo& group = PublishField<I>("GroupIndex", &I::GroupIndex, BYTE(0));
+    group.SetOrd = [](TObject& O, int64_t Value) {
+        if (Value < 0 || Value > 0xFF) throw EPropertyError("GroupIndex " + IntToStr(Value) + " is not a byte");
+        static_cast<I&>(O).GroupIndex = static_cast<BYTE>(Value);
+    };
+    PublishField<I>("Hint", &I::Hint, String());
+    PublishField<I>("ImageIndex", &I::ImageIndex, -1);
+    PublishField<I>("RadioItem", &I::RadioItem, false);
+    TPropInfo& shortCut = PublishField<I>("ShortCut", &I::ShortCut, TShortCut(0));
+    shortCut.SetOrd = [](TObject& O, int64_t Value) {
+        if (Value < 0 || Value > 0xFFFF) throw EPropertyError("ShortCut " + IntToStr(Value) + " is no shortcut");
+        static_cast<I&>(O).ShortCut = static_cast<TShortCut>(Value);
+    };
+    PublishBool<I>("Visible", &I::GetVisible, &I::SetVisible, true);
+    using M = TMenu;
+    PublishReference<M, TCustomImageList>("Images", &M::GetImages, &M::SetImages);
+    PublishField<M>("OwnerDraw", &M::OwnerDraw, false);
+    using P = TPopupMenu;
+    static const TEnumNames alignments = {"paLeft", "paRight", "paCenter"};
+    TPropInfo& alignment = PublishField<P>("Alignment", &P::Alignment, paLeft);
+    alignment.OrdType = TOrdType::Enumeration;
+    alignment.Names = &alignments;
+    PublishField<P>("AutoPopup", &P::AutoPopup, true);
+}
+
+void PublishMenusOnce()
+{
+    static const bool published = (PublishMenuProperties(), true);
+    (void)published;
+}
+
+}  // namespace
+
+TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner), FCommand(gNextCommand++) { PublishMenusOnce(); }
+
+void TMenuItem::GetChildren(const TGetChildProc& Proc, TComponent*)
+{
+    for (TMenuItem* item : FItems) Proc(item);
+}
+
+TComponent* TMenuItem::GetParentComponent()
+{
+    // The items of a menu hang on its root item, which no stream holds.
+    if (FParent && FParent->FMenu) return FParent->FMenu;
+    return FParent;
+}
+
+void TMenuItem::SetParentComponent(TComponent* Value)
+{
+    // Under anything but a menu or an item (a stream that holds an item on
+    // the form itself) the item stays where it is; under itself or one of
+    // its own sub-items (a stream naming it there) too: a menu is a tree.
+    auto* item = dynamic_cast<TMenuItem*>(Value);
+    for (const TMenuItem* up = item; up; up = up->FParent)
+        if (up == this) return;
+    auto* menu = dynamic_cast<TMenu*>(Value);
+    if (!menu && !item) return;
+    if (FParent) FParent->Remove(this);
+    if (menu)
+        menu->GetItems()->Add(this);
+    else
+        item->Add(this);
+}
 
 TMenuItem::~TMenuItem()
 {
@@ -285,9 +362,12 @@ void TMenuItem::ActionChange(TObject* Sender, bool CheckDefaults)
 
 TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), FItems(std::make_unique<TMenuItem>(nullptr))
 {
+    PublishMenusOnce();
     FItems->FMenu = this;
     if (auto* owner = dynamic_cast<TControl*>(AOwner)) FBiDiMode = owner->GetBiDiMode();
 }
+
+void TMenu::GetChildren(const TGetChildProc& Proc, TComponent* Root) { FItems->GetChildren(Proc, Root); }
 
 TMenu::~TMenu()
 {

@@ -44,6 +44,7 @@ using TAdvancedMenuDrawItemEvent =
     std::function<void(TObject* Sender, TCanvas* ACanvas, const TRect& ARect, TOwnerDrawState State)>;
 
 class TMenuItem : public TComponent {
+    LORVANE_CLASS(TMenuItem, TComponent)
 public:
     explicit TMenuItem(TComponent* AOwner);
     ~TMenuItem() override;
@@ -104,6 +105,13 @@ public:
     TMenuActionLink* GetActionLink() const { return FActionLink; }
     void InitiateAction();
 
+    // A form stream holds an item under its menu or parent item, its
+    // sub-items under it, and reads it back into the same place.
+    void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+    bool HasParent() override { return true; }
+    TComponent* GetParentComponent() override;
+    void SetParentComponent(TComponent* Value) override;
+
 protected:
     virtual void ActionChange(TObject* Sender, bool CheckDefaults);
 
@@ -121,11 +129,16 @@ private:
 };
 
 class TMenu : public TComponent {
+    LORVANE_CLASS(TMenu, TComponent)
 public:
     explicit TMenu(TComponent* AOwner);
     ~TMenu() override;
+    // Its items are its children in a form stream.
+    void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
     TMenuItem* GetItems() const { return FItems.get(); }
     TCustomImageList* Images = nullptr;
+    TCustomImageList* GetImages() const { return Images; }
+    void SetImages(TCustomImageList* Value) { Images = Value; }
     // Items with OnDrawItem draw themselves.
     bool OwnerDraw = false;
     // Runs the item whose shortcut the key message makes; true when one ran.
@@ -161,6 +174,7 @@ private:
 };
 
 class TMainMenu : public TMenu {
+    LORVANE_CLASS(TMainMenu, TMenu)
 public:
     using TMenu::TMenu;
 };
@@ -168,6 +182,7 @@ public:
 enum TPopupAlignment { paLeft, paRight, paCenter };
 
 class TPopupMenu : public TMenu {
+    LORVANE_CLASS(TPopupMenu, TMenu)
 public:
     explicit TPopupMenu(TComponent* AOwner);
     bool AutoPopup = true;

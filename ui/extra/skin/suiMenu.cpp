@@ -2,8 +2,10 @@
 // draws itself.
 #include "ui/extra/skin/suiMenu.h"
 
+#include "platform/classes/TypInfo.h"
 #include "platform/controls/Forms.h"
 #include "platform/graphics/ResourceBitmaps.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/win/DCWindow.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Paint.h"
@@ -57,10 +59,83 @@ void Fill(TCanvas* Canvas, const TRect& R, TColor Colour)
     Canvas->FillRect(R);
 }
 
+const TEnumNames kUIStyleNames = {"FromThemeFile", "MacOS", "WinXP", "DeepBlue", "Protein", "BlueGlass"};
+
+// What a form stream keeps of a skinned menu: each value only where it is
+// not what the menu's style gives it. A colour is kept whenever a file theme
+// is set, as the theme is set on the read menu only once every colour is.
+template <typename T>
+void PublishSkinnedMenu()
+{
+    const auto styleColor = [](const char* Name, TColor TsuiMenuLook::*Field, int Element) {
+        PublishField<T>(Name, Field, TColor(0)).Stored = [Field, Element](TObject& O) {
+            const T& menu = static_cast<T&>(O);
+            return menu.GetFileTheme() || menu.*Field != menu.StyleColor(Element);
+        };
+    };
+    const auto isMac = [](TObject& O) { return static_cast<T&>(O).GetUIStyle() == MacOS; };
+    TPropInfo& style = PublishEnum<T>("UIStyle", &T::GetUIStyle, &T::SetUIStyle, DeepBlue, kUIStyleNames);
+    style.HasDefault = false;
+    style.Stored = [](TObject& O) {
+        T& menu = static_cast<T&>(O);
+        return menu.GetUIStyle() != GetOwnerFrameStyle(menu.GetOwner());
+    };
+    TPropInfo& itemHeight = PublishOrd<T>("MenuItemHeight", &T::GetMenuItemHeight, &T::SetMenuItemHeight);
+    itemHeight.Stored = [isMac](TObject& O) {
+        return static_cast<T&>(O).GetMenuItemHeight() != (isMac(O) ? kMacItemHeight : kItemHeight);
+    };
+    TPropInfo& separatorHeight = PublishOrd<T>("SeparatorHeight", &T::GetSeparatorHeight, &T::SetSeparatorHeight);
+    separatorHeight.Stored = [isMac](TObject& O) {
+        return static_cast<T&>(O).GetSeparatorHeight() != (isMac(O) ? kMacSeparatorHeight : kSeparatorHeight);
+    };
+    styleColor("BarColor", &TsuiMenuLook::BarColor, SUI_MENUBAR_COLOR);
+    PublishField<T>("BarWidth", &TsuiMenuLook::BarWidth, 26);
+    styleColor("Color", &TsuiMenuLook::Color, SUI_MENU_BACKGROUND_COLOR);
+    TPropInfo& separatorColor = PublishField<T>("SeparatorColor", &TsuiMenuLook::SeparatorColor, kSeparatorColor);
+    separatorColor.HasDefault = false;
+    separatorColor.Stored = [isMac](TObject& O) {
+        return static_cast<T&>(O).SeparatorColor != (isMac(O) ? TColor(clBlack) : kSeparatorColor);
+    };
+    styleColor("SelectedBorderColor", &TsuiMenuLook::SelectedBorderColor, SUI_MENU_SELECTED_BORDER_COLOR);
+    styleColor("SelectedColor", &TsuiMenuLook::SelectedColor, SUI_MENU_SELECTED_BACKGROUND_COLOR);
+    styleColor("SelectedFontColor", &TsuiMenuLook::SelectedFontColor, SUI_MENU_SELECTED_FONT_COLOR);
+    styleColor("FontColor", &TsuiMenuLook::FontColor, SUI_MENU_FONT_COLOR);
+    PublishField<T>("BorderColor", &TsuiMenuLook::BorderColor, TColor(clBlack));
+    PublishField<T>("FlatMenu", &TsuiMenuLook::FlatMenu, false);
+    PublishField<T>("FontName", &TsuiMenuLook::FontName, String("MS Sans Serif"));
+    PublishField<T>("FontSize", &TsuiMenuLook::FontSize, 8);
+    PublishField<T>("FontCharset", &TsuiMenuLook::FontCharset, uint8_t(1)).SetOrd = [](TObject& O, int64_t Value) {
+        if (Value < 0 || Value > 0xFF) throw EPropertyError("FontCharset " + IntToStr(Value) + " is not a byte");
+        static_cast<T&>(O).FontCharset = static_cast<uint8_t>(Value);
+    };
+    PublishBool<T>("UseSystemFont", &T::GetUseSystemFont, &T::SetUseSystemFont, true);
+    PublishReference<T, TsuiFileTheme>("FileTheme", &T::GetFileTheme, &T::SetFileTheme);
+    // Always drawn by the menu: True is all it ever reads, and all a stream
+    // could tell it is ignored.
+    PublishBool<T>("OwnerDraw", &T::GetOwnerDraw, &T::SetOwnerDraw, true);
+}
+
+template <typename T>
+void PublishSkinnedMenuOnce()
+{
+    static const bool published = (PublishSkinnedMenu<T>(), true);
+    (void)published;
+}
+
 }  // namespace
 
-void StartSkins() { SharedCheckImages() = NewCheckImages(); }
-void StopSkins() { SharedCheckImages().reset(); }
+void StartSkins()
+{
+    SharedCheckImages() = NewCheckImages();
+    RegisterClasses({ClassOf<TsuiPopupMenu>(), ClassOf<TsuiMainMenu>()});
+}
+
+void StopSkins()
+{
+    UnRegisterClass(ClassOf<TsuiMainMenu>());
+    UnRegisterClass(ClassOf<TsuiPopupMenu>());
+    SharedCheckImages().reset();
+}
 
 // ---- TsuiMenuLook ------------------------------------------------------------------------
 
@@ -131,6 +206,9 @@ void TsuiMenuLook::SetFileTheme(TsuiFileTheme* Value)
         FFileTheme = Value;
         if (FFileTheme) FFileTheme->FreeNotification(FMenu);
     }
+    // A menu being read has its colours from the stream, which holds every
+    // one of them once a theme is set: the theme must not replace them.
+    if (FMenu->GetComponentState().Contains(csLoading)) return;
     SetUIStyle(FUIStyle);
 }
 
@@ -261,6 +339,7 @@ void TsuiMenuLook::DrawItem(TMenuItem* Item, TCanvas* ACanvas, const TRect& ARec
 
 TsuiPopupMenu::TsuiPopupMenu(TComponent* AOwner) : TPopupMenu(AOwner), TsuiMenuLook(this, AOwner)
 {
+    PublishSkinnedMenuOnce<TsuiPopupMenu>();
     SetUIStyle(FUIStyle);
 }
 
@@ -288,11 +367,18 @@ void TsuiPopupMenu::Notification(TComponent* AComponent, TOperation Operation)
 
 TCustomImageList* TsuiPopupMenu::CheckImages() const { return SharedCheckImages().get(); }
 
+void TsuiPopupMenu::Loaded()
+{
+    TPopupMenu::Loaded();
+    HookItems();
+}
+
 // ---- TsuiMainMenu --------------------------------------------------------------------------
 
 TsuiMainMenu::TsuiMainMenu(TComponent* AOwner)
     : TMainMenu(AOwner), TsuiMenuLook(this, AOwner), FCheckImages(NewCheckImages())
 {
+    PublishSkinnedMenuOnce<TsuiMainMenu>();
     SetUIStyle(FUIStyle);
     // The menu shows on the skinned frame's bar, never as the form's own.
     if (auto* form = dynamic_cast<TCustomForm*>(AOwner)) form->SetMenu(nullptr);
@@ -312,6 +398,12 @@ void TsuiMainMenu::SetUseSystemFont(bool Value)
 {
     TsuiMenuLook::SetUseSystemFont(Value);
     if (FForm) FForm->UpdateMenuBarFont();
+}
+
+void TsuiMainMenu::Loaded()
+{
+    TMainMenu::Loaded();
+    HookItems();
 }
 
 void TsuiMainMenu::HookItems()

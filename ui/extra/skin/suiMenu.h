@@ -52,6 +52,10 @@ public:
     void MeasureItem(TMenuItem* Item, TCanvas* ACanvas, int& Width, int& Height);
     void DrawItem(TMenuItem* Item, TCanvas* ACanvas, const TRect& ARect, bool Selected);
 
+    // An element's colour from the file theme when it serves the style, else
+    // from the built-in style.
+    TColor StyleColor(int Element) const;
+
 protected:
     TsuiMenuLook(TMenu* Menu, TComponent* Owner);
     // The check mark's picture list (index 0), nullptr when there is none.
@@ -60,9 +64,6 @@ protected:
     void ThemeRemoved(TComponent* AComponent);
     // Sets the item's font on ACanvas as the menu draws it.
     void ApplyItemFont(TMenuItem* Item, TCanvas* ACanvas) const;
-    // An element's colour from the file theme when it serves the style, else
-    // from the built-in style.
-    TColor StyleColor(int Element) const;
     void DrawFlatMenuBorder(TCanvas* ACanvas) const;
 
     TMenu* FMenu;
@@ -74,6 +75,7 @@ protected:
 };
 
 class TsuiPopupMenu : public TPopupMenu, public TsuiMenuLook {
+    LORVANE_CLASS(TsuiPopupMenu, TPopupMenu)
 public:
     explicit TsuiPopupMenu(TComponent* AOwner);
     ~TsuiPopupMenu() override;
@@ -85,10 +87,13 @@ public:
 protected:
     bool OverridesNotification() const override { return true; }
     void Notification(TComponent* AComponent, TOperation Operation) override;
+    // The items read draw skinned.
+    void Loaded() override;
     TCustomImageList* CheckImages() const override;
 };
 
 class TsuiMainMenu : public TMainMenu, public TsuiMenuLook {
+    LORVANE_CLASS(TsuiMainMenu, TMainMenu)
 public:
     explicit TsuiMainMenu(TComponent* AOwner);
     ~TsuiMainMenu() override;
@@ -105,6 +110,8 @@ public:
 protected:
     bool OverridesNotification() const override { return true; }
     void Notification(TComponent* AComponent, TOperation Operation) override;
+    // The items read draw skinned, and the frame's bar shows them.
+    void Loaded() override;
     TCustomImageList* CheckImages() const override { return FCheckImages.get(); }
 
 private:
