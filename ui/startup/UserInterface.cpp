@@ -1,6 +1,8 @@
 #include "ui/startup/UserInterface.h"
 
+#include "platform/classes/ClassRefs.h"
 #include "platform/controls/Forms.h"
+#include "platform/db/DataSource.h"
 #include "platform/rtl/StartUp.h"
 #include "platform/theme/Theme.h"
 #include "ui/editors/text/TextEditors.h"
@@ -19,11 +21,17 @@
 
 namespace {
 
+// A form holds its data sources as components of its own, which grids,
+// lookups and editors name: a form stream makes them by their class name.
+void RegisterDataSources() { RegisterClass(ClassOf<TDataSource>()); }
+void UnregisterDataSources() { UnRegisterClass(ClassOf<TDataSource>()); }
+
 // A folder above may rely on every folder listed before it while it lives.
 TStartSequence& Sequence()
 {
     static TStartSequence sequence{
         {StartThemeProvider, StopThemeProvider},
+        {RegisterDataSources, UnregisterDataSources},
         {StartFoundation, StopFoundation},
         {StartPages, StopPages},
         {StartNavBar, StopNavBar},

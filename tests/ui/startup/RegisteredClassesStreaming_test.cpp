@@ -10,6 +10,11 @@
 #include <vector>
 
 #include "platform/classes/Filer.h"
+#include "platform/classes/Streams.h"
+#include "platform/controls/Menus.h"
+#include "platform/db/DataSource.h"
+#include "ui/editors/value/cxDBLookupComboBox.h"
+#include "ui/foundation/cxEditRepository.h"
 #include "tests/ui/foundation/PublishedValues.h"
 #include "tests/ui/startup/UserInterfaceFixture.h"
 
@@ -216,6 +221,46 @@ TEST_F(RegisteredClassesStreaming, AComponentAtItsDefaultsWritesOnlyItsClassAndN
                 EXPECT_TRUE(always) << path << " is stored by a component that holds nothing";
         }
     });
+}
+
+// The non-visual components a form holds and its editors name, read back
+// as the program starts them, not only where a test registers them: a
+// data source a lookup lists from, a repository and its item, the menus.
+TEST_F(RegisteredClassesStreaming, AFormsDataSourceRepositoryAndMenusReadBackInTheProgram)
+{
+    for (const char* name : {"TDataSource", "TcxEditRepository", "TMainMenu", "TPopupMenu", "TMenuItem",
+                             "TsuiMainMenu", "TsuiPopupMenu"})
+        EXPECT_NE(GetClass(name), nullptr) << name;
+    auto* source = new TDataSource(Form);
+    source->SetName("dsHoles");
+    auto* repository = new TcxEditRepository(Form);
+    repository->SetName("Repository");
+    auto* lookup = static_cast<TcxEditRepositoryLookupComboBoxItem*>(
+        repository->CreateItemEx(ClassOf<TcxEditRepositoryLookupComboBoxItem>(), Form));
+    lookup->SetName("HoleLookup");
+    lookup->GetProperties()->SetListSource(source);
+    auto* menu = new TPopupMenu(Form);
+    menu->SetName("RowMenu");
+    auto* item = new TMenuItem(Form);
+    item->SetCaption("删除");
+    menu->GetItems()->Add(item);
+
+    TMemoryStream stream;
+    stream.WriteComponent(Form);
+    stream.SetPosition(0);
+    stream.ReadComponent(Other);
+    auto* readSource = dynamic_cast<TDataSource*>(Other->FindComponent("dsHoles"));
+    auto* readLookup = dynamic_cast<TcxEditRepositoryLookupComboBoxItem*>(Other->FindComponent("HoleLookup"));
+    auto* readRepository = dynamic_cast<TcxEditRepository*>(Other->FindComponent("Repository"));
+    auto* readMenu = dynamic_cast<TPopupMenu*>(Other->FindComponent("RowMenu"));
+    ASSERT_NE(readSource, nullptr);
+    ASSERT_NE(readLookup, nullptr);
+    ASSERT_NE(readRepository, nullptr);
+    ASSERT_NE(readMenu, nullptr);
+    EXPECT_EQ(readLookup->GetProperties()->GetListSource(), readSource);
+    EXPECT_EQ(readLookup->GetRepository(), readRepository);
+    ASSERT_EQ(readMenu->GetItems()->GetCount(), 1);
+    EXPECT_EQ(readMenu->GetItems()->GetItem(0)->GetCaption(), "删除");
 }
 
 }  // namespace

@@ -52,7 +52,8 @@ template class TcxEditRepositoryItemFor<TcxHyperLinkEditProperties>;
 
 void RegisterEditRepositoryItemClasses()
 {
-    RegisterClasses({ClassOf<TcxEditRepositoryItem>(), ClassOf<TcxEditRepositoryTextItem>(),
+    // The repository too: a form holds it, its items as its children.
+    RegisterClasses({ClassOf<TcxEditRepository>(), ClassOf<TcxEditRepositoryItem>(), ClassOf<TcxEditRepositoryTextItem>(),
                      ClassOf<TcxEditRepositoryButtonItem>(), ClassOf<TcxEditRepositoryImageItem>(),
                      ClassOf<TcxEditRepositoryComboBoxItem>(), ClassOf<TcxEditRepositoryMaskItem>(),
                      ClassOf<TcxEditRepositoryPopupItem>(), ClassOf<TcxEditRepositoryCalcItem>(),
