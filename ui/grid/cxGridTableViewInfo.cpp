@@ -437,9 +437,10 @@ void TcxCustomGridTableViewInfo::DoOffset(int ARecordCountDelta, int DX, int DY)
     if (ARecordCountDelta != 0) OffsetRecords(ARecordCountDelta);
     else OffsetPixels(DX, DY);
     AfterOffset();
-    // No layout follows a shift of the rows: the bar's thumb is moved to the
-    // new top record here, as the end of a layout would move it.
-    if (ARecordCountDelta != 0) AfterCalculating();
+    // No layout follows a shift of the rows, by records or sideways by
+    // pixels: the bars' thumbs are moved to the new top record and left
+    // position here, as the end of a layout would move them.
+    AfterCalculating();
 }
 
 // ---- parts -------------------------------------------------------------------------------

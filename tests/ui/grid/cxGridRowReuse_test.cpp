@@ -116,16 +116,17 @@ public:
         return RECT{topLeft.x - window.left, topLeft.y - window.top, bottomRight.x - window.left, bottomRight.y - window.top};
     }
 
-    // The vertical scroll bar as it stands: its range, page and position,
-    // and where its thumb lies.
-    std::string BarState() const
+    // A scroll bar as it stands (the vertical one unless AHorizontal): its
+    // range, page and position, and where its thumb lies.
+    std::string BarState(bool AHorizontal = false) const
     {
-        TcxControlScrollBar* bar = View->GetSite()->GetVScrollBar();
+        TcxControlScrollBar* bar = AHorizontal ? View->GetSite()->GetHScrollBar() : View->GetSite()->GetVScrollBar();
         if (!bar->GetVisible()) return "hidden";
         const TRect thumb = bar->GetPartBounds(szThumb);
         return std::to_string(bar->GetMin()) + ".." + std::to_string(bar->GetMax()) + " page " +
                std::to_string(bar->GetPageSize()) + " at " + std::to_string(bar->GetPosition()) + ", thumb " +
-               std::to_string(thumb.top) + "-" + std::to_string(thumb.bottom);
+               (AHorizontal ? std::to_string(thumb.left) + "-" + std::to_string(thumb.right)
+                            : std::to_string(thumb.top) + "-" + std::to_string(thumb.bottom));
     }
     // Drags the vertical bar's thumb by ADY pixels and lets it go.
     void DragThumb(int ADY)
@@ -241,6 +242,34 @@ TEST_F(GridRowReuseTest, ACellLaidOutAgainIsNoLongerTheOnePressed)
     Press(VK_NEXT);
     Press(VK_NEXT);
     EXPECT_FALSE(Layout()->IsProcessingCell(cell));
+}
+
+// Columns wider than the grid scroll sideways by pixels as the focus moves
+// across them by keys: the rows are shifted, not laid out, and the
+// horizontal bar's thumb goes with them at once.
+TEST_F(GridRowReuseTest, ASidewaysShiftMovesTheHorizontalThumbWithTheRows)
+{
+    Name->SetWidth(260);
+    Kind->SetWidth(240);
+    Relayout();
+    ASSERT_EQ(BarState(true).rfind("0..", 0), 0u) << "the columns overhang: " << BarState(true);
+    Number->SetFocused(true);
+    ProcessPendingMessages();
+    int farthest = 0;
+    for (const char* step : {"right to the name", "right to the kind", "back to the name", "back to the number"}) {
+        Press(step[0] == 'r' ? VK_RIGHT : VK_LEFT);
+        EXPECT_TRUE(testsupport::ShowsWhatAFullRepaintShows(Form->GetHandle(), step));
+        const std::string bar = BarState(true), vertical = BarState();
+        const int leftPos = Controller()->GetLeftPos();
+        farthest = std::max(farthest, leftPos);
+        Layout()->RecreateViewInfos();
+        Layout()->Recalculate();
+        ASSERT_EQ(Controller()->GetLeftPos(), leftPos) << step;
+        EXPECT_EQ(bar, BarState(true)) << step << ": as shifted, then laid out afresh";
+        EXPECT_EQ(vertical, BarState()) << step;
+    }
+    EXPECT_GT(farthest, 0) << "the rows never moved sideways";
+    EXPECT_EQ(Controller()->GetLeftPos(), 0);
 }
 
 struct TReuseCase {
