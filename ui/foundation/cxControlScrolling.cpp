@@ -150,7 +150,13 @@ void ApplyWantedState(TcxControlScrollBar* Bar)
 {
     const TcxScrollBarData& s = Bar->WantedState;
     if (s.Visible) {
-        Bar->SetScrollParams(s.Min, s.Max, s.Position, s.PageSize, true);
+        // Drawn with the next paint rather than at once: the bars are set as
+        // a layout or a scroll ends, and the content painted after it covers
+        // the bar again (painting it at once drew it twice a page).
+        const int min = Bar->GetMin(), max = Bar->GetMax(), position = Bar->GetPosition(), page = Bar->GetPageSize();
+        Bar->SetScrollParams(s.Min, s.Max, s.Position, s.PageSize, false);
+        if (Bar->GetMin() != min || Bar->GetMax() != max || Bar->GetPosition() != position || Bar->GetPageSize() != page)
+            Bar->Invalidate();
         Bar->SmallChange = s.SmallChange;
         Bar->LargeChange = s.LargeChange;
     }

@@ -51,6 +51,7 @@ public:
 
     TcxCanvas* GetCanvas() override;
     TClass GetHitTestClass() override;
+    TcxGridTableCellViewInfo* AsTableCell() override { return this; }
     bool HasBackgroundBitmap() override;
     void InitHitTest(TcxCustomGridHitTest* AHitTest) override;
     void Calculate(int ALeft, int ATop, int AWidth = -1, int AHeight = -1) override;

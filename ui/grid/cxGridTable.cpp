@@ -524,7 +524,11 @@ TcxGridColumn::TcxGridColumn(TComponent* AOwner) : TcxCustomGridTableItem(AOwner
 // focus moves on and the preview forgets it, and both ask for columns.
 TcxGridColumn::~TcxGridColumn() { LeaveView(); }
 
-TcxGridTableView* TcxGridColumn::GetTableView() const { return dynamic_cast<TcxGridTableView*>(GetGridView()); }
+TcxGridTableView* TcxGridColumn::GetTableView() const
+{
+    TcxCustomGridTableView* view = GetGridView();
+    return view ? view->AsGridTableView() : nullptr;
+}
 TcxGridColumnOptions* TcxGridColumn::GetColumnOptions() const { return static_cast<TcxGridColumnOptions*>(GetOptions()); }
 TcxGridColumnStyles* TcxGridColumn::GetColumnStyles() const { return static_cast<TcxGridColumnStyles*>(GetStyles()); }
 

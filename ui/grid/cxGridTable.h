@@ -557,6 +557,7 @@ public:
     ~TcxGridTableView() override;
 
     // ---- virtual operations, in their order ----
+    TcxGridTableView* AsGridTableView() override { return this; }
     virtual bool IsCellMergingAllowed();
     virtual bool CanScrollByPixels();
     virtual bool HideExpandButtonsForEmptyDetails() { return !GetOptionsView()->GetExpandButtonsForEmptyDetails(); }

@@ -26,7 +26,6 @@ void TcxCustomGridTableViewStyles::GetDefaultViewParams(int Index, void* AData, 
     TcxCustomGridTableView* view = GetTableView();
     if (!view) return;
     TcxLookAndFeelPainterClass painter = view->GetLookAndFeelPainter();
-    auto* cellPos = static_cast<TObject*>(AData) ? dynamic_cast<TcxGridDataCellPos*>(static_cast<TObject*>(AData)) : nullptr;
     switch (Index) {
     case vsContent:
         AParams.Color = painter->DefaultContentColor();
@@ -42,8 +41,10 @@ void TcxCustomGridTableViewStyles::GetDefaultViewParams(int Index, void* AData, 
         break;
     case vsInactive:
     case vsSelection:
-        // A selected cell keeps its column's font.
-        if (cellPos) GetDataCellContentParams(cellPos->GridRecord, cellPos->Item, AParams);
+        // A selected cell keeps its column's font. What AData is gets asked
+        // here only: every content cell comes through this function.
+        if (auto* cellPos = AData ? dynamic_cast<TcxGridDataCellPos*>(static_cast<TObject*>(AData)) : nullptr)
+            GetDataCellContentParams(cellPos->GridRecord, cellPos->Item, AParams);
         AParams.Color = Index == vsInactive ? painter->DefaultInactiveColor() : painter->DefaultSelectionColor();
         AParams.TextColor = Index == vsInactive ? painter->DefaultInactiveTextColor() : painter->DefaultSelectionTextColor();
         break;
@@ -90,7 +91,7 @@ void TcxCustomGridTableViewStyles::GetDataCellParams(TcxCustomGridRecord* ARecor
                                                      TcxViewParams& AParams)
 {
     TcxCustomGridTableView* view = GetTableView();
-    auto* tableCell = dynamic_cast<TcxGridTableCellViewInfo*>(ACellViewInfo);
+    TcxGridTableCellViewInfo* tableCell = ACellViewInfo ? ACellViewInfo->AsTableCell() : nullptr;
     const bool selected = AUseViewInfo ? tableCell && tableCell->GetSelected()
                                        : view->DrawDataCellSelected(ARecord, AItem, nullptr, false);
     if (!selected) {

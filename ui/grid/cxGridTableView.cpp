@@ -668,7 +668,7 @@ bool TcxCustomGridTableView::DrawRecordCellSelected(TcxCustomGridRecord* ARecord
 bool TcxCustomGridTableView::DrawDataCellSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
                                                   TcxCustomGridCellViewInfo* ACellViewInfo, bool AUseViewInfo)
 {
-    auto* tableCell = dynamic_cast<TcxGridTableCellViewInfo*>(ACellViewInfo);
+    TcxGridTableCellViewInfo* tableCell = ACellViewInfo ? ACellViewInfo->AsTableCell() : nullptr;
     if (!ARecord) return false;
     TcxCustomGridRecordViewInfo* recordViewInfo = tableCell ? tableCell->RecordViewInfo : ARecord->GetViewInfo();
     const bool recordSelected = AUseViewInfo && recordViewInfo ? recordViewInfo->GetSelected() : ARecord->GetSelected();

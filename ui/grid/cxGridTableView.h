@@ -18,6 +18,7 @@ class TcxCustomGridCellViewInfo;
 class TcxCustomGridRecord;
 class TcxCustomGridTableViewStyles;
 class TcxGridTableDataCellViewInfo;
+class TcxGridTableView;
 class TcxNavigatorControlButtons;
 class TcxNavigatorControlNotifier;
 class TcxCustomGridTableController;
@@ -82,6 +83,9 @@ public:
     ~TcxCustomGridTableView() override;
 
     // ---- virtual operations, in their order ----
+    // The view as a table view of columns, nil when it is none: its columns
+    // ask for every cell laid out, answered without a search of the class tree.
+    virtual TcxGridTableView* AsGridTableView() { return nullptr; }
     virtual void CreateIndexLists();
     virtual void ApplyIndexLists();
     virtual bool CanOffsetRecords(int ADelta);

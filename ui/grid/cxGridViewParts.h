@@ -22,6 +22,7 @@ class TcxCustomGridCellViewInfo;
 class TcxCustomGridViewCellViewInfo;
 class TcxCustomGridCellPainter;
 class TcxCustomGridTableItem;
+class TcxGridTableCellViewInfo;
 class TcxGridDesignController;
 class THintWindow;
 class THintWindowClass;
@@ -558,6 +559,9 @@ public:
     virtual int GetFocusRectWidth() { return 2; }
     virtual int GetHeight() { return Bounds.Height(); }
     virtual TClass GetHitTestClass() = 0;
+    // The cell as a cell of a record, nil when it is none: asked for every
+    // cell laid out, answered without a search of the class tree.
+    virtual TcxGridTableCellViewInfo* AsTableCell() { return nullptr; }
     virtual bool GetHotTrack() { return HasDropDownWindow(); }
     virtual bool HasDropDownWindow() { return GetDropDownWindow() != nullptr; }
     virtual bool HasFocusRect() { return false; }
