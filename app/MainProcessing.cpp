@@ -235,8 +235,8 @@ bool TfrmMain::InterpolateContourPoints()
                 tableAutoInsert->FieldByName("X")->SetAsFloat((prevX + fX->GetAsFloat()) / 2);
                 tableAutoInsert->FieldByName("Y")->SetAsFloat((prevY + fY->GetAsFloat()) / 2);
                 tableAutoInsert->FieldByName("CurrentSection")->SetAsString(Capture->CurrentSectionHandle);
-                tableAutoInsert->FieldByName("H")->SetAsFloat(rising ? prevH + ContourInterval * 0.5
-                                                                     : prevH - ContourInterval * 0.5);
+                const double half = frmSetplotLayer.ContourInterval * 0.5;
+                tableAutoInsert->FieldByName("H")->SetAsFloat(rising ? prevH + half : prevH - half);
                 tableAutoInsert->FieldByName("SectionAngle")->SetAsFloat(prevAngle);
                 tableAutoInsert->FieldByName("Angle")->SetAsString(AzimuthToBearing(prevAngle, FPrecision));
                 tableAutoInsert->FieldByName("Space")->SetAsFloat(space);
@@ -303,7 +303,8 @@ std::vector<String> TfrmMain::MissingElevationStatements()
         auto it = std::lower_bound(zero.begin(), zero.end(), from, [](const TPoint& p, double d) { return p.Dist < d; });
         for (; it != zero.end() && it->Dist <= to; ++it) {
             double h = (it->Dist - a.Dist) * slope + a.H;
-            if (Extends) h = std::min(std::max(h, Extends->H - ContourInterval), Extends->H + ContourInterval);
+            const int interval = frmSetplotLayer.ContourInterval;
+            if (Extends) h = std::min(std::max(h, Extends->H - interval), Extends->H + interval);
             out.push_back("UPDATE GetPoint SET H=" + DecimalText("0.00", h) + " ,Memo=\"高程系自动计算\"" +
                           " WHERE ID=" + IntToStr(it->Id));
         }

@@ -60,6 +60,11 @@ struct TSetplotLayerValues {
     int comboxSectionScale = 2;
     double edtStepH = 1;
     std::vector<TLayerTick> chklstSpecial, chklstSection, chklstRoad, chklstDgxLine;
+    // In effect since the window last closed: the factor captured chainages
+    // are multiplied by, the height added to captured elevations, and the
+    // contour interval of the chosen map scale.
+    double DistRevise = 1, HightRevise = 0;
+    int ContourInterval = 1;
     // The window shows: the corrections come from the registry.
     void FormActivate();
     // The window closes: the contour interval and the corrections take effect.

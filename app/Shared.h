@@ -55,10 +55,7 @@ extern String WorkDir;          // the open project's folder, no trailing '/'
 extern String AppTitle;
 extern std::unique_ptr<TMemoryStream> CustomTableStream;
 extern int CurrentSectionID;    // 0 or -1: the working section has no stored row
-extern double DistRevise;
-extern double HightRevise;
 extern bool SectionModified;
-extern int ContourInterval;
 extern TdbMd* dbMd;
 extern TRecSetPlotInfo SetPlotInfo;
 extern int PointCounter;

@@ -9,6 +9,7 @@
 #include "app/MainHost.h"
 #include "app/ProgramDialogs.h"
 #include "app/Quietly.h"
+#include "app/Settings.h"
 #include "app/Shared.h"
 #include "cad/CadLink.h"
 #include "cad/SectionCapture.h"
@@ -107,6 +108,7 @@ std::vector<TSectionData> TSectionCapture::CaptureSegment(int Index, const Varia
                                                           const Variant& SelectionSets)
 {
     const TSectionInfo& seg = SectionSegments[Index];
+    const TSetplotLayerValues& corrections = Host.MapLayers();
     std::vector<TSectionData> rows;
     const std::vector<double> fence{seg.StartX, seg.StartY, 0, seg.EndX, seg.EndY, 0};
     Variant temp = ModelSpace.Call("AddPolyline", {Flat(fence)});
@@ -168,17 +170,17 @@ std::vector<TSectionData> TSectionCapture::CaptureSegment(int Index, const Varia
         d.PointType = "地形点";
         d.SectionAngle = seg.SectionAngle;
         d.Angle = seg.Angle;
-        d.H = RoundTo(z + HightRevise, -3);
+        d.H = RoundTo(z + corrections.HightRevise, -3);
         // A feature line that climbs (a road, a ridge line) has its height where it is crossed.
         const std::vector<TVertex3> sloped = SlopedVertices(item, upperName);
         for (int k = 0; k < (high - low + 1) / 3; ++k) {
             const double x = points[low + 3 * k].AsDouble(), y = points[low + 3 * k + 1].AsDouble();
-            if (!sloped.empty()) d.H = RoundTo(SlopedZ(sloped, x, y) + HightRevise, -3);
+            if (!sloped.empty()) d.H = RoundTo(SlopedZ(sloped, x, y) + corrections.HightRevise, -3);
             d.X = RoundTo(x, -3);
             d.Y = RoundTo(y, -3);
             const double along = seg.Bulge == 0 ? VarPointDistance({seg.StartX, seg.StartY}, {d.X, d.Y})
                                                 : ProjectOnSegment(seg, d.X, d.Y).Along;
-            d.Dist = RoundTo(seg.StartDist + along * DistRevise, -3);
+            d.Dist = RoundTo(seg.StartDist + along * corrections.DistRevise, -3);
             rows.push_back(d);
         }
         ProgressWindow.Position = j + 1;

@@ -36,7 +36,7 @@ int TSectionCapture::MatchSectionSegment(double X, double Y, double& Chainage) c
         const TSectionInfo& s = SectionSegments[i];
         const TSegmentProjection p = ProjectOnSegment(s, X, Y);
         if (!(p.Offset < precision.HandPointTolerance) || p.Along < 0) continue;
-        const double chainage = s.StartDist + p.Along * DistRevise;
+        const double chainage = s.StartDist + p.Along * Host.MapLayers().DistRevise;
         if (chainage - s.EndDist > precision.DistResolution) continue;
         Chainage = chainage;
         return int(i);
@@ -69,7 +69,7 @@ void TSectionCapture::mnuHandGetClick(TObject*)
         const Variant utility = Link.CadDocument.Get("Utility");
         const Variant modelSpace = Link.CadDocument.Get("ModelSpace");
 
-        double step = ContourInterval, defaultH = 0, lastH = 0;
+        double step = Host.MapLayers().ContourInterval, defaultH = 0, lastH = 0;
         Variant previous = Point3(0, 0, 0);
         String prompt = PickPrompt;
         for (;;) {

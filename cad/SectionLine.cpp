@@ -44,7 +44,8 @@ struct TPickedLine {
 };
 
 // Segments from vertex i to vertex i + 1, with their chainages.
-void BuildSegments(TPickedLine& Line, const std::vector<double>& Bulges, const TPointPrecision& Precision)
+void BuildSegments(TPickedLine& Line, const std::vector<double>& Bulges, const TPointPrecision& Precision,
+                   double DistRevise)
 {
     const size_t vertices = Line.Vertices.size() / 2;
     double dist = 0;
@@ -160,7 +161,7 @@ void TSectionCapture::mnuSelectPlineClick(TObject*)
         for (size_t i = 0; i + 1 < line.Vertices.size() / 2; ++i)
             bulges.push_back(entity.Call("getbulge", {int(i)}).AsDouble());
     }
-    BuildSegments(line, bulges, Host.Precision());
+    BuildSegments(line, bulges, Host.Precision(), Host.MapLayers().DistRevise);
     const String layer = entity.Get("Layer").AsString();
 
     // The line is accepted: it replaces the current one whole.

@@ -42,7 +42,7 @@ String Text(TDataSet& t, const char* Name) { return t.FieldByName(Name)->GetAsSt
 
 // The point a plot row lies from another along the section's direction,
 // Metres further on (drawing units are metres over the distance factor).
-void MoveAlong(TDataSet& Row, double X, double Y, double Azimuth, double Metres)
+void MoveAlong(TDataSet& Row, double X, double Y, double Azimuth, double Metres, double DistRevise)
 {
     const double units = DistRevise > 0 ? Metres / DistRevise : Metres;
     Row.FieldByName("X")->SetAsFloat(X + units * std::sin(Azimuth * M_PI / 180));
@@ -90,7 +90,7 @@ void ReadPlotBoreholes(TDaoDatabase* Db, TPlotData& data, double minH)
 
 // The plot copy of the points (SectionDataPlot): in chainage order, reversed
 // when the section is drawn overturned, extended at its ends as the settings ask.
-void WritePlotCopy(TDaoDatabase* Db, TDaoTable* Query)
+void WritePlotCopy(TDaoDatabase* Db, TDaoTable* Query, double DistRevise)
 {
     auto exec = [&](const String& Sql) {
         Query->Close();
@@ -135,7 +135,7 @@ void WritePlotCopy(TDaoDatabase* Db, TDaoTable* Query)
             plot.FieldByName("SectionAngle")->SetAsFloat(angle);
             plot.FieldByName("Angle")->SetAsString(bearing);
             plot.FieldByName("Dist")->SetAsFloat(AtStart ? -Metres : dist + Metres);
-            MoveAlong(plot, x, y, angle, AtStart ? -Metres : Metres);
+            MoveAlong(plot, x, y, angle, AtStart ? -Metres : Metres, DistRevise);
             plot.Post();
         };
         // New rows go to the end of the table: the end is extended while
@@ -301,7 +301,7 @@ void TSectionPlotter::mnuPlotClick(TObject*)
 
         ReadPlotBoreholes(Host.DB(), data, minH);
 
-        WritePlotCopy(Host.DB(), &Host.StatementQuery());
+        WritePlotCopy(Host.DB(), &Host.StatementQuery(), Host.MapLayers().DistRevise);
         if (!LoadPlotSegments()) return;
         data.Segments = PlotSegments;
 

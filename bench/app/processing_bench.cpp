@@ -106,7 +106,7 @@ struct TProgram {
         dbMd->DB->Connect();
         frmMain->tableData->Open();
         frmMain->FPrecision.HResolution = Resolution;
-        ContourInterval = Interval;
+        frmMain->frmSetplotLayer.ContourInterval = Interval;
     }
     ~TProgram()
     {

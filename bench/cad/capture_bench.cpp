@@ -128,6 +128,7 @@ void BM_CaptureCpp(benchmark::State& State)
 {
     TMap& map = Map(static_cast<int>(State.range(0)));
     const std::vector<TSectionInfo> segments = Segments(static_cast<int>(State.range(0)));
+    const TSetplotLayerValues Corrections;   // as the capture window's, which no map window has changed
     size_t rows = 0;
     for (auto _ : State) {
         std::vector<TSectionData> out;
@@ -146,8 +147,9 @@ void BM_CaptureCpp(benchmark::State& State)
                     d.PointType = "地形点";
                     d.X = RoundTo(p.x, -3);
                     d.Y = RoundTo(p.y, -3);
-                    d.H = RoundTo(z + HightRevise, -3);
-                    d.Dist = RoundTo(s.StartDist + std::hypot(d.X - s.StartX, d.Y - s.StartY) * DistRevise, -3);
+                    d.H = RoundTo(z + Corrections.HightRevise, -3);
+                    const double along = std::hypot(d.X - s.StartX, d.Y - s.StartY);
+                    d.Dist = RoundTo(s.StartDist + along * Corrections.DistRevise, -3);
                     d.SectionAngle = s.SectionAngle;
                     d.Angle = s.Angle;
                     out.push_back(d);

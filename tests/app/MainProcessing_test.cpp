@@ -290,17 +290,17 @@ TEST_F(Processing, ExtrapolatedEndsStayWithinOneContourInterval)
     // one: the slope would put the start at 83.96 m, below a 105 m contour the
     // line never crosses. The last two, 105 and 100 m, would take the end
     // down to 84 m. Between crossings the line through them holds.
-    ASSERT_EQ(ContourInterval, 1);
+    ASSERT_EQ(frmMain->frmSetplotLayer.ContourInterval, 1);
     frmMain->frmSetplotLayer.comboxSectionScale = 5;   // 1:5000
     frmMain->frmSetplotLayer.FormClose();
-    ASSERT_EQ(ContourInterval, 5);
+    ASSERT_EQ(frmMain->frmSetplotLayer.ContourInterval, 5);
     Points({{1, 0, 0}, {2, 68.75, 110}, {3, 81.95, 115}, {4, 100, 0}, {5, 125, 105}, {6, 145, 100}, {7, 209, 0}});
     frmMain->mnuAutoCalcHClick(frmMain);
     EXPECT_EQ(filled(), (std::vector<String>{"1|105", "4|110.81", "7|95"}));
 
     // A gentle slope stays inside the band: the slope rule as it was, up to
     // the band's exact edge (102 is one interval of 1 above 101).
-    ContourInterval = 1;
+    frmMain->frmSetplotLayer.ContourInterval = 1;
     Points({{1, 0, 0}, {2, 10, 100}, {3, 30, 101}, {4, 50, 0}});
     frmMain->mnuAutoCalcHClick(frmMain);
     EXPECT_EQ(filled(), (std::vector<String>{"1|99.5", "4|102"}));
@@ -348,11 +348,11 @@ TEST_F(Processing, PointsWithoutAChainageAreLeftAlone)
     // the first known chainage and takes the slope of 3 and 4 (2 per metre,
     // 80 m), held within the interval of 20 from point 3 (an anchor at point
     // 1 would give it 75 m).
-    ContourInterval = 20;
+    frmMain->frmSetplotLayer.ContourInterval = 20;
     Points({{1, none, 50}, {2, 10, 0}, {3, 20, 100}, {4, 30, 120}});
     EXPECT_EQ(frmMain->MissingElevationStatements(),
               std::vector<String>{"UPDATE GetPoint SET H=80.00 ,Memo=\"高程系自动计算\" WHERE ID=2"});
-    ContourInterval = 1;
+    frmMain->frmSetplotLayer.ContourInterval = 1;
 
     // The sort numbers it (first) but gives it no spacing, and it is no
     // predecessor of the point after it.

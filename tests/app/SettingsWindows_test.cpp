@@ -135,8 +135,8 @@ TEST_F(SettingsWindows, TheMapLayerWindowShowsTheLinkedLayersAndTakesEffectOnClo
             if (c.special[i]) wanted.push_back(listed[i]);
         EXPECT_EQ(LayerNames(frmMain->frmSetplotLayer.chklstSpecial, true), wanted);
         EXPECT_EQ(LayerNames(frmMain->frmSetplotLayer.chklstRoad, true), std::vector<String>{});
-        EXPECT_DOUBLE_EQ(DistRevise, c.distRevise);
-        EXPECT_EQ(ContourInterval, c.interval);
+        EXPECT_DOUBLE_EQ(frmMain->frmSetplotLayer.DistRevise, c.distRevise);
+        EXPECT_EQ(frmMain->frmSetplotLayer.ContourInterval, c.interval);
         TRegistry reg;
         reg.SetRootKey(HKEY_LOCAL_MACHINE);
         ASSERT_TRUE(reg.OpenKey(OptionsKey, false));

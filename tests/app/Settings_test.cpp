@@ -27,9 +27,9 @@ TEST_F(Settings, AnEmptyRegistryGivesTheDefaults)
     EXPECT_DOUBLE_EQ(main->Precision().HandPointTolerance, 1);
     EXPECT_DOUBLE_EQ(main->Precision().AngleResolution, 1);
     EXPECT_DOUBLE_EQ(main->Precision().HResolution, 0.01);
-    EXPECT_DOUBLE_EQ(DistRevise, 1);
-    EXPECT_DOUBLE_EQ(HightRevise, 0);
-    EXPECT_EQ(ContourInterval, 1);
+    EXPECT_DOUBLE_EQ(main->frmSetplotLayer.DistRevise, 1);
+    EXPECT_DOUBLE_EQ(main->frmSetplotLayer.HightRevise, 0);
+    EXPECT_EQ(main->frmSetplotLayer.ContourInterval, 1);
     EXPECT_TRUE(main->mnuOptionAutoCalcH.GetChecked());
     EXPECT_TRUE(main->mnuOptionAutoFilter.GetChecked());
     EXPECT_FALSE(main->mnuOptionAutoInsert.GetChecked());
@@ -84,8 +84,8 @@ TEST_F(Settings, EveryValueRoundTripsByName)
     EXPECT_EQ(reg.ReadString("SaveFileDir"), ExcludeTrailingPathDelimiter(data));
     EXPECT_DOUBLE_EQ(reg.ReadFloat("spinDistRevise"), 2.5);
     EXPECT_DOUBLE_EQ(reg.ReadFloat("spinHightRevise"), -3.25);
-    EXPECT_EQ(ContourInterval, 5);
-    EXPECT_DOUBLE_EQ(DistRevise, 2.5);
+    EXPECT_EQ(layer.ContourInterval, 5);
+    EXPECT_DOUBLE_EQ(layer.DistRevise, 2.5);
     // The next run reads them back (the distance format stays fixed).
     EXPECT_EQ(ReadSetJDValues(), (TSetJDValues{7, 0.25, 5, 2, 3, 4}));
     main->mnuOptionAutoInsert.SetChecked(false);
@@ -123,7 +123,7 @@ TEST_F(Settings, MapScaleGivesTheContourInterval)
         layer.comboxSectionScaleClick();
         EXPECT_DOUBLE_EQ(layer.edtStepH, steps[i]) << i;
         layer.FormClose();
-        EXPECT_EQ(ContourInterval, static_cast<int>(steps[i])) << i;
+        EXPECT_EQ(layer.ContourInterval, static_cast<int>(steps[i])) << i;
     }
     String error;
     EXPECT_FALSE(TSetplotLayerValues::spinDistReviseValid(0, error));

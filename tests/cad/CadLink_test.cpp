@@ -49,7 +49,7 @@ TEST_F(CadLink, LinkingShowsTheDrawingAndHandsItsLayersToTheMapWindow)
         EXPECT_EQ((*list)[1].Name, "剖面线");
     }
     // The window's corrections take effect as it closes.
-    EXPECT_EQ(DistRevise, 2.5);
+    EXPECT_EQ(main->frmSetplotLayer.DistRevise, 2.5);
     for (const TCommandItem* item : {&main->Capture->mnuSelectPline, &main->Capture->nbSectionSelectLine, &main->Link->mnuSetMap})
         EXPECT_TRUE(item->GetEnabled());
 }
@@ -187,8 +187,8 @@ TEST_F(CadLink, TheMapWindowPutsItsCorrectionsIntoEffect)
     };
     main->mnuSetMapClick(main);
     EXPECT_EQ(layerDialogs, 1);
-    EXPECT_EQ(HightRevise, 3);
-    EXPECT_EQ(ContourInterval, 10);
+    EXPECT_EQ(main->frmSetplotLayer.HightRevise, 3);
+    EXPECT_EQ(main->frmSetplotLayer.ContourInterval, 10);
 }
 
 // The program on a private X server reaches a lorvane-cad of its own over

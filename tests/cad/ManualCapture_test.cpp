@@ -35,7 +35,7 @@ String Elevation(const char* Default) { return String("请输入该点高程 [ �
 
 TEST_F(ManualCapture, PicksOnTheLineBecomePointsWithTheirElevations)
 {
-    ASSERT_EQ(ContourInterval, 1);
+    ASSERT_EQ(main->frmSetplotLayer.ContourInterval, 1);
     PickPoint(30, 0.5);
     Type(100);
     PickPoint(-5, 0);     // behind the start, on the line's extension

@@ -76,7 +76,7 @@ TEST_F(SectionLine, AfterThePickTheMainWindowIsInFrontAgain)
 // vertex rows, with DistRevise 2 and segments 10 and 20 long.
 TEST_F(SectionLine, SegmentsChainagesAndVertexRowsByKind)
 {
-    DistRevise = 2;
+    main->frmSetplotLayer.DistRevise = 2;
     struct Case {
         const char* name;
         bool heavy;
@@ -181,7 +181,7 @@ TEST_F(SectionLine, TheSameLineKeepsItsPointsAnotherAsksFirst)
     main->UpdateCommandState();
 
     // The same line: the segments follow a new distance factor, the points stay.
-    DistRevise = 3;
+    main->frmSetplotLayer.DistRevise = 3;
     Pick(first);
     main->mnuSelectPlineClick(main);
     EXPECT_TRUE(boxes.empty());

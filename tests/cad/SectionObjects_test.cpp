@@ -199,6 +199,34 @@ TEST_F(SectionObjects, TheLineTakesTheHostsPrecision)
     EXPECT_EQ(capture->MatchSectionSegment(x, y, chainage), 0);
 }
 
+// The line's chainages and the captured points' chainages and heights are
+// corrected by the host's map layers, not by the main window's.
+TEST_F(SectionObjects, CaptureCorrectsByTheHostsMapLayers)
+{
+    host.layers.DistRevise = hilltest::DistCorrection;
+    host.layers.HightRevise = hilltest::HeightCorrection;
+    link->mnuLinkCADClick(nullptr);
+    const hilltest::Hill hill = hilltest::DrawHill(Drawing());
+    Pick(hill.Section);
+    capture->mnuSelectPlineClick(nullptr);
+    ASSERT_FALSE(capture->SectionSegments.empty());
+    EXPECT_NEAR(capture->SectionSegments.back().EndDist, hilltest::SectionLength(), 1e-9);
+
+    host.answers = {IDYES};
+    capture->mnuAutoGetClick(nullptr);
+    const std::vector<hilltest::Crossing> want = hilltest::HillCrossings(hill.Contours);
+    const std::vector<String> got = Rows("SELECT Dist, H FROM GetPoint WHERE PointType='地形点' ORDER BY Dist, ID");
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        const size_t bar = got[i].find('|');
+        ASSERT_NE(bar, String::npos);
+        EXPECT_NEAR(StrToFloat(got[i].substr(0, bar)), want[i].Dist, 0.001) << i;
+        EXPECT_EQ(StrToFloat(got[i].substr(bar + 1)), want[i].H) << i;
+    }
+    EXPECT_DOUBLE_EQ(main->frmSetplotLayer.DistRevise, 1);
+    EXPECT_DOUBLE_EQ(main->frmSetplotLayer.HightRevise, 0);
+}
+
 // What follows a capture runs on the host in its order, each step only when
 // its option is set; the capture tells once that it is done.
 TEST_F(SectionObjects, TheProcessingAfterACaptureFollowsTheHostsOptions)
