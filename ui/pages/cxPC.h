@@ -385,6 +385,9 @@ protected:
     void CreateHandle() override;
     void CreateParams(TCreateParams& Params) override;
     void AdjustClientRect(TRect& Rect) override;
+    // The page rectangle as the stream properties "ClientRectBottom",
+    // "ClientRectLeft", "ClientRectRight" and "ClientRectTop".
+    void DefineProperties(TFiler* Filer) override;
     void Loaded() override;
     void Paint() override;
     void Resize() override;

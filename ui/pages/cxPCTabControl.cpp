@@ -1,6 +1,10 @@
 // The tab control: properties, the active tab, style and painter, keyboard,
 // mouse and painting.
 
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/classes/Filer.h"
 #include "platform/controls/Forms.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
@@ -430,6 +434,32 @@ std::vector<std::pair<String, int>> TcxCustomTabControl::WriteClientRect()
     values.emplace_back("ClientRectRight", r.right);
     values.emplace_back("ClientRectTop", r.top);
     return values;
+}
+
+void TcxCustomTabControl::DefineProperties(TFiler* Filer)
+{
+    TcxControl::DefineProperties(Filer);
+    std::vector<std::pair<String, int>> written;
+    if (dynamic_cast<TWriter*>(Filer)) written = WriteClientRect();
+    auto* reader = dynamic_cast<TReader*>(Filer);
+    for (const char* name : {"ClientRectBottom", "ClientRectLeft", "ClientRectRight", "ClientRectTop"}) {
+        auto at = std::find_if(written.begin(), written.end(), [name](const auto& P) { return P.first == name; });
+        const int value = at == written.end() ? 0 : at->second;
+        Filer->DefineProperty(
+            name,
+            [this, reader, name](TReader* Reader) {
+                const int64_t read = Reader->ReadInteger();
+                if (read < INT32_MIN || read > INT32_MAX)
+                    throw EReadError("页面矩形的坐标 " + IntToStr(read) + " 超出范围");
+                if (reader)
+                    reader->OnRefused([this, rect = FStreamedClientRect, was = FStreamedClientRectRead] {
+                        FStreamedClientRect = rect;
+                        FStreamedClientRectRead = was;
+                    });
+                ReadClientRect(name, static_cast<int>(read));
+            },
+            [value](TWriter* Writer) { Writer->WriteInteger(value); }, at != written.end());
+    }
 }
 
 void TcxCustomTabControl::Loaded()

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "platform/classes/Filer.h"
@@ -66,6 +69,72 @@ TEST_F(PageControlStreamingTest, PagesAreReadBackInOrderWithTheActivePage)
     EXPECT_EQ(read->GetOptions(), TcxPCOptions{pcoCloseButton});
     EXPECT_EQ(read->GetLookAndFeel()->GetKind(), lfFlat);
     EXPECT_TRUE(read->GetLookAndFeel()->IsKindStored());
+}
+
+// A page control that tells what its children align to while it loads.
+class TLoadingPages : public TcxPageControl {
+    LORVANE_CLASS(TLoadingPages, TcxPageControl)
+public:
+    explicit TLoadingPages(TComponent* AOwner) : TcxPageControl(AOwner) {}
+    TRect AlignedWhileLoading{};
+
+protected:
+    void Loaded() override
+    {
+        EXPECT_TRUE(IsLoading());
+        AdjustClientRect(AlignedWhileLoading);
+        TcxPageControl::Loaded();
+    }
+};
+
+// The value of the integer stream property Name in Bytes put as Value.
+String WithInteger(const String& Bytes, const String& Name, int16_t Value)
+{
+    const String named = String(1, static_cast<char>(Name.size())) + Name;
+    const size_t at = Bytes.find(named);
+    if (at == String::npos) {
+        ADD_FAILURE() << "no " << Name;
+        return Bytes;
+    }
+    const size_t value = at + named.size();
+    const size_t sizes[] = {0, 0, 1, 2, 4};
+    const auto tag = static_cast<uint8_t>(Bytes[value]);
+    EXPECT_TRUE(tag >= 2 && tag <= 4) << Name;
+    String out = Bytes;
+    String stored(3, '\x03');
+    std::memcpy(&stored[1], &Value, 2);
+    out.replace(value, 1 + sizes[std::min<size_t>(tag, 4)], stored);
+    return out;
+}
+
+// The page rectangle is written with the control (its left edge here, as
+// it is not 0), and while the control loads its pages align to the one
+// stored, not to one of a layout that has not run yet.
+TEST_F(PageControlStreamingTest, PagesAlignToTheStoredRectangleWhileLoading)
+{
+    TcxPageControl* pages = BuildPages();
+    pages->SetHideTabs(false);
+    pages->SetTabPosition(tpTop);
+    ProcessPendingMessages();
+    const TRect taken = pages->GetActivePage()->GetBoundsRect();
+    ASSERT_GT(taken.top, 0);
+    TStringStream out;
+    out.WriteComponent(pages);
+    const String bytes = out.GetDataString();
+    for (const char* name : {"ClientRectBottom", "ClientRectLeft", "ClientRectRight", "ClientRectTop"})
+        EXPECT_NE(bytes.find(name), String::npos) << name;
+
+    TLoadingPages read(nullptr);
+    read.SetParent(Form);
+    TStringStream in(bytes);
+    in.ReadComponent(&read);
+    EXPECT_EQ(read.AlignedWhileLoading, taken);
+
+    TLoadingPages moved(nullptr);
+    moved.SetParent(Form);
+    TStringStream back(WithInteger(WithInteger(bytes, "ClientRectTop", 25), "ClientRectBottom", 106));
+    back.ReadComponent(&moved);
+    EXPECT_EQ(moved.AlignedWhileLoading, (TRect{taken.left, 25, taken.right, 106}));
 }
 
 // Cut at every byte, the stream is refused each time, naming the class it

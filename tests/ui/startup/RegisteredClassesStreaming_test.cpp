@@ -189,6 +189,11 @@ const std::vector<std::pair<String, String>> kAlwaysWritten = {
     {"TdxNavBarGroupControl", "OriginalHeight"},
     {"TcxGridTableViewStyleSheet", "BuiltIn"},
     {"TcxVerticalGridStyleSheet", "BuiltIn"},
+    // The page rectangle: its right and top edges always, its bottom edge
+    // when not 0.
+    {"TcxPageControl", "ClientRectBottom"},
+    {"TcxPageControl", "ClientRectRight"},
+    {"TcxPageControl", "ClientRectTop"},
 };
 
 // A component read from a stream that holds only its class and name, with
