@@ -502,17 +502,55 @@ void TcxCustomInnerCheckListBox::DrawItem(int Index, TRect Rect, TOwnerDrawState
 
 // ---- the control ------------------------------------------------------------------------------
 
+namespace {
+
+void PublishCheckListBoxItems()
+{
+    using I = TcxCheckListBoxItem;
+    static const TEnumNames states = {"cbsUnchecked", "cbsChecked", "cbsGrayed"};
+    PublishBool<I>("Enabled", &I::GetEnabled, &I::SetEnabled, true);
+    PublishOrd<I>("ImageIndex", &I::GetImageIndex, &I::SetImageIndex, -1);
+    PublishEnum<I>("State", &I::GetState, &I::SetState, cbsUnchecked, states);
+    PublishOrd<I>("Tag", &I::GetTag, &I::SetTag, 0);
+    PublishStr<I>("Text", &I::GetText, &I::SetText);
+}
+
+// The list's settings in the order a reader must take them: the value
+// format before the items, whose grayed states it may turn unchecked, and
+// the sorting after them. The edit value is left to the items' states.
+void PublishCheckListBoxProperties()
+{
+    PublishCheckListBoxItems();
+    using L = TcxCheckListBox;
+    PublishBool<L>("AllowDblClickToggle", &L::GetAllowDblClickToggle, &L::SetAllowDblClickToggle, true);
+    PublishBool<L>("AllowGrayed", &L::GetAllowGrayed, &L::SetAllowGrayed, false);
+    PublishBool<L>("AutoComplete", &L::GetAutoComplete, &L::SetAutoComplete, true);
+    PublishOrd<L>("AutoCompleteDelay", &L::GetAutoCompleteDelay, &L::SetAutoCompleteDelay, 500);
+    PublishOrd<L>("Columns", &L::GetColumns, &L::SetColumns, 0);
+    static const TEnumNames formats = {"cvfCaptions", "cvfIndices", "cvfInteger", "cvfStatesString"};
+    PublishEnum<L>("EditValueFormat", &L::GetEditValueFormat, &L::SetEditValueFormat, cvfInteger, formats);
+    // Made on first use: a list without a check picture of its own stores
+    // none.
+    PublishObject<L>("Glyph", &L::GetGlyph).Stored = [](TObject& O) { return static_cast<L&>(O).HasGlyph(); };
+    PublishOrd<L>("GlyphCount", &L::GetGlyphCount, &L::SetGlyphCount, 6);
+    static const TEnumNames layouts = {"ilBeforeChecks", "ilAfterChecks"};
+    PublishEnum<L>("ImageLayout", &L::GetImageLayout, &L::SetImageLayout, ilBeforeChecks, layouts);
+    PublishReference<L, TCustomImageList>("Images", &L::GetImages, &L::SetImages);
+    PublishBool<L>("IntegralHeight", &L::GetIntegralHeight, &L::SetIntegralHeight, false);
+    PublishObject<L>("Items", &L::GetItems);
+    PublishBool<L>("ReadOnly", &L::GetReadOnly, &L::SetReadOnly, false);
+    PublishOrd<L>("ScrollWidth", &L::GetScrollWidth, &L::SetScrollWidth, 0);
+    PublishBool<L>("ShowChecks", &L::GetShowChecks, &L::SetShowChecks, true);
+    PublishBool<L>("Sorted", &L::GetSorted, &L::SetSorted, false);
+    PublishOrd<L>("TabWidth", &L::GetTabWidth, &L::SetTabWidth, 0);
+}
+
+}  // namespace
+
 TcxCustomCheckListBox::TcxCustomCheckListBox(TComponent* AOwner)
     : TcxContainer(AOwner), FDataBinding(std::make_unique<TcxCustomDataBinding>(this, this))
 {
-    static const bool published = [] {
-        using L = TcxCheckListBox;
-        // Made on first use: a list without a check picture of its own
-        // stores none.
-        PublishObject<L>("Glyph", &L::GetGlyph).Stored = [](TObject& O) { return static_cast<L&>(O).HasGlyph(); };
-        PublishOrd<L>("GlyphCount", &L::GetGlyphCount, &L::SetGlyphCount, 6);
-        return true;
-    }();
+    static const bool published = (PublishCheckListBoxProperties(), true);
     (void)published;
     FImageChangeLink = std::make_unique<TChangeLink>();
     FImageChangeLink->OnChange = [this](TObject*) {

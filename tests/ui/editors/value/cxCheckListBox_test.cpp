@@ -6,10 +6,12 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/classes/Filer.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/ui/editors/value/ShownPixels.h"
 #include "tests/ui/foundation/ControlUtilsFixture.h"
 #include "tests/ui/foundation/FoundationTestSupport.h"
+#include "tests/ui/foundation/PublishedValues.h"
 #include "platform/graphics/ImgList.h"
 #include "ui/editors/value/ValueEditors.h"
 #include "ui/foundation/cxLookAndFeels.h"
@@ -567,6 +569,115 @@ TEST_F(CheckListBoxTest, ValuesThatAreNumbersAreValid)
     };
     for (const Case& K : Cases)
         EXPECT_EQ(List->IsValueValid(K.Value, K.AllowEmpty), K.Valid) << VarToStr(K.Value) << " " << K.AllowEmpty;
+}
+
+// ---- form streams ----------------------------------------------------------------------------
+
+String ListStream(TComponent* C)
+{
+    TStringStream out;
+    out.WriteComponent(C);
+    return out.GetDataString();
+}
+
+void ReadList(TComponent* C, const String& Bytes)
+{
+    TStringStream in(Bytes);
+    in.ReadComponent(C);
+}
+
+// Each item's text, state, enabled flag, image and tag, as one text.
+String ItemsText(TcxCheckListBox* L)
+{
+    String text;
+    for (int i = 0; i < L->GetItems()->GetCount(); ++i) {
+        TcxCheckListBoxItem* item = L->GetItems()->GetItem(i);
+        text += item->GetText() + "/" + IntToStr(item->GetState()) + "/" + IntToStr(item->GetEnabled()) + "/" +
+                IntToStr(item->GetImageIndex()) + "/" + IntToStr(item->GetTag()) + ";";
+    }
+    return text;
+}
+
+// A fresh list stores nothing of its own; its settings and items, set away
+// from where they start, read back into a fresh list as they were, the
+// image list found again by name among what the list read into owns.
+TEST_F(CheckListBoxTest, SettingsAndItemsReadBackAsTheyWereSet)
+{
+    TcxCheckListBox fresh(nullptr);
+    for (const String& path : testsupport::StoredPaths(&fresh))
+        EXPECT_TRUE(path == "Left" || path == "Top" || path == "Width" || path == "Height") << path << " is stored";
+    EXPECT_EQ(ListStream(&fresh).find("Items"), String::npos);
+
+    TcxCheckListBox source(nullptr);
+    auto* images = new TImageList(&source);
+    images->SetName("Marks");
+    source.SetImages(images);
+    source.SetEditValueFormat(cvfStatesString);
+    source.SetAllowGrayed(true);
+    const struct {
+        const char* Text;
+        TcxCheckBoxState State;
+        bool Enabled;
+        int Image, Tag;
+    } items[] = {{"断面", cbsChecked, true, 2, 0}, {"钻孔", cbsGrayed, false, -1, 7}, {"图层", cbsUnchecked, true, 0, -3}};
+    for (const auto& i : items) {
+        TcxCheckListBoxItem* item = source.GetItems()->Add();
+        item->SetText(i.Text);
+        item->SetState(i.State);
+        item->SetEnabled(i.Enabled);
+        item->SetImageIndex(i.Image);
+        item->SetTag(i.Tag);
+    }
+    for (const char* name : {"AllowDblClickToggle", "AutoComplete", "AutoCompleteDelay", "Columns", "GlyphCount",
+                             "ImageLayout", "IntegralHeight", "ReadOnly", "ScrollWidth", "ShowChecks", "Sorted",
+                             "TabWidth"}) {
+        const TPropInfo* info = GetPropInfo(&source, name);
+        ASSERT_NE(info, nullptr) << name;
+        EXPECT_TRUE(testsupport::SetAway(&source, *info)) << name;
+        EXPECT_TRUE(IsStoredProp(&source, *info)) << name << " is not stored once set";
+    }
+    TcxCheckListBox read(nullptr);
+    auto* own = new TImageList(&read);
+    own->SetName("Marks");
+    ReadList(&read, ListStream(&source));
+    EXPECT_EQ(testsupport::DifferingValues(testsupport::Values(&read), testsupport::Values(&source)),
+              std::vector<String>{});
+    EXPECT_EQ(ItemsText(&read), ItemsText(&source));
+    EXPECT_EQ(read.GetImages(), own);
+    EXPECT_EQ(VarToStr(read.GetEditValue()), VarToStr(source.GetEditValue()));
+}
+
+// A stream cut anywhere, or with an item state of no name, is refused and
+// leaves the list's items and settings as they were.
+TEST_F(CheckListBoxTest, ADamagedListStreamChangesNothing)
+{
+    TcxCheckListBox source(nullptr);
+    source.SetAllowGrayed(true);
+    source.SetColumns(3);
+    for (const char* text : {"甲", "乙"}) source.GetItems()->Add()->SetText(text);
+    source.GetItems()->GetItem(1)->SetState(cbsChecked);
+    const String bytes = ListStream(&source);
+    TcxCheckListBox target(nullptr);
+    target.GetItems()->Add()->SetText("留下");
+    target.SetSorted(true);
+    const String items = ItemsText(&target);
+    const auto values = testsupport::Values(&target);
+    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+        EXPECT_THROW(ReadList(&target, bytes.substr(0, cut)), EReadError) << cut;
+        ASSERT_EQ(ItemsText(&target), items) << cut;
+        ASSERT_EQ(testsupport::DifferingValues(testsupport::Values(&target), values), std::vector<String>{}) << cut;
+    }
+    String damaged = bytes;
+    const String state = "\x0A" "cbsChecked";
+    ASSERT_NE(damaged.find(state), String::npos);
+    damaged.replace(damaged.find(state), state.size(), "\x0A" "cbsCheckex");
+    try {
+        ReadList(&target, damaged);
+        ADD_FAILURE() << "read";
+    } catch (const EReadError& E) {
+        EXPECT_NE(E.Message.find("State"), String::npos) << E.Message;
+    }
+    EXPECT_EQ(ItemsText(&target), items);
 }
 
 }  // namespace
