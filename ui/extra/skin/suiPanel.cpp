@@ -37,6 +37,11 @@ TsuiPanel::TsuiPanel(TComponent* AOwner)
             {"Constraints", "Hint", "ParentColor", "ParentFont", "ParentShowHint", "ShowHint"});
         // Every style it takes starts it white.
         PublishControlDefault<TsuiPanel>("Color", clWhite);
+        // The height it unfolds to, in place of the height it shows: a
+        // panel written folded is read back folding out to its full height.
+        using P = TsuiPanel;
+        PublishBool<P>("ShowButton", &P::GetShowButton, &P::SetShowButton, true);
+        PublishOrd<P>("Height", &P::GetHeight, &P::SetHeight);
         return true;
     }();
     (void)published;

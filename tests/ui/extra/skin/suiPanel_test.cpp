@@ -2,6 +2,7 @@
 // and unfold on the virtual clock, and what a skin file or its loss does.
 #include <gtest/gtest.h>
 
+#include "platform/classes/Filer.h"
 #include "platform/win/Input.h"
 #include "platform/win/Presenter.h"
 #include "platform/win/SysColors.h"
@@ -226,6 +227,31 @@ TEST_F(SkinPanel, HeightWhileFoldedIsOnlyStoredAndResizingStores)
     EXPECT_EQ(panel->TControl::GetHeight(), 150);
     panel->TControl::SetHeight(180);   // resized from outside while expanded
     EXPECT_EQ(panel->GetHeight(), 180);
+}
+
+// Written folded, the panel keeps its button and the height it unfolds to,
+// not the strip it shows; a panel read takes that height at once. A fresh
+// panel stores nothing of its button.
+TEST_F(SkinPanel, AFoldedPanelIsStoredWithTheHeightItUnfoldsTo)
+{
+    panel->Push();
+    RunFor(1000);
+    ASSERT_EQ(panel->TControl::GetHeight(), 21);
+    panel->SetShowButton(false);
+    TStringStream out;
+    out.WriteComponent(panel);
+    TsuiPanel read(nullptr);
+    TStringStream in(out.GetDataString());
+    in.ReadComponent(&read);
+    EXPECT_FALSE(read.GetShowButton());
+    EXPECT_EQ(read.GetHeight(), 295);
+    EXPECT_EQ(read.TControl::GetHeight(), 295);
+    EXPECT_TRUE(read.GetExpanded());
+
+    TsuiPanel fresh(nullptr);
+    TStringStream none;
+    none.WriteComponent(&fresh);
+    EXPECT_EQ(none.GetDataString().find("ShowButton"), String::npos);
 }
 
 TEST_F(SkinPanel, WithoutTheButtonOrAlignedToFillNothingFolds)
