@@ -178,7 +178,7 @@ void TfrmMain::mnuInputSectionClick(TObject*)
                 tableData->Post();
             }
         }
-        SectionModified = true;
+        OpenSection.Modified = true;
     } catch (const Exception& E) {
         CancelPointEdit();
         MsgBox("错误：无法添加测量断面数据！\r\r描述：" + E.Message, 'E');

@@ -146,7 +146,7 @@ void TfrmMain::mnuAddPointClick(TObject*)
         AppendPoint([&](TDataSet* T) {
             SetAddedPoint(T, maxId + 1, "数据输入点", edtPointH, prevBearing, prevAngle, d, d - prevDist);
         });
-        SectionModified = true;
+        OpenSection.Modified = true;
         UpdateCommandState();
     } catch (const Exception& E) {
         MsgBox("错误：无法根据平距高程手动输入点！\r\r描述：" + E.Message, 'E');
@@ -184,7 +184,7 @@ void TfrmMain::mnuAddCliffClick(TObject*)
                 T->FieldByName("Memo")->SetAsString(edtPointCliffH < edtCliffPointH ? "↓" : "↑");
             });
         }
-        SectionModified = true;
+        OpenSection.Modified = true;
         UpdateCommandState();
     } catch (const Exception& E) {
         MsgBox("错误：无法添加陡崖或陡坎！\r\r描述：" + E.Message, 'E');
@@ -215,7 +215,7 @@ void TfrmMain::mnuAutoFilterClick(TObject*)
                                              FilterBound(frmSetJD.spainFilterDist));
         DB()->CommitTrans();
         inTransaction = false;
-        if (removed > 0) SectionModified = true;
+        if (removed > 0) OpenSection.Modified = true;
     } catch (const Exception& E) {
         if (inTransaction) RollbackQuietly();
         MsgBox("错误：无法自动过滤相同地形点！\r\r描述：" + E.Message, 'E');
@@ -234,7 +234,7 @@ void TfrmMain::mnuDeleteSelectClick(TObject*)
         auto follow = guard::on_exit([this] { tableData->EnableControls(); });
         for (int id : ids)
             if (tableData->Locate("ID", Variant(id), {})) tableData->Delete();
-        SectionModified = true;
+        OpenSection.Modified = true;
         UpdateCommandState();
     } catch (const Exception&) {
         MsgBox("数据库引用错误，无法删除所选数据！", 'E');
@@ -251,7 +251,7 @@ void TfrmMain::mnuDeleteZeroHPointClick(TObject*)
     });
     dbQuery->ExecSQL("DELETE * FROM GetPoint where PointType=\"地形点\" and H=0");
     ReopenPointsBy(tableData->GetSortedBy()->GetText());
-    SectionModified = true;
+    OpenSection.Modified = true;
     UpdateCommandState();
 }
 
@@ -265,8 +265,8 @@ void TfrmMain::mnuDataClearClick(TObject*)
     });
     dbQuery->ExecSQL("DELETE * FROM GetPoint");
     ReopenPointsBy(tableData->GetSortedBy()->GetText());
-    PointCounter = 0;
-    SectionModified = false;
+    OpenSection.PointCounter = 0;
+    OpenSection.Modified = false;
     SelectedPointIDs.clear();
     UpdateCommandState();
 }

@@ -18,7 +18,7 @@ const char* const kMakerMail = "mailto:lorvane@lorvane.example";
 void TfrmMain::mnuHelpTutorialClick(TObject*)
 {
     // The tutorial is a page in the program folder: it opens without a network.
-    const String tutorial = AppPath + "Help/Lorvane.html";
+    const String tutorial = ProgramInfo.Path + "Help/Lorvane.html";
     if (!FileExists(tutorial) || !ShellOpen(tutorial)) MsgBox("无法打开使用教程：" + tutorial, 'E');
 }
 

@@ -12,8 +12,17 @@
 class TDaoDatabase;
 class TDaoTable;
 class TShownText;
+struct TRecSetPlotInfo;
 struct TPointPrecision;
 struct TSetplotLayerValues;
+
+// The program's folder (with its trailing '/'), which holds what ships with
+// it, and its title, which captions its boxes; the main window takes both as
+// it is created.
+struct TProgramInfo {
+    String Path;
+    String Title;
+};
 
 // The open project's texts for the title blocks of logs and curves; nothing
 // fills them yet, so they print empty.
@@ -33,6 +42,7 @@ public:
     // use for statements of its own (closed and reused, never kept open).
     virtual TDaoTable& StatementQuery() = 0;
     virtual const TrecWorkInfo& ProjectTexts() const = 0;
+    virtual const TProgramInfo& Program() const = 0;
 };
 
 // The texts the window shows about the open section and the link: the
@@ -47,6 +57,14 @@ struct TSectionTexts {
     TShownText& Length;
     TShownText& DrawingCaption;
     TShownText& LinkStatus;
+};
+
+// The section the window works on: the stored row it was read from or last
+// saved to, whether it changed since, and the number its last point was given.
+struct TOpenSection {
+    int ID = 0;   // 0 or -1: the working section has no stored row
+    bool Modified = false;
+    int PointCounter = 0;
 };
 
 // The options that say what follows a capture.
@@ -69,6 +87,9 @@ public:
     // After a pick in the drawing program the person works here again.
     virtual void ActivateMain() = 0;
     virtual TSectionTexts Texts() = 0;
+    // The section the points belong to: a capture numbers its points on and
+    // marks it modified.
+    virtual TOpenSection& Section() = 0;
     // The point table's formats and the tolerances they imply, as the
     // precision window last set them.
     virtual const TPointPrecision& Precision() const = 0;
@@ -91,6 +112,8 @@ public:
     // confirmed when the wizard is to show (false when cancelled).
     virtual bool EnsureSectionNamed() = 0;
     virtual bool ConfirmPlotSettings() = 0;
+    // The open section's plot settings, which the plot draws by.
+    virtual const TRecSetPlotInfo& PlotInfo() const = 0;
     // The name and number the drawn section is titled with.
     virtual String SectionTitleName() const = 0;
     virtual String SectionTitleNumber() const = 0;

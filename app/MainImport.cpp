@@ -53,7 +53,7 @@ void TfrmMain::InportDataFormCreate()
     reg.SetRootKey(HKEY_LOCAL_MACHINE);
     if (reg.OpenKey(OptionsKey, false) && reg.ValueExists("InportDataPath")) {
         const String folder = reg.ReadString("InportDataPath");
-        InportDataInitialDir = DirectoryExists(folder) ? folder : AppPath;
+        InportDataInitialDir = DirectoryExists(folder) ? folder : ProgramInfo.Path;
     }
 }
 
@@ -227,7 +227,7 @@ bool TfrmMain::ReadInportData(const String& FileName, int Layout)
         NoticeBox("文件读取错误，请检查数据源的正确性!", 'I');
         return false;
     }
-    SectionModified = true;
+    OpenSection.Modified = true;
     SortData();
     return true;
 }

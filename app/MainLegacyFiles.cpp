@@ -62,7 +62,7 @@ void TfrmMain::ImportLegacySection(const String& FileName)
         CheckIniLines(FileName, "DATA");
         TMemIniFile ini(FileName);
         CheckIniLayout(ini, layout);
-        TRecSetPlotInfo plot = SetPlotInfo;
+        TRecSetPlotInfo plot = PlotSettings.Info;
         plot.ScaleXIndex = ini.ReadInteger("PlotSet", "XScale", 0);
         plot.ScaleYIndex = ini.ReadInteger("PlotSet", "YScale", 0);
         plot.AddDepth = ini.ReadInteger("PlotSet", "AddDeep", 10);
@@ -94,13 +94,13 @@ void TfrmMain::ImportLegacySection(const String& FileName)
         } catch (const Exception& e) {
             FileDamage(FileName, "[SECTION] DATA", "表格数据已损坏（" + e.Message + "）");
         }
-        SetPlotInfo = plot;
+        PlotSettings.Info = plot;
         labSectionNumber = number;
         labSectionName = "未知";
         edtSectionName = "未知";
         edtSectionNumber = number;
     }
-    SectionModified = false;
+    OpenSection.Modified = false;
     UpdateCommandState();
 }
 
@@ -110,11 +110,11 @@ void TfrmMain::mnuInportOldTypeClick(TObject*)
     if (!OpenDialogSection->Execute() || !FileExists(OpenDialogSection->FileName)) return;
     const String fileName = OpenDialogSection->FileName;
     TCursorScope hourglass(crHourGlass);
-    const bool modified = SectionModified;
+    const bool modified = OpenSection.Modified;
     try {
         ImportLegacySection(fileName);
     } catch (const Exception& e) {
-        SectionModified = modified;
+        OpenSection.Modified = modified;
         MsgBox("无法读取文件，错误的数据格式！\r\r描述：" + e.Message, 'E');
     }
 }

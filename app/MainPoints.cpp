@@ -7,19 +7,19 @@
 
 void TfrmMain::tableDataNewRecord(TDataSet* DataSet)
 {
-    ++PointCounter;
-    DataSet->FieldByName("ID")->SetAsInteger(PointCounter);
+    ++OpenSection.PointCounter;
+    DataSet->FieldByName("ID")->SetAsInteger(OpenSection.PointCounter);
 }
 
 void TfrmMain::tableDataAfterDelete(TDataSet*)
 {
-    SectionModified = true;
+    OpenSection.Modified = true;
     UpdateCommandState();
 }
 
 void TfrmMain::cxGrid1DBTableView1EditValueChanged()
 {
-    SectionModified = true;
+    OpenSection.Modified = true;
     UpdateCommandState();
 }
 

@@ -66,10 +66,10 @@ void TfrmMain::ReopenPointsBy(const String& Order)
 void TfrmMain::SortData()
 {
     TCursorScope cursor(crSQLWait);
-    ProgressFinished = false;
+    ProgressWindow.Finished = false;
     bool held = false;
     auto done = guard::on_exit([&] {
-        ProgressFinished = true;
+        ProgressWindow.Finished = true;
         CloseProgress();
         if (held) tableData->EnableControls();
     });
@@ -147,7 +147,7 @@ void TfrmMain::SortData()
             renumbered.Truncate(changed);
             points->UpdateRecords({fID, fSpace}, renumbered);
         }
-        PointCounter = n;
+        OpenSection.PointCounter = n;
         DB()->CommitTrans();
         inTransaction = false;
         tableData->Open();
@@ -162,7 +162,7 @@ void TfrmMain::SortData()
 void TfrmMain::mnuDataSortClick(TObject*)
 {
     SortData();
-    SectionModified = true;
+    OpenSection.Modified = true;
     UpdateCommandState();
 }
 
@@ -178,16 +178,16 @@ void TfrmMain::mnuSectionAutoInsertClick(TObject*)
         auto follow = guard::on_exit([this] { tableData->EnableControls(); });
         inserted = InterpolateContourPoints();
     }
-    if (inserted) SectionModified = true;
+    if (inserted) OpenSection.Modified = true;
     UpdateCommandState();
 }
 
 bool TfrmMain::InterpolateContourPoints()
 {
-    ProgressFinished = false;
+    ProgressWindow.Finished = false;
     TCursorScope cursor(crDefault);
     auto done = guard::on_exit([] {
-        ProgressFinished = true;
+        ProgressWindow.Finished = true;
         CloseProgress();
     });
     bool inTransaction = false;
@@ -265,7 +265,7 @@ bool TfrmMain::InterpolateContourPoints()
 
 void TfrmMain::mnuPupAutoInsertClick(TObject*)
 {
-    if (InterpolateContourPoints()) SectionModified = true;
+    if (InterpolateContourPoints()) OpenSection.Modified = true;
     UpdateCommandState();
 }
 
@@ -350,7 +350,7 @@ void TfrmMain::mnuAutoCalcHClick(TObject*)
 {
     SortData();
     CalcMissingElevations();
-    SectionModified = true;
+    OpenSection.Modified = true;
     UpdateCommandState();
 }
 

@@ -23,8 +23,8 @@ bool TfrmMain::PrepareWorkFolder(const String& Folder)
         const String database = Folder + "/LorvaneData.mdb";
         // A project without its database cannot open: a failed copy is
         // reported here, before anything of the open project changes.
-        if (!FileExists(database) && !CopyFile(AppPath + "data.mdb", database, true))
-            throw Exception("无法复制 \"" + AppPath + "data.mdb\" 到 \"" + database + "\"");
+        if (!FileExists(database) && !CopyFile(ProgramInfo.Path + "data.mdb", database, true))
+            throw Exception("无法复制 \"" + ProgramInfo.Path + "data.mdb\" 到 \"" + database + "\"");
         return true;
     } catch (const Exception& E) {
         NoticeBox("错误：初始化工程目录失败！\r\r描述：" + E.Message, 'E');
@@ -136,15 +136,15 @@ bool TfrmMain::OpenProject()
         OpenTables(folder);
         Link->CadLinked = false;
         frmSetJD = ReadSetJDValues();
-        CustomTableStream = std::make_unique<TMemoryStream>();
-        frmSetPlot = std::make_unique<TSetPlotWizard>(this, DB());
+        PlotSettings.CustomTable = std::make_unique<TMemoryStream>();
+        frmSetPlot = std::make_unique<TSetPlotWizard>(this, DB(), PlotSettings);
         SetJD();
         ResetSection();
         LoadOptions();
         UpdateCommandState();
         BuildColumnMenu();
         SetCommandsEnabled({&Capture->mnuHandGet, &Capture->mnuAutoGet}, false);
-        SectionModified = false;
+        OpenSection.Modified = false;
     } catch (const Exception&) {
         MsgBox("缺少系统数据文件或该数据文件已被其它应用程序锁定，程序无法继续运行！", 'E');
         if (previous.empty()) {
@@ -163,7 +163,7 @@ bool TfrmMain::OpenProject()
     WorkDir = folder;
     StatusText[1] = "当前工程项目：" + LastFolderName(WorkDir);
     mnuChangeDir.Tag = 1;
-    SetCaption(AppTitle + " - " + LastFolderName(WorkDir));
+    SetCaption(ProgramInfo.Title + " - " + LastFolderName(WorkDir));
     if (Application) Application->Title = GetCaption();
     UpdateCommandState();
     mnuViewSectionClick(this);

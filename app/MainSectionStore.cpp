@@ -29,12 +29,12 @@ void CloseQuietly(TDataSet* DataSet)
 
 bool TfrmMain::AskSaveBeforeGoingOn()
 {
-    if (!SectionModified) return true;
+    if (!OpenSection.Modified) return true;
     switch (MsgBox("警告！当前的剖面数据已被修改\r\r要保存文件吗？", '?')) {
     case IDYES:
         mnuSaveClick(this);
         // Going on after a save that failed or was cancelled would lose the section.
-        return !SectionModified;
+        return !OpenSection.Modified;
     case IDNO: return true;
     default: return false;
     }
@@ -42,12 +42,12 @@ bool TfrmMain::AskSaveBeforeGoingOn()
 
 bool TfrmMain::AskSaveBeforeImport()
 {
-    if (!SectionModified) return true;
+    if (!OpenSection.Modified) return true;
     const int answer = AskYesNoCancel("当前数据已被修改，保存后再导入吗？");
     if (answer == IDCANCEL) return false;
     if (answer == IDYES) {
         mnuSaveClick(this);
-        return !SectionModified;   // not saved: nothing is replaced
+        return !OpenSection.Modified;   // not saved: nothing is replaced
     }
     return true;
 }
@@ -104,13 +104,13 @@ bool TfrmMain::SaveUnder(const String& Number, const String& Name, bool LookUpNu
         const int existing = FindSectionNumber(Number, proceed);
         if (!proceed) return false;
         isNew = existing == 0;
-        if (!isNew) CurrentSectionID = existing;
+        if (!isNew) OpenSection.ID = existing;
     }
     TCursorScope hourglass(crHourGlass);
     if (!WriteSection(isNew, Number, Name)) return false;
     labSectionName = Name;
     labSectionNumber = Number;
-    SectionModified = false;
+    OpenSection.Modified = false;
     return true;
 }
 
@@ -150,7 +150,7 @@ bool TfrmMain::WriteSection(bool isNew, const String& Number, const String& Name
         tableSection->Open();
         if (isNew) {
             tableSection->Append();
-        } else if (tableSection->Locate("ID", Variant(CurrentSectionID), {})) {
+        } else if (tableSection->Locate("ID", Variant(OpenSection.ID), {})) {
             tableSection->Edit();
         } else {
             // The stored row went meanwhile (deleted in the manager): the
@@ -159,7 +159,7 @@ bool TfrmMain::WriteSection(bool isNew, const String& Number, const String& Name
             bool proceed = false;
             const int existing = FindSectionNumber(Number, proceed);
             if (!proceed) {
-                SectionModified = true;
+                OpenSection.Modified = true;
                 return false;
             }
             if (existing && tableSection->Locate("ID", Variant(existing), {}))
@@ -177,7 +177,7 @@ bool TfrmMain::WriteSection(bool isNew, const String& Number, const String& Name
         tableSection->FieldByName("minElevation")->SetAsFloat(dbQuery->FieldByName("MinH")->GetAsFloat());
         tableSection->FieldByName("Length")->SetAsFloat(dbQuery->FieldByName("maxDist")->GetAsFloat());
         dbQuery->Close();
-        const TRecSetPlotInfo& p = SetPlotInfo;
+        const TRecSetPlotInfo& p = PlotSettings.Info;
         tableSection->FieldByName("ScaleV")->SetAsInteger(p.ScaleXIndex);
         tableSection->FieldByName("ScaleH")->SetAsInteger(p.ScaleYIndex);
         tableSection->FieldByName("PlotScaleX")->SetAsString(p.ScaleX);
@@ -195,9 +195,9 @@ bool TfrmMain::WriteSection(bool isNew, const String& Number, const String& Name
         tableSection->FieldByName("Type")->SetAsString(labType);
         tableSection->FieldByName("Elevation")->SetAsFloat(TextToFloatOrZero(labElevation));
         auto* custom = static_cast<TBlobField*>(tableSection->FieldByName("CustomTable"));
-        if (CustomTableStream) {
-            CustomTableStream->SetPosition(0);
-            custom->LoadFromStream(CustomTableStream.get());
+        if (PlotSettings.CustomTable) {
+            PlotSettings.CustomTable->SetPosition(0);
+            custom->LoadFromStream(PlotSettings.CustomTable.get());
         } else {
             custom->Clear();
         }
@@ -206,11 +206,11 @@ bool TfrmMain::WriteSection(bool isNew, const String& Number, const String& Name
         points.SetPosition(0);
         static_cast<TBlobField*>(tableSection->FieldByName("SectionData"))->LoadFromStream(&points);
         tableSection->Post();
-        CurrentSectionID = tableSection->FieldByName("ID")->GetAsInteger();
+        OpenSection.ID = tableSection->FieldByName("ID")->GetAsInteger();
         return true;
     } catch (const Exception& E) {
         MsgBox(kSaveFailed + DatabaseFailureText(E, DB()->GetDatabase()), 'E');
-        SectionModified = true;
+        OpenSection.Modified = true;
         return false;
     }
 }
@@ -231,14 +231,14 @@ void TfrmMain::LoadSection(int Id)
         // failure leaves it unnamed and modified.
         auto unnamed = guard::on_failure([this] {
             labSectionName = labSectionNumber = "未知";
-            SectionModified = true;
+            OpenSection.Modified = true;
         });
         labHandle = tableSection->FieldByName("Handle")->GetAsString();
         labLength = FormatFloat("0.00", tableSection->FieldByName("Length")->GetAsFloat());
         labElevation = FormatFloat("0.00", tableSection->FieldByName("Elevation")->GetAsFloat());
         labLayer = tableSection->FieldByName("Layer")->GetAsString();
         labType = tableSection->FieldByName("Type")->GetAsString();
-        TRecSetPlotInfo& p = SetPlotInfo;
+        TRecSetPlotInfo& p = PlotSettings.Info;
         p.ScaleXIndex = tableSection->FieldByName("ScaleV")->GetAsInteger();
         p.ScaleYIndex = tableSection->FieldByName("ScaleH")->GetAsInteger();
         p.ScaleX = tableSection->FieldByName("PlotScaleX")->GetAsString();
@@ -252,10 +252,10 @@ void TfrmMain::LoadSection(int Id)
         p.PlotStake = tableSection->FieldByName("checkPlotStake")->GetAsBoolean();
         p.LeftStartStake = tableSection->FieldByName("LeftStartStake")->GetAsFloat();
         p.PlotStyle = tableSection->FieldByName("rdoPlotStyle")->GetAsInteger();
-        if (!CustomTableStream) CustomTableStream = std::make_unique<TMemoryStream>();
-        CustomTableStream->Clear();
+        if (!PlotSettings.CustomTable) PlotSettings.CustomTable = std::make_unique<TMemoryStream>();
+        PlotSettings.CustomTable->Clear();
         custom.SetPosition(0);
-        CustomTableStream->CopyFrom(&custom, custom.GetSize());
+        PlotSettings.CustomTable->CopyFrom(&custom, custom.GetSize());
         // A section stored without points holds no image: it loads empty.
         if (points.GetSize() > 0) {
             points.SetPosition(0);
@@ -266,10 +266,10 @@ void TfrmMain::LoadSection(int Id)
         }
         labSectionName = edtSectionName = tableSection->FieldByName("SectionName")->GetAsString();
         labSectionNumber = edtSectionNumber = tableSection->FieldByName("SectionNumber")->GetAsString();
-        SectionModified = false;
+        OpenSection.Modified = false;
         UpdateCommandState();
     } catch (const Exception& E) {
-        SectionModified = true;
+        OpenSection.Modified = true;
         MsgBox("错误：无法读取剖面数据！\r\r描述：" + E.Message, 'E');
     }
 }
@@ -282,7 +282,7 @@ void TfrmMain::mnuNewClick(TObject*)
 
 void TfrmMain::mnuManageSectionClick(TObject*)
 {
-    const int previous = CurrentSectionID;
+    const int previous = OpenSection.ID;
     int answer = mrCancel;
     {
         tableSection->Open();
@@ -291,22 +291,22 @@ void TfrmMain::mnuManageSectionClick(TObject*)
         answer = ProgramDialogs().ManageSection(*this);
     }
     if (answer != mrOk) return;
-    if (SectionModified) {
+    if (OpenSection.Modified) {
         switch (MsgBox("警告！当前的剖面数据已被修改\r\r要保存文件吗？", '?')) {
         case IDYES: {
-            const int chosen = CurrentSectionID;
-            CurrentSectionID = previous;
+            const int chosen = OpenSection.ID;
+            OpenSection.ID = previous;
             mnuSaveClick(this);
-            if (SectionModified) return;   // not saved: the working section stays
-            CurrentSectionID = chosen;
+            if (OpenSection.Modified) return;   // not saved: the working section stays
+            OpenSection.ID = chosen;
             break;
         }
         case IDNO: break;
-        default: CurrentSectionID = previous; return;
+        default: OpenSection.ID = previous; return;
         }
     }
-    if (CurrentSectionID > 0) LoadSection(CurrentSectionID);
-    else if (CurrentSectionID < 0) ResetSection();
+    if (OpenSection.ID > 0) LoadSection(OpenSection.ID);
+    else if (OpenSection.ID < 0) ResetSection();
 }
 
 void TfrmMain::ManagerButtonsUpdate()
@@ -316,16 +316,16 @@ void TfrmMain::ManagerButtonsUpdate()
 
 void TfrmMain::ManagerOpen(int Id)
 {
-    CurrentSectionID = Id;
+    OpenSection.ID = Id;
 }
 
 void TfrmMain::ManagerDelete(int Id)
 {
     if (!tableSection->Locate("ID", Variant(Id), {})) return;
-    const bool inUse = Id == CurrentSectionID;
+    const bool inUse = Id == OpenSection.ID;
     if (ConfirmBox(inUse ? "该剖面数据文件正在使用中，确定要删除吗？" : "剖面数据删除后将不可恢复，确定要删除吗？") != IDYES)
         return;
     tableSection->Delete();
-    if (inUse) CurrentSectionID = -1;
+    if (inUse) OpenSection.ID = -1;
     ManagerButtonsUpdate();
 }

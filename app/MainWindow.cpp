@@ -303,7 +303,7 @@ TdxNavBarItem* AddNavigationItem(TfrmMain& Main, TdxNavBar* Bar, const TNavEntry
 
 void TfrmMain::BuildWindow()
 {
-    SetCaption(AppTitle);
+    SetCaption(ProgramInfo.Title);
     // Restored from its maximised state the window keeps room for the
     // navigation bar beside every column of the point grid, in the middle of
     // the screen (where a caller may place it otherwise).

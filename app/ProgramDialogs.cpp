@@ -56,7 +56,7 @@ bool CloseProgress()
 {
     // The user may not close it while a command still works; neither may a
     // command that forgot to say it is done.
-    if (!ProgressFinished || !ProgressWindow.Showing) return false;
+    if (!ProgressWindow.Finished || !ProgressWindow.Showing) return false;
     ProgressWindow.Showing = false;
     ProgramDialogs().ProgressClose(ProgressWindow);
     return true;

@@ -22,6 +22,9 @@ struct TProgressState {
     int Max = 100;
     int Position = 0;
     bool Showing = false;
+    // Set by the command when its work is done: until then neither the user
+    // nor a command may close the window.
+    bool Finished = false;
 };
 
 class TProgramDialogs {
@@ -77,5 +80,5 @@ extern TProgressState ProgressWindow;
 void ShowProgress();
 // Tells the window that texts or gauge changed (no messages run meanwhile).
 void RepaintProgress();
-// Closes it when ProgressFinished allows; answers whether it closed.
+// Closes it when its command is Finished; answers whether it closed.
 bool CloseProgress();

@@ -127,9 +127,9 @@ TfrmProgress::TfrmProgress(TComponent* AOwner) : TForm(AOwner)
     progress->SetParent(this);
     progress->SetBounds(12, 64, 396, 18);
     progress->BarColor = clTeal;
-    ProgressFinished = false;
+    ProgressWindow.Finished = false;
     progress->SetPosition(0);
-    OnCloseQuery = [](TObject*, bool& CanClose) { CanClose = ProgressFinished; };
+    OnCloseQuery = [](TObject*, bool& CanClose) { CanClose = ProgressWindow.Finished; };
 }
 
 void TfrmProgress::ShowState(const TProgressState& State)

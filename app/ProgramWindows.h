@@ -34,7 +34,7 @@ public:
 };
 
 // Shown without waiting, centred on the main window, without system
-// buttons; it refuses to close until ProgressFinished is set.
+// buttons; it refuses to close until its command is finished.
 class TfrmProgress : public TForm {
 public:
     explicit TfrmProgress(TComponent* AOwner);

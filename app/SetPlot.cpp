@@ -6,7 +6,8 @@
 #include "platform/classes/Streams.h"
 #include "platform/rtl/SysUtils.h"
 
-TSetPlotWizard::TSetPlotWizard(TComponent* Owner, TDaoDatabase* Database)
+TSetPlotWizard::TSetPlotWizard(TComponent* Owner, TDaoDatabase* Database, TPlotSettings& Settings)
+    : Settings(Settings)
 {
     tabCustomTable = new TDaoTable(Owner);
     tabCustomTable->SetDatabase(Database);
@@ -22,47 +23,47 @@ TSetPlotWizard::~TSetPlotWizard()
 
 void TSetPlotWizard::WriteCustomTableImage()
 {
-    if (!CustomTableStream) CustomTableStream = std::make_unique<TMemoryStream>();
+    if (!Settings.CustomTable) Settings.CustomTable = std::make_unique<TMemoryStream>();
     // Each write replaces the image: the saved blob must not grow with every save.
-    CustomTableStream->Clear();
-    tabCustomTable->WriteTableStream(CustomTableStream.get());
+    Settings.CustomTable->Clear();
+    tabCustomTable->WriteTableStream(Settings.CustomTable.get());
 }
 
 void TSetPlotWizard::DclToVar()
 {
     const TSetPlotValues& v = Values;
-    SetPlotInfo.ScaleXIndex = v.comboxScaleX;
-    SetPlotInfo.ScaleYIndex = v.comboxScaleY;
-    SetPlotInfo.ScaleX = v.comboxScaleX >= 0 && v.comboxScaleX < 9 ? ScaleTexts[v.comboxScaleX] : "";
-    SetPlotInfo.ScaleY = v.comboxScaleY >= 0 && v.comboxScaleY < 9 ? ScaleTexts[v.comboxScaleY] : "";
-    SetPlotInfo.AddDepth = v.spinAddDepth;
-    SetPlotInfo.DimTextSpaceL = v.spinDimTextSpaceL;
-    SetPlotInfo.PlotZKRQD = v.chkPlotZKRQD;
-    SetPlotInfo.PlotZKTest = v.chkPlotZKTest;
-    SetPlotInfo.PlotOverturn = v.chkPlotOverturn;
-    SetPlotInfo.PlotStake = v.chkPlotStake;
-    SetPlotInfo.LeftStartStake = v.edtLeftStartStake;
-    SetPlotInfo.PlotStyle = v.rdoPlotStyle;
-    SetPlotInfo.AddStart = v.edtAddStart;
-    SetPlotInfo.AddEnd = v.edtAddEnd;
+    Settings.Info.ScaleXIndex = v.comboxScaleX;
+    Settings.Info.ScaleYIndex = v.comboxScaleY;
+    Settings.Info.ScaleX = v.comboxScaleX >= 0 && v.comboxScaleX < 9 ? ScaleTexts[v.comboxScaleX] : "";
+    Settings.Info.ScaleY = v.comboxScaleY >= 0 && v.comboxScaleY < 9 ? ScaleTexts[v.comboxScaleY] : "";
+    Settings.Info.AddDepth = v.spinAddDepth;
+    Settings.Info.DimTextSpaceL = v.spinDimTextSpaceL;
+    Settings.Info.PlotZKRQD = v.chkPlotZKRQD;
+    Settings.Info.PlotZKTest = v.chkPlotZKTest;
+    Settings.Info.PlotOverturn = v.chkPlotOverturn;
+    Settings.Info.PlotStake = v.chkPlotStake;
+    Settings.Info.LeftStartStake = v.edtLeftStartStake;
+    Settings.Info.PlotStyle = v.rdoPlotStyle;
+    Settings.Info.AddStart = v.edtAddStart;
+    Settings.Info.AddEnd = v.edtAddEnd;
     WriteCustomTableImage();
 }
 
 void TSetPlotWizard::VarToDcl()
 {
     TSetPlotValues& v = Values;
-    v.comboxScaleX = SetPlotInfo.ScaleXIndex;
-    v.comboxScaleY = SetPlotInfo.ScaleYIndex;
-    v.spinAddDepth = SetPlotInfo.AddDepth;
-    v.spinDimTextSpaceL = SetPlotInfo.DimTextSpaceL;
-    v.chkPlotZKRQD = SetPlotInfo.PlotZKRQD;
-    v.chkPlotZKTest = SetPlotInfo.PlotZKTest;
-    v.chkPlotOverturn = SetPlotInfo.PlotOverturn;
-    v.chkPlotStake = SetPlotInfo.PlotStake;
-    v.edtLeftStartStake = SetPlotInfo.LeftStartStake;
-    v.rdoPlotStyle = SetPlotInfo.PlotStyle;
-    v.edtAddStart = SetPlotInfo.AddStart;
-    v.edtAddEnd = SetPlotInfo.AddEnd;
+    v.comboxScaleX = Settings.Info.ScaleXIndex;
+    v.comboxScaleY = Settings.Info.ScaleYIndex;
+    v.spinAddDepth = Settings.Info.AddDepth;
+    v.spinDimTextSpaceL = Settings.Info.DimTextSpaceL;
+    v.chkPlotZKRQD = Settings.Info.PlotZKRQD;
+    v.chkPlotZKTest = Settings.Info.PlotZKTest;
+    v.chkPlotOverturn = Settings.Info.PlotOverturn;
+    v.chkPlotStake = Settings.Info.PlotStake;
+    v.edtLeftStartStake = Settings.Info.LeftStartStake;
+    v.rdoPlotStyle = Settings.Info.PlotStyle;
+    v.edtAddStart = Settings.Info.AddStart;
+    v.edtAddEnd = Settings.Info.AddEnd;
     chkPlotStakeClick();
 }
 
@@ -77,8 +78,8 @@ bool TSetPlotWizard::CheckStratumAttitude(const String& Text)
     int direction = 0, dip = 0;
     if (!TryStrToInt(text.substr(0, slash), direction) || !TryStrToInt(text.substr(slash + 1), dip)) return false;
     if (direction < 0 || direction > 360 || dip < 0 || dip > 90) return false;
-    SetPlotInfo.DipDirection = direction;
-    SetPlotInfo.DipAngle = dip;
+    Settings.Info.DipDirection = direction;
+    Settings.Info.DipAngle = dip;
     return true;
 }
 

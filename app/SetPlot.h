@@ -1,7 +1,7 @@
 #pragma once
 // The plot wizard's logic: its controls' values (a record the window shows),
 // the custom bottom-table rows it edits in place, and the copies between the
-// controls and the current plot settings SetPlotInfo.
+// controls and the open section's plot settings.
 
 #include <memory>
 
@@ -14,21 +14,22 @@ class TDaoTable;
 class TSetPlotWizard {
 public:
     // Opens CustomTable on Database and takes the first settings from the
-    // controls' initial values.
-    TSetPlotWizard(TComponent* Owner, TDaoDatabase* Database);
+    // controls' initial values into Settings, which it edits from then on.
+    TSetPlotWizard(TComponent* Owner, TDaoDatabase* Database, TPlotSettings& Settings);
     ~TSetPlotWizard();
     TSetPlotWizard(const TSetPlotWizard&) = delete;
     TSetPlotWizard& operator=(const TSetPlotWizard&) = delete;
 
     TSetPlotValues Values;
     TDaoTable* tabCustomTable = nullptr;
+    TPlotSettings& Settings;
 
-    // Controls -> SetPlotInfo (all but PlotDT and the attitude), then the
-    // bottom-table rows as the one image of CustomTableStream.
+    // Controls -> settings (all but PlotDT and the attitude), then the
+    // bottom-table rows as the settings' one custom-table image.
     void DclToVar();
-    // SetPlotInfo -> controls; the attitude text stays.
+    // Settings -> controls; the attitude text stays.
     void VarToDcl();
-    // Parses "dip direction/dip" into SetPlotInfo; nothing changes unless the
+    // Parses "dip direction/dip" into the settings; nothing changes unless the
     // whole text is valid.
     bool CheckStratumAttitude(const String& Text);
     // OK: answers whether the wizard may close (after a warning box when not).
@@ -37,6 +38,6 @@ public:
     void chkPlotStakeClick();
 
 private:
-    // CustomTableStream holds the current rows only.
+    // The custom-table image holds the current rows only.
     void WriteCustomTableImage();
 };

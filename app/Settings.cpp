@@ -3,6 +3,7 @@
 
 #include "app/Shared.h"
 #include "platform/classes/Registry.h"
+#include "platform/classes/Streams.h"
 #include "platform/rtl/SysUtils.h"
 
 const char* const OptionsKey = "Software\\Tarnwick\\Lorvane";
@@ -155,3 +156,6 @@ char TExportSetValues::Separator() const
     default: return '\t';
     }
 }
+
+TPlotSettings::TPlotSettings() = default;
+TPlotSettings::~TPlotSettings() = default;

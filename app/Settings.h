@@ -2,9 +2,12 @@
 // The values of the settings windows, as records their rules work on, and
 // the registry key they live under. The windows show and edit these records.
 
+#include <memory>
 #include <vector>
 
 #include "platform/rtl/System.h"
+
+class TMemoryStream;
 
 // The registry key of the program's settings (under HKEY_LOCAL_MACHINE).
 extern const char* const OptionsKey;
@@ -104,6 +107,38 @@ struct TSetPlotValues {
     int edtAddStart = 0;
     int edtAddEnd = 0;
     bool chkCloseGuide = false;
+};
+
+// The plot settings of one section, as the wizard's values give them.
+struct TRecSetPlotInfo {
+    int ScaleXIndex = 0;
+    int ScaleYIndex = 0;
+    String ScaleX;
+    String ScaleY;
+    int AddDepth = 0;
+    int DimTextSpaceL = 0;
+    bool PlotZKRQD = false;
+    bool PlotZKTest = false;
+    bool PlotDT = false;
+    bool PlotOverturn = false;
+    bool PlotStake = false;
+    int DipDirection = 0;
+    int DipAngle = 0;
+    double LeftStartStake = 0;
+    int PlotStyle = 0;
+    int AddStart = 0;
+    int AddEnd = 0;
+    bool operator==(const TRecSetPlotInfo&) const = default;
+};
+
+// The open section's plot settings and the image of the custom rows of the
+// table under it: the wizard writes both, the section store saves and reads
+// them with the section, and the plot draws by the settings.
+struct TPlotSettings {
+    TPlotSettings();
+    ~TPlotSettings();
+    TRecSetPlotInfo Info;
+    std::unique_ptr<TMemoryStream> CustomTable;   // none until a project opens
 };
 
 // One column of the point grid, in the grid's order.

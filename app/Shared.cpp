@@ -13,29 +13,13 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/shell/ShlObj.h"
 
-String AppPath;
 String WorkDir;
-String AppTitle;
-std::unique_ptr<TMemoryStream> CustomTableStream;
-int CurrentSectionID = 0;
-bool SectionModified = false;
 TdbMd* dbMd = nullptr;
-TRecSetPlotInfo SetPlotInfo;
-int PointCounter = 0;
-bool ProgressFinished = false;
 
 void ResetSharedGlobals()
 {
-    AppPath.clear();
     WorkDir.clear();
-    AppTitle.clear();
-    CustomTableStream.reset();
-    CurrentSectionID = 0;
-    SectionModified = false;
     dbMd = nullptr;
-    SetPlotInfo = TRecSetPlotInfo{};
-    PointCounter = 0;
-    ProgressFinished = false;
 }
 
 // ---- text routines ------------------------------------------------------------------------

@@ -10,36 +10,13 @@
 
 #include "platform/rtl/System.h"
 
-class TMemoryStream;
 class TdbMd;
 struct TPointPrecision;
 
 using TResultArray = std::vector<String>;
 
-// The plot settings of one section (the plot wizard's values).
-struct TRecSetPlotInfo {
-    int ScaleXIndex = 0;
-    int ScaleYIndex = 0;
-    String ScaleX;
-    String ScaleY;
-    int AddDepth = 0;
-    int DimTextSpaceL = 0;
-    bool PlotZKRQD = false;
-    bool PlotZKTest = false;
-    bool PlotDT = false;
-    bool PlotOverturn = false;
-    bool PlotStake = false;
-    int DipDirection = 0;
-    int DipAngle = 0;
-    double LeftStartStake = 0;
-    int PlotStyle = 0;
-    int AddStart = 0;
-    int AddEnd = 0;
-    bool operator==(const TRecSetPlotInfo&) const = default;
-};
-
 // ---- where things live ------------------------------------------------------------------
-// The program folder (AppPath) holds only what ships and is read; it may be
+// The program folder holds only what ships and is read; it may be
 // read-only after an install. What the program writes goes to the user's
 // data folder: $XDG_DATA_HOME/lorvane, else ~/.local/share/lorvane. Each
 // answer ends with '/'.
@@ -50,16 +27,8 @@ String ProjectsFolder();
 String ScriptFolder();
 
 // ---- project-state globals ------------------------------------------------------------
-extern String AppPath;          // the program folder, with a trailing '/'
 extern String WorkDir;          // the open project's folder, no trailing '/'
-extern String AppTitle;
-extern std::unique_ptr<TMemoryStream> CustomTableStream;
-extern int CurrentSectionID;    // 0 or -1: the working section has no stored row
-extern bool SectionModified;
 extern TdbMd* dbMd;
-extern TRecSetPlotInfo SetPlotInfo;
-extern int PointCounter;
-extern bool ProgressFinished;
 
 // Puts every global back to its value at program start (tests start clean).
 void ResetSharedGlobals();

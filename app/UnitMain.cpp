@@ -114,9 +114,9 @@ void TfrmMain::SetDatabases()
 
 void TfrmMain::FormCreate(TObject*)
 {
-    AppTitle = Application ? Application->Title : String();
-    AppPath = ProgramFolder();
-    if (!FileExists(AppPath + "data.mdb")) {
+    ProgramInfo.Title = Application ? Application->Title : String();
+    ProgramInfo.Path = ProgramFolder();
+    if (!FileExists(ProgramInfo.Path + "data.mdb")) {
         MsgBox("丢失应用程序必须的数据文件data.mdb，无法启动程序！\r\r请重新安装程序", 'E');
         if (Application) Application->Terminate();
     }
@@ -139,7 +139,7 @@ TStringList* TfrmMain::LoadRockSoilNames()
     auto* names = new TStringList;
     TCursorScope hourglass(crHourGlass);
     try {
-        TIniFile ini(AppPath + "config.ini");
+        TIniFile ini(ProgramInfo.Path + "config.ini");
         for (const char* section : {"SOIL", "ROCK"}) {
             const int count = ini.ReadInteger(section, "Count", 0);
             for (int i = 1; i <= count; ++i) names->Add(ini.ReadString(section, "NAME" + IntToStr(i), ""));
@@ -154,7 +154,7 @@ TStringList* TfrmMain::LoadRockSoilNames()
 void TfrmMain::FormCloseQuery(TObject*, bool& CanClose)
 {
     CanClose = true;
-    if (!SectionModified || PointCount() == 0) return;
+    if (!OpenSection.Modified || PointCount() == 0) return;
     CanClose = AskSaveBeforeGoingOn();
 }
 
@@ -169,7 +169,7 @@ void TfrmMain::FormClose(TObject*, TCloseAction& Action)
             dbMd->DB->CommitTrans();
             dbMd->DB->Disconnect();
             frmSetPlot.reset();
-            CustomTableStream.reset();
+            PlotSettings.CustomTable.reset();
         } catch (const Exception&) {
             // The program ends either way; the next opening empties the table.
         }
@@ -194,17 +194,17 @@ int TfrmMain::MsgBox(const String& Text, char Kind)
     case 'Q': flags = MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2; break;
     default: return IDCANCEL;
     }
-    return MessageBox(nullptr, Text, AppTitle, flags);
+    return MessageBox(nullptr, Text, ProgramInfo.Title, flags);
 }
 
 int TfrmMain::AskYesNo(const String& Text)
 {
-    return MessageBox(nullptr, Text, AppTitle, MB_YESNO | MB_ICONQUESTION);
+    return MessageBox(nullptr, Text, ProgramInfo.Title, MB_YESNO | MB_ICONQUESTION);
 }
 
 int TfrmMain::AskYesNoCancel(const String& Text)
 {
-    return MessageBox(nullptr, Text, AppTitle, MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON3);
+    return MessageBox(nullptr, Text, ProgramInfo.Title, MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON3);
 }
 
 // ---- command state ---------------------------------------------------------------------------
@@ -234,8 +234,8 @@ void TfrmMain::UpdateCommandState()
 void TfrmMain::ResetSection()
 {
     ClearSectionPoints();
-    PointCounter = 0;
-    SectionModified = false;
+    OpenSection.PointCounter = 0;
+    OpenSection.Modified = false;
     Capture->SetCaptureEnabled(false);
     SelectedPointIDs.clear();
     UpdateCommandState();

@@ -114,6 +114,8 @@ public:
     // The open project's texts, which the borehole logs and test-hole curves print.
     TrecWorkInfo WorkInfo;
     const TrecWorkInfo& ProjectTexts() const override { return WorkInfo; }
+    TProgramInfo ProgramInfo;
+    const TProgramInfo& Program() const override { return ProgramInfo; }
 
     // ==== Project ==========================================================================
     void mnuChangeDirClick(TObject* Sender);
@@ -141,6 +143,8 @@ public:
     TDaoDatabase* DB() const override;
 
     // ==== Section store ====================================================================
+    TOpenSection OpenSection;
+    TOpenSection& Section() override { return OpenSection; }
     void mnuSaveClick(TObject* Sender);
     void mnuSaveAsClick(TObject* Sender);
     void mnuNewClick(TObject* Sender);
@@ -175,6 +179,9 @@ public:
     const TPointPrecision& Precision() const override { return FPrecision; }
     TSetplotLayerValues frmSetplotLayer;
     TExportSetValues frmExportSet;
+    // The open section's plot settings; the wizard, made with each project, edits them.
+    TPlotSettings PlotSettings;
+    const TRecSetPlotInfo& PlotInfo() const override { return PlotSettings.Info; }
     std::unique_ptr<TSetPlotWizard> frmSetPlot;
     void SetJD();
     void mnuOptionSetUnitClick(TObject* Sender);

@@ -82,15 +82,16 @@ void TBoreholeCommands::mnuHistogramCalcClick(TObject*)
 namespace {
 
 // The current borehole with its detail rows, in the orders the log reads them.
-TBoreholeLog ReadCurrentBorehole(const TrecWorkInfo& Texts, const TStringList* RockSoilNames)
+TBoreholeLog ReadCurrentBorehole(const TMainHost& Host, const TStringList* RockSoilNames)
 {
     TBoreholeLog log;
     log.Header = ReadBoreholeHeader(*dbMd->dbBasic);
     ReadBoreholeDetails(dbMd->DB, log);
+    const TrecWorkInfo& Texts = Host.ProjectTexts();
     log.WorkInfo = {Texts.Text1, Texts.Text2, Texts.Text3, Texts.Text4, Texts.Text5, Texts.Text6};
     if (RockSoilNames)
         for (int i = 0; i < RockSoilNames->GetCount(); ++i) log.RockSoilNames.push_back(RockSoilNames->Get(i));
-    log.AppPath = AppPath;
+    log.AppPath = Host.Program().Path;
     log.WorkDir = WorkDir;
     log.IsNumberText = IsNumber;
     return log;
@@ -104,7 +105,7 @@ void TBoreholeCommands::PlotLog(TLogLayout Layout)
     const String failure = sl ? "无法生成正确的SL73.2-95标准柱状图文件脚本，请检查数据的正确！"
                               : "无法生成正确的DL/T 5127-2001标准柱状图文件脚本，请检查数据的正确！";
     try {
-        TBoreholeLog log = ReadCurrentBorehole(Host.ProjectTexts(), RockSoilNames.get());
+        TBoreholeLog log = ReadCurrentBorehole(Host, RockSoilNames.get());
         TBoreholeCheck check = CheckBorehole(log);
         if (!check.Message.empty()) {
             Host.MsgBox(check.Message, 'E');

@@ -91,7 +91,7 @@ void TfrmDongTan::FormCreate(TObject*)
     if (!dbTest->GetActive()) dbTest->Open();
     // The program block made the correction tables at start; a window made
     // without it (the logic alone) makes them once for all that follow.
-    MakeCorrectionTables(Application ? static_cast<TComponent*>(Application) : this, AppPath);
+    MakeCorrectionTables(Application ? static_cast<TComponent*>(Application) : this, Commands.Host.Program().Path);
     frmTJDT = new TfrmTJDT(this);
     SetSaveEnabled(true);
 }
@@ -376,7 +376,7 @@ void TfrmDongTan::WriteDptCurveScript()
 {
     try {
         const std::vector<String> lines =
-            DptCurveScript(Hole(), Readings(), SplitOnBlanks(Trim(gridFcInfo)), AppPath, Commands.Host.ProjectTexts().Text1);
+            DptCurveScript(Hole(), Readings(), SplitOnBlanks(Trim(gridFcInfo)), Commands.Host.Program().Path, Commands.Host.ProjectTexts().Text1);
         SaveScriptFile(lines, ScriptFolder() + "动探曲线脚本.scr");
     } catch (const Exception&) {
         ::MessageBox(nullptr, "错误的数据文件格式" + OpenDialogFileName + "！", "错误", MB_OK | MB_ICONWARNING);
@@ -401,7 +401,7 @@ void TfrmDongTan::butToExcelClick(TObject*)
     if (!ApplyDptCorrection()) return;
     try {
         excel.Put("Visible", false);
-        excel.Get("Workbooks").Call("Add", {Variant(AppPath + "DongTan.xlt")});
+        excel.Get("Workbooks").Call("Add", {Variant(Commands.Host.Program().Path + "DongTan.xlt")});
         FillDptWorkbook(excel.Get("ActiveSheet"), Hole(), Readings(), SplitOnBlanks(Trim(gridFcInfo)));
         const String file = SaveWorkbookInProject(excel, Trim(gridZKNumber) + "动探试验");
         if (!file.empty()) NoticeBox("操作完成！所有数据均已导出到文件：\r\r" + file, 'I');

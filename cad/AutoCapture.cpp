@@ -206,13 +206,13 @@ void TSectionCapture::mnuAutoGetClick(TObject*)
 
     TCursorScope cursor(crSQLWait);
     auto finish = guard::on_exit([&] {
-        ProgressFinished = true;
+        ProgressWindow.Finished = true;
         CloseProgress();
         Host.UpdateCommandState();
     });
     TDaoDatabase* db = Host.DB();
     TDaoTable& points = Host.Points();
-    const int counterBefore = PointCounter;
+    const int counterBefore = Host.Section().PointCounter;
     const int depthBefore = db->TransactionDepth();
     bool ownTransaction = false;
     // Only the capture's own transaction, and what it nests, is rolled back;
@@ -222,7 +222,7 @@ void TSectionCapture::mnuAutoGetClick(TObject*)
             while (db->TransactionDepth() > depthBefore) db->RollbackTrans();
         });
         ownTransaction = false;
-        PointCounter = counterBefore;
+        Host.Section().PointCounter = counterBefore;
         Quietly([&] {
             points.Close();
             points.Open();
@@ -262,7 +262,7 @@ void TSectionCapture::mnuAutoGetClick(TObject*)
         ProgressWindow.labTitleMain = "与AutoCAD通讯中，请不要在AutoCAD中输入任何命令！！";
         ProgressWindow.labTitle = "正在分析数据...";
         ProgressWindow.Position = 0;
-        ProgressFinished = false;
+        ProgressWindow.Finished = false;
         ShowProgress();
 
         const Variant modelSpace = Link.CadDocument.Get("ModelSpace");
@@ -270,7 +270,7 @@ void TSectionCapture::mnuAutoGetClick(TObject*)
         for (int i = 0; i < int(SectionSegments.size()); ++i)
             for (const TSectionData& d : CaptureSegment(i, modelSpace, selectionSets)) AppendSectionPoint(d);
 
-        ProgressFinished = true;
+        ProgressWindow.Finished = true;
         CloseProgress();
         const TCaptureOptions options = Host.CaptureOptions();
         if (options.AutoInsert) Host.InterpolateContourPoints();
@@ -281,7 +281,7 @@ void TSectionCapture::mnuAutoGetClick(TObject*)
         if (options.AutoFilter) Host.FilterPoints();
         if (options.AutoCalcH) Host.CalcMissingElevations();
         Host.ClassifyPointsByLayer();
-        SectionModified = true;
+        Host.Section().Modified = true;
         if (OnCaptured) OnCaptured();
     } catch (const Exception& E) {
         if (ownTransaction) rollBack();

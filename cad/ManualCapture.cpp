@@ -56,7 +56,7 @@ void TSectionCapture::mnuHandGetClick(TObject*)
         q.SetDatabase(Host.DB());
         q.SetSQLText("Select Max(ID) from GetPoint");
         q.Open();
-        PointCounter = q.GetFields()->Fields(0)->GetAsInteger();
+        Host.Section().PointCounter = q.GetFields()->Fields(0)->GetAsInteger();
     }
     try {
         if (!Link.CadState.Get("IsQuiescent").AsBoolean()) {
@@ -106,7 +106,7 @@ void TSectionCapture::mnuHandGetClick(TObject*)
             d.Angle = SectionSegments[q].Angle;
             d.Dist = chainage;
             AppendSectionPoint(d);
-            SectionModified = true;
+            Host.Section().Modified = true;
             lastH = defaultH;
 
             TDaoTable& points = Host.Points();

@@ -187,7 +187,7 @@ void TSectionCapture::mnuSelectPlineClick(TObject*)
         }
         texts.Number = texts.Name = "未知";
     }
-    SectionModified = true;
+    Host.Section().Modified = true;
     Host.UpdateCommandState();
     SetCaptureEnabled(true);
 }
@@ -197,7 +197,7 @@ bool TSectionCapture::InitSectionVertices(double Elevation)
     try {
         const TSectionTexts texts = Host.Texts();
         CurrentSectionHandle = texts.Handle;
-        PointCounter = 0;
+        Host.Section().PointCounter = 0;
         TSectionData d;
         d.Handle = CurrentSectionHandle;
         d.Layer = texts.Layer;

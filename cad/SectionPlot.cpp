@@ -85,19 +85,19 @@ void ReadPlotBoreholes(TDaoDatabase* Db, TPlotData& data, double minH)
             lowest = std::min(lowest, top - hole->Header.Depth);
         }
     }
-    data.Base = RoundDownTick(int(std::trunc(lowest - SetPlotInfo.AddDepth)));
+    data.Base = RoundDownTick(int(std::trunc(lowest - data.Settings.AddDepth)));
 }
 
 // The plot copy of the points (SectionDataPlot): in chainage order, reversed
-// when the section is drawn overturned, extended at its ends as the settings ask.
-void WritePlotCopy(TDaoDatabase* Db, TDaoTable* Query, double DistRevise)
+// when the section is drawn overturned, extended at its ends as Settings ask.
+void WritePlotCopy(TDaoDatabase* Db, TDaoTable* Query, const TRecSetPlotInfo& Settings, double DistRevise)
 {
     auto exec = [&](const String& Sql) {
         Query->Close();
         Query->ExecSQL(Sql);
     };
     exec("DELETE  * FROM SectionDataPlot");
-    if (!SetPlotInfo.PlotOverturn) {
+    if (!Settings.PlotOverturn) {
         exec("INSERT Into SectionDataPlot SELECT * FROM GetPoint ORDER BY Dist");
     } else {
         exec("INSERT Into SectionDataPlot SELECT * FROM GetPoint ORDER BY Dist DESC");
@@ -107,7 +107,7 @@ void WritePlotCopy(TDaoDatabase* Db, TDaoTable* Query, double DistRevise)
         exec("UPDATE SectionDataPlot SET SectionAngle=SectionAngle+180");
         exec("UPDATE SectionDataPlot SET SectionAngle=SectionAngle-360 WHERE SectionAngle>=360");
     }
-    if (SetPlotInfo.AddStart > 0 || SetPlotInfo.AddEnd > 0) {
+    if (Settings.AddStart > 0 || Settings.AddEnd > 0) {
         int nextID = 0;
         {
             auto q = PlotQuery(Db, "Select Max(ID) as MaxID From SectionDataPlot");
@@ -140,10 +140,10 @@ void WritePlotCopy(TDaoDatabase* Db, TDaoTable* Query, double DistRevise)
         };
         // New rows go to the end of the table: the end is extended while
         // the last row is still the section's end.
-        if (SetPlotInfo.AddEnd > 0) extend(false, SetPlotInfo.AddEnd, "终点");
-        if (SetPlotInfo.AddStart > 0) extend(true, SetPlotInfo.AddStart, "起点");
+        if (Settings.AddEnd > 0) extend(false, Settings.AddEnd, "终点");
+        if (Settings.AddStart > 0) extend(true, Settings.AddStart, "起点");
         plot.Close();
-        if (SetPlotInfo.AddStart > 0) exec("Update SectionDataPlot Set Dist=Dist+" + IntToStr(SetPlotInfo.AddStart));
+        if (Settings.AddStart > 0) exec("Update SectionDataPlot Set Dist=Dist+" + IntToStr(Settings.AddStart));
         exec("DELETE * FROM AutoInsert");
         exec("INSERT Into AutoInsert SELECT * FROM SectionDataPlot ORDER BY Dist");
         exec("DELETE * FROM SectionDataPlot");
@@ -153,8 +153,9 @@ void WritePlotCopy(TDaoDatabase* Db, TDaoTable* Query, double DistRevise)
 }
 
 // The plot copy's rows, the details of the boreholes on the section and the
-// custom rows of the table under the section.
-void ReadPlotRows(TDaoDatabase* Db, TPlotData& data)
+// custom rows of the table under the section. A row below the drawing's base
+// is told in a box captioned Title.
+void ReadPlotRows(TDaoDatabase* Db, TPlotData& data, const String& Title)
 {
     {
         auto rows = PlotQuery(Db, "Select * From SectionDataPlot Order By Dist,ID");
@@ -169,7 +170,7 @@ void ReadPlotRows(TDaoDatabase* Db, TPlotData& data)
             r.Dist = Float(*rows, "Dist");
             r.SectionAngle = Float(*rows, "SectionAngle");
             r.Angle = Text(*rows, "Angle");
-            if (data.Y(r.H) < 0) MessageBox(nullptr, "Error", AppTitle, MB_OK);
+            if (data.Y(r.H) < 0) MessageBox(nullptr, "Error", Title, MB_OK);
             data.Rows.push_back(std::move(r));
         }
     }
@@ -203,8 +204,8 @@ void TSectionPlotter::ParsePlotScales()
         if (n < 0.0001) n = 100;
         return 1000 / n;
     };
-    PlotFactorH = factor(SetPlotInfo.ScaleX);
-    PlotFactorV = factor(SetPlotInfo.ScaleY);
+    PlotFactorH = factor(Host.PlotInfo().ScaleX);
+    PlotFactorV = factor(Host.PlotInfo().ScaleY);
 }
 
 bool TSectionPlotter::LoadPlotSegments()
@@ -265,7 +266,7 @@ void TSectionPlotter::mnuPlotClick(TObject*)
         Link.AcadDocument1BeginClose(nullptr);
         return;
     }
-    const String templateFile = AppPath + "dwt/Lorvane.dwt";
+    const String templateFile = Host.Program().Path + "dwt/Lorvane.dwt";
     if (!FileExists(templateFile)) {
         Host.MsgBox("工程制图模板文件不存在，无法绘图！\r\r请重新安装程序", 'E');
         return;
@@ -281,12 +282,12 @@ void TSectionPlotter::mnuPlotClick(TObject*)
     Variant drawing;
     try {
         auto cleanup = guard::on_exit([&] {
-            ProgressFinished = true;
+            ProgressWindow.Finished = true;
             CloseProgress();
             dbMd->dbBasic->EnableControls();
         });
         TPlotData data;
-        data.Settings = SetPlotInfo;
+        data.Settings = Host.PlotInfo();
         data.Precision = Host.Precision();
         data.SectionName = Host.SectionTitleName();
         data.SectionNumber = Host.SectionTitleNumber();
@@ -301,7 +302,7 @@ void TSectionPlotter::mnuPlotClick(TObject*)
 
         ReadPlotBoreholes(Host.DB(), data, minH);
 
-        WritePlotCopy(Host.DB(), &Host.StatementQuery(), Host.MapLayers().DistRevise);
+        WritePlotCopy(Host.DB(), &Host.StatementQuery(), data.Settings, Host.MapLayers().DistRevise);
         if (!LoadPlotSegments()) return;
         data.Segments = PlotSegments;
 
@@ -310,11 +311,11 @@ void TSectionPlotter::mnuPlotClick(TObject*)
         ProgressWindow.labTitle = "正在分析数据...";
         ProgressWindow.Max = 100;
         ProgressWindow.Position = 0;
-        ProgressFinished = false;
+        ProgressWindow.Finished = false;
         ShowProgress();
 
         data.Range = int(std::nearbyint(maxH)) - data.Base;
-        ReadPlotRows(Host.DB(), data);
+        ReadPlotRows(Host.DB(), data, Host.Program().Title);
 
         ProgressWindow.Position = 100;
         ProgressWindow.labTitle = "开始绘制地表线...";

@@ -113,7 +113,7 @@ struct TBenchProgram {
     {
         static_cast<TBenchDialogs*>(Dialogs.get())->Project = Projects[Count];
         // The edits of the other size are left unsaved without a question.
-        SectionModified = false;
+        frmMain->OpenSection.Modified = false;
         frmMain->mnuChangeDirClick(frmMain);
         ProcessPendingMessages();
         if (frmMain->mnuChangeDir.Tag != 1 || WorkDir != Projects[Count]) std::abort();

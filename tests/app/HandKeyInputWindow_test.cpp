@@ -80,7 +80,7 @@ TEST_F(HandKeyInputWindow, ARowTypedIntoTheNewItemRowIsImported)
     EXPECT_EQ(boxes[0].Text, "已输入有测量断面数据，现在就导入吗");
     EXPECT_EQ(Rows("SELECT Dist, Space, H, PointType FROM GetPoint ORDER BY Dist"),
               (std::vector<String>{"0|0|100|终点"}));   // the first and the last point
-    EXPECT_TRUE(SectionModified);
+    EXPECT_TRUE(frmMain->OpenSection.Modified);
 }
 
 TEST_F(HandKeyInputWindow, TheToolBarSavesClearsAndOpensTheRows)

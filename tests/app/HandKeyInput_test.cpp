@@ -85,7 +85,7 @@ TEST_F(HandEntry, ImportingReplacesTheWorkingSection)
     frmMain->mnuInputSectionClick(frmMain);
     EXPECT_EQ(Rows("Select ID, Dist, H, Space, PointType From GetPoint ORDER BY ID"),
               (std::vector<String>{"1|0|100|0|起点", "2|10|102|10|数据输入点", "3|25|99|15|终点"}));
-    EXPECT_TRUE(SectionModified);
+    EXPECT_TRUE(frmMain->OpenSection.Modified);
 }
 
 // Closed with no rows entered (none typed, or all cleared), the window has
@@ -118,7 +118,7 @@ TEST_F(HandEntry, NothingEnteredAsksNothingAndKeepsTheWorkingSection)
         for (const SeenBox& b : boxes) texts.push_back(b.Text);
         EXPECT_EQ(texts, c.boxes);
         EXPECT_EQ(Rows("Select ID, Dist From GetPoint"), std::vector<String>{"1|5"});
-        EXPECT_FALSE(SectionModified);
+        EXPECT_FALSE(frmMain->OpenSection.Modified);
     }
 }
 

@@ -17,7 +17,7 @@ protected:
                  ", \"N45°E\", 45)");
         frmMain->tableData->Close();
         frmMain->tableData->Open();
-        SectionModified = false;
+        frmMain->OpenSection.Modified = false;
     }
     std::vector<String> Table()
     {
@@ -37,7 +37,7 @@ TEST_F(EditCommands, AddAPointOfKnownChainage)
     frmMain->mnuAddPointClick(frmMain);
     EXPECT_EQ(Table(), (std::vector<String>{"3|0|99.5|0|数据输入点||", "1|10|100|10|起点|N45°E|",
                                             "2|20|102|10|终点|N45°E|"}));
-    EXPECT_TRUE(SectionModified);
+    EXPECT_TRUE(frmMain->OpenSection.Modified);
     dialogs.OnAddPoint = [](TfrmMain& m) {
         m.edtPointDist = 15;
         m.edtPointH = 101;
@@ -50,7 +50,7 @@ TEST_F(EditCommands, AddAPointOfKnownChainage)
         return int(mrOk);
     };
     frmMain->mnuAddPointClick(frmMain);
-    EXPECT_EQ(boxes, (std::vector<SeenBox>{{AppTitle, "输入点的平距不能小于零！", 0x40}}));
+    EXPECT_EQ(boxes, (std::vector<SeenBox>{{frmMain->ProgramInfo.Title, "输入点的平距不能小于零！", 0x40}}));
     EXPECT_EQ(Rows("Select Count(ID) From GetPoint"), std::vector<String>{"4"});
 }
 
@@ -60,8 +60,8 @@ TEST_F(EditCommands, CliffsAfterTheCurrentPoint)
     // On the last point: refused.
     frmMain->tableData->Last();
     frmMain->mnuAddCliffClick(frmMain);
-    EXPECT_EQ(boxes, (std::vector<SeenBox>{{AppTitle, "不允许在剖面的终点位置添加陡崖或陡坎！", 0x40}}));
-    EXPECT_FALSE(SectionModified);
+    EXPECT_EQ(boxes, (std::vector<SeenBox>{{frmMain->ProgramInfo.Title, "不允许在剖面的终点位置添加陡崖或陡坎！", 0x40}}));
+    EXPECT_FALSE(frmMain->OpenSection.Modified);
     // Cancelled: nothing added, yet the section counts as modified.
     frmMain->tableData->First();
     dialogs.OnAddCliff = [](TfrmMain& m) {
@@ -71,7 +71,7 @@ TEST_F(EditCommands, CliffsAfterTheCurrentPoint)
     };
     frmMain->mnuAddCliffClick(frmMain);
     EXPECT_EQ(Rows("Select Count(ID) From GetPoint"), std::vector<String>{"3"});
-    EXPECT_TRUE(SectionModified);
+    EXPECT_TRUE(frmMain->OpenSection.Modified);
     // Confirmed: a point 0.01 beyond, marked down.
     frmMain->tableData->First();
     dialogs.OnAddCliff = [](TfrmMain& m) {
@@ -85,7 +85,7 @@ TEST_F(EditCommands, CliffsAfterTheCurrentPoint)
     ASSERT_TRUE(frmMain->tableData->Locate("ID", Variant(4), {}));
     boxes.clear();
     frmMain->mnuAddCliffClick(frmMain);
-    EXPECT_EQ(boxes, (std::vector<SeenBox>{{AppTitle, "当前点已经是陡崖或陡坎，不允许再次添加！", 0x40}}));
+    EXPECT_EQ(boxes, (std::vector<SeenBox>{{frmMain->ProgramInfo.Title, "当前点已经是陡崖或陡坎，不允许再次添加！", 0x40}}));
 }
 
 TEST_F(EditCommands, TheSamePointFilter)
@@ -94,11 +94,11 @@ TEST_F(EditCommands, TheSamePointFilter)
             {4, 5, 101, 4.985, "地形点"}, {5, 5.011, 101, 0.011, "地形点"}});
     frmMain->mnuAutoFilterClick(frmMain);
     EXPECT_EQ(Rows("Select ID From GetPoint ORDER BY ID"), (std::vector<String>{"1", "3", "4", "5"}));
-    EXPECT_TRUE(SectionModified);
+    EXPECT_TRUE(frmMain->OpenSection.Modified);
     EXPECT_TRUE(frmMain->tableData->GetActive());
-    SectionModified = false;
+    frmMain->OpenSection.Modified = false;
     frmMain->mnuAutoFilterClick(frmMain);   // nothing left to remove
-    EXPECT_FALSE(SectionModified);
+    EXPECT_FALSE(frmMain->OpenSection.Modified);
     frmMain->frmSetJD.spainFilterDist = 4.98;
     frmMain->mnuAutoFilterClick(frmMain);
     EXPECT_EQ(Rows("Select ID From GetPoint ORDER BY ID"), (std::vector<String>{"1", "3", "4"}));
@@ -150,11 +150,11 @@ TEST_F(EditCommands, DeletingSelectedRows)
     frmMain->mnuDeleteSelectClick(frmMain);
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(Rows("Select ID From GetPoint ORDER BY ID"), (std::vector<String>{"1", "3"}));
-    EXPECT_TRUE(SectionModified);
+    EXPECT_TRUE(frmMain->OpenSection.Modified);
     frmMain->SelectedPointIDs = {1, 3};
     answers = {IDNO};
     frmMain->mnuDeleteSelectClick(frmMain);
-    EXPECT_EQ(boxes, (std::vector<SeenBox>{{AppTitle, "确实要删除所选择的 2 条记录吗？", 0x124}}));
+    EXPECT_EQ(boxes, (std::vector<SeenBox>{{frmMain->ProgramInfo.Title, "确实要删除所选择的 2 条记录吗？", 0x124}}));
     EXPECT_EQ(Rows("Select ID From GetPoint ORDER BY ID"), (std::vector<String>{"1", "3"}));
     answers = {IDYES};
     frmMain->mnuDeleteSelectClick(frmMain);
@@ -168,17 +168,17 @@ TEST_F(EditCommands, ZeroElevationsAndClearing)
     answers = {IDYES};
     frmMain->mnuDeleteZeroHPointClick(frmMain);
     EXPECT_EQ(Rows("Select ID From GetPoint ORDER BY ID"), (std::vector<String>{"1", "3"}));
-    EXPECT_TRUE(SectionModified);
+    EXPECT_TRUE(frmMain->OpenSection.Modified);
     frmMain->labSectionName = "剖面";
-    CurrentSectionID = 4;
-    PointCounter = 9;
+    frmMain->OpenSection.ID = 4;
+    frmMain->OpenSection.PointCounter = 9;
     answers = {IDYES};
     frmMain->mnuDataClearClick(frmMain);
     EXPECT_EQ(Rows("Select ID From GetPoint"), std::vector<String>{});
-    EXPECT_FALSE(SectionModified);
-    EXPECT_EQ(PointCounter, 0);
+    EXPECT_FALSE(frmMain->OpenSection.Modified);
+    EXPECT_EQ(frmMain->OpenSection.PointCounter, 0);
     EXPECT_EQ(frmMain->labSectionName, "剖面");
-    EXPECT_EQ(CurrentSectionID, 4);
+    EXPECT_EQ(frmMain->OpenSection.ID, 4);
     EXPECT_FALSE(frmMain->mnuSave.GetEnabled());
     // Closing now asks nothing.
     boxes.clear();

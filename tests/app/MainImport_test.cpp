@@ -24,7 +24,7 @@ TEST_F(SurveyImport, AzimuthChainageElevation)
     EXPECT_TRUE(frmMain->ReadInportData(Fixture("survey-layout0.txt"), 0));
     EXPECT_EQ(Table(), (std::vector<String>{"1|0|0|100|45|起点|", "2|10|10|101|45|钻孔位置|ZK1",
                                             "3|25|15|99.5|90|终点|陡坎 边缘"}));
-    EXPECT_TRUE(SectionModified);
+    EXPECT_TRUE(frmMain->OpenSection.Modified);
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(Rows("Select Angle From GetPoint WHERE ID=2"), std::vector<String>{"N45°E"});
 }
@@ -55,13 +55,13 @@ TEST_F(SurveyImport, ABadFileLeavesTheSectionAsItWas)
     frmMain->tableData->Refresh();
     for (const String& file : {Fixture("survey-bad.txt"), dir.File("missing.txt")}) {
         boxes.clear();
-        SectionModified = false;
+        frmMain->OpenSection.Modified = false;
         EXPECT_FALSE(frmMain->ReadInportData(file, 0));
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].Text.rfind("文件读取错误，请检查数据源的正确性!\r\r", 0), 0u) << boxes[0].Text;
         EXPECT_EQ(boxes[0].Flags, 0x40u);
         EXPECT_EQ(Rows("Select ID, Dist, H From GetPoint"), std::vector<String>{"9|1|2"});
-        EXPECT_FALSE(SectionModified);
+        EXPECT_FALSE(frmMain->OpenSection.Modified);
         EXPECT_TRUE(frmMain->tableData->GetActive());
     }
 }

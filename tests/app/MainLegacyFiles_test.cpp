@@ -39,13 +39,13 @@ TEST_F(LegacyFiles, ExportAndReadBack)
     frmMain->frmSetPlot->Values.comboxScaleX = 4;
     frmMain->frmSetPlot->Values.comboxScaleY = 1;
     frmMain->frmSetPlot->Values.spinAddDepth = 12;
-    SetPlotInfo.PlotOverturn = true;
-    SetPlotInfo.LeftStartStake = 100;
-    const TRecSetPlotInfo before = SetPlotInfo;
+    frmMain->PlotSettings.Info.PlotOverturn = true;
+    frmMain->PlotSettings.Info.LeftStartStake = 100;
+    const TRecSetPlotInfo before = frmMain->PlotSettings.Info;
     frmMain->SaveDialogSectionInitialDir = dir.Path();
     // The name typed without its extension gets ".lvd".
     fileAnswers = {dir.File("剖面")};
-    SectionModified = true;
+    frmMain->OpenSection.Modified = true;
     frmMain->mnuExportToSecClick(frmMain);
     ASSERT_EQ(fileDialogs.size(), 1u);
     EXPECT_EQ(fileDialogs[0].Caption, "保存剖面数据");
@@ -53,9 +53,9 @@ TEST_F(LegacyFiles, ExportAndReadBack)
     EXPECT_EQ(fileDialogs[0].Folder, dir.Path());
     EXPECT_EQ(frmMain->SaveDialogSectionFileName, file);
     // Exporting leaves the working section as it was.
-    EXPECT_EQ(SetPlotInfo, before);
+    EXPECT_EQ(frmMain->PlotSettings.Info, before);
     EXPECT_EQ(frmMain->labSectionName, "三号");
-    EXPECT_TRUE(SectionModified);
+    EXPECT_TRUE(frmMain->OpenSection.Modified);
     EXPECT_TRUE(boxes.empty());
     TMemIniFile ini(file);
     EXPECT_EQ(ini.ReadString("PlotSet", "SectionNumber", ""), "3-3");
@@ -71,14 +71,14 @@ TEST_F(LegacyFiles, ExportAndReadBack)
     EXPECT_EQ(frmMain->labSectionNumber, "3-3");
     EXPECT_EQ(frmMain->labSectionName, "未知");
     EXPECT_EQ(frmMain->edtSectionNumber, "3-3");
-    EXPECT_EQ(SetPlotInfo.ScaleXIndex, 4);
-    EXPECT_EQ(SetPlotInfo.ScaleX, "1:2000");
-    EXPECT_EQ(SetPlotInfo.ScaleY, "1:200");
-    EXPECT_EQ(SetPlotInfo.AddDepth, 12);
-    EXPECT_TRUE(SetPlotInfo.PlotDT);
-    EXPECT_FALSE(SetPlotInfo.PlotOverturn);
-    EXPECT_EQ(SetPlotInfo.LeftStartStake, 0);
-    EXPECT_FALSE(SectionModified);
+    EXPECT_EQ(frmMain->PlotSettings.Info.ScaleXIndex, 4);
+    EXPECT_EQ(frmMain->PlotSettings.Info.ScaleX, "1:2000");
+    EXPECT_EQ(frmMain->PlotSettings.Info.ScaleY, "1:200");
+    EXPECT_EQ(frmMain->PlotSettings.Info.AddDepth, 12);
+    EXPECT_TRUE(frmMain->PlotSettings.Info.PlotDT);
+    EXPECT_FALSE(frmMain->PlotSettings.Info.PlotOverturn);
+    EXPECT_EQ(frmMain->PlotSettings.Info.LeftStartStake, 0);
+    EXPECT_FALSE(frmMain->OpenSection.Modified);
 }
 
 // A section file is written whole, every key of it: a file that lacks one,
@@ -124,23 +124,23 @@ TEST_F(LegacyFiles, EveryDamagedSectionFileIsRefusedWithItsPlace)
         const String damaged = dir.File("damaged.lvd");
         testsupport::WriteFileBytes(damaged, bytes);
         boxes.clear();
-        SectionModified = true;
-        const TRecSetPlotInfo before = SetPlotInfo;
+        frmMain->OpenSection.Modified = true;
+        const TRecSetPlotInfo before = frmMain->PlotSettings.Info;
         answers = {IDNO};
         Import(damaged);
         ASSERT_EQ(boxes.size(), 2u);
         EXPECT_EQ(boxes[1].Text.rfind("无法读取文件，错误的数据格式！\r\r描述：文件 " + damaged + " 已损坏，", 0), 0u)
             << boxes[1].Text;
-        EXPECT_TRUE(SectionModified);
+        EXPECT_TRUE(frmMain->OpenSection.Modified);
         EXPECT_EQ(Points(), (std::vector<String>{"1|0|100|起点|甲", "2|12.5|101.25|终点|乙"}));
-        EXPECT_EQ(SetPlotInfo, before);
+        EXPECT_EQ(frmMain->PlotSettings.Info, before);
         EXPECT_EQ(frmMain->labSectionNumber, "5-5");
     }
     Exec("DELETE * FROM GetPoint");
     frmMain->tableData->Refresh();
     Import(file);
     EXPECT_EQ(Points(), (std::vector<String>{"1|0|100|起点|甲", "2|12.5|101.25|终点|乙"}));
-    EXPECT_EQ(SetPlotInfo.ScaleXIndex, 2);
+    EXPECT_EQ(frmMain->PlotSettings.Info.ScaleXIndex, 2);
 }
 
 TEST_F(LegacyFiles, DamagedFilesAreRefusedAndNothingChanges)
@@ -160,17 +160,17 @@ TEST_F(LegacyFiles, DamagedFilesAreRefusedAndNothingChanges)
     }
     for (const String& file : {notHex, notImage, badSec}) {
         boxes.clear();
-        SectionModified = true;
-        const TRecSetPlotInfo before = SetPlotInfo;
+        frmMain->OpenSection.Modified = true;
+        const TRecSetPlotInfo before = frmMain->PlotSettings.Info;
         answers = {IDNO};   // not saved first
         Import(file);
         ASSERT_EQ(boxes.size(), 2u) << file;
-        EXPECT_EQ(boxes[0], (SeenBox{AppTitle, "当前数据已被修改，保存后再导入吗？", 0x223}));
+        EXPECT_EQ(boxes[0], (SeenBox{frmMain->ProgramInfo.Title, "当前数据已被修改，保存后再导入吗？", 0x223}));
         EXPECT_EQ(boxes[1].Flags, 0x30u);
         EXPECT_EQ(boxes[1].Text.rfind("无法读取文件，错误的数据格式！\r\r描述：文件 " + file + " 已损坏，", 0), 0u) << boxes[1].Text;
-        EXPECT_TRUE(SectionModified) << file;
+        EXPECT_TRUE(frmMain->OpenSection.Modified) << file;
         EXPECT_EQ(Points(), (std::vector<String>{"1|0|100|起点|甲", "2|12.5|101.25|终点|乙"})) << file;
-        EXPECT_EQ(SetPlotInfo, before);
+        EXPECT_EQ(frmMain->PlotSettings.Info, before);
         EXPECT_EQ(frmMain->labSectionNumber, "未知");
     }
 }
@@ -254,7 +254,7 @@ TEST_F(LegacyFiles, TheAssociationKeys)
         ASSERT_TRUE(reg.OpenKeyReadOnly(key)) << key;
         EXPECT_EQ(reg.ReadString(""), value) << key;
     }
-    EXPECT_EQ(boxes, (std::vector<SeenBox>{{AppTitle, "*.lvd类型的文件关联到洛凡成功！", 0x40}}));
+    EXPECT_EQ(boxes, (std::vector<SeenBox>{{frmMain->ProgramInfo.Title, "*.lvd类型的文件关联到洛凡成功！", 0x40}}));
 }
 
 }  // namespace

@@ -42,8 +42,8 @@ TEST_F(Processing, SortNumbersByChainageAndComputesSpacings)
     frmMain->mnuDataSortClick(frmMain);
     EXPECT_EQ(Table(), (std::vector<String>{"1|5|100|5|地形点", "2|12.5|0|7.5|地形点", "3|20|101|7.5|地形点",
                                             "4|30|99|10|地形点"}));
-    EXPECT_EQ(PointCounter, 4);
-    EXPECT_TRUE(SectionModified);
+    EXPECT_EQ(frmMain->OpenSection.PointCounter, 4);
+    EXPECT_TRUE(frmMain->OpenSection.Modified);
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(dialogs.ProgressLog, (std::vector<String>{"show 排序进程", "close 排序进程"}));
     EXPECT_FALSE(ProgressWindow.Showing);
@@ -116,7 +116,7 @@ TEST_F(Processing, SortStoresWhatNumberingRowByRowStored)
     EXPECT_EQ(Rows("SELECT ID, Dist, Space, Memo FROM GetPoint ORDER BY ID"),
               (std::vector<String>{"1||7|无累距", "2|0|0|起点", "3|10|10|", "4|10|0|ZK1 第二个十米",
                                    "5|10|0|十米的第三个", "6|15|5|内插", "7|20|5|北坡 \"陡\"", "8|30|10|已是第八点"}));
-    EXPECT_EQ(PointCounter, 8);
+    EXPECT_EQ(frmMain->OpenSection.PointCounter, 8);
 }
 
 TEST_F(Processing, SortWritesPointNumbersIntoTheLinkedDrawing)
@@ -167,17 +167,17 @@ TEST_F(Processing, SortRolledBackWhenTheDrawingRefusesANumber)
         frmMain->Link->CadDocument = Variant(drawing);
         frmMain->Link->CadLinked = true;
         frmMain->mnuOptionAutoAddText.SetChecked(true);
-        PointCounter = 0;
+        frmMain->OpenSection.PointCounter = 0;
         boxes.clear();
         dialogs.ProgressLog.clear();
         frmMain->SortData();
         EXPECT_EQ(Rows("SELECT rowid, ID, Dist, Space FROM GetPoint ORDER BY rowid"), before) << refused;
         ASSERT_EQ(boxes.size(), 1u) << refused;
         EXPECT_EQ(boxes[0].Text, "错误：无法对数据按累距排序！\r\r描述：图形已关闭") << refused;
-        EXPECT_EQ(PointCounter, 0) << refused;
+        EXPECT_EQ(frmMain->OpenSection.PointCounter, 0) << refused;
         EXPECT_EQ(drawing->Numbers.size(), static_cast<size_t>(refused - 1)) << refused;
         EXPECT_EQ(dialogs.ProgressLog, (std::vector<String>{"show 排序进程", "close 排序进程"})) << refused;
-        EXPECT_TRUE(ProgressFinished);
+        EXPECT_TRUE(ProgressWindow.Finished);
         EXPECT_TRUE(frmMain->tableData->GetActive()) << refused;
         EXPECT_EQ(frmMain->DB()->TransactionDepth(), 0) << refused;
         frmMain->tableData->First();
@@ -216,12 +216,12 @@ TEST_F(Processing, InterpolationBetweenEqualNeighbours)
         std::vector<Pt> pts;
         for (size_t i = 0; i < c.h.size(); ++i) pts.push_back({int(i + 1), 10.0 * double(i), c.h[i]});
         Points(pts);
-        SectionModified = false;
+        frmMain->OpenSection.Modified = false;
         answers = {IDYES};
         frmMain->mnuSectionAutoInsertClick(frmMain);
         EXPECT_EQ(Rows("Select Dist, H From GetPoint WHERE PointType=\"内插点\" ORDER BY Dist"), c.inserted);
         EXPECT_EQ(Rows("Select Count(ID) From GetPoint"), std::vector<String>{IntToStr(int(c.h.size() + c.inserted.size()))});
-        EXPECT_TRUE(SectionModified);
+        EXPECT_TRUE(frmMain->OpenSection.Modified);
     }
     // The inserted point carries the bearing of the point before it, cut to the column.
     EXPECT_EQ(boxes.back().Text.rfind("若相邻点高程相同，程序将以等高距:1.0m的一半来进行等值插入", 0), 0u);
@@ -230,12 +230,12 @@ TEST_F(Processing, InterpolationBetweenEqualNeighbours)
 TEST_F(Processing, InterpolatingOnePointIsRefused)
 {
     Points({{1, 0, 100}});
-    SectionModified = false;
+    frmMain->OpenSection.Modified = false;
     answers = {IDYES, IDOK};
     frmMain->mnuSectionAutoInsertClick(frmMain);
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1].Text.rfind("错误：无法自动内插高程点！\r\r描述：", 0), 0u) << boxes[1].Text;
-    EXPECT_FALSE(SectionModified);
+    EXPECT_FALSE(frmMain->OpenSection.Modified);
     EXPECT_EQ(Table(), std::vector<String>{"1|0|100||地形点"});
     EXPECT_TRUE(frmMain->tableData->GetActive());
 }

@@ -153,11 +153,11 @@ TEST_F(Project, OpeningAProjectEnablesItsCommands)
                                &main->mnuViewSection, &main->Link->nbSectionLinkCAD, &main->nbSectionManage})
         EXPECT_TRUE(item->GetEnabled());
     EXPECT_FALSE(main->Capture->mnuAutoGet.GetEnabled());
-    EXPECT_FALSE(SectionModified);
-    ASSERT_NE(CustomTableStream, nullptr);
-    EXPECT_GT(CustomTableStream->GetSize(), 0);
-    EXPECT_EQ(SetPlotInfo.ScaleX, "1:500");
-    EXPECT_EQ(SetPlotInfo.DimTextSpaceL, 50);
+    EXPECT_FALSE(frmMain->OpenSection.Modified);
+    ASSERT_NE(frmMain->PlotSettings.CustomTable, nullptr);
+    EXPECT_GT(frmMain->PlotSettings.CustomTable->GetSize(), 0);
+    EXPECT_EQ(frmMain->PlotSettings.Info.ScaleX, "1:500");
+    EXPECT_EQ(frmMain->PlotSettings.Info.DimTextSpaceL, 50);
     EXPECT_EQ(main->mnuListItems.size(), 12u);
     // A second project in the same run.
     ASSERT_TRUE(OpenProjectNamed("工程乙"));
@@ -184,12 +184,12 @@ TEST_F(Project, OpeningAnotherProjectAsksAboutTheModifiedSection)
     ASSERT_TRUE(OpenProjectNamed("工程甲"));
     Exec("INSERT INTO GetPoint (ID, Dist, H) VALUES (1, 0, 100)");
     main->tableData->Refresh();
-    SectionModified = true;
+    frmMain->OpenSection.Modified = true;
     answers = {IDCANCEL};
     EXPECT_FALSE(OpenProjectNamed("工程乙"));
     EXPECT_EQ(WorkDir, data + "Data/工程甲");
     EXPECT_EQ(Rows("Select ID From GetPoint"), std::vector<String>{"1"});
-    EXPECT_EQ(boxes, (std::vector<SeenBox>{{AppTitle, "警告！当前的剖面数据已被修改\r\r要保存文件吗？", 0x23}}));
+    EXPECT_EQ(boxes, (std::vector<SeenBox>{{frmMain->ProgramInfo.Title, "警告！当前的剖面数据已被修改\r\r要保存文件吗？", 0x23}}));
     answers = {IDNO};
     EXPECT_TRUE(OpenProjectNamed("工程乙"));
 }
@@ -210,7 +210,7 @@ TEST_F(Project, ADatabaseHeldElsewhereKeepsTheOpenProject)
     holder->Connect();
     boxes.clear();
     EXPECT_FALSE(OpenProjectNamed("工程乙"));
-    EXPECT_EQ(boxes, (std::vector<SeenBox>{{AppTitle,
+    EXPECT_EQ(boxes, (std::vector<SeenBox>{{frmMain->ProgramInfo.Title,
                                             "缺少系统数据文件或该数据文件已被其它应用程序锁定，程序无法继续运行！",
                                             0x30}}));
     EXPECT_EQ(WorkDir, data + "Data/工程甲");

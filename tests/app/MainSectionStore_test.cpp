@@ -26,7 +26,7 @@ protected:
         }
         frmMain->tableData->Close();
         frmMain->tableData->Open();
-        SectionModified = true;
+        frmMain->OpenSection.Modified = true;
     }
     // The name-and-number dialog answered with these texts.
     void AnswerName(const String& Name, const String& Number, int Answer = mrOk)
@@ -51,12 +51,12 @@ TEST_F(SectionStore, AFirstSaveAsksTheNameAndAddsARow)
     EXPECT_EQ(Stored(), std::vector<String>{"1|剖面一|1-1|25|104.5|99"});
     EXPECT_EQ(frmMain->labSectionName, "剖面一");
     EXPECT_EQ(frmMain->labSectionNumber, "1-1");
-    EXPECT_FALSE(SectionModified);
-    EXPECT_EQ(CurrentSectionID, 1);
+    EXPECT_FALSE(frmMain->OpenSection.Modified);
+    EXPECT_EQ(frmMain->OpenSection.ID, 1);
     EXPECT_TRUE(boxes.empty());
     // A named section is replaced in place without a question.
     Exec("UPDATE GetPoint SET H=90 WHERE ID=3");
-    SectionModified = true;
+    frmMain->OpenSection.Modified = true;
     frmMain->mnuSaveClick(frmMain);
     EXPECT_EQ(Stored(), std::vector<String>{"1|剖面一|1-1|25|104.5|90"});
 }
@@ -72,12 +72,12 @@ TEST_F(SectionStore, AnExistingNumberIsReplacedOnlyOnYes)
     answers = {IDNO};
     frmMain->mnuSaveClick(frmMain);
     EXPECT_EQ(Stored(), std::vector<String>{"1|甲|A\"1|10|101|100"});
-    EXPECT_TRUE(SectionModified);
-    EXPECT_EQ(boxes, (std::vector<SeenBox>{{AppTitle, "该编号的剖面已存在，是否用当前数据替换以前的数据！", 0x124}}));
+    EXPECT_TRUE(frmMain->OpenSection.Modified);
+    EXPECT_EQ(boxes, (std::vector<SeenBox>{{frmMain->ProgramInfo.Title, "该编号的剖面已存在，是否用当前数据替换以前的数据！", 0x124}}));
     answers = {IDYES};
     frmMain->mnuSaveClick(frmMain);
     EXPECT_EQ(Stored(), std::vector<String>{"1|乙|A\"1|0|50|50"});
-    EXPECT_FALSE(SectionModified);
+    EXPECT_FALSE(frmMain->OpenSection.Modified);
 }
 
 TEST_F(SectionStore, SaveAsAddsARowAndKeepsThePrevious)
@@ -89,14 +89,14 @@ TEST_F(SectionStore, SaveAsAddsARowAndKeepsThePrevious)
     boxes.clear();
     frmMain->mnuSaveAsClick(frmMain);
     EXPECT_EQ(Stored(), (std::vector<String>{"1|甲|1|10|101|100", "2|甲二|2|10|101|100"}));
-    EXPECT_EQ(CurrentSectionID, 2);
-    EXPECT_EQ(boxes, (std::vector<SeenBox>{{AppTitle, "剖面数据保存完毕！", 0x40}}));
+    EXPECT_EQ(frmMain->OpenSection.ID, 2);
+    EXPECT_EQ(boxes, (std::vector<SeenBox>{{frmMain->ProgramInfo.Title, "剖面数据保存完毕！", 0x40}}));
     // Save As onto the first number replaces that row, found by its number.
     AnswerName("甲三", "1");
     answers = {IDYES, IDOK};
     frmMain->mnuSaveAsClick(frmMain);
     EXPECT_EQ(Stored(), (std::vector<String>{"1|甲三|1|10|101|100", "2|甲二|2|10|101|100"}));
-    EXPECT_EQ(CurrentSectionID, 1);
+    EXPECT_EQ(frmMain->OpenSection.ID, 1);
 }
 
 TEST_F(SectionStore, ASectionWhoseRowWentIsSavedAsANewRow)
@@ -105,28 +105,28 @@ TEST_F(SectionStore, ASectionWhoseRowWentIsSavedAsANewRow)
     AnswerName("甲", "1");
     frmMain->mnuSaveClick(frmMain);
     Exec("DELETE * FROM SectionLine");
-    SectionModified = true;
+    frmMain->OpenSection.Modified = true;
     frmMain->mnuSaveClick(frmMain);
     EXPECT_EQ(Stored(), std::vector<String>{"2|甲|1|10|101|100"});
-    EXPECT_FALSE(SectionModified);
-    EXPECT_EQ(CurrentSectionID, 2);
+    EXPECT_FALSE(frmMain->OpenSection.Modified);
+    EXPECT_EQ(frmMain->OpenSection.ID, 2);
 }
 
 TEST_F(SectionStore, TheManagerOpensAStoredSection)
 {
     AddPoints({{0, 100}, {10, 101}, {20, 102}});
-    SetPlotInfo.ScaleXIndex = 3;
-    SetPlotInfo.ScaleX = "1:1000";
-    SetPlotInfo.PlotDT = true;
+    frmMain->PlotSettings.Info.ScaleXIndex = 3;
+    frmMain->PlotSettings.Info.ScaleX = "1:1000";
+    frmMain->PlotSettings.Info.PlotDT = true;
     frmMain->labHandle = "2F";
     frmMain->labElevation = "12.345";
     AnswerName("甲", "1");
     frmMain->mnuSaveClick(frmMain);
-    const TRecSetPlotInfo saved = SetPlotInfo;
+    const TRecSetPlotInfo saved = frmMain->PlotSettings.Info;
     frmMain->mnuNewClick(frmMain);
     EXPECT_EQ(frmMain->labSectionName, "未知");
     EXPECT_EQ(Rows("Select ID From GetPoint"), std::vector<String>{});
-    SetPlotInfo = TRecSetPlotInfo{};
+    frmMain->PlotSettings.Info = TRecSetPlotInfo{};
     dialogs.OnManageSection = [](TfrmMain& m) {
         EXPECT_TRUE(m.butManagerOpenEnabled);
         m.ManagerOpen(1);
@@ -135,13 +135,13 @@ TEST_F(SectionStore, TheManagerOpensAStoredSection)
     frmMain->mnuManageSectionClick(frmMain);
     EXPECT_EQ(Rows("Select ID, H, Dist, Memo From GetPoint ORDER BY ID"),
               (std::vector<String>{"1|100|0|点1", "2|101|10|点2", "3|102|20|点3"}));
-    EXPECT_EQ(SetPlotInfo, saved);
+    EXPECT_EQ(frmMain->PlotSettings.Info, saved);
     EXPECT_EQ(frmMain->labSectionName, "甲");
     EXPECT_EQ(frmMain->edtSectionNumber, "1");
     EXPECT_EQ(frmMain->labHandle, "2F");
     EXPECT_EQ(frmMain->labElevation, "12.35");
     EXPECT_EQ(frmMain->labLength, "20.00");
-    EXPECT_FALSE(SectionModified);
+    EXPECT_FALSE(frmMain->OpenSection.Modified);
     EXPECT_FALSE(frmMain->tableSection->GetActive());
 }
 
@@ -151,7 +151,7 @@ TEST_F(SectionStore, CancellingTheSaveQuestionKeepsTheWorkingSection)
     AnswerName("甲", "1");
     frmMain->mnuSaveClick(frmMain);
     Exec("UPDATE GetPoint SET H=7");
-    SectionModified = true;
+    frmMain->OpenSection.Modified = true;
     dialogs.OnManageSection = [](TfrmMain& m) {
         m.ManagerOpen(1);
         return int(mrOk);
@@ -160,8 +160,8 @@ TEST_F(SectionStore, CancellingTheSaveQuestionKeepsTheWorkingSection)
         answers = {answer};
         frmMain->mnuManageSectionClick(frmMain);
         EXPECT_EQ(Rows("Select H From GetPoint"), std::vector<String>{"7"});
-        EXPECT_TRUE(SectionModified);
-        EXPECT_EQ(CurrentSectionID, 1);
+        EXPECT_TRUE(frmMain->OpenSection.Modified);
+        EXPECT_EQ(frmMain->OpenSection.ID, 1);
     }
     // Yes with a save the user cancels goes no further either.
     frmMain->labSectionName = "未知";
@@ -169,7 +169,7 @@ TEST_F(SectionStore, CancellingTheSaveQuestionKeepsTheWorkingSection)
     answers = {IDYES};
     frmMain->mnuNewClick(frmMain);
     EXPECT_EQ(Rows("Select H From GetPoint"), std::vector<String>{"7"});
-    EXPECT_TRUE(SectionModified);
+    EXPECT_TRUE(frmMain->OpenSection.Modified);
 }
 
 TEST_F(SectionStore, DeletingTheSectionInUse)
@@ -183,9 +183,9 @@ TEST_F(SectionStore, DeletingTheSectionInUse)
     answers = {IDYES, IDYES};
     dialogs.OnManageSection = [](TfrmMain& m) {
         m.ManagerDelete(1);
-        EXPECT_EQ(CurrentSectionID, 2);   // another section: kept
+        EXPECT_EQ(frmMain->OpenSection.ID, 2);   // another section: kept
         m.ManagerDelete(2);
-        EXPECT_EQ(CurrentSectionID, -1);
+        EXPECT_EQ(frmMain->OpenSection.ID, -1);
         EXPECT_FALSE(m.butManagerDeleteEnabled);
         return int(mrCancel);
     };
@@ -198,13 +198,13 @@ TEST_F(SectionStore, DeletingTheSectionInUse)
 TEST_F(SectionStore, AnEmptySectionAndADamagedOneLoad)
 {
     AnswerName("空", "0");
-    SectionModified = true;
+    frmMain->OpenSection.Modified = true;
     frmMain->mnuSaveClick(frmMain);   // no points: an empty image
     AddPoints({{0, 1}});
     frmMain->LoadSection(1);
     EXPECT_EQ(Rows("Select ID From GetPoint"), std::vector<String>{});
     EXPECT_EQ(frmMain->labSectionName, "空");
-    EXPECT_FALSE(SectionModified);
+    EXPECT_FALSE(frmMain->OpenSection.Modified);
     EXPECT_TRUE(boxes.empty());
     // Damaged point data: the error shows and the section is unnamed and modified.
     frmMain->tableSection->Open();
@@ -215,7 +215,7 @@ TEST_F(SectionStore, AnEmptySectionAndADamagedOneLoad)
     frmMain->LoadSection(1);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].Text.rfind("错误：无法读取剖面数据！\r\r描述：", 0), 0u) << boxes[0].Text;
-    EXPECT_TRUE(SectionModified);
+    EXPECT_TRUE(frmMain->OpenSection.Modified);
     EXPECT_EQ(frmMain->labSectionName, "未知");
     EXPECT_EQ(frmMain->labSectionNumber, "未知");
 }
@@ -228,7 +228,7 @@ TEST_F(SectionStore, TheCustomTableBlobHoldsOneImage)
     const auto first = Rows("Select CustomTable From SectionLine");
     for (int i = 0; i < 3; ++i) {
         frmMain->frmSetPlot->DclToVar();
-        SectionModified = true;
+        frmMain->OpenSection.Modified = true;
         frmMain->mnuSaveClick(frmMain);
     }
     EXPECT_EQ(Rows("Select CustomTable From SectionLine"), first);
@@ -236,7 +236,7 @@ TEST_F(SectionStore, TheCustomTableBlobHoldsOneImage)
 
 TEST_F(SectionStore, ClosingAsksOnlyForAModifiedSectionWithRows)
 {
-    SectionModified = true;
+    frmMain->OpenSection.Modified = true;
     bool canClose = false;
     frmMain->FormCloseQuery(frmMain, canClose);
     EXPECT_TRUE(canClose);
@@ -252,12 +252,12 @@ TEST_F(SectionStore, ClosingAsksOnlyForAModifiedSectionWithRows)
                           {IDNO, mrOk, true, true},      {IDYES, mrOk, true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
-        SectionModified = true;
+        frmMain->OpenSection.Modified = true;
         AnswerName("甲", "1", c.dialog);
         answers = {c.answer, IDYES};
         frmMain->FormCloseQuery(frmMain, canClose);
         EXPECT_EQ(canClose, c.canClose);
-        EXPECT_EQ(SectionModified, c.modified);
+        EXPECT_EQ(frmMain->OpenSection.Modified, c.modified);
     }
 }
 

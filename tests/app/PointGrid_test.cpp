@@ -161,7 +161,7 @@ TEST_F(PointGrid, TheTypeTheElevationAndTheRemarkAreEditedInPlace)
     Key(VK_RETURN);
     Key(VK_DOWN);
     EXPECT_EQ(Rows("SELECT H FROM GetPoint WHERE ID = 3"), std::vector<String>{"123.5"});
-    EXPECT_TRUE(SectionModified);
+    EXPECT_TRUE(frmMain->OpenSection.Modified);
 
     // A type chosen from the list: "地形点" is the fourth; seven down is "钻孔位置".
     FocusCell(0, "PointType");
@@ -359,7 +359,7 @@ TEST_F(PointGrid, RowsAreSelectedByMouseAndKeysAndTheDeleteCommandAsksWithTheCou
     EXPECT_EQ(boxes[0].Text, "确实要删除所选择的 3 条记录吗？");
     EXPECT_EQ(Rows("SELECT ID FROM GetPoint"), std::vector<String>{"4"});
     EXPECT_EQ(ShownIDs(), std::vector<String>{"4"});
-    EXPECT_TRUE(SectionModified);
+    EXPECT_TRUE(frmMain->OpenSection.Modified);
 }
 
 // The commands that reopen the point table have the grid read the points
@@ -462,7 +462,7 @@ TEST_F(PointGrid, TheProjectOpenImportAndEntryReadThePointsOnce)
         // Each starts from the four points of the fixture, shown.
         Points({{20, 101}, {0, 100}, {12.5, 99}, {30, 98}});
         ProcessPendingMessages();
-        SectionModified = true;
+        frmMain->OpenSection.Modified = true;
         reads = 0;
         answers = c.Answers;
         (frmMain->*c.Command)(frmMain);
@@ -496,7 +496,7 @@ TEST_F(PointGrid, AReopenedSectionShowsItsFirstPointsWithTheFocusedOneInView)
         return int(mrOk);
     };
     frmMain->mnuSaveClick(frmMain);
-    ASSERT_FALSE(SectionModified);
+    ASSERT_FALSE(frmMain->OpenSection.Modified);
     TcxCustomGridTableController* controller = View()->GetTableController();
     struct Case {
         const char* what;

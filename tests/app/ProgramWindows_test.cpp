@@ -230,30 +230,30 @@ TEST_F(ProgramWindows, KeysRunTheCommandsTheirItemsShow)
 {
     OpenProject("甲");
     Points({{0, 100}, {10, 101}});
-    SectionModified = true;
+    frmMain->OpenSection.Modified = true;
     const String question = "警告！当前的剖面数据已被修改\r\r要保存文件吗？";
     // Ctrl+N asks first; Cancel keeps everything, No starts an empty section.
     answers = {IDCANCEL};
     CtrlKey('N');
-    EXPECT_EQ(boxes, (std::vector<SeenBox>{{AppTitle, question, 0x23}}));
+    EXPECT_EQ(boxes, (std::vector<SeenBox>{{frmMain->ProgramInfo.Title, question, 0x23}}));
     EXPECT_EQ(frmMain->PointCount(), 2);
     boxes.clear();
     answers = {IDNO};
     CtrlKey('N');
     EXPECT_EQ(boxes.size(), 1u);
     EXPECT_EQ(frmMain->PointCount(), 0);
-    EXPECT_FALSE(SectionModified);
+    EXPECT_FALSE(frmMain->OpenSection.Modified);
 
     // Ctrl+Q on a modified section asks; Cancel keeps the program running.
     Points({{0, 100}, {10, 101}});
-    SectionModified = true;
+    frmMain->OpenSection.Modified = true;
     boxes.clear();
     answers = {IDCANCEL};
     CtrlKey('Q');
-    EXPECT_EQ(boxes, (std::vector<SeenBox>{{AppTitle, question, 0x23}}));
+    EXPECT_EQ(boxes, (std::vector<SeenBox>{{frmMain->ProgramInfo.Title, question, 0x23}}));
     EXPECT_FALSE(Application->GetTerminated());
     EXPECT_TRUE(frmMain->GetVisible());
-    EXPECT_TRUE(SectionModified);
+    EXPECT_TRUE(frmMain->OpenSection.Modified);
 
     // F1 hands the shipped tutorial to the desktop; without it the user is told.
     std::vector<String> opened;
@@ -264,7 +264,7 @@ TEST_F(ProgramWindows, KeysRunTheCommandsTheirItemsShow)
     boxes.clear();
     Key(VK_F1);
     EXPECT_TRUE(opened.empty());
-    EXPECT_EQ(boxes, (std::vector<SeenBox>{{AppTitle, "无法打开使用教程：" + program + "Help/Lorvane.html", 0x30}}));
+    EXPECT_EQ(boxes, (std::vector<SeenBox>{{frmMain->ProgramInfo.Title, "无法打开使用教程：" + program + "Help/Lorvane.html", 0x30}}));
     ForceDirectories(program + "Help");
     CopyFile(testsupport::ProgramDir() + "/Help/Lorvane.html", program + "Help/Lorvane.html", false);
     Key(VK_F1);
@@ -410,7 +410,7 @@ TEST_F(ProgramWindows, AnExceptionInACommandIsShownAndTheProgramGoesOn)
     // The program still answers its keys.
     boxes.clear();
     answers = {IDNO};
-    SectionModified = true;
+    frmMain->OpenSection.Modified = true;
     CtrlKey('N');
     EXPECT_EQ(boxes.size(), 1u);
 }
@@ -466,7 +466,7 @@ TEST_F(ProgramWindows, TheSectionNameDialogGathersNameAndNumber)
         EXPECT_EQ(frmMain->edtSectionNumber, c.number);
     }
     EXPECT_EQ(frmMain->labSectionNumber, "1-1'");
-    EXPECT_FALSE(SectionModified);
+    EXPECT_FALSE(frmMain->OpenSection.Modified);
 }
 
 // OK starts enabled whatever the dialog holds. A blank or "未知" name or
@@ -520,11 +520,11 @@ TEST_F(ProgramWindows, TheSectionNameDialogRefusesABlankOrUnknownText)
         CtrlKey('S');
         onWindow = onBox = nullptr;
         EXPECT_TRUE(stayed);
-        EXPECT_EQ(boxes, (std::vector<SeenBox>{{AppTitle, "必须要指定剖面名称和编号！\r\r名称和编号都不能为空，也不能是“未知”。",
+        EXPECT_EQ(boxes, (std::vector<SeenBox>{{frmMain->ProgramInfo.Title, "必须要指定剖面名称和编号！\r\r名称和编号都不能为空，也不能是“未知”。",
                                                 MB_OK | MB_ICONINFORMATION}}));
         EXPECT_FALSE(dialog->GetVisible());
         EXPECT_EQ(Rows("Select SectionName, SectionNumber From SectionLine"), std::vector<String>{c.stored});
-        EXPECT_FALSE(SectionModified);
+        EXPECT_FALSE(frmMain->OpenSection.Modified);
     }
 }
 
@@ -653,7 +653,7 @@ TEST_F(ProgramWindows, ThePrecisionWindowWritesOnlyWhatWasConfirmed)
 // strip, never the titles or the rest of the bar.
 TEST_F(ProgramWindows, AProgressStepPaintsOnlyWhatItChanged)
 {
-    ProgressFinished = false;
+    ProgressWindow.Finished = false;
     ProgressWindow.Caption = "排序进程";
     ProgressWindow.labTitleMain = "按累计距离进行排序";
     ProgressWindow.labTitle = "正在排序过程中，请稍后...";
@@ -689,14 +689,14 @@ TEST_F(ProgramWindows, AProgressStepPaintsOnlyWhatItChanged)
     ProgressWindow.labTitle = "正在写入点号，请稍后...";
     RepaintProgress();
     EXPECT_NE(GetScreenPixel(form, 14, 40), mark);
-    ProgressFinished = true;
+    ProgressWindow.Finished = true;
     EXPECT_TRUE(CloseProgress());
     ProcessPendingMessages();
 }
 
 TEST_F(ProgramWindows, TheProgressWindowStaysUntilTheCommandIsDone)
 {
-    ProgressFinished = false;
+    ProgressWindow.Finished = false;
     ProgressWindow.Caption = "排序进程";
     ProgressWindow.labTitle = "正在排序...";
     ProgressWindow.Max = 40;
@@ -726,14 +726,14 @@ TEST_F(ProgramWindows, TheProgressWindowStaysUntilTheCommandIsDone)
     ProgressWindow.Position = 30;
     RepaintProgress();
     EXPECT_EQ(p->progress->GetPosition(), 30);
-    ProgressFinished = true;
+    ProgressWindow.Finished = true;
     EXPECT_TRUE(CloseProgress());
     ProcessPendingMessages();
     EXPECT_FALSE(p->GetVisible());
 
     // Alt+F4 typed on it while a capture waits on the drawing program stays
     // the progress window's: once the capture is done it closes nothing else.
-    ProgressFinished = false;
+    ProgressWindow.Finished = false;
     ShowProgress();
     p->SetFocus();
     ProcessPendingMessages();
@@ -742,7 +742,7 @@ TEST_F(ProgramWindows, TheProgressWindowStaysUntilTheCommandIsDone)
     Input::KeyUp(VK_MENU);
     PaintWaitingWindows();
     EXPECT_TRUE(p->GetVisible());
-    ProgressFinished = true;
+    ProgressWindow.Finished = true;
     EXPECT_TRUE(CloseProgress());
     ProcessPendingMessages();
     EXPECT_TRUE(frmMain->GetVisible());
@@ -864,7 +864,7 @@ TEST_F(ProgramWindows, TheProjectChooserOpensOrMakesAProject)
         onWindow = onBox = nullptr;
         EXPECT_EQ(WorkDir, data + "Data/" + c.project);
         EXPECT_TRUE(FileExists(data + "Data/" + String(c.project) + "/LorvaneData.mdb"));
-        EXPECT_EQ(frmMain->GetCaption(), AppTitle + " - " + c.project);
+        EXPECT_EQ(frmMain->GetCaption(), frmMain->ProgramInfo.Title + " - " + c.project);
         std::vector<String> texts;
         for (const auto& b : boxes) texts.push_back(b.Text);
         EXPECT_EQ(texts, std::vector<String>(c.boxes.begin(), c.boxes.end()));

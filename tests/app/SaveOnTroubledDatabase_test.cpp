@@ -33,7 +33,7 @@ protected:
         std::vector<std::pair<double, double>> more;
         for (int i = 0; i < 400; ++i) more.push_back({i * 2.5, 100 + (i % 7)});
         Points(more);
-        SectionModified = true;
+        frmMain->OpenSection.Modified = true;
     }
     String Path() const { return WorkDir + "/LorvaneData.mdb"; }
 
@@ -41,8 +41,8 @@ protected:
     std::string SaveSeen()
     {
         CtrlKey('S');
-        if (boxes.empty()) return SectionModified ? "saved, but still marked modified" : "";
-        return (SectionModified ? "" : "refused, but marked saved|") + boxes[0].Text;
+        if (boxes.empty()) return frmMain->OpenSection.Modified ? "saved, but still marked modified" : "";
+        return (frmMain->OpenSection.Modified ? "" : "refused, but marked saved|") + boxes[0].Text;
     }
 
     // A failed save, checked right after the keys: one box naming the file
@@ -51,7 +51,7 @@ protected:
     {
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].Text, kSaveFailed + Path() + Why);
-        EXPECT_TRUE(SectionModified);
+        EXPECT_TRUE(frmMain->OpenSection.Modified);
         EXPECT_EQ(troubled::Tables(Path()), Before);
     }
 };
@@ -85,7 +85,7 @@ TEST_F(SectionSaveTrouble, AFileAnotherProgramWritesIsWaitedForAWhileThenNamed)
     CtrlKey('S');
     other.Join();
     EXPECT_EQ(boxes.size(), 1u);
-    EXPECT_FALSE(SectionModified);
+    EXPECT_FALSE(frmMain->OpenSection.Modified);
     EXPECT_EQ(Rows("Select Length From SectionLine"), std::vector<String>{"997.5"});
 }
 

@@ -111,7 +111,7 @@ TEST_F(SectionManagerWindow, OpenByButtonOrDoubleClickLoadsTheFocusedSection)
         Manage(c.input);
         EXPECT_EQ(frmMain->labSectionName, c.name);
         EXPECT_EQ(Rows("SELECT Dist, H FROM GetPoint ORDER BY Dist"), c.points);
-        EXPECT_FALSE(SectionModified);
+        EXPECT_FALSE(frmMain->OpenSection.Modified);
     }
 }
 
@@ -154,7 +154,7 @@ TEST_F(SectionManagerWindow, DeleteAsksFirstAndAnEmptyListLeavesOnlyExit)
         EXPECT_EQ(deleteEnabled, !c.left.empty());
         EXPECT_EQ(openEnabled, !c.left.empty());
         EXPECT_EQ(Rows("SELECT ID FROM SectionLine ORDER BY ID"), c.left);
-        EXPECT_EQ(CurrentSectionID, c.current);
+        EXPECT_EQ(frmMain->OpenSection.ID, c.current);
     }
     // Nothing left: only Exit does anything.
     bool seen = false;

@@ -20,7 +20,7 @@ TEST_F(SectionWorkflow, ImportProcessSaveAndReopen)
         return int(mrOk);
     };
     frmMain->mnuSaveClick(frmMain);
-    EXPECT_FALSE(SectionModified);
+    EXPECT_FALSE(frmMain->OpenSection.Modified);
     EXPECT_TRUE(boxes.empty());
     // Derived by hand: the import sorted by chainage, one point half an
     // interval above the equal pair at 0 and 10, and the zero elevation at 20
@@ -45,7 +45,7 @@ TEST_F(SectionWorkflow, ImportProcessSaveAndReopen)
     frmMain->mnuManageSectionClick(frmMain);
     EXPECT_EQ(Shell(database, pointSql), points);
     EXPECT_EQ(frmMain->labSectionName, "工作流剖面");
-    EXPECT_FALSE(SectionModified);
+    EXPECT_FALSE(frmMain->OpenSection.Modified);
     EXPECT_TRUE(boxes.empty());
 }
 

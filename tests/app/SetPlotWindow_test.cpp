@@ -30,7 +30,7 @@ TEST_F(SetPlotWindow, ScalesAttitudeAndTheTickBoxThroughTheWindow)
         bool stake;                 // tick 是否绘制水平桩号
         int finish;
         std::vector<String> boxes;
-        // SetPlotInfo after the window closed
+        // frmMain->PlotSettings.Info after the window closed
         const char* scaleX;
         int spacing, dipDirection, dipAngle;
         bool plotStake;
@@ -85,11 +85,11 @@ TEST_F(SetPlotWindow, ScalesAttitudeAndTheTickBoxThroughTheWindow)
         std::vector<String> texts;
         for (const SeenBox& b : boxes) texts.push_back(b.Text);
         EXPECT_EQ(texts, c.boxes);
-        EXPECT_EQ(SetPlotInfo.ScaleX, c.scaleX);
-        EXPECT_EQ(SetPlotInfo.DimTextSpaceL, c.spacing);
-        EXPECT_EQ(SetPlotInfo.DipDirection, c.dipDirection);
-        EXPECT_EQ(SetPlotInfo.DipAngle, c.dipAngle);
-        EXPECT_EQ(SetPlotInfo.PlotStake, c.plotStake);
+        EXPECT_EQ(frmMain->PlotSettings.Info.ScaleX, c.scaleX);
+        EXPECT_EQ(frmMain->PlotSettings.Info.DimTextSpaceL, c.spacing);
+        EXPECT_EQ(frmMain->PlotSettings.Info.DipDirection, c.dipDirection);
+        EXPECT_EQ(frmMain->PlotSettings.Info.DipAngle, c.dipAngle);
+        EXPECT_EQ(frmMain->PlotSettings.Info.PlotStake, c.plotStake);
     }
 }
 
@@ -120,7 +120,7 @@ TEST_F(SetPlotWindow, TheTickBoxAndAttitudeStayAsLeft)
         EXPECT_EQ(frmMain->frmSetPlot->Values.edtStratum, "120/35");
         EXPECT_TRUE(boxes.empty());
     }
-    EXPECT_EQ(SetPlotInfo.DipDirection, 120);
+    EXPECT_EQ(frmMain->PlotSettings.Info.DipDirection, 120);
 }
 
 }  // namespace

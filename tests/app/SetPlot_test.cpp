@@ -33,17 +33,17 @@ TEST_F(PlotWizard, StratumAttitudes)
         {"1/2/3", false, 0, 0},    {"", false, 0, 0},           {"１78/20", false, 0, 0},
     };
     for (const Case& c : cases) {
-        SetPlotInfo.DipDirection = SetPlotInfo.DipAngle = 0;
+        frmMain->PlotSettings.Info.DipDirection = frmMain->PlotSettings.Info.DipAngle = 0;
         EXPECT_EQ(Wizard().CheckStratumAttitude(c.text), c.valid) << c.text;
         // A text that fails stores nothing, not even the dip direction.
-        EXPECT_EQ(SetPlotInfo.DipDirection, c.direction) << c.text;
-        EXPECT_EQ(SetPlotInfo.DipAngle, c.dip) << c.text;
+        EXPECT_EQ(frmMain->PlotSettings.Info.DipDirection, c.direction) << c.text;
+        EXPECT_EQ(frmMain->PlotSettings.Info.DipAngle, c.dip) << c.text;
     }
 }
 
 TEST_F(PlotWizard, OkCopiesTheControlsAndABadAttitudeKeepsItOpen)
 {
-    const TRecSetPlotInfo before = SetPlotInfo;
+    const TRecSetPlotInfo before = frmMain->PlotSettings.Info;
     Wizard().Values.comboxScaleX = 1;
     Wizard().comboxScaleXClick();
     EXPECT_EQ(Wizard().Values.spinDimTextSpaceL, 25);
@@ -51,18 +51,18 @@ TEST_F(PlotWizard, OkCopiesTheControlsAndABadAttitudeKeepsItOpen)
     boxes.clear();
     EXPECT_FALSE(Wizard().butOKClick());
     EXPECT_EQ(boxes, (std::vector<SeenBox>{{"警告", "错误的岩层产状数据，请检查其格式是否正确！", 0x10}}));
-    EXPECT_EQ(SetPlotInfo, before);   // as a cancel leaves it
+    EXPECT_EQ(frmMain->PlotSettings.Info, before);   // as a cancel leaves it
     Wizard().Values.edtStratum = "135/30";
     Wizard().Values.chkPlotStake = true;
     Wizard().Values.edtLeftStartStake = 1200.5;
     EXPECT_TRUE(Wizard().butOKClick());
-    EXPECT_EQ(SetPlotInfo.ScaleX, "1:200");
-    EXPECT_EQ(SetPlotInfo.ScaleXIndex, 1);
-    EXPECT_EQ(SetPlotInfo.DimTextSpaceL, 25);
-    EXPECT_EQ(SetPlotInfo.DipDirection, 135);
-    EXPECT_EQ(SetPlotInfo.DipAngle, 30);
-    EXPECT_TRUE(SetPlotInfo.PlotStake);
-    EXPECT_DOUBLE_EQ(SetPlotInfo.LeftStartStake, 1200.5);
+    EXPECT_EQ(frmMain->PlotSettings.Info.ScaleX, "1:200");
+    EXPECT_EQ(frmMain->PlotSettings.Info.ScaleXIndex, 1);
+    EXPECT_EQ(frmMain->PlotSettings.Info.DimTextSpaceL, 25);
+    EXPECT_EQ(frmMain->PlotSettings.Info.DipDirection, 135);
+    EXPECT_EQ(frmMain->PlotSettings.Info.DipAngle, 30);
+    EXPECT_TRUE(frmMain->PlotSettings.Info.PlotStake);
+    EXPECT_DOUBLE_EQ(frmMain->PlotSettings.Info.LeftStartStake, 1200.5);
     // Showing again puts the settings back into the controls.
     Wizard().Values = TSetPlotValues{};
     Wizard().VarToDcl();
@@ -80,33 +80,33 @@ TEST_F(PlotWizard, OkCopiesTheControlsAndABadAttitudeKeepsItOpen)
 // The command shows the current settings; Cancel keeps them, OK takes the controls.
 TEST_F(PlotWizard, TheCommandShowsTheSettingsAgain)
 {
-    SetPlotInfo.ScaleYIndex = 6;
-    const TRecSetPlotInfo before = SetPlotInfo;
+    frmMain->PlotSettings.Info.ScaleYIndex = 6;
+    const TRecSetPlotInfo before = frmMain->PlotSettings.Info;
     dialogs.OnSetPlot = [](TfrmMain& m) {
         EXPECT_EQ(m.frmSetPlot->Values.comboxScaleY, 6);
         m.frmSetPlot->Values.comboxScaleY = 0;
         return int(mrCancel);
     };
     frmMain->mnuSetPlotClick(frmMain);
-    EXPECT_EQ(SetPlotInfo, before);
+    EXPECT_EQ(frmMain->PlotSettings.Info, before);
     dialogs.OnSetPlot = [](TfrmMain& m) {
         EXPECT_EQ(m.frmSetPlot->Values.comboxScaleY, 6);
         m.frmSetPlot->Values.comboxScaleY = 8;
         return m.frmSetPlot->butOKClick() ? int(mrOk) : int(mrCancel);
     };
     frmMain->mnuSetPlotClick(frmMain);
-    EXPECT_EQ(SetPlotInfo.ScaleY, "1:50000");
-    EXPECT_EQ(SetPlotInfo.DipDirection, 178);
+    EXPECT_EQ(frmMain->PlotSettings.Info.ScaleY, "1:50000");
+    EXPECT_EQ(frmMain->PlotSettings.Info.DipDirection, 178);
 }
 
 // The stream holds exactly one image of the rows, however often it is written.
 TEST_F(PlotWizard, TheCustomTableImageIsReplacedNotAppended)
 {
-    const int64_t size = CustomTableStream->GetSize();
+    const int64_t size = frmMain->PlotSettings.CustomTable->GetSize();
     EXPECT_GT(size, 0);
     Wizard().DclToVar();
     Wizard().DclToVar();
-    EXPECT_EQ(CustomTableStream->GetSize(), size);
+    EXPECT_EQ(frmMain->PlotSettings.CustomTable->GetSize(), size);
     EXPECT_EQ(Rows("Select Name, Hight, flagPlot From CustomTable ORDER BY ID"),
               (std::vector<String>{"地层代号|10|False", "岩性描述|15|False", "水文地质|10|False", "备注|10|False"}));
 }

@@ -17,7 +17,7 @@ TEST_F(MainWindow, MessageBoxesByKind)
 {
     TfrmMain* main = CreateMain();
     const String title = "洛凡[Lorvane]  - 2011";
-    EXPECT_EQ(AppTitle, title);
+    EXPECT_EQ(frmMain->ProgramInfo.Title, title);
     struct Case {
         char kind;
         int answer;
@@ -46,7 +46,7 @@ TEST_F(MainWindow, CreationLocksTheProjectCommands)
     TfrmMain* main = CreateMain();
     EXPECT_TRUE(boxes.empty());
     EXPECT_FALSE(Application->GetTerminated());
-    EXPECT_EQ(AppPath, program);
+    EXPECT_EQ(frmMain->ProgramInfo.Path, program);
     EXPECT_TRUE(DirectoryExists(data + "Data"));
     ASSERT_NE(dbMd, nullptr);
     EXPECT_EQ(main->GetWindowState(), wsMaximized);
@@ -69,7 +69,7 @@ TEST_F(MainWindow, AMissingTemplateIsReportedOnceAndEndsTheProgram)
 {
     DeleteFile(program + "data.mdb");
     CreateMain();
-    EXPECT_EQ(boxes, (std::vector<SeenBox>{{AppTitle,
+    EXPECT_EQ(boxes, (std::vector<SeenBox>{{frmMain->ProgramInfo.Title,
                                             "丢失应用程序必须的数据文件data.mdb，无法启动程序！\r\r请重新安装程序",
                                             0x30}}));
     EXPECT_TRUE(Application->GetTerminated());
@@ -83,7 +83,7 @@ TEST_F(MainWindow, AProjectsFolderThatCannotBeMadeEndsTheProgram)
     ForceDirectories(data);
     testsupport::WriteFileBytes(data + "Data", "not a folder");
     CreateMain();
-    EXPECT_EQ(boxes, (std::vector<SeenBox>{{AppTitle,
+    EXPECT_EQ(boxes, (std::vector<SeenBox>{{frmMain->ProgramInfo.Title,
                                             "无法建立应用程序必须的数据目录\r\r程序将中止运行\r\r"
                                             "请检查你是否有访问此计算机目录的权利！",
                                             0x30}}));
@@ -158,15 +158,15 @@ TEST_F(MainWindow, ResetEmptiesTheSectionAndNumbersFromOne)
     main->labSectionNumber = "1-1";
     main->labElevation = "120.50";
     SetCommandsEnabled({&main->Capture->nbSectionHandGetPoint, &main->Capture->mnuAutoGet}, true);
-    PointCounter = 7;
-    SectionModified = true;
-    CurrentSectionID = 3;
+    frmMain->OpenSection.PointCounter = 7;
+    frmMain->OpenSection.Modified = true;
+    frmMain->OpenSection.ID = 3;
     main->ResetSection();
     EXPECT_EQ(Rows("Select ID From GetPoint"), std::vector<String>{});
     EXPECT_TRUE(main->tableData->GetActive());
-    EXPECT_EQ(PointCounter, 0);
-    EXPECT_FALSE(SectionModified);
-    EXPECT_EQ(CurrentSectionID, 3);
+    EXPECT_EQ(frmMain->OpenSection.PointCounter, 0);
+    EXPECT_FALSE(frmMain->OpenSection.Modified);
+    EXPECT_EQ(frmMain->OpenSection.ID, 3);
     EXPECT_EQ(main->labSectionName, "未知");
     EXPECT_EQ(main->labSectionNumber, "未知");
     EXPECT_EQ(main->labElevation, "0.00");
@@ -180,7 +180,7 @@ TEST_F(MainWindow, ResetEmptiesTheSectionAndNumbersFromOne)
     EXPECT_EQ(Rows("Select ID From GetPoint"), std::vector<String>{"1"});
     // Deleting a row marks the section modified.
     main->tableData->Delete();
-    EXPECT_TRUE(SectionModified);
+    EXPECT_TRUE(frmMain->OpenSection.Modified);
 }
 
 }  // namespace
@@ -200,7 +200,7 @@ TEST_F(MainWindow, ClosingLeavesTheProjectClean)
     main->FormClose(main, action);
     EXPECT_EQ(action, caFree);
     EXPECT_FALSE(main->DB()->GetConnected());
-    EXPECT_EQ(CustomTableStream, nullptr);
+    EXPECT_EQ(frmMain->PlotSettings.CustomTable, nullptr);
     TRegistry reg;
     reg.SetRootKey(HKEY_LOCAL_MACHINE);
     ASSERT_TRUE(reg.OpenKey(OptionsKey, false));

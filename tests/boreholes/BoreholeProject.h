@@ -61,7 +61,7 @@ protected:
         StartUserInterface();
         SetModalHook([this](const TModalLoopInfo& info) { return Answer(info); });
         Application->CreateForm(frmMain);
-        AppPath = program;
+        frmMain->ProgramInfo.Path = program;
         OpenProject(data + "Data/工程");
     }
     void TearDown() override

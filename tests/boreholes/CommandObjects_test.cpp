@@ -26,6 +26,7 @@ public:
         return *query;
     }
     const TrecWorkInfo& ProjectTexts() const override { return texts; }
+    const TProgramInfo& Program() const override { return program; }
     int Next(int Otherwise)
     {
         if (answers.empty()) return Otherwise;
@@ -38,6 +39,7 @@ public:
     std::vector<String> told;
     int queries = 0;
     TrecWorkInfo texts;
+    TProgramInfo program;
 };
 
 class CommandObjectsTest : public boretest::ProjectTest {
@@ -47,6 +49,7 @@ protected:
         ProjectTest::SetUp();
         host.query.reset(new TDaoTable(nullptr));
         host.query->SetDatabase(dbMd->DB);
+        host.program.Path = program;
     }
     void TearDown() override
     {

@@ -122,7 +122,7 @@ TEST_F(AutoCapture, EveryContourRowIsTheAnalyticCrossing)
     EXPECT_NEAR(all.back().Dist, SectionLength(), 1e-3);
     for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i].ID, int(i) + 1);
     EXPECT_EQ(dbMd->DB->TransactionDepth(), 0);
-    EXPECT_TRUE(SectionModified);
+    EXPECT_TRUE(main->OpenSection.Modified);
     EXPECT_TRUE(main->Plotter->mnuPlot.GetEnabled());
     EXPECT_TRUE(app->ActiveDocument()->SelectionSetList().empty());
     EXPECT_EQ(app->Views().back(), "ZoomPrevious");
@@ -251,7 +251,7 @@ TEST_F(AutoCapture, ABrokenCaptureLeavesEverythingAsItWas)
             Prepare();
             Capture();   // a capture to lose
             const std::vector<String> before = Rows("SELECT * FROM GetPoint ORDER BY ID");
-            const int counter = PointCounter;
+            const int counter = main->OpenSection.PointCounter;
             const size_t views = app->Views().size();
             app->FailCall(failAt, forGood);
             answers = {IDYES, IDOK};
@@ -263,7 +263,7 @@ TEST_F(AutoCapture, ABrokenCaptureLeavesEverythingAsItWas)
             EXPECT_NE(boxes[1].Text.find(forGood ? "The RPC server is unavailable." : "rejected"), String::npos)
                 << boxes[1].Text;
             EXPECT_EQ(Rows("SELECT * FROM GetPoint ORDER BY ID"), before);
-            EXPECT_EQ(PointCounter, counter);
+            EXPECT_EQ(main->OpenSection.PointCounter, counter);
             EXPECT_EQ(dbMd->DB->TransactionDepth(), 0);
             EXPECT_FALSE(main->Link->CadLinked);
             EXPECT_EQ(main->StatusText[0], "未链接");

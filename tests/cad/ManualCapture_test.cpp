@@ -60,7 +60,7 @@ TEST_F(ManualCapture, PicksOnTheLineBecomePointsWithTheirElevations)
     EXPECT_EQ(StrToFloat(dists[0]), 30);
     EXPECT_EQ(StrToFloat(dists[1]), 100);
     EXPECT_NEAR(StrToFloat(dists[2]), 100 + 25 * M_PI, 1e-9);
-    EXPECT_TRUE(SectionModified);
+    EXPECT_TRUE(main->OpenSection.Modified);
 
     // The marks: a text and a point per new row, on their own layer of colour 4.
     const TCadLayer* layer = Drawing().FindLayer("洛凡.手动取点层");

@@ -110,8 +110,8 @@ TEST_F(SectionLine, SegmentsChainagesAndVertexRowsByKind)
         const String tail = "|" + h + "|" + h + "|" + c.type;
         EXPECT_EQ(PointRows(), (std::vector<String>{"1|起点|100|200|5|0|0" + tail, "2|转点|110|200|5|20|20" + tail,
                                                    "3|终点|110|220|5|60|40" + tail}));
-        EXPECT_EQ(PointCounter, 3);
-        EXPECT_TRUE(SectionModified);
+        EXPECT_EQ(main->OpenSection.PointCounter, 3);
+        EXPECT_TRUE(main->OpenSection.Modified);
         for (const TCommandItem* item : {&main->Capture->mnuAutoGet, &main->Capture->mnuHandGet, &main->Capture->nbSectionAutoGetPoint,
                                          &main->Capture->nbSectionHandGetPoint})
             EXPECT_TRUE(item->GetEnabled());

@@ -28,6 +28,7 @@ public:
     int AskYesNo(const String& Text) override { return MsgBox(Text, '?'); }
     TDaoTable& StatementQuery() override { return *query; }
     const TrecWorkInfo& ProjectTexts() const override { return work; }
+    const TProgramInfo& Program() const override { return program; }
     TDaoDatabase* DB() const override { return dbMd->DB; }
     TDaoTable& Points() override { return *points; }
     int PointCount() override { return points->GetActive() ? points->GetRecordCount() : 0; }
@@ -43,6 +44,8 @@ public:
     void UpdateCommandState() override { Log("state"); }
     void ActivateMain() override { Log("main"); }
     TSectionTexts Texts() override { return {number, name, handle, layer, type, elevation, length, caption, status}; }
+    TOpenSection& Section() override { return open; }
+    const TRecSetPlotInfo& PlotInfo() const override { return plot; }
     TCaptureOptions CaptureOptions() const override { return options; }
     const TPointPrecision& Precision() const override { return precision; }
     bool InterpolateContourPoints() override { return Log("interpolate"), true; }
@@ -63,9 +66,12 @@ public:
     std::deque<int> answers;
     std::vector<String> said;
     TrecWorkInfo work;
+    TProgramInfo program;
     TShownText number = "未知", name = "未知", handle = "未知", layer = "未知", type = "未知", elevation = "0.00",
                length = "0.00", caption = "", status = "未链接";
     TCaptureOptions options;
+    TOpenSection open;
+    TRecSetPlotInfo plot;
     // As the main window starts with: the precision window's defaults.
     TPointPrecision precision = PointPrecision(TSetJDValues{});
     TSetplotLayerValues layers;
@@ -77,6 +83,7 @@ protected:
     void SetUp() override
     {
         CadFixture::SetUp();
+        host.program.Path = program;
         host.query.reset(new TDaoTable(nullptr));
         host.query->SetDatabase(dbMd->DB);
         host.points.reset(new TDaoTable(nullptr));
@@ -252,7 +259,7 @@ TEST_F(SectionObjects, TheProcessingAfterACaptureFollowsTheHostsOptions)
         const std::vector<String> after(host.said.begin() + 2, host.said.end());   // the question, the clearing
         EXPECT_EQ(after, c.steps);
         EXPECT_GT(host.PointCount(), 4);
-        EXPECT_TRUE(SectionModified);
+        EXPECT_TRUE(host.open.Modified);
     }
 }
 
@@ -266,8 +273,8 @@ TEST_F(SectionObjects, ThePlotAsksItsHostBeforeItDraws)
     host.options = {};
     host.answers = {IDYES};
     capture->mnuAutoGetClick(nullptr);
-    SetPlotInfo.ScaleX = "1:500";
-    SetPlotInfo.ScaleY = "1:200";
+    host.plot.ScaleX = "1:500";
+    host.plot.ScaleY = "1:200";
 
     host.named = false;
     host.said.clear();

@@ -34,13 +34,13 @@ protected:
         main->labSectionName = main->edtSectionName = "工程地质剖面图";
         main->labSectionNumber = main->edtSectionNumber = "3";
         main->frmSetPlot->Values.chkCloseGuide = true;
-        SetPlotInfo.ScaleX = "1:500";
-        SetPlotInfo.ScaleY = "1:200";
-        SetPlotInfo.DimTextSpaceL = 50;
-        SetPlotInfo.PlotZKRQD = SetPlotInfo.PlotZKTest = true;
-        SetPlotInfo.DipDirection = 178;
-        SetPlotInfo.DipAngle = 20;
-        SetPlotInfo.PlotStyle = 0;
+        main->PlotSettings.Info.ScaleX = "1:500";
+        main->PlotSettings.Info.ScaleY = "1:200";
+        main->PlotSettings.Info.DimTextSpaceL = 50;
+        main->PlotSettings.Info.PlotZKRQD = main->PlotSettings.Info.PlotZKTest = true;
+        main->PlotSettings.Info.DipDirection = 178;
+        main->PlotSettings.Info.DipAngle = 20;
+        main->PlotSettings.Info.PlotStyle = 0;
         // East for 50 m, then south for 50 m.
         struct P {
             int id;
@@ -108,7 +108,7 @@ TEST_F(SectionPlot, PlotScales)
     } const scales[] = {{"1:500", 2}, {"1:100", 10}, {"1:2000", 0.5}, {"1:0", 10}, {"1:", 10}, {"1:abc", 10}};
     for (const Scale& s : scales) {
         SCOPED_TRACE(s.text);
-        SetPlotInfo.ScaleX = s.text;
+        main->PlotSettings.Info.ScaleX = s.text;
         main->Plotter->ParsePlotScales();
         EXPECT_DOUBLE_EQ(main->Plotter->PlotFactorH, s.factor);
         EXPECT_DOUBLE_EQ(main->Plotter->PlotFactorV, 5);
@@ -200,9 +200,9 @@ TEST_F(SectionPlot, PlotCopyReversedAndExtended)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.overturn);
-        SetPlotInfo.PlotOverturn = c.overturn;
-        SetPlotInfo.AddStart = c.addStart;
-        SetPlotInfo.AddEnd = c.addEnd;
+        main->PlotSettings.Info.PlotOverturn = c.overturn;
+        main->PlotSettings.Info.AddStart = c.addStart;
+        main->PlotSettings.Info.AddEnd = c.addEnd;
         main->mnuPlotClick(main);
         EXPECT_EQ(Messages(), std::vector<String>{});
         EXPECT_EQ(Rows("Select PointType, Dist, SectionAngle From SectionDataPlot"), c.rows);
@@ -383,9 +383,9 @@ print("errors", len(auditor.errors))
     } const cases[] = {{0, false}, {1, true}, {2, false}, {3, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "style " << c.style << " stakes " << c.stakes);
-        SetPlotInfo.PlotStyle = c.style;
-        SetPlotInfo.PlotStake = c.stakes;
-        SetPlotInfo.LeftStartStake = 1000;
+        main->PlotSettings.Info.PlotStyle = c.style;
+        main->PlotSettings.Info.PlotStake = c.stakes;
+        main->PlotSettings.Info.LeftStartStake = 1000;
         main->mnuPlotClick(main);
         ASSERT_EQ(Messages(), std::vector<String>{});
         auto doc = NewDrawing();

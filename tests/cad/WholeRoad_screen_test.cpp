@@ -309,7 +309,7 @@ TEST_F(WholeRoadOnScreen, FromANewProjectToTheSectionSavedInTheDrawingProgram)
     if (HasFatalFailure()) return;
     const String database = WorkDir + "/LorvaneData.mdb";
     ASSERT_TRUE(screen.Until(mainActive)) << whoIsActive();
-    EXPECT_EQ(frmMain->GetCaption(), AppTitle + " - " + RoadProject);
+    EXPECT_EQ(frmMain->GetCaption(), frmMain->ProgramInfo.Title + " - " + RoadProject);
 
     // F2 links to lorvane-cad and shows the map-layer window: the
     // corrections typed over on its first page, the road layer ticked on
@@ -398,7 +398,7 @@ TEST_F(WholeRoadOnScreen, FromANewProjectToTheSectionSavedInTheDrawingProgram)
     ASSERT_TRUE(screen.Until([&] { return apptest::Shell(database, firstCrossing) == "4.5\n"; }))
         << apptest::Shell(database, firstCrossing);
     ExpectCrossings(database, want);
-    EXPECT_TRUE(SectionModified);
+    EXPECT_TRUE(frmMain->OpenSection.Modified);
 
     // 数据 → 按累距排序 (Alt+D, B): the rows numbered by chainage, the edit
     // kept. 数据 → 自动计算无标高线的高程 (Alt+D, U): the points at 0 filled
@@ -414,7 +414,7 @@ TEST_F(WholeRoadOnScreen, FromANewProjectToTheSectionSavedInTheDrawingProgram)
         << apptest::Shell(database, unfilled);
     const std::pair<double, double> lowestHighest = ExpectFilled(database, want);
     ExpectNumberedByChainage(database);
-    EXPECT_TRUE(SectionModified);
+    EXPECT_TRUE(frmMain->OpenSection.Modified);
 
     // Ctrl+S asks the section's name and number: quotes and blanks typed.
     inWindow["输入剖面名称及编号"] = [&](const TModalLoopInfo& info) {
@@ -426,7 +426,7 @@ TEST_F(WholeRoadOnScreen, FromANewProjectToTheSectionSavedInTheDrawingProgram)
         screen.Keys({"Return"});
     };
     screen.Keys({"ctrl+s"});
-    ASSERT_TRUE(screen.Until([&] { return !SectionModified && mainActive(); }));
+    ASSERT_TRUE(screen.Until([&] { return !frmMain->OpenSection.Modified && mainActive(); }));
     if (HasFatalFailure()) return;
     ExpectSavedSection(database, lowestHighest);
     const std::vector<ShellPoint> saved = StoredPoints(database);
@@ -453,7 +453,7 @@ TEST_F(WholeRoadOnScreen, FromANewProjectToTheSectionSavedInTheDrawingProgram)
     if (HasFatalFailure()) return;
     EXPECT_EQ(frmMain->labSectionNumber, RoadSectionNumber);
     ExpectReopened(database, want, saved);
-    EXPECT_FALSE(SectionModified);
+    EXPECT_FALSE(frmMain->OpenSection.Modified);
 
     // ---- the boreholes and the test hole ------------------------------------------------------
 
@@ -617,7 +617,7 @@ TEST_F(WholeRoadOnScreen, FromANewProjectToTheSectionSavedInTheDrawingProgram)
     }
     EXPECT_TRUE(screen.Until([&] { return StoredBoreholePositions(database) == RoadPositionsStored; }))
         << StoredBoreholePositions(database);
-    EXPECT_TRUE(SectionModified);
+    EXPECT_TRUE(frmMain->OpenSection.Modified);
 
     // 绘制剖面图 on the bar: the named section is drawn without a question;
     // the wizard, its last page's tab clicked and an attitude typed, Enter.
@@ -643,8 +643,8 @@ TEST_F(WholeRoadOnScreen, FromANewProjectToTheSectionSavedInTheDrawingProgram)
     ASSERT_TRUE(screen.Until([&] { return wizard; }, 60000));
     if (HasFatalFailure()) return;
     for (auto& b : boxes) ADD_FAILURE() << "box " << b.Text;
-    EXPECT_EQ(SetPlotInfo.DipDirection, 178);
-    EXPECT_EQ(SetPlotInfo.DipAngle, 20);
+    EXPECT_EQ(frmMain->PlotSettings.Info.DipDirection, 178);
+    EXPECT_EQ(frmMain->PlotSettings.Info.DipAngle, 20);
 
     // In lorvane-cad, the new drawing: 文件 → 另存为 (Alt+F, A), a name
     // typed into its save dialog, Enter.

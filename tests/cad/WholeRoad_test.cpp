@@ -116,7 +116,7 @@ TEST_F(WholeRoad, FromANewProjectToTheDrawnSectionWithBoreholesAndBothWorkbooks)
     Choose('F', 'C');
     ASSERT_EQ(WorkDir, data + "Data/" + project);
     const String database = WorkDir + "/LorvaneData.mdb";
-    EXPECT_EQ(frmMain->GetCaption(), AppTitle + " - " + project);
+    EXPECT_EQ(frmMain->GetCaption(), frmMain->ProgramInfo.Title + " - " + project);
 
     // F2 links and shows the map-layer window: the corrections typed, a road
     // layer ticked, and Alt+F4 closes it taking them.
@@ -197,7 +197,7 @@ TEST_F(WholeRoad, FromANewProjectToTheDrawnSectionWithBoreholesAndBothWorkbooks)
     ASSERT_NE(want[0].H, 4.5);
     want[0].H = 4.5;
     ExpectCrossings(database, want);
-    EXPECT_TRUE(SectionModified);
+    EXPECT_TRUE(frmMain->OpenSection.Modified);
 
     // 数据 → 按累距排序: the rows numbered by chainage, the edit kept.
     Choose('D', 'B');
@@ -209,7 +209,7 @@ TEST_F(WholeRoad, FromANewProjectToTheDrawnSectionWithBoreholesAndBothWorkbooks)
     // line goes through.
     Choose('D', 'U');
     const std::pair<double, double> lowestHighest = ExpectFilled(database, want);
-    EXPECT_TRUE(SectionModified);
+    EXPECT_TRUE(frmMain->OpenSection.Modified);
 
     // Ctrl+S asks name and number: quotes and blanks kept as typed; the
     // highest and lowest points as worked out above.
@@ -220,7 +220,7 @@ TEST_F(WholeRoad, FromANewProjectToTheDrawnSectionWithBoreholesAndBothWorkbooks)
         Input::KeyPress(VK_RETURN);
     };
     CtrlKey('S');
-    EXPECT_FALSE(SectionModified);
+    EXPECT_FALSE(frmMain->OpenSection.Modified);
     ExpectSavedSection(database, lowestHighest);
     const std::vector<ShellPoint> saved = StoredPoints(database);
 
@@ -243,7 +243,7 @@ TEST_F(WholeRoad, FromANewProjectToTheDrawnSectionWithBoreholesAndBothWorkbooks)
     EXPECT_EQ(frmMain->labSectionName, RoadSectionName);
     EXPECT_EQ(frmMain->labSectionNumber, RoadSectionNumber);
     ExpectReopened(database, want, saved);
-    EXPECT_FALSE(SectionModified);
+    EXPECT_FALSE(frmMain->OpenSection.Modified);
 
     // ---- the boreholes and the test hole ------------------------------------------------------
 
@@ -355,7 +355,7 @@ TEST_F(WholeRoad, FromANewProjectToTheDrawnSectionWithBoreholesAndBothWorkbooks)
         ASSERT_EQ(shown.size(), before + 1) << "no borehole list for row " << crossings[i * 4];
     }
     EXPECT_EQ(StoredBoreholePositions(database), RoadPositionsStored);
-    EXPECT_TRUE(SectionModified);
+    EXPECT_TRUE(frmMain->OpenSection.Modified);
 
     // 绘制剖面图 on the bar: the named section is drawn without a question;
     // the wizard, an attitude typed on its last page, Enter. Every point
@@ -373,8 +373,8 @@ TEST_F(WholeRoad, FromANewProjectToTheDrawnSectionWithBoreholesAndBothWorkbooks)
     const size_t drawings = cad->Documents().size();
     ClickLink(1, 5);
     for (auto& b : boxes) ADD_FAILURE() << "box " << b.Text;
-    EXPECT_EQ(SetPlotInfo.DipDirection, 178);
-    EXPECT_EQ(SetPlotInfo.DipAngle, 20);
+    EXPECT_EQ(frmMain->PlotSettings.Info.DipDirection, 178);
+    EXPECT_EQ(frmMain->PlotSettings.Info.DipAngle, 20);
     // A new drawing from the section template.
     ASSERT_EQ(cad->Documents().size(), drawings + 1);
     const std::shared_ptr<TAcadDocument> section = cad->Documents().back();
