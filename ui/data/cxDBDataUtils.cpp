@@ -124,9 +124,23 @@ TcxFieldVariantReader::TcxFieldVariantReader(TField* AField)
 {
 }
 
+bool TcxFieldVariantReader::Peek(TFieldValueRef& AValue) const
+{
+    // Only while browsing: a field being validated (in an edit) reads the
+    // value about to be stored, which the dataset's row does not hold yet.
+    TDataSet* ds = FField->GetDataSet();
+    return ds && ds->GetState() == dsBrowse && ds->PeekFieldValue(FField, AValue);
+}
+
 bool TcxFieldVariantReader::ReadInteger(int32_t& AValue)
 {
     // As the field's AsInteger reads a 32-bit value.
+    TFieldValueRef peek;
+    if (Peek(peek) && (peek.Kind == TFieldValueRef::fvInteger || peek.Kind == TFieldValueRef::fvNull)) {
+        if (peek.Kind == TFieldValueRef::fvNull) return false;
+        AValue = static_cast<int32_t>(peek.Integer);
+        return true;
+    }
     if (!FField->GetData(FScratch)) return false;
     AValue = ValueBufferAs<int32_t>(FScratch);
     return true;
@@ -135,6 +149,12 @@ bool TcxFieldVariantReader::ReadInteger(int32_t& AValue)
 bool TcxFieldVariantReader::ReadFloat(double& AValue)
 {
     // As the field's AsFloat reads it.
+    TFieldValueRef peek;
+    if (Peek(peek) && (peek.Kind == TFieldValueRef::fvFloat || peek.Kind == TFieldValueRef::fvNull)) {
+        if (peek.Kind == TFieldValueRef::fvNull) return false;
+        AValue = peek.Float;
+        return true;
+    }
     if (!FField->GetData(FScratch)) return false;
     AValue = ValueBufferAs<double>(FScratch);
     return true;
@@ -142,7 +162,14 @@ bool TcxFieldVariantReader::ReadFloat(double& AValue)
 
 bool TcxFieldVariantReader::ReadText(String& AText)
 {
-    // As the field's AsString reads it, without a new buffer per record.
+    // As the field's AsString reads it, without a new buffer per record. A
+    // dataset that hands its texts over keeps them unchanged by Translate.
+    TFieldValueRef peek;
+    if (Peek(peek) && (peek.Kind == TFieldValueRef::fvText || peek.Kind == TFieldValueRef::fvNull)) {
+        if (peek.Kind == TFieldValueRef::fvNull) return false;
+        AText.assign(peek.Text);
+        return true;
+    }
     auto* field = static_cast<TStringField*>(FField);
     if (!field->GetData(FScratch)) return false;
     if (field->Transliterate && field->GetDataSet()) {

@@ -14,6 +14,7 @@
 
 class TDataSet;
 class TField;
+struct TFieldValueRef;
 class TcxValueType;
 class TStringList;
 
@@ -61,6 +62,10 @@ public:
 
 private:
     enum TKind { fvkAggregate, fvkWideString, fvkText, fvkInteger, fvkFloat, fvkOther };
+    // The value as the dataset holds it in the row at hand, when it offers
+    // it; a load reads every value of every record, and the native buffer
+    // costs more than the value.
+    bool Peek(TFieldValueRef& AValue) const;
     TField* FField;
     TKind FKind;
     TValueBuffer FScratch;
