@@ -420,25 +420,35 @@ public:
 
     void Read(int ARecordIndex)
     {
+        if (FItems.empty()) return;
+        // The record's buffer is found once for all its values: a load
+        // stores every value of tens of thousands of records.
+        uint8_t* buffer = FStorage->EnsureRecordBuffer(ARecordIndex);
         for (Item& item : FItems) {
+            TcxValueDef* def = item.Def;
+            if (!FStorage->ResolveValueDef(ARecordIndex, def)) continue;
             int32_t number = 0;
             double real = 0;
             if (item.Way == wayText && item.Reader.ReadText(FText)) {
-                FStorage->SetRecordString(ARecordIndex, item.Def, std::move(FText));
+                def->StoreStringIn(buffer, std::move(FText));
             } else if (item.Way == wayInteger && item.Reader.ReadInteger(number)) {
-                FStorage->SetRecordNumber(ARecordIndex, item.Def, number);
+                def->StoreNumberIn(buffer, number);
             } else if (item.Way == wayFloat && item.Reader.ReadFloat(real)) {
-                FStorage->SetRecordNumber(ARecordIndex, item.Def, real);
+                def->StoreNumberIn(buffer, real);
             } else if (item.Way != wayValue) {
-                FStorage->SetRecordValue(ARecordIndex, item.Def, Null());
+                def->StoreValueIn(buffer, Null());
             } else {
                 item.Reader.Read(FValue);
-                FStorage->SetRecordValue(ARecordIndex, item.Def, FValue);
+                def->StoreValueIn(buffer, FValue);
             }
             // Storing the value forgot the text made of the one before; an
             // edit buffer keeps the text it is given.
-            if (item.Def->GetKeepsText() && !(item.MadeWhenShown && ARecordIndex >= 0))
-                FStorage->SetRecordText(ARecordIndex, item.Def, item.Reader.GetField()->GetDisplayText());
+            if (item.Def->GetKeepsText() && !(item.MadeWhenShown && ARecordIndex >= 0)) {
+                const String text = item.Reader.GetField()->GetDisplayText();
+                // The field's text handler may have reshaped the records.
+                buffer = FStorage->EnsureRecordBuffer(ARecordIndex);
+                def->StoreTextIn(buffer, text);
+            }
         }
     }
 

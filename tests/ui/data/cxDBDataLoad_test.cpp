@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/FieldDefs.h"
 #include "platform/db/Fields.h"
+#include "platform/db/ValueBuffer.h"
 #include "ui/data/cxDBData.h"
 #include "ui/data/cxVariants.h"
 #include "tests/ui/data/cxDBDataTestSupport.h"
@@ -209,6 +212,104 @@ TEST(DBDataLoad, StoredValuesAreTheFieldsOwnValues)
                     EXPECT_EQ(std::memcmp(&e, &s, sizeof e), 0) << r;
                 }
             }
+    }
+}
+
+// A dataset that hands the values of its row over as it holds them, as a
+// table over a database does; with Texts it offers texts only, which a
+// reader of numbers must not take for its value.
+class LdHandingDataSet : public TClientDataSet {
+public:
+    using TClientDataSet::TClientDataSet;
+    bool PeekFieldValue(TField* Field, TFieldValueRef& Value) override
+    {
+        ++Peeks;
+        TValueBuffer b;
+        if (!GetFieldData(Field, &b)) {
+            Value.Kind = TFieldValueRef::fvNull;
+            return true;
+        }
+        if (Texts || Field->GetDataType() == ftString) {
+            FTexts.push_back(Field->GetDataType() == ftString ? ValueBufferText(b) : String("9"));
+            Value.Kind = TFieldValueRef::fvText;
+            Value.Text = FTexts.back();
+            return true;
+        }
+        if (Field->GetDataType() == ftInteger) {
+            Value.Kind = TFieldValueRef::fvInteger;
+            Value.Integer = ValueBufferAs<int32_t>(b);
+            return true;
+        }
+        if (Field->GetDataType() == ftFloat) {
+            Value.Kind = TFieldValueRef::fvFloat;
+            Value.Float = ValueBufferAs<double>(b);
+            return true;
+        }
+        return false;
+    }
+    bool Texts = false;
+    int Peeks = 0;
+
+private:
+    std::deque<String> FTexts;
+};
+
+// Values taken straight from a dataset's row are what the fields give: texts
+// short and long, numbers to the last bit, nulls of each kind; a value of
+// another kind than the field's is read through the field. The record being
+// edited shows what was typed, not the row as the dataset still holds it.
+TEST(DBDataLoad, ValuesHandedOverFromTheRowAreTheFieldsOwn)
+{
+    for (const bool texts : {false, true}) {
+        SCOPED_TRACE(texts ? "texts only offered" : "values offered");
+        LdHandingDataSet ds(nullptr);
+        ds.Texts = texts;
+        ds.GetFieldDefs()->Add("ID", ftInteger);
+        ds.GetFieldDefs()->Add("Name", ftString, 40);
+        ds.GetFieldDefs()->Add("Real", ftFloat);
+        ds.CreateDataSet();
+        const char* const names[] = {"短", "第99990层 粉质黏土 含砾石", "", nullptr, "sixteen bytes ok"};
+        const double reals[] = {-0.0, 0.1 + 0.2, 1e-310, 0, -1.7976931348623157e308};
+        const int32_t ids[] = {INT32_MIN, -1, 0, 0, INT32_MAX};
+        for (int i = 0; i < 5; ++i)
+            ds.AppendRecord({names[i] ? Variant(ids[i]) : Null(), names[i] ? Variant(String(names[i])) : Null(),
+                             names[i] ? Variant(reals[i]) : Null()});
+        ds.First();
+        TDataSource source(nullptr);
+        source.SetDataSet(&ds);
+        // Walked, as a table over a database is.
+        ds.AfterScroll = [](TDataSet*) {};
+        ds.Peeks = 0;
+        cxdbtest::TBound b(&source, "", {"ID", "Name", "Real"});
+        ASSERT_EQ(b.DC.GetRecordCount(), 5);
+        EXPECT_GE(ds.Peeks, 15);
+        int r = 0;
+        for (ds.First(); !ds.GetEOF(); ds.Next(), ++r)
+            for (int item = 0; item < 3; ++item) {
+                const Variant expected = ds.Fields(item)->GetAsVariant(), stored = b.DC.GetValue(r, item);
+                ASSERT_EQ(VarIsNull(stored), VarIsNull(expected)) << r << " " << item;
+                if (VarIsNull(expected)) continue;
+                EXPECT_EQ(stored.VarType(), expected.VarType()) << r << " " << item;
+                EXPECT_EQ(VarToStr(stored), VarToStr(expected)) << r << " " << item;
+                if (item == 2) {
+                    const double e = expected.AsDouble(), s = stored.AsDouble();
+                    EXPECT_EQ(std::memcmp(&e, &s, sizeof e), 0) << r;
+                }
+            }
+
+        // An edit typed into the second record: the controller's record shows
+        // it at once, and after the post.
+        ds.First();
+        ds.Next();
+        ds.Edit();
+        ds.FieldByName("Name")->SetAsString("改");
+        ds.FieldByName("Real")->SetAsFloat(2.5);
+        EXPECT_EQ(b.DC.GetValue(1, 1).AsString(), "改");
+        EXPECT_EQ(b.DC.GetValue(1, 2).AsDouble(), 2.5);
+        ds.Post();
+        EXPECT_EQ(b.DC.GetValue(1, 1).AsString(), "改");
+        EXPECT_EQ(b.DC.GetValue(1, 2).AsDouble(), 2.5);
+        EXPECT_EQ(b.DC.GetValue(0, 1).AsString(), "短");
     }
 }
 
