@@ -158,6 +158,27 @@ public:
     }
 };
 
+// Each stored value against its field's own, record by record: null or
+// not, its text, its type (but for a wide text, kept as one whatever the
+// field answers), and the number of the real item to the last bit, the sign
+// of a zero too.
+void LdExpectFieldsOwnValues(TDataSet& ADataSet, TcxDBDataController& ADC, int AWideItem, int ARealItem)
+{
+    int r = 0;
+    for (ADataSet.First(); !ADataSet.GetEOF(); ADataSet.Next(), ++r)
+        for (int item = 0; item < ADC.GetItemCount(); ++item) {
+            const Variant expected = ADataSet.Fields(item)->GetAsVariant(), stored = ADC.GetValue(r, item);
+            EXPECT_EQ(VarIsNull(stored), VarIsNull(expected)) << r << " " << item;
+            if (VarIsNull(expected)) continue;
+            EXPECT_EQ(VarToStr(stored), VarToStr(expected)) << r << " " << item;
+            if (item != AWideItem) { EXPECT_EQ(stored.VarType(), expected.VarType()) << r << " " << item; }
+            if (item == ARealItem) {
+                const double e = expected.AsDouble(), s = stored.AsDouble();
+                EXPECT_EQ(std::memcmp(&e, &s, sizeof e), 0) << r;
+            }
+        }
+}
+
 // Texts are moved into the records by their own path: what is stored must
 // be each field's value as the field gives it, for short and long texts,
 // nulls, texts converted by the dataset or not, and fields of other kinds.
@@ -197,21 +218,7 @@ TEST(DBDataLoad, StoredValuesAreTheFieldsOwnValues)
         source.SetDataSet(&ds);
         cxdbtest::TBound b(&source, "", {"ID", "Name", "Wide", "Real"});
         ASSERT_EQ(b.DC.GetRecordCount(), id);
-        int r = 0;
-        for (ds.First(); !ds.GetEOF(); ds.Next(), ++r)
-            for (int item = 0; item < 4; ++item) {
-                const Variant expected = ds.Fields(item)->GetAsVariant(), stored = b.DC.GetValue(r, item);
-                EXPECT_EQ(VarIsNull(stored), VarIsNull(expected)) << r << " " << item;
-                if (VarIsNull(expected)) continue;
-                EXPECT_EQ(VarToStr(stored), VarToStr(expected)) << r << " " << item;
-                // A wide text is kept as one, whatever the field answers.
-                if (item != 2) { EXPECT_EQ(stored.VarType(), expected.VarType()) << r << " " << item; }
-                // A number to the last bit, the sign of a zero too.
-                if (item == 3) {
-                    const double e = expected.AsDouble(), s = stored.AsDouble();
-                    EXPECT_EQ(std::memcmp(&e, &s, sizeof e), 0) << r;
-                }
-            }
+        LdExpectFieldsOwnValues(ds, b.DC, 2, 3);
     }
 }
 
@@ -283,19 +290,7 @@ TEST(DBDataLoad, ValuesHandedOverFromTheRowAreTheFieldsOwn)
         cxdbtest::TBound b(&source, "", {"ID", "Name", "Real"});
         ASSERT_EQ(b.DC.GetRecordCount(), 5);
         EXPECT_GE(ds.Peeks, 15);
-        int r = 0;
-        for (ds.First(); !ds.GetEOF(); ds.Next(), ++r)
-            for (int item = 0; item < 3; ++item) {
-                const Variant expected = ds.Fields(item)->GetAsVariant(), stored = b.DC.GetValue(r, item);
-                ASSERT_EQ(VarIsNull(stored), VarIsNull(expected)) << r << " " << item;
-                if (VarIsNull(expected)) continue;
-                EXPECT_EQ(stored.VarType(), expected.VarType()) << r << " " << item;
-                EXPECT_EQ(VarToStr(stored), VarToStr(expected)) << r << " " << item;
-                if (item == 2) {
-                    const double e = expected.AsDouble(), s = stored.AsDouble();
-                    EXPECT_EQ(std::memcmp(&e, &s, sizeof e), 0) << r;
-                }
-            }
+        LdExpectFieldsOwnValues(ds, b.DC, -1, 2);
 
         // An edit typed into the second record: the controller's record shows
         // it at once, and after the post.
