@@ -145,6 +145,7 @@ public:
                                          SqlTranslation::Kind kind, const std::string& table);
     // Raises the failure that ended the transaction, when one did.
     void RefuseWriteInLostTransaction();
+    bool TransactionLost() const { return lost_ != nullptr; }
     // The system's error number behind the last failed read or write of the files.
     int LastFileErrno() const;
 

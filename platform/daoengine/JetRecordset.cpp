@@ -765,43 +765,6 @@ int64_t Recordset::DeleteAll()
     return deleted;
 }
 
-void Recordset::UpdateRows(const std::vector<int>& fields, size_t rows,
-                           const std::function<bool(size_t, size_t, Value&)>& valueOf)
-{
-    if (!open_) Fail(errObjectClosed);
-    if (!updatable_) Fail(errReadOnly);
-    Value value;
-    for (size_t row = 0; row < rows; ++row) {
-        // A row found gone is stepped over, and its values go to the next.
-        // A row that takes values is not read first: its write finds out
-        // whether it is still there (a read of every row cost as much as
-        // the walk that gathered the values).
-        for (;;) {
-            if (eof_ || bof_) Fail(errNoCurrentRecord);
-            Entry& e = CurrentEntry();
-            if (!e.removed) {
-                LeaveEdit();
-                editMode_ = dbEditInProgress;
-                pending_.assign(fields_.size(), std::nullopt);
-                bool values = false;
-                for (size_t k = 0; k < fields.size(); ++k) {
-                    if (!valueOf(row, k, value)) continue;
-                    values = true;
-                    SetValue(fields[k], std::move(value));
-                }
-                if (values) {
-                    if (WriteEdit()) break;
-                } else {
-                    LeaveEdit();
-                    if (RowOf(e)) break;
-                }
-            }
-            MoveNext();
-        }
-        MoveNext();
-    }
-}
-
 // ---- requery, clones, filters -------------------------------------------------------------
 
 void Recordset::Requery()

@@ -149,6 +149,23 @@ private:
     // Update's write: false, with the edit left and the row marked gone,
     // when the row the edit began on is no longer in the table.
     bool WriteEdit();
+    // UpdateRows' writes, each row an Edit, SetValue and Update of its own.
+    void UpdateRowByRow(const std::vector<int>& fields, size_t rows,
+                        const std::function<bool(size_t, size_t, Value&)>& valueOf);
+    // The same writes in statements of up to kRunRows rows each, under a
+    // savepoint. False, with the savepoint rolled back and the cursor where
+    // it began, when the rows would not be written as row by row writes
+    // them (a row gone, a value refused, a write that fails): row by row
+    // then writes them, and raises what it raises.
+    bool UpdateRowsInRuns(const std::vector<int>& fields, size_t rows,
+                          const std::function<bool(size_t, size_t, Value&)>& valueOf);
+    // Whether the fields can be written in runs: each an updatable column of
+    // the table, none in a unique index (which would judge each row against
+    // rows that a run writes in another order than row by row).
+    bool WritesInRuns(const std::vector<int>& fields);
+    // The statement that writes the columns of rows rows, made on first use.
+    Statement& RunStatement(const std::vector<int>& columns, size_t rows);
+    static constexpr size_t kRunRows = 16;
     struct Entry {
         int64_t key = 0;        // row id, or the 1-based place of a static row
         bool removed = false;   // deleted through this recordset or a clone; set by Keyset::SetRemoved
@@ -260,6 +277,13 @@ private:
         std::unique_ptr<Statement> st;
     };
     std::vector<WriteStatement> writes_;
+    struct RunWrite {
+        std::vector<int> columns;   // base-table columns set, in binding order
+        size_t rows = 0;
+        std::unique_ptr<Statement> st;
+    };
+    std::vector<RunWrite> runWrites_;
+    std::vector<Value> runValues_;      // a run's row ids and values, kept for their storage
     std::vector<size_t> setFields_;     // Update's lists, kept for their storage
     std::vector<int> setColumns_;
     uint64_t schemaGeneration_ = 0;

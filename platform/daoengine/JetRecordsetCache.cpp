@@ -61,6 +61,7 @@ void Recordset::DropStatements()
     refetchFrom_.reset();
     delete_.reset();
     writes_.clear();
+    runWrites_.clear();
 }
 
 void Recordset::FetchWindow(size_t place, bool backwards)

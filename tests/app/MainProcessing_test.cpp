@@ -8,6 +8,8 @@
 #include "tests/app/SqliteShell.h"
 #include "cad/CadLink.h"
 
+#include <sqlite3.h>
+
 #include <cmath>
 
 namespace {
@@ -197,6 +199,43 @@ TEST_F(Processing, SortRolledBackWhenTheDrawingRefusesANumber)
                                             "4|30|99|10|地形点"}));
     frmMain->Link->CadDocument = Variant();
     frmMain->Link->CadLinked = false;
+}
+
+// A write the table refuses part way through the renumbering takes the
+// whole sort back, wherever the refused point stands among the points
+// written together: every point keeps its number and spacing, the sort's
+// message names the failure, and the table is open by point number again.
+TEST_F(Processing, SortRolledBackWhenTheTableRefusesANumber)
+{
+    std::vector<Pt> pts;
+    for (int i = 0; i < 40; ++i) pts.push_back({i + 1, double((i * 17) % 40) * 2.5, 100});   // chainages shuffled
+    const String project = WorkDir + "/LorvaneData.mdb";
+    for (const int refused : {1, 16, 17, 33, 40}) {
+        Points(pts);
+        // The table refuses one new point number while the statement runs, as a rule of its own would.
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(project.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr));
+        const std::string trigger = "DROP TRIGGER IF EXISTS refuse_number; CREATE TRIGGER refuse_number BEFORE UPDATE "
+                                    "OF ID ON GetPoint WHEN NEW.ID = " + std::to_string(refused) +
+                                    " BEGIN SELECT RAISE(ABORT, 'refused'); END";
+        EXPECT_EQ(SQLITE_OK, sqlite3_exec(raw, trigger.c_str(), nullptr, nullptr, nullptr)) << sqlite3_errmsg(raw);
+        sqlite3_close(raw);
+        const std::vector<String> before = Rows("SELECT rowid, ID, Dist, Space FROM GetPoint ORDER BY rowid");
+        frmMain->OpenSection.PointCounter = 0;
+        boxes.clear();
+        dialogs.ProgressLog.clear();
+        frmMain->SortData();
+        EXPECT_EQ(Rows("SELECT rowid, ID, Dist, Space FROM GetPoint ORDER BY rowid"), before) << refused;
+        ASSERT_EQ(boxes.size(), 1u) << refused;
+        EXPECT_EQ(boxes[0].Text, "错误：无法对数据按累距排序！\r\r描述：Data type conversion error.") << refused;
+        EXPECT_EQ(frmMain->OpenSection.PointCounter, 0) << refused;
+        EXPECT_EQ(dialogs.ProgressLog, (std::vector<String>{"show 排序进程", "close 排序进程"})) << refused;
+        EXPECT_TRUE(ProgressWindow.Finished);
+        EXPECT_EQ(frmMain->DB()->TransactionDepth(), 0) << refused;
+        ASSERT_TRUE(frmMain->tableData->GetActive()) << refused;
+        frmMain->tableData->First();
+        EXPECT_EQ(frmMain->tableData->FieldByName("ID")->GetAsInteger(), 1) << refused;
+    }
 }
 
 TEST_F(Processing, InterpolationBetweenEqualNeighbours)

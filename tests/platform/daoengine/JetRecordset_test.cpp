@@ -2,8 +2,11 @@
 
 #include "tests/platform/daoengine/JetFixture.h"
 
+#include <sqlite3.h>
+
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -596,6 +599,179 @@ TEST_F(JetRecordsetTest, ATableWalkedThroughAnIndexShowsNewRowsInTheirPlace)
     }
     std::vector<int64_t> appended = Ids(*dynaset);
     EXPECT_EQ((std::vector<int64_t>{1, 2, 3, 4, 5, 106, 107, 108, 109}), appended) << "a dynaset keeps them at its end";
+}
+
+
+// ---- runs of writes --------------------------------------------------------------------------------
+
+// A row's values for UpdateRows: its ID, its Memo, or neither.
+struct TRunRow {
+    std::optional<int> Id;
+    std::optional<std::string> Memo;
+};
+
+// Rows 1 to Count of GetPoint, walked by H from the highest down, so that
+// the recordset's order is not the order of the row ids.
+class JetRunWritesTest : public JetFixture {
+protected:
+    void Fill(int Count)
+    {
+        Exec("DELETE * FROM GetPoint");
+        for (int i = 1; i <= Count; ++i)
+            Exec("INSERT INTO GetPoint (ID, H, Memo) VALUES (" + std::to_string(i) + ", " + std::to_string(100 + i) +
+                 ", \"m" + std::to_string(i) + "\")");
+    }
+    std::shared_ptr<jet::Recordset> OpenByH()
+    {
+        return jet::Recordset::Open(db, "SELECT * FROM GetPoint ORDER BY H DESC", jet::dbOpenDynaset, 0,
+                                    jet::dbOptimistic);
+    }
+    // Writes the rows' values from the recordset's current row on.
+    static void Write(jet::Recordset& Rs, const std::vector<TRunRow>& Rows)
+    {
+        const std::vector<int> fields = {Rs.FieldIndex("ID"), Rs.FieldIndex("Memo")};
+        Rs.UpdateRows(fields, Rows.size(), [&](size_t Row, size_t K, jet::Value& Out) {
+            const TRunRow& r = Rows[Row];
+            if (K == 0 && r.Id) Out = jet::Value::MakeInt(*r.Id);
+            else if (K == 1 && r.Memo) Out = jet::Value::MakeText(*r.Memo);
+            else return false;
+            return true;
+        });
+    }
+    // Every row as "ID/H/Memo", by H from the highest down, read through Rs.
+    static std::vector<std::string> Stored(jet::Recordset& Rs)
+    {
+        std::vector<std::string> out;
+        if (Rs.RecordCount() == 0) return out;
+        for (Rs.MoveFirst(); !Rs.EOF_(); Rs.MoveNext())
+            out.push_back(Text(Rs.GetValue(Rs.FieldIndex("ID"))) + "/" + Text(Rs.GetValue(Rs.FieldIndex("H"))) + "/" +
+                          Text(Rs.GetValue(Rs.FieldIndex("Memo"))));
+        return out;
+    }
+};
+
+// However many rows a run of writes is given, and however they mix rows
+// given both fields, one, or none, each row ends as its own Edit and Update
+// would leave it; the rows after the last one given keep their values, the
+// cursor stands on the first of them, and the recordset itself reads the
+// new values at once.
+TEST_F(JetRunWritesTest, EveryCountOfRowsIsWrittenAsRowByRow)
+{
+    constexpr int kTable = 40;
+    // Every row both fields; or a mix, where every fifth row is left alone
+    // and every seventh gives its ID only.
+    for (const bool mixed : {false, true}) {
+        for (const int count : {0, 1, 15, 16, 17, 32, 33}) {
+            const std::string name = (mixed ? "mixed, " : "both fields, ") + std::to_string(count) + " rows";
+            Fill(kTable);
+            auto rs = OpenByH();
+            // Every row read once before, as a walk that gathers the values
+            // reads them, and the first again, where the writes begin.
+            Stored(*rs);
+            rs->MoveFirst();
+            rs->GetValue(rs->FieldIndex("ID"));
+            std::vector<TRunRow> rows;
+            std::vector<std::string> expected;
+            int lastH = 0;   // the H of the last row given values
+            for (int i = 0; i < kTable; ++i) {
+                const int h = 100 + kTable - i;   // the row's H, its place by H
+                TRunRow r;
+                if (i < count && !(mixed && i % 5 == 3)) {
+                    r.Id = 1000 + i;
+                    if (!(mixed && i % 7 == 4)) r.Memo = "新" + std::to_string(i);
+                }
+                if (i < count) rows.push_back(r);
+                expected.push_back((r.Id ? std::to_string(*r.Id) : std::to_string(h - 100)) + "/" + std::to_string(h) +
+                                   "/" + (r.Memo ? *r.Memo : "m" + std::to_string(h - 100)));
+                if (r.Id) lastH = h;
+            }
+            Write(*rs, rows);
+            EXPECT_EQ(count, rs->AbsolutePosition()) << name;   // found without reading a row
+            EXPECT_EQ(Stored(*rs), expected) << name;
+            EXPECT_EQ(Stored(*OpenByH()), expected) << name;
+            if (lastH) {
+                rs->SetBookmark(rs->LastModified());
+                EXPECT_EQ(static_cast<double>(lastH), rs->GetValue(rs->FieldIndex("H")).AsReal()) << name;
+            }
+        }
+    }
+}
+
+// A row that refuses its value part-way through a run raises its error with
+// the rows before it written and the rows from it on as they were, wherever
+// it stands among the runs; inside a transaction, a rollback then leaves the
+// table as it was. Rows gone meanwhile are stepped over wherever they stand.
+TEST_F(JetRunWritesTest, ARowRefusedPartWayKeepsTheRowsBeforeIt)
+{
+    constexpr int kTable = 34;
+    const std::string memoTooLong(300, 'x');
+    const Thrown tooSmall = Engine("The field is too small to accept the amount of data you attempted to add. Try "
+                                   "inserting or pasting less data.");
+    const Thrown refused = Engine("Data type conversion error.");
+    const struct {
+        const char* Name;
+        int Refused;               // the row that refuses, by place
+        bool Text;                 // refused for its Memo's length rather than by the table
+        bool InTransaction;
+        Thrown Error;
+    } cases[] = {
+        {"the first row", 0, false, false, refused},
+        {"the last row of the first run", 15, false, false, refused},
+        {"the first row of the second run", 16, false, false, refused},
+        {"the last row of the second run", 31, false, false, refused},
+        {"the last row", 33, false, false, refused},
+        {"a text too long, in the second run", 16, true, false, tooSmall},
+        {"in a transaction", 20, false, true, refused},
+    };
+    for (const auto& c : cases) {
+        Fill(kTable);
+        // The table refuses ID 0 while the statement runs, as a rule of its own would.
+        ASSERT_EQ(SQLITE_OK, sqlite3_exec(db->Handle(),
+                                          "CREATE TRIGGER IF NOT EXISTS refuse_zero BEFORE UPDATE OF ID ON GetPoint "
+                                          "WHEN NEW.ID = 0 BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                                          nullptr, nullptr, nullptr));
+        auto rs = OpenByH();
+        std::vector<std::string> expected = Stored(*rs);
+        rs->MoveFirst();
+        std::vector<TRunRow> rows;
+        for (int i = 0; i < kTable; ++i) {
+            TRunRow r{500 + i, "新"};
+            if (i == c.Refused) {
+                if (c.Text) r.Memo = memoTooLong;
+                else r.Id = 0;
+            }
+            rows.push_back(r);
+            if (i < c.Refused && !c.InTransaction)
+                expected[static_cast<size_t>(i)] = std::to_string(500 + i) + "/" + std::to_string(100 + kTable - i) + "/新";
+        }
+        if (c.InTransaction) db->BeginTrans();
+        EXPECT_EQ(WhatThrew([&] { Write(*rs, rows); }), c.Error) << c.Name;
+        if (c.InTransaction) {
+            EXPECT_EQ(Column("SELECT ID FROM GetPoint WHERE ID >= 500").size(), static_cast<size_t>(c.Refused)) << c.Name;
+            db->Rollback();
+        }
+        EXPECT_EQ(Stored(*OpenByH()), expected) << c.Name;
+        EXPECT_EQ(0, db->TransactionDepth()) << c.Name;
+    }
+
+    // Rows deleted elsewhere after the recordset read them, one in each of
+    // the first two runs: their values go to the rows after them.
+    Fill(kTable);
+    auto rs = OpenByH();
+    Stored(*rs);
+    rs->MoveFirst();
+    Exec("DELETE * FROM GetPoint WHERE H IN (" + std::to_string(100 + kTable - 3) + ", " +
+         std::to_string(100 + kTable - 16) + ")");
+    std::vector<TRunRow> rows;
+    for (int i = 0; i < 20; ++i) rows.push_back({700 + i, std::nullopt});
+    Write(*rs, rows);
+    const std::vector<std::string> ids = Column("SELECT ID FROM GetPoint ORDER BY H DESC");
+    ASSERT_EQ(ids.size(), static_cast<size_t>(kTable - 2));
+    std::vector<std::string> given(ids.begin(), ids.begin() + 21);
+    std::vector<std::string> wanted;
+    for (int i = 0; i < 20; ++i) wanted.push_back(std::to_string(700 + i));
+    wanted.push_back(std::to_string(kTable - 22));   // the first row past the run keeps its ID
+    EXPECT_EQ(given, wanted);
 }
 
 }  // namespace

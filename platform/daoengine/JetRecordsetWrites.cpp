@@ -1,0 +1,213 @@
+// A recordset's runs of writes: values for many rows at once, as the numbers
+// and spacings of a table renumbered after a sort.
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/daoengine/JetRecordset.h"
+
+namespace jet {
+
+void Recordset::UpdateRows(const std::vector<int>& fields, size_t rows,
+                           const std::function<bool(size_t, size_t, Value&)>& valueOf)
+{
+    if (!open_) Fail(errObjectClosed);
+    if (!updatable_) Fail(errReadOnly);
+    if (rows == 0) return;
+    if (WritesInRuns(fields)) {
+        const int64_t start = cur_;
+        const bool bof = bof_, eof = eof_;
+        if (UpdateRowsInRuns(fields, rows, valueOf)) return;
+        cur_ = start;
+        bof_ = bof;
+        eof_ = eof;
+    }
+    UpdateRowByRow(fields, rows, valueOf);
+}
+
+void Recordset::UpdateRowByRow(const std::vector<int>& fields, size_t rows,
+                               const std::function<bool(size_t, size_t, Value&)>& valueOf)
+{
+    Value value;
+    for (size_t row = 0; row < rows; ++row) {
+        // A row found gone is stepped over, and its values go to the next.
+        // A row that takes values is not read first: its write finds out
+        // whether it is still there (a read of every row cost as much as
+        // the walk that gathered the values).
+        for (;;) {
+            if (eof_ || bof_) Fail(errNoCurrentRecord);
+            Entry& e = CurrentEntry();
+            if (!e.removed) {
+                LeaveEdit();
+                editMode_ = dbEditInProgress;
+                pending_.assign(fields_.size(), std::nullopt);
+                bool values = false;
+                for (size_t k = 0; k < fields.size(); ++k) {
+                    if (!valueOf(row, k, value)) continue;
+                    values = true;
+                    SetValue(fields[k], std::move(value));
+                }
+                if (values) {
+                    if (WriteEdit()) break;
+                } else {
+                    LeaveEdit();
+                    if (RowOf(e)) break;
+                }
+            }
+            MoveNext();
+        }
+        MoveNext();
+    }
+}
+
+bool Recordset::WritesInRuns(const std::vector<int>& fields)
+{
+    // A row's fields given and left are told apart by bits of one word.
+    if (fields.empty() || fields.size() > 64 || table_.empty() || static_) return false;
+    const TableDef* base = db_->FindTable(table_);
+    if (!base) return false;
+    for (int index : fields) {
+        if (index < 0 || index >= FieldCount()) return false;
+        const FieldInfo& f = fields_[static_cast<size_t>(index)];
+        if (f.column < 0 || !(f.def.attributes & dbUpdatableField) || (f.def.attributes & dbAutoIncrField))
+            return false;
+        for (const IndexDef& x : base->indexes) {
+            if (!x.unique && !x.primary) continue;
+            for (const IndexFieldDef& xf : x.fields)
+                if (SameName(xf.name, f.def.name)) return false;
+        }
+    }
+    return true;
+}
+
+Statement& Recordset::RunStatement(const std::vector<int>& columns, size_t rows)
+{
+    for (RunWrite& w : runWrites_)
+        if (w.rows == rows && w.columns == columns) return *w.st;
+    // The rows' ids and values stand in a list of their own, joined to the
+    // table by row id: each row is found by its id, as a row's own write finds it.
+    const TableDef* base = db_->FindTable(table_);
+    const std::string table = SqlName(table_);
+    std::string sql = "UPDATE " + table + " SET ";
+    for (size_t k = 0; k < columns.size(); ++k)
+        sql += (k ? ", " : "") + SqlName(base->fields[static_cast<size_t>(columns[k])].name) + " = v.column" +
+               std::to_string(k + 2);
+    std::string marks = "(?";
+    for (size_t k = 0; k < columns.size(); ++k) marks += ", ?";
+    marks += ")";
+    sql += " FROM (VALUES " + marks;
+    for (size_t r = 1; r < rows; ++r) sql += ", " + marks;
+    sql += ") AS v WHERE " + table + ".rowid = v.column1";
+    // Few sets of columns are written in runs: a caller that keeps changing
+    // them should not make the list grow without end.
+    if (runWrites_.size() >= 8) runWrites_.erase(runWrites_.begin());
+    RunWrite w{columns, rows, MakeStatement(sql, SqlTranslation::Update, table_)};
+    runWrites_.push_back(std::move(w));
+    return *runWrites_.back().st;
+}
+
+bool Recordset::UpdateRowsInRuns(const std::vector<int>& fields, size_t rows,
+                                 const std::function<bool(size_t, size_t, Value&)>& valueOf)
+{
+    // Row by row raises what stands in the way before anything is written.
+    if (db_->TransactionLost() || eof_ || bof_) return false;
+    CheckSchema();
+    LeaveEdit();
+    sqlite3* h = db_->Handle();
+    if (sqlite3_exec(h, "SAVEPOINT jet_rows", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    bool kept = false;
+    bool lost = false;   // the transaction around the run ended with a failed write
+    int failure = SQLITE_OK;
+    std::string failureText;
+    const size_t n = fields.size();
+    std::vector<Value>& run = runValues_;   // each row's id, then its values
+    run.clear();
+    size_t inRun = 0;
+    uint64_t runMask = 0;
+    std::vector<int> columns;
+    int64_t lastWritten = 0;
+    // Writes the rows gathered: a whole run in one statement, fewer one by one.
+    auto flush = [&]() -> bool {
+        if (inRun == 0) return true;
+        columns.clear();
+        for (size_t k = 0; k < n; ++k)
+            if (runMask >> k & 1) columns.push_back(fields_[static_cast<size_t>(fields[k])].column);
+        const size_t width = columns.size() + 1;
+        const size_t each = inRun == kRunRows ? kRunRows : 1;
+        Statement& st = RunStatement(columns, each);
+        for (size_t from = 0; from < inRun; from += each) {
+            int p = 1;
+            for (size_t i = from * width; i < (from + each) * width; ++i) st.Bind(p++, run[i], false);
+            const int rc = sqlite3_step(st.get());
+            if (rc != SQLITE_DONE) {
+                failure = rc;
+                failureText = sqlite3_errmsg(h);
+                lost = db_->TransactionDepth() > 0 && sqlite3_get_autocommit(h);
+            }
+            sqlite3_reset(st.get());
+            if (rc != SQLITE_DONE) return false;
+            // Fewer rows changed than given: a row is gone from the table.
+            if (static_cast<size_t>(sqlite3_changes(h)) != each) return false;
+        }
+        run.clear();
+        inRun = 0;
+        return true;
+    };
+    try {
+        Value value;
+        std::vector<Value> rowValues(n);
+        bool complete = true;
+        for (size_t row = 0; row < rows && complete; ++row) {
+            // A row deleted through this recordset is stepped over.
+            while (!eof_ && !bof_ && CurrentEntry().removed) MoveNext();
+            if (eof_ || bof_) {
+                complete = false;
+                break;
+            }
+            Entry& e = CurrentEntry();
+            uint64_t mask = 0;
+            for (size_t k = 0; k < n && complete; ++k) {
+                if (!valueOf(row, k, value)) continue;
+                const FieldInfo& f = fields_[static_cast<size_t>(fields[k])];
+                complete = StoreAs(f.def.type, f.def.size, std::move(value), rowValues[k]) == StoreOutcome::Stored;
+                mask |= uint64_t{1} << k;
+            }
+            if (!complete) break;
+            if (mask == 0) {
+                // A row left alone must still be there, or the values after it belong to another row.
+                complete = RowOf(e) != nullptr;
+            } else {
+                if (mask != runMask) complete = flush();
+                runMask = mask;
+                run.push_back(Value::MakeInt(e.key));
+                for (size_t k = 0; k < n; ++k)
+                    if (mask >> k & 1) run.push_back(std::move(rowValues[k]));
+                lastWritten = e.key;
+                if (complete && ++inRun == kRunRows) complete = flush();
+            }
+            if (complete) MoveNext();
+        }
+        kept = complete && flush() && sqlite3_exec(h, "RELEASE jet_rows", nullptr, nullptr, nullptr) == SQLITE_OK;
+    } catch (...) {
+        kept = false;
+    }
+    run.clear();
+    // The rows the window holds may have been written meanwhile, or taken back.
+    window_.generation = 0;
+    lastRow_ = nullptr;
+    db_->Touch();
+    if (!kept) {
+        if (!sqlite3_get_autocommit(h))
+            sqlite3_exec(h, "ROLLBACK TO jet_rows; RELEASE jet_rows", nullptr, nullptr, nullptr);
+        // The transaction went with the failure: its writes are gone, and
+        // rows written one by one now would be kept outside it.
+        if (lost) db_->RaiseSqliteMessage(failure, failureText, kRecordsetSource, SqlTranslation::Update, table_);
+        return false;
+    }
+    if (lastWritten) lastModified_ = lastWritten;
+    return true;
+}
+
+}  // namespace jet
