@@ -543,7 +543,9 @@ void TDaoTable::KeepRowCells(const std::shared_ptr<const TVarPackReader>& Rows, 
 
 namespace {
 constexpr int ReadAheadFirstRun = 16;    // rows of the first run of a walk
-constexpr int ReadAheadMaxRun = 256;     // rows of a run at most
+// Rows of a run at most: each run is a read of the file of its own, whose
+// start and end cost as much as a few hundred rows.
+constexpr int ReadAheadMaxRun = 1024;
 constexpr int ReadAheadAfterSteps = 2;   // forward steps field by field before a walk reads ahead
 constexpr int ReadAheadMaxPatience = 4096;
 }  // namespace

@@ -166,6 +166,9 @@ private:
     // The statement that writes the columns of rows rows, made on first use.
     Statement& RunStatement(const std::vector<int>& columns, size_t rows);
     static constexpr size_t kRunRows = 16;
+    // Rows ReadRuns reads with one statement at most: each statement begins
+    // and ends a read of the file, which costs as much as reading hundreds of rows.
+    static constexpr size_t kReadRunRows = 1024;
     struct Entry {
         int64_t key = 0;        // row id, or the 1-based place of a static row
         bool removed = false;   // deleted through this recordset or a clone; set by Keyset::SetRemoved

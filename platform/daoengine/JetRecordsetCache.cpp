@@ -152,7 +152,7 @@ int64_t Recordset::ReadRuns(int64_t count, RowSink& sink)
         // recordset deleted it: a read of it fails, and a walk steps over it).
         runPlaces_.clear();
         runKeys_.clear();
-        const size_t want = static_cast<size_t>(std::min<int64_t>(count - read, RowWindow::kRangeRows));
+        const size_t want = static_cast<size_t>(std::min<int64_t>(count - read, kReadRunRows));
         constexpr size_t none = static_cast<size_t>(-1);   // Live's answer when no row is left
         for (size_t p = Live(static_cast<size_t>(cur_), 1); p != none && runPlaces_.size() < want; p = Live(p + 1, 1)) {
             runPlaces_.push_back(p);
