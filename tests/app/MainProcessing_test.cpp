@@ -35,6 +35,28 @@ protected:
         frmMain->tableData->Open();
     }
     std::vector<String> Table() { return Rows("Select ID, Dist, H, Space, PointType From GetPoint ORDER BY ID"); }
+    // Sorts the points, expecting the sort to fail with Description: every
+    // point keeps its number and spacing, the sort's message names the
+    // failure, the progress window has come and gone, and the table is open
+    // by point number again.
+    void SortRolledBack(const String& Description, int Case)
+    {
+        const std::vector<String> before = Rows("SELECT rowid, ID, Dist, Space FROM GetPoint ORDER BY rowid");
+        frmMain->OpenSection.PointCounter = 0;
+        boxes.clear();
+        dialogs.ProgressLog.clear();
+        frmMain->SortData();
+        EXPECT_EQ(Rows("SELECT rowid, ID, Dist, Space FROM GetPoint ORDER BY rowid"), before) << Case;
+        ASSERT_EQ(boxes.size(), 1u) << Case;
+        EXPECT_EQ(boxes[0].Text, "错误：无法对数据按累距排序！\r\r描述：" + Description) << Case;
+        EXPECT_EQ(frmMain->OpenSection.PointCounter, 0) << Case;
+        EXPECT_EQ(dialogs.ProgressLog, (std::vector<String>{"show 排序进程", "close 排序进程"})) << Case;
+        EXPECT_TRUE(ProgressWindow.Finished);
+        EXPECT_EQ(frmMain->DB()->TransactionDepth(), 0) << Case;
+        ASSERT_TRUE(frmMain->tableData->GetActive()) << Case;
+        frmMain->tableData->First();
+        EXPECT_EQ(frmMain->tableData->FieldByName("ID")->GetAsInteger(), 1) << Case;
+    }
 };
 
 TEST_F(Processing, SortNumbersByChainageAndComputesSpacings)
@@ -164,26 +186,12 @@ TEST_F(Processing, SortRolledBackWhenTheDrawingRefusesANumber)
 {
     for (const int refused : {1, 3, 4}) {
         Points({{7, 20, 101}, {3, 5, 100}, {9, 12.5, 0}, {1, 30, 99}});
-        const std::vector<String> before = Rows("SELECT rowid, ID, Dist, Space FROM GetPoint ORDER BY rowid");
         auto drawing = std::make_shared<TRefusingDrawing>(refused);
         frmMain->Link->CadDocument = Variant(drawing);
         frmMain->Link->CadLinked = true;
         frmMain->mnuOptionAutoAddText.SetChecked(true);
-        frmMain->OpenSection.PointCounter = 0;
-        boxes.clear();
-        dialogs.ProgressLog.clear();
-        frmMain->SortData();
-        EXPECT_EQ(Rows("SELECT rowid, ID, Dist, Space FROM GetPoint ORDER BY rowid"), before) << refused;
-        ASSERT_EQ(boxes.size(), 1u) << refused;
-        EXPECT_EQ(boxes[0].Text, "错误：无法对数据按累距排序！\r\r描述：图形已关闭") << refused;
-        EXPECT_EQ(frmMain->OpenSection.PointCounter, 0) << refused;
+        SortRolledBack("图形已关闭", refused);
         EXPECT_EQ(drawing->Numbers.size(), static_cast<size_t>(refused - 1)) << refused;
-        EXPECT_EQ(dialogs.ProgressLog, (std::vector<String>{"show 排序进程", "close 排序进程"})) << refused;
-        EXPECT_TRUE(ProgressWindow.Finished);
-        EXPECT_TRUE(frmMain->tableData->GetActive()) << refused;
-        EXPECT_EQ(frmMain->DB()->TransactionDepth(), 0) << refused;
-        frmMain->tableData->First();
-        EXPECT_EQ(frmMain->tableData->FieldByName("ID")->GetAsInteger(), 1) << refused;
         frmMain->Link->CadDocument = Variant();
         frmMain->Link->CadLinked = false;
     }
@@ -220,21 +228,7 @@ TEST_F(Processing, SortRolledBackWhenTheTableRefusesANumber)
                                     " BEGIN SELECT RAISE(ABORT, 'refused'); END";
         EXPECT_EQ(SQLITE_OK, sqlite3_exec(raw, trigger.c_str(), nullptr, nullptr, nullptr)) << sqlite3_errmsg(raw);
         sqlite3_close(raw);
-        const std::vector<String> before = Rows("SELECT rowid, ID, Dist, Space FROM GetPoint ORDER BY rowid");
-        frmMain->OpenSection.PointCounter = 0;
-        boxes.clear();
-        dialogs.ProgressLog.clear();
-        frmMain->SortData();
-        EXPECT_EQ(Rows("SELECT rowid, ID, Dist, Space FROM GetPoint ORDER BY rowid"), before) << refused;
-        ASSERT_EQ(boxes.size(), 1u) << refused;
-        EXPECT_EQ(boxes[0].Text, "错误：无法对数据按累距排序！\r\r描述：Data type conversion error.") << refused;
-        EXPECT_EQ(frmMain->OpenSection.PointCounter, 0) << refused;
-        EXPECT_EQ(dialogs.ProgressLog, (std::vector<String>{"show 排序进程", "close 排序进程"})) << refused;
-        EXPECT_TRUE(ProgressWindow.Finished);
-        EXPECT_EQ(frmMain->DB()->TransactionDepth(), 0) << refused;
-        ASSERT_TRUE(frmMain->tableData->GetActive()) << refused;
-        frmMain->tableData->First();
-        EXPECT_EQ(frmMain->tableData->FieldByName("ID")->GetAsInteger(), 1) << refused;
+        SortRolledBack("Data type conversion error.", refused);
     }
 }
 
