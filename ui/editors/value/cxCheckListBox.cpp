@@ -13,6 +13,7 @@
 #include "platform/win/Paint.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/Text.h"
+#include "ui/data/cxVariantProperty.h"
 #include "ui/foundation/cxCanvas.h"
 #include "ui/foundation/cxControlUtils.h"
 #include "ui/foundation/cxLookAndFeels.h"
@@ -516,8 +517,11 @@ void PublishCheckListBoxItems()
 }
 
 // The list's settings in the order a reader must take them: the value
-// format before the items, whose grayed states it may turn unchecked, and
-// the sorting after them. The edit value is left to the items' states.
+// format before the items, whose grayed states it may turn unchecked, the
+// edit value after them, as it reads against their captions and order, and
+// the sorting last. A value the states give is left to them: stored, it
+// would come back as a value given from outside, and a later change of the
+// format would read the old value in the new form instead of the states.
 void PublishCheckListBoxProperties()
 {
     PublishCheckListBoxItems();
@@ -538,6 +542,9 @@ void PublishCheckListBoxProperties()
     PublishReference<L, TCustomImageList>("Images", &L::GetImages, &L::SetImages);
     PublishBool<L>("IntegralHeight", &L::GetIntegralHeight, &L::SetIntegralHeight, false);
     PublishObject<L>("Items", &L::GetItems);
+    PublishVariant<L>("EditValue", &L::GetEditValue, &L::SetEditValue, Variant(0LL)).Stored = [](TObject& O) {
+        return !static_cast<L&>(O).EditValueFromStates();
+    };
     PublishBool<L>("ReadOnly", &L::GetReadOnly, &L::SetReadOnly, false);
     PublishOrd<L>("ScrollWidth", &L::GetScrollWidth, &L::SetScrollWidth, 0);
     PublishBool<L>("ShowChecks", &L::GetShowChecks, &L::SetShowChecks, true);

@@ -171,6 +171,7 @@ private:
 // ---- the control ------------------------------------------------------------------------------
 
 class TcxCustomCheckListBox : public TcxContainer {
+    LORVANE_CLASS(TcxCustomCheckListBox, TcxContainer)
 public:
     explicit TcxCustomCheckListBox(TComponent* AOwner);
     ~TcxCustomCheckListBox() override;
@@ -180,6 +181,9 @@ public:
     TcxCustomDataBinding* GetDataBinding() const { return FDataBinding.get(); }
 
     const Variant& GetEditValue() const { return FEditValue; }
+    // Whether the edit value is what the items' states give, rather than a
+    // value given from outside that the states were taken from.
+    bool EditValueFromStates() const { return FStatesAreSource; }
     TcxCheckStatesValueFormat GetEditValueFormat() const { return FEditValueFormat; }
     void SetEditValueFormat(TcxCheckStatesValueFormat Value);
     bool GetShowChecks() const { return FShowChecks; }
@@ -288,6 +292,7 @@ private:
 };
 
 class TcxCheckListBox : public TcxCustomCheckListBox {
+    LORVANE_CLASS(TcxCheckListBox, TcxCustomCheckListBox)
 public:
     using TcxCustomCheckListBox::TcxCustomCheckListBox;
 };

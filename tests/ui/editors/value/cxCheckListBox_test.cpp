@@ -680,4 +680,88 @@ TEST_F(CheckListBoxTest, ADamagedListStreamChangesNothing)
     EXPECT_EQ(ItemsText(&target), items);
 }
 
+// A value given from outside is kept, as the variant encoding holds it, and
+// read after the items whose states it names; a value the states give is left to them,
+// and the stream holds none. Either way the list read answers a new form as
+// the list written does: from the value given, or from its states.
+TEST_F(CheckListBoxTest, AGivenEditValueIsKeptAndOneTheStatesGiveIsLeftToThem)
+{
+    struct Case {
+        const char* What;
+        TcxCheckStatesValueFormat Format;
+        Variant Given;   // Unassigned: the states give the value
+        bool Stored;
+    };
+    const Case cases[] = {
+        {"captions given", cvfCaptions, Variant("1:c;2:ab"), true},
+        {"a 32-bit integer given", cvfInteger, Variant(5), true},
+        {"states give it", cvfStatesString, Variant(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TcxCheckListBox source(nullptr);
+        source.SetEditValueFormat(c.Format);
+        for (const char* text : {"ab", "c", "d"}) source.GetItems()->Add()->SetText(text);
+        if (VarIsEmpty(c.Given)) {
+            source.GetItems()->GetItem(0)->SetState(cbsChecked);
+            source.GetItems()->GetItem(1)->SetState(cbsGrayed);
+        } else {
+            source.SetEditValue(c.Given);
+        }
+        const String bytes = ListStream(&source);
+        EXPECT_EQ(bytes.find(String("\x09") + "EditValue") != String::npos, c.Stored);
+
+        TcxCheckListBox read(nullptr);
+        ReadList(&read, bytes);
+        EXPECT_EQ(VarToStr(read.GetEditValue()), VarToStr(source.GetEditValue()));
+        EXPECT_EQ(read.EditValueFromStates(), source.EditValueFromStates());
+        EXPECT_EQ(ItemsText(&read), ItemsText(&source));
+
+        source.SetEditValueFormat(cvfIndices);
+        read.SetEditValueFormat(cvfIndices);
+        EXPECT_EQ(VarToStr(read.GetEditValue()), VarToStr(source.GetEditValue()));
+        EXPECT_EQ(ItemsText(&read), ItemsText(&source));
+    }
+}
+
+// An edit value that is a list, or that the stream cuts short, is refused
+// naming the property, and the list keeps its items and value.
+TEST_F(CheckListBoxTest, ADamagedEditValueChangesNothing)
+{
+    TcxCheckListBox source(nullptr);
+    source.SetEditValueFormat(cvfCaptions);
+    for (const char* text : {"ab", "c"}) source.GetItems()->Add()->SetText(text);
+    source.SetEditValue(Variant("1:c;2:ab"));
+    const String bytes = ListStream(&source);
+    const String name = String("\x09") + "EditValue";
+    const size_t at = bytes.find(name);
+    ASSERT_NE(at, String::npos);
+    const size_t value = at + name.size();
+    ASSERT_EQ(bytes[value], char(vaString));
+
+    TcxCheckListBox target(nullptr);
+    target.GetItems()->Add()->SetText("留下");
+    target.SetEditValue(Variant(1));
+    const String items = ItemsText(&target);
+    const auto check = [&](const String& damaged, const char* what) {
+        SCOPED_TRACE(what);
+        try {
+            ReadList(&target, damaged);
+            ADD_FAILURE() << "read";
+        } catch (const EReadError& E) {
+            EXPECT_NE(E.Message.find("EditValue"), String::npos) << E.Message;
+        }
+        EXPECT_EQ(ItemsText(&target), items);
+        EXPECT_EQ(VarType(target.GetEditValue()), varInteger);
+        EXPECT_EQ(VarToStr(target.GetEditValue()), "1");
+        EXPECT_FALSE(target.EditValueFromStates());
+    };
+    // The text's tag and length byte replaced by an empty list.
+    String list = bytes;
+    list.replace(value, 2, String("\x01\x00", 2));
+    check(list, "a list");
+    check(bytes.substr(0, value + 1), "cut after the tag");
+    check(bytes.substr(0, value + 4), "cut inside the text");
+}
+
 }  // namespace
