@@ -4,6 +4,7 @@
 #include "platform/controls/Forms.h"
 #include "platform/controls/HintWindowClass.h"
 #include "platform/controls/Menus.h"
+#include "platform/controls/StdCtrls.h"
 #include "platform/win/Hook.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
@@ -15,9 +16,12 @@ TScreen* Screen = nullptr;
 
 namespace {
 
-// The components a form holds that are no controls, made by their class
-// name when a form stream is read.
-std::vector<TClass> FormComponentClasses() { return {ClassOf<TMainMenu>(), ClassOf<TPopupMenu>(), ClassOf<TMenuItem>()}; }
+// The components a form holds that are made by their class name when a form
+// stream is read: its menus, and the controls the library's forms place.
+std::vector<TClass> FormComponentClasses()
+{
+    return {ClassOf<TMainMenu>(), ClassOf<TPopupMenu>(), ClassOf<TMenuItem>(), ClassOf<TButton>()};
+}
 
 }  // namespace
 

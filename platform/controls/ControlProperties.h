@@ -23,6 +23,15 @@ void PublishOwnColor(TColor Color)
     PublishControlDefault<T>("ParentColor", false);
 }
 
+// Controls of class T publish TabStop. Default is what their constructor
+// gives it: a control that starts as a tab stop stores only being taken out
+// of the tab order, one that starts outside it only being put in.
+template <typename T>
+void PublishTabStop(bool Default)
+{
+    PublishBool<T>("TabStop", &TWinControl::GetTabStop, &TWinControl::SetTabStop, Default);
+}
+
 // Controls of class T do not publish these of the properties every control
 // publishes: a stream that holds one for them is refused.
 template <typename T>

@@ -36,6 +36,7 @@ private:
 
 // A container with bevels and a centred caption.
 class TCustomPanel : public TCustomControl {
+    LORVANE_CLASS(TCustomPanel, TCustomControl)
 public:
     explicit TCustomPanel(TComponent* AOwner);
     TBevelCut GetBevelInner() const { return FBevelInner; }

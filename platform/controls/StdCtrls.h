@@ -12,6 +12,7 @@ class TCustomForm;
 
 // ---- buttons ---------------------------------------------------------------------
 class TButtonControl : public TCustomControl {
+    LORVANE_CLASS(TButtonControl, TCustomControl)
 public:
     explicit TButtonControl(TComponent* AOwner);
 
@@ -39,6 +40,7 @@ constexpr WORD BN_CLICKED = 0, BN_DOUBLECLICKED = 5;
 // A push button. Enter presses the Default button of the form, Esc the Cancel
 // button; a ModalResult other than mrNone closes a modal form with that value.
 class TButton : public TButtonControl {
+    LORVANE_CLASS(TButton, TButtonControl)
 public:
     explicit TButton(TComponent* AOwner);
     bool GetDefault() const { return FDefault; }

@@ -122,6 +122,7 @@ TcxContainer::TcxContainer(TComponent* AOwner, TcxContainerStylesClass AStylesCl
         // Its colour, font and hint are its style's, stored with the style.
         UnpublishControlProps<TcxContainer>({"Color", "Font", "Hint"});
         PublishControlDefault<TcxContainer>("ParentColor", false);
+        PublishTabStop<TcxContainer>(true);
         return true;
     }();
     (void)published;

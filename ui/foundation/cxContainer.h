@@ -339,6 +339,7 @@ struct TcxChildClipInfo {
 };
 
 class TcxContainer : public TcxControl, public IcxMouseTrackingCaller, public IcxContainer {
+    LORVANE_CLASS(TcxContainer, TcxControl)
 public:
     explicit TcxContainer(TComponent* AOwner);
     ~TcxContainer() override;

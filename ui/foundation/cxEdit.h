@@ -370,6 +370,7 @@ using TcxEditEditingEvent = std::function<void(TObject* Sender, bool& CanEdit)>;
 using TcxEditAfterKeyDownEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
 
 class TcxCustomEdit : public TcxContainer, public IcxEditRepositoryItemListener, public IcxEditValidation {
+    LORVANE_CLASS(TcxCustomEdit, TcxContainer)
 public:
     explicit TcxCustomEdit(TComponent* AOwner);
     ~TcxCustomEdit() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/classes/Filer.h"
+#include "platform/controls/ControlProperties.h"
 #include "platform/rtl/Exceptions.h"
 #include "ui/foundation/cxLocalizer.h"
 #include "ui/navbar/dxNavBar.h"
@@ -671,6 +672,7 @@ TdxNavBarGroupControl::TdxNavBarGroupControl(TComponent* AOwner) : TCustomPanel(
     static const bool published = [] {
         using P = TdxNavBarGroupControl;
         PublishBool<P>("UseDockManager", &P::GetUseDockManager, &P::SetUseDockManager, false);
+        PublishTabStop<P>(false);
         return true;
     }();
     (void)published;

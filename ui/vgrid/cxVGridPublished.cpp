@@ -180,6 +180,7 @@ void PublishGrid()
     PublishObject<G>("OptionsBehavior", &G::GetOptionsBehavior);
     PublishObject<G>("OptionsData", &G::GetOptionsData);
     PublishObject<G>("Styles", &G::GetVgStyles);
+    PublishTabStop<G>(true);
     UnpublishControlProps<G>({"Color", "Hint", "ParentColor", "ParentShowHint", "ShowHint"});
 }
 

@@ -18,6 +18,7 @@
 #include "ui/editors/text/cxListBox.h"
 #include "ui/editors/text/cxTextEdit.h"
 #include "ui/editors/value/cxCheckListBox.h"
+#include "ui/editors/value/cxGroupBox.h"
 #include "ui/editors/value/cxImage.h"
 #include "ui/editors/value/cxMemo.h"
 #include "ui/editors/value/cxRadioGroup.h"
@@ -25,6 +26,7 @@
 #include "ui/grid/cxGrid.h"
 #include "ui/grid/filter/cxFilterControl.h"
 #include "ui/navbar/dxNavBar.h"
+#include "ui/navbar/dxNavBarCollns.h"
 #include "ui/pages/cxPC.h"
 #include "ui/vgrid/cxVGrid.h"
 
@@ -108,6 +110,66 @@ TEST_F(PublishedControlLook, AStreamNamingAnUnpublishedOneIsRefused)
         EXPECT_NE(E.Message.find("TcxGrid.Color"), String::npos) << E.Message;
     }
     EXPECT_NE(read->GetFont()->GetHeight(), -20);
+}
+
+// TabStop as each control that publishes it starts: not stored then, and
+// stored, read back into a fresh control, once turned the other way. A
+// control that starts as a tab stop stores only "TabStop = False".
+TEST_F(PublishedControlLook, TabStopIsStoredOnlyWhereItIsNotWhatTheControlStartsWith)
+{
+    struct TabRow {
+        const char* what;
+        std::function<TWinControl*()> make;
+        bool starts;
+    };
+    const std::vector<TabRow> rows = {
+        {"text edit", [] { return new TcxTextEdit(nullptr); }, true},
+        {"combo box", [] { return new TcxComboBox(nullptr); }, true},
+        {"memo", [] { return new TcxMemo(nullptr); }, true},
+        {"list box", [] { return new TcxListBox(nullptr); }, true},
+        {"check list box", [] { return new TcxCheckListBox(nullptr); }, true},
+        {"image", [] { return new TcxImage(nullptr); }, true},
+        {"group box", [] { return new TcxGroupBox(nullptr); }, false},
+        {"radio group", [] { return new TcxRadioGroup(nullptr); }, true},
+        {"button", [] { return new TcxButton(nullptr); }, true},
+        {"grid", [] { return new TcxGrid(nullptr); }, true},
+        {"vertical grid", [] { return new TcxVerticalGrid(nullptr); }, true},
+        {"filter control", [] { return new TcxFilterControl(nullptr); }, true},
+        {"skinned panel", [] { return new TsuiPanel(nullptr); }, false},
+        {"navigation bar group control", [] { return new TdxNavBarGroupControl(nullptr); }, false},
+    };
+    for (const TabRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::unique_ptr<TWinControl> control(row.make());
+        const TPropInfo* info = GetPropInfo(control.get(), "TabStop");
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(GetOrdProp(control.get(), "TabStop") != 0, row.starts);
+        EXPECT_FALSE(IsStoredProp(control.get(), *info));
+
+        SetOrdProp(control.get(), "TabStop", !row.starts);
+        EXPECT_TRUE(IsStoredProp(control.get(), *info));
+        TStringStream out;
+        out.WriteComponent(control.get());
+        const String stored = String("\x07TabStop") + char(row.starts ? vaFalse : vaTrue);
+        EXPECT_NE(out.GetDataString().find(stored), String::npos);
+        std::unique_ptr<TWinControl> read(row.make());
+        TStringStream in(out.GetDataString());
+        in.ReadComponent(read.get());
+        EXPECT_EQ(GetOrdProp(read.get(), "TabStop") != 0, !row.starts);
+
+        // A number where the flag belongs is refused, naming it.
+        String damaged = out.GetDataString();
+        damaged.replace(damaged.find(stored) + stored.size() - 1, 1, String("\x02\x01", 2));
+        std::unique_ptr<TWinControl> target(row.make());
+        TStringStream bad(damaged);
+        try {
+            bad.ReadComponent(target.get());
+            ADD_FAILURE() << "read";
+        } catch (const EReadError& E) {
+            EXPECT_NE(E.Message.find("TabStop"), String::npos) << E.Message;
+        }
+        EXPECT_EQ(GetOrdProp(target.get(), "TabStop") != 0, row.starts);
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/classes/Streams.h"
 #include "platform/controls/Menus.h"
 #include "platform/db/DataSource.h"
+#include "ui/editors/value/cxBlobEdit.h"
 #include "ui/editors/value/cxDBLookupComboBox.h"
 #include "ui/foundation/cxEditRepository.h"
 #include "tests/ui/foundation/PublishedValues.h"
@@ -20,6 +21,7 @@
 
 namespace {
 
+using testsupport::DifferingValues;
 using testsupport::IsValue;
 using testsupport::SetAllAway;
 using testsupport::ValueText;
@@ -196,6 +198,16 @@ const std::vector<std::pair<String, String>> kAlwaysWritten = {
     {"TcxPageControl", "ClientRectTop"},
 };
 
+// Values a component writes whatever they hold: an editor that does not
+// size itself keeps its width or height, as every control keeps its place,
+// in stream properties of those names; a blob editor's kind, once its data
+// has told it, is kept as its own.
+bool WrittenWhateverItHolds(TComponent* Component, const String& Path)
+{
+    if (dynamic_cast<TcxCustomEdit*>(Component) && (Path == "Width" || Path == "Height")) return true;
+    return dynamic_cast<TcxBlobEdit*>(Component) && Path == "Properties.BlobEditKind";
+}
+
 // A component read from a stream that holds only its class and name, with
 // every property at the default its class declares, writes that stream
 // again: a value it stores beside them is one whose declared default is not
@@ -217,6 +229,7 @@ TEST_F(RegisteredClassesStreaming, AComponentAtItsDefaultsWritesOnlyItsClassAndN
         TStoredNames stored = TLayoutWalk(out.GetDataString()).Root();
         EXPECT_FALSE(stored.Children);
         for (const String& path : stored.Paths) {
+            if (WrittenWhateverItHolds(fresh, path)) continue;
             const TPropInfo* info = FindPath(fresh, path);
             const bool always = std::find(kAlwaysWritten.begin(), kAlwaysWritten.end(),
                                           std::make_pair(cls->ClassName(), path)) != kAlwaysWritten.end();
@@ -266,6 +279,70 @@ TEST_F(RegisteredClassesStreaming, AFormsDataSourceRepositoryAndMenusReadBackInT
     EXPECT_EQ(readLookup->GetRepository(), readRepository);
     ASSERT_EQ(readMenu->GetItems()->GetCount(), 1);
     EXPECT_EQ(readMenu->GetItems()->GetItem(0)->GetCaption(), "删除");
+}
+
+// The editors, the library's button and the class library's button as a
+// form holds them: children of the form, one inside a group box, each with
+// its published values set away, read back into another form in their
+// places and with those values, made by the classes the program registers.
+TEST_F(RegisteredClassesStreaming, AFormHoldingEveryEditorAndButtonReadsBackEqual)
+{
+    const std::vector<const char*> names = {
+        "TcxTextEdit",     "TcxMaskEdit",     "TcxButtonEdit", "TcxComboBox",       "TcxPopupEdit",
+        "TcxSpinEdit",     "TcxTimeEdit",     "TcxCalcEdit",   "TcxDateEdit",       "TcxCurrencyEdit",
+        "TcxMemo",         "TcxBlobEdit",     "TcxCheckBox",   "TcxImage",          "TcxImageComboBox",
+        "TcxHyperLinkEdit", "TcxMRUEdit",     "TcxLookupComboBox", "TcxRadioGroup", "TcxCheckListBox",
+        "TcxListBox",      "TcxButton",       "TButton",       "TsuiPanel",         "TcxGroupBox"};
+    std::vector<TControl*> written;
+    TWinControl* box = nullptr;
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        TClass cls = GetClass(name);
+        ASSERT_NE(cls, nullptr) << "not registered";
+        auto* control = CreateAs<TControl>(cls, Form);
+        control->AfterCreate();
+        control->SetName(String("The") + (name + 1));
+        control->SetParent(box ? box : Form);
+        SetAllAway(control);
+        control->SetVisible(true);
+        if (String(name) == "TcxGroupBox") box = static_cast<TWinControl*>(control);
+        written.push_back(control);
+    }
+    // One more inside the group box: a child's children are read into it.
+    auto* inner = new TcxTextEdit(Form);
+    inner->SetName("Inner");
+    inner->SetParent(box);
+    SetAllAway(inner);
+    written.push_back(inner);
+
+    TMemoryStream stream;
+    stream.WriteComponent(Form);
+    stream.SetPosition(0);
+    stream.ReadComponent(Other);
+    for (TControl* source : written) {
+        SCOPED_TRACE(source->GetName());
+        auto* read = dynamic_cast<TControl*>(Other->FindComponent(source->GetName()));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->ClassName(), source->ClassName());
+        ASSERT_NE(read->GetParent(), nullptr);
+        EXPECT_EQ(read->GetParent()->GetName(), source->GetParent()->GetName());
+        EXPECT_EQ(DifferingValues(Values(read), Values(source)), std::vector<String>{});
+    }
+
+    // Cut inside a child, or naming a class no one registered, the stream
+    // is refused and the form it was read into gets none of the children.
+    String whole(reinterpret_cast<const char*>(stream.GetMemory()), static_cast<size_t>(stream.GetSize()));
+    const size_t memo = whole.find("TcxMemo");
+    ASSERT_NE(memo, String::npos);
+    String unknown = whole;
+    unknown.replace(memo, 7, "TcxMamo");
+    for (const String& damaged : {whole.substr(0, memo + 40), unknown}) {
+        std::unique_ptr<TForm> target(new TForm(nullptr));
+        TStringStream in(damaged);
+        EXPECT_THROW(in.ReadComponent(target.get()), EReadError);
+        EXPECT_EQ(target->GetComponentCount(), 0);
+        EXPECT_EQ(target->GetControlCount(), 0);
+    }
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 #include "ui/editors/text/TextEditors.h"
 
 #include "platform/rtl/StartUp.h"
+#include <vector>
+
+#include "platform/classes/ClassRefs.h"
+#include "ui/editors/text/cxButtons.h"
 #include "ui/editors/text/cxComboBox.h"
+#include "ui/editors/text/cxListBox.h"
 #include "ui/editors/text/cxMaskEdit.h"
 #include "ui/editors/text/cxNavigator.h"
 #include "ui/editors/text/cxPopupEdit.h"
@@ -18,6 +23,24 @@ void RegisterEditorKinds()
                                              "PopupEdit|Represents an edit control with a dropdown list");
 }
 
+// The editors a form holds as controls, made by their class name when a
+// form stream is read.
+std::vector<TClass> EditorControlClasses()
+{
+    return {ClassOf<TcxTextEdit>(),  ClassOf<TcxMaskEdit>(), ClassOf<TcxComboBox>(),
+            ClassOf<TcxPopupEdit>(), ClassOf<TcxListBox>(),  ClassOf<TcxButton>()};
+}
+
+void RegisterEditorControls()
+{
+    for (TClass c : EditorControlClasses()) RegisterClass(c);
+}
+
+void UnregisterEditorControls()
+{
+    for (TClass c : EditorControlClasses()) UnRegisterClass(c);
+}
+
 // In dependency order: each step may use every step above it. The masks and
 // their engine keep nothing process-wide. Each editor's settings class is
 // registered with its description and stays registered; the registry itself
@@ -32,6 +55,7 @@ TStartSequence& Steps()
         {&RegisterMaskEditProperties, nullptr},
         {NoStart, FreeNavigatorImages},
         {RegisterEditorKinds, nullptr},
+        {RegisterEditorControls, UnregisterEditorControls},
     };
     return steps;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/classes/TypInfo.h"
+#include "platform/controls/ControlProperties.h"
 #include "platform/rtl/ScopeGuard.h"
 
 #include "platform/controls/Forms.h"
@@ -76,6 +77,7 @@ void PublishButtonProperties()
         return !static_cast<B&>(O).GetColors()->GetAssignedColors().Empty();
     };
     PublishBool<B>("Default", &B::GetDefault, &B::SetDefault, false);
+    PublishTabStop<B>(true);
     PublishReference<B, TPopupMenu>("DropDownMenu", &B::GetDropDownMenu, &B::SetDropDownMenu);
     // An empty glyph is not stored. The glyph is read into the bitmap the
     // button holds, which leaves the number of cells as the stream gives it

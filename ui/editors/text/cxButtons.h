@@ -135,6 +135,7 @@ using TcxButtonGetDrawParamsEvent =
     std::function<void(TcxCustomButton* Sender, TcxButtonState AState, TColor& AColor, TFont* AFont)>;
 
 class TcxCustomButton : public TButton, public IcxMouseTrackingCaller {
+    LORVANE_CLASS(TcxCustomButton, TButton)
 public:
     explicit TcxCustomButton(TComponent* AOwner);
     ~TcxCustomButton() override;
@@ -237,6 +238,7 @@ private:
 };
 
 class TcxButton : public TcxCustomButton {
+    LORVANE_CLASS(TcxButton, TcxCustomButton)
 public:
     using TcxCustomButton::TcxCustomButton;
 };

@@ -168,6 +168,7 @@ public:
 };
 
 class TcxCustomComboBox : public TcxCustomDropDownEdit {
+    LORVANE_CLASS(TcxCustomComboBox, TcxCustomDropDownEdit)
 public:
     TcxCustomComboBoxProperties* GetActiveProperties();
     TcxCustomComboBoxProperties* GetProperties() const;
@@ -208,6 +209,7 @@ private:
 };
 
 class TcxComboBox : public TcxCustomComboBox {
+    LORVANE_CLASS(TcxComboBox, TcxCustomComboBox)
 public:
     explicit TcxComboBox(TComponent* AOwner);
     TcxComboBoxProperties* GetProperties() const

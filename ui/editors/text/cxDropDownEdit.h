@@ -156,6 +156,7 @@ public:
 };
 
 class TcxCustomDropDownEdit : public TcxCustomMaskEdit, public IcxEditPopupWindowOwner {
+    LORVANE_CLASS(TcxCustomDropDownEdit, TcxCustomMaskEdit)
 public:
     ~TcxCustomDropDownEdit() override;
 

@@ -31,6 +31,7 @@ using TcxListBoxGetDataObjectEvent = std::function<void(TcxListBox* AControl, in
 using TcxListBoxFindDataEvent = std::function<int(TcxListBox* AControl, const String& FindString)>;
 
 class TcxListBox : public TcxContainer {
+    LORVANE_CLASS(TcxListBox, TcxContainer)
 public:
     // Makes the inner list box of a list box (owned by it).
     using TInnerListBoxClass = TcxInnerListBox* (*)(TComponent* AOwner);

@@ -88,6 +88,7 @@ public:
 };
 
 class TcxCustomMaskEdit : public TcxCustomTextEdit, public IcxMaskEditModeEdit {
+    LORVANE_CLASS(TcxCustomMaskEdit, TcxCustomTextEdit)
 public:
     explicit TcxCustomMaskEdit(TComponent* AOwner);
     ~TcxCustomMaskEdit() override;
@@ -177,6 +178,7 @@ private:
 
 // The generic masked editor.
 class TcxMaskEdit : public TcxCustomMaskEdit {
+    LORVANE_CLASS(TcxMaskEdit, TcxCustomMaskEdit)
 public:
     explicit TcxMaskEdit(TComponent* AOwner);
     TcxMaskEditProperties* GetProperties() const

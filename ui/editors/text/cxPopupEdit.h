@@ -35,6 +35,7 @@ public:
 };
 
 class TcxCustomPopupEdit : public TcxCustomDropDownEdit {
+    LORVANE_CLASS(TcxCustomPopupEdit, TcxCustomDropDownEdit)
 public:
     ~TcxCustomPopupEdit() override;
     TcxCustomPopupEditProperties* GetActiveProperties();
@@ -66,6 +67,7 @@ private:
 };
 
 class TcxPopupEdit : public TcxCustomPopupEdit {
+    LORVANE_CLASS(TcxPopupEdit, TcxCustomPopupEdit)
 public:
     explicit TcxPopupEdit(TComponent* AOwner);
 

@@ -618,6 +618,7 @@ private:
 // ---- the editor --------------------------------------------------------------------------------
 
 class TcxCustomTextEdit : public TcxCustomEdit, public IcxFormatControllerListener {
+    LORVANE_CLASS(TcxCustomTextEdit, TcxCustomEdit)
 public:
     explicit TcxCustomTextEdit(TComponent* AOwner);
     ~TcxCustomTextEdit() override;
@@ -780,6 +781,7 @@ private:
 
 // The plain text editor.
 class TcxTextEdit : public TcxCustomTextEdit {
+    LORVANE_CLASS(TcxTextEdit, TcxCustomTextEdit)
 public:
     explicit TcxTextEdit(TComponent* AOwner);
     TcxTextEditProperties* GetProperties() const

@@ -1,9 +1,13 @@
 #include "ui/editors/value/ValueEditors.h"
 
+#include <vector>
+
+#include "platform/classes/ClassRefs.h"
 #include "platform/rtl/StartUp.h"
 #include "ui/editors/value/cxBlobEdit.h"
 #include "ui/editors/value/cxCalcEdit.h"
 #include "ui/editors/value/cxCheckBox.h"
+#include "ui/editors/value/cxCheckListBox.h"
 #include "ui/editors/value/cxCurrencyEdit.h"
 #include "ui/editors/value/cxHyperLinkEdit.h"
 #include "ui/editors/value/cxButtonEdit.h"
@@ -13,7 +17,10 @@
 #include "ui/editors/value/cxDBLookupComboBox.h"
 #include "ui/editors/value/cxEditRegisteredRepositoryItems.h"
 #include "ui/editors/value/cxEditRepositoryItems.h"
+#include "ui/editors/value/cxGroupBox.h"
+#include "ui/editors/value/cxImage.h"
 #include "ui/editors/value/cxImageComboBox.h"
+#include "ui/editors/value/cxMemo.h"
 #include "ui/editors/value/cxMRUEdit.h"
 #include "ui/editors/value/cxRadioGroup.h"
 
@@ -31,6 +38,28 @@ void RegisterValueEditorKinds()
                                              "CurrencyEdit|Represents an editor enabling editing currency data");
     GetRegisteredEditProperties()->Register(ClassOf<TcxHyperLinkEditProperties>(),
                                              "HyperLink|Represents a text editor with hyperlink functionality");
+}
+
+// The editors a form holds as controls, made by their class name when a
+// form stream is read.
+std::vector<TClass> EditorControlClasses()
+{
+    return {ClassOf<TcxButtonEdit>(),   ClassOf<TcxSpinEdit>(),      ClassOf<TcxTimeEdit>(),
+            ClassOf<TcxCalcEdit>(),     ClassOf<TcxDateEdit>(),      ClassOf<TcxCurrencyEdit>(),
+            ClassOf<TcxMemo>(),         ClassOf<TcxBlobEdit>(),      ClassOf<TcxCheckBox>(),
+            ClassOf<TcxImage>(),        ClassOf<TcxImageComboBox>(), ClassOf<TcxHyperLinkEdit>(),
+            ClassOf<TcxMRUEdit>(),      ClassOf<TcxLookupComboBox>(), ClassOf<TcxGroupBox>(),
+            ClassOf<TcxRadioGroup>(),   ClassOf<TcxCheckListBox>()};
+}
+
+void RegisterEditorControls()
+{
+    for (TClass c : EditorControlClasses()) RegisterClass(c);
+}
+
+void UnregisterEditorControls()
+{
+    for (TClass c : EditorControlClasses()) UnRegisterClass(c);
 }
 
 // In dependency order: each step may use every step above it. The editors'
@@ -52,6 +81,7 @@ TStartSequence& Steps()
         {RegisterRadioGroup, nullptr},
         {RegisterDefaultRepositoryItems, UnregisterDefaultRepositoryItems},
         {RegisterLookupComboBox, nullptr},
+        {RegisterEditorControls, UnregisterEditorControls},
     };
     return steps;
 }

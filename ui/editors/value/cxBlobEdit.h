@@ -166,6 +166,7 @@ public:
 // A text or a picture edited in a popup (a memo or a picture editor made at
 // the first opening and kept); OLE objects and raw data open no popup.
 class TcxCustomBlobEdit : public TcxCustomPopupEdit {
+    LORVANE_CLASS(TcxCustomBlobEdit, TcxCustomPopupEdit)
 public:
     ~TcxCustomBlobEdit() override;
 
@@ -216,6 +217,7 @@ private:
 };
 
 class TcxBlobEdit : public TcxCustomBlobEdit {
+    LORVANE_CLASS(TcxBlobEdit, TcxCustomBlobEdit)
 public:
     explicit TcxBlobEdit(TComponent* AOwner);
     TcxBlobEditProperties* GetProperties() const

@@ -19,6 +19,7 @@ public:
 };
 
 class TcxCustomButtonEdit : public TcxCustomMaskEdit {
+    LORVANE_CLASS(TcxCustomButtonEdit, TcxCustomMaskEdit)
 public:
     explicit TcxCustomButtonEdit(TComponent* AOwner);
     // A button edit keeps the style of its buttons; only the popup border
@@ -30,6 +31,7 @@ protected:
 };
 
 class TcxButtonEdit : public TcxCustomButtonEdit {
+    LORVANE_CLASS(TcxButtonEdit, TcxCustomButtonEdit)
 public:
     explicit TcxButtonEdit(TComponent* AOwner);
     // The first read in the edit's life drops the button its settings were

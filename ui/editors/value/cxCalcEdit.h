@@ -128,6 +128,7 @@ public:
 };
 
 class TcxCustomCalcEdit : public TcxCustomPopupEdit {
+    LORVANE_CLASS(TcxCustomCalcEdit, TcxCustomPopupEdit)
 public:
     ~TcxCustomCalcEdit() override;
     TcxCustomCalcEditProperties* ActiveCalcProperties()
@@ -163,6 +164,7 @@ private:
 };
 
 class TcxCalcEdit : public TcxCustomCalcEdit {
+    LORVANE_CLASS(TcxCalcEdit, TcxCustomCalcEdit)
 public:
     explicit TcxCalcEdit(TComponent* AOwner);
     TcxCalcEditProperties* GetProperties() const

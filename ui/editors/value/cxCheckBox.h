@@ -202,6 +202,7 @@ private:
 };
 
 class TcxCustomCheckBox : public TcxCustomEdit {
+    LORVANE_CLASS(TcxCustomCheckBox, TcxCustomEdit)
 public:
     TcxCustomCheckBoxProperties* ActiveCheckProperties()
     {
@@ -284,6 +285,7 @@ private:
 };
 
 class TcxCheckBox : public TcxCustomCheckBox {
+    LORVANE_CLASS(TcxCheckBox, TcxCustomCheckBox)
 public:
     explicit TcxCheckBox(TComponent* AOwner);
     TcxCheckBoxProperties* GetProperties() const

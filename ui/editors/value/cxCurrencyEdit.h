@@ -49,6 +49,7 @@ public:
 };
 
 class TcxCustomCurrencyEdit : public TcxCustomTextEdit {
+    LORVANE_CLASS(TcxCustomCurrencyEdit, TcxCustomTextEdit)
 public:
     TcxCustomCurrencyEditProperties* ActiveCurrencyProperties()
     {
@@ -75,6 +76,7 @@ protected:
 };
 
 class TcxCurrencyEdit : public TcxCustomCurrencyEdit {
+    LORVANE_CLASS(TcxCurrencyEdit, TcxCustomCurrencyEdit)
 public:
     explicit TcxCurrencyEdit(TComponent* AOwner);
     TcxCurrencyEditProperties* GetProperties() const

@@ -140,6 +140,7 @@ private:
 };
 
 class TcxCustomLookupComboBox : public TcxCustomDBLookupEdit {
+    LORVANE_CLASS(TcxCustomLookupComboBox, TcxCustomDBLookupEdit)
 public:
     TcxLookupComboBoxProperties* GetActiveProperties()
     {
@@ -156,6 +157,7 @@ protected:
 };
 
 class TcxLookupComboBox : public TcxCustomLookupComboBox {
+    LORVANE_CLASS(TcxLookupComboBox, TcxCustomLookupComboBox)
 public:
     explicit TcxLookupComboBox(TComponent* AOwner);
 };

@@ -102,6 +102,7 @@ public:
 };
 
 class TcxCustomDBLookupEdit : public TcxCustomLookupEdit {
+    LORVANE_CLASS(TcxCustomDBLookupEdit, TcxCustomLookupEdit)
 public:
     TcxCustomDBLookupEditProperties* GetActiveProperties();
     Variant ItemIndexToLookupKey(int Index) override;

@@ -153,6 +153,7 @@ public:
 };
 
 class TcxCustomDateEdit : public TcxCustomPopupEdit {
+    LORVANE_CLASS(TcxCustomDateEdit, TcxCustomPopupEdit)
 public:
     ~TcxCustomDateEdit() override;
     TcxCustomDateEditProperties* GetActiveProperties();
@@ -200,6 +201,7 @@ private:
 };
 
 class TcxDateEdit : public TcxCustomDateEdit {
+    LORVANE_CLASS(TcxDateEdit, TcxCustomDateEdit)
 public:
     explicit TcxDateEdit(TComponent* AOwner);
     TcxDateEditProperties* GetProperties() const;

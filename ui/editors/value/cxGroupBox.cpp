@@ -347,6 +347,11 @@ TcxCustomGroupBox::TcxCustomGroupBox(TComponent* AOwner, const TcxEditClasses& C
     // A group box shows its parent's colour unless told otherwise.
     static const bool published = [] {
         PublishControlDefault<TcxCustomGroupBox>("ParentColor", true);
+        // Nor does it size itself to what it shows.
+        RedeclareProp<TcxCustomGroupBox>(ClassOf<TcxCustomEdit>(), "AutoSize").OrdDefault = 0;
+        // A plain group box is passed over by Tab; a group of buttons is not.
+        PublishTabStop<TcxCustomGroupBox>(false);
+        PublishTabStop<TcxCustomButtonGroup>(true);
         return true;
     }();
     (void)published;

@@ -166,6 +166,7 @@ protected:
 
 // A captioned frame that holds other controls.
 class TcxCustomGroupBox : public TcxCustomEdit {
+    LORVANE_CLASS(TcxCustomGroupBox, TcxCustomEdit)
 public:
     TcxCaptionAlignment GetAlignment() const { return FAlignment; }
     void SetAlignment(TcxCaptionAlignment Value);
@@ -203,6 +204,7 @@ private:
 };
 
 class TcxGroupBox : public TcxCustomGroupBox {
+    LORVANE_CLASS(TcxGroupBox, TcxCustomGroupBox)
 public:
     explicit TcxGroupBox(TComponent* AOwner);
 };
@@ -293,6 +295,7 @@ protected:
 
 // A group box with one child button per item, in columns.
 class TcxCustomButtonGroup : public TcxCustomGroupBox {
+    LORVANE_CLASS(TcxCustomButtonGroup, TcxCustomGroupBox)
 public:
     ~TcxCustomButtonGroup() override;
     TcxCustomButtonGroupProperties* GetActiveProperties()

@@ -81,6 +81,7 @@ private:
 bool IsOpenableLink(const String& Link);
 
 class TcxCustomHyperLinkEdit : public TcxCustomTextEdit {
+    LORVANE_CLASS(TcxCustomHyperLinkEdit, TcxCustomTextEdit)
 public:
     TcxCustomHyperLinkEditProperties* ActiveLinkProperties()
     {
@@ -112,6 +113,7 @@ private:
 };
 
 class TcxHyperLinkEdit : public TcxCustomHyperLinkEdit {
+    LORVANE_CLASS(TcxHyperLinkEdit, TcxCustomHyperLinkEdit)
 public:
     explicit TcxHyperLinkEdit(TComponent* AOwner);
     TcxHyperLinkEditProperties* GetProperties() const

@@ -194,6 +194,7 @@ public:
 // ---- the editor ------------------------------------------------------------------------------------
 
 class TcxCustomImage : public TcxCustomEdit {
+    LORVANE_CLASS(TcxCustomImage, TcxCustomEdit)
 public:
     explicit TcxCustomImage(TComponent* AOwner);
     ~TcxCustomImage() override;
@@ -255,6 +256,7 @@ private:
 };
 
 class TcxImage : public TcxCustomImage {
+    LORVANE_CLASS(TcxImage, TcxCustomImage)
 public:
     explicit TcxImage(TComponent* AOwner);
     TcxImageProperties* GetProperties() const

@@ -198,6 +198,7 @@ private:
 };
 
 class TcxCustomImageComboBox : public TcxCustomComboBox {
+    LORVANE_CLASS(TcxCustomImageComboBox, TcxCustomComboBox)
 public:
     TcxCustomImageComboBoxProperties* GetActiveProperties()
     {
@@ -214,6 +215,7 @@ protected:
 };
 
 class TcxImageComboBox : public TcxCustomImageComboBox {
+    LORVANE_CLASS(TcxImageComboBox, TcxCustomImageComboBox)
 public:
     explicit TcxImageComboBox(TComponent* AOwner);
     TcxImageComboBoxProperties* GetProperties() const

@@ -157,6 +157,7 @@ private:
 };
 
 class TcxCustomLookupEdit : public TcxCustomComboBox {
+    LORVANE_CLASS(TcxCustomLookupEdit, TcxCustomComboBox)
 public:
     ~TcxCustomLookupEdit() override;
     TcxCustomLookupEditProperties* GetActiveProperties();

@@ -45,6 +45,7 @@ public:
 };
 
 class TcxCustomMRUEdit : public TcxCustomComboBox {
+    LORVANE_CLASS(TcxCustomMRUEdit, TcxCustomComboBox)
 public:
     TcxCustomMRUEditProperties* GetActiveProperties()
     {
@@ -68,6 +69,7 @@ private:
 };
 
 class TcxMRUEdit : public TcxCustomMRUEdit {
+    LORVANE_CLASS(TcxMRUEdit, TcxCustomMRUEdit)
 public:
     explicit TcxMRUEdit(TComponent* AOwner);
     TcxMRUEditProperties* GetProperties() const

@@ -107,6 +107,7 @@ protected:
 };
 
 class TcxCustomMemo : public TcxCustomTextEdit {
+    LORVANE_CLASS(TcxCustomMemo, TcxCustomTextEdit)
 public:
     explicit TcxCustomMemo(TComponent* AOwner);
 
@@ -147,6 +148,7 @@ private:
 };
 
 class TcxMemo : public TcxCustomMemo {
+    LORVANE_CLASS(TcxMemo, TcxCustomMemo)
 public:
     explicit TcxMemo(TComponent* AOwner);
     TcxMemoProperties* GetProperties() const

@@ -211,6 +211,7 @@ TSize RadioButtonGlyphSize(bool Native);
 TRect RadioButtonGlyphRect(const TRect& Bounds, TSize Size, TAlignment Alignment, bool Native, bool InPlace);
 
 class TcxCustomRadioGroup : public TcxCustomButtonGroup {
+    LORVANE_CLASS(TcxCustomRadioGroup, TcxCustomButtonGroup)
 public:
     // The buttons go while the group is still whole: they may call it as they go.
     ~TcxCustomRadioGroup() override;
@@ -256,6 +257,7 @@ private:
 };
 
 class TcxRadioGroup : public TcxCustomRadioGroup {
+    LORVANE_CLASS(TcxRadioGroup, TcxCustomRadioGroup)
 public:
     explicit TcxRadioGroup(TComponent* AOwner);
     TcxRadioGroupProperties* GetProperties() const

@@ -166,6 +166,7 @@ public:
 };
 
 class TcxCustomSpinEdit : public TcxCustomMaskEdit {
+    LORVANE_CLASS(TcxCustomSpinEdit, TcxCustomMaskEdit)
 public:
     explicit TcxCustomSpinEdit(TComponent* AOwner);
     ~TcxCustomSpinEdit() override;
@@ -240,6 +241,7 @@ private:
 };
 
 class TcxSpinEdit : public TcxCustomSpinEdit {
+    LORVANE_CLASS(TcxSpinEdit, TcxCustomSpinEdit)
 public:
     explicit TcxSpinEdit(TComponent* AOwner);
     TcxSpinEditProperties* GetProperties() const

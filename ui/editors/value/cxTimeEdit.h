@@ -161,6 +161,7 @@ public:
 };
 
 class TcxCustomTimeEdit : public TcxCustomSpinEdit {
+    LORVANE_CLASS(TcxCustomTimeEdit, TcxCustomSpinEdit)
 public:
     TcxCustomTimeEditProperties* ActiveProperties()
     {
@@ -204,6 +205,7 @@ private:
 };
 
 class TcxTimeEdit : public TcxCustomTimeEdit {
+    LORVANE_CLASS(TcxTimeEdit, TcxCustomTimeEdit)
 public:
     explicit TcxTimeEdit(TComponent* AOwner);
     TcxTimeEditProperties* GetProperties() const

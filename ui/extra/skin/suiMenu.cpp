@@ -12,6 +12,7 @@
 #include "platform/win/Text.h"
 #include "platform/win/Window.h"
 #include "ui/extra/skin/suiForm.h"
+#include "ui/extra/skin/suiPanel.h"
 #include "ui/extra/skin/suiThemeFile.h"
 
 namespace {
@@ -59,8 +60,6 @@ void Fill(TCanvas* Canvas, const TRect& R, TColor Colour)
     Canvas->FillRect(R);
 }
 
-const TEnumNames kUIStyleNames = {"FromThemeFile", "MacOS", "WinXP", "DeepBlue", "Protein", "BlueGlass"};
-
 // What a form stream keeps of a skinned menu: each value only where it is
 // not what the menu's style gives it. A colour is kept whenever a file theme
 // is set, as the theme is set on the read menu only once every colour is.
@@ -74,7 +73,7 @@ void PublishSkinnedMenu()
         };
     };
     const auto isMac = [](TObject& O) { return static_cast<T&>(O).GetUIStyle() == MacOS; };
-    TPropInfo& style = PublishEnum<T>("UIStyle", &T::GetUIStyle, &T::SetUIStyle, DeepBlue, kUIStyleNames);
+    TPropInfo& style = PublishEnum<T>("UIStyle", &T::GetUIStyle, &T::SetUIStyle, DeepBlue, suiUIStyleNames());
     style.HasDefault = false;
     style.Stored = [](TObject& O) {
         T& menu = static_cast<T&>(O);
@@ -127,11 +126,12 @@ void PublishSkinnedMenuOnce()
 void StartSkins()
 {
     SharedCheckImages() = NewCheckImages();
-    RegisterClasses({ClassOf<TsuiPopupMenu>(), ClassOf<TsuiMainMenu>()});
+    RegisterClasses({ClassOf<TsuiPopupMenu>(), ClassOf<TsuiMainMenu>(), ClassOf<TsuiPanel>()});
 }
 
 void StopSkins()
 {
+    UnRegisterClass(ClassOf<TsuiPanel>());
     UnRegisterClass(ClassOf<TsuiMainMenu>());
     UnRegisterClass(ClassOf<TsuiPopupMenu>());
     SharedCheckImages().reset();

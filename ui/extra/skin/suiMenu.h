@@ -119,6 +119,7 @@ private:
     TsuiForm* FForm = nullptr;
 };
 
-// The check mark's list every skinned popup menu shares, made at start-up.
+// The check mark's list every skinned popup menu shares, made at start-up;
+// the skinned menus and panel registered for form streams meanwhile.
 void StartSkins();
 void StopSkins();

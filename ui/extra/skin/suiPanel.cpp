@@ -35,13 +35,42 @@ TsuiPanel::TsuiPanel(TComponent* AOwner)
         // The panel paints its own strip and frame and shows no hints.
         UnpublishControlProps<TsuiPanel>(
             {"Constraints", "Hint", "ParentColor", "ParentFont", "ParentShowHint", "ShowHint"});
-        // Every style it takes starts it white.
-        PublishControlDefault<TsuiPanel>("Color", clWhite);
+        using P = TsuiPanel;
+        // Every style it takes starts it white. Its colours are read
+        // through the panel, so that the style, read before or after them,
+        // keeps them.
+        TPropInfo& color = RedeclareProp<P>(ClassOf<TControl>(), "Color");
+        color.OrdDefault = clWhite;
+        color.SetOrd = [](TObject& O, int64_t Value) { static_cast<P&>(O).SetPanelColor(static_cast<TColor>(Value)); };
+        PublishReference<P, TsuiFileTheme>("FileTheme", &P::GetFileTheme, &P::SetFileTheme);
+        // Its style where it is not the one the panel's form frame gives a
+        // new panel, its frame and caption colours where they are not the
+        // style's.
+        TPropInfo& style = PublishEnum<P>("UIStyle", &P::GetUIStyle, &P::SetUIStyle, DeepBlue, suiUIStyleNames());
+        style.HasDefault = false;
+        style.Stored = [](TObject& O) {
+            auto& panel = static_cast<P&>(O);
+            return panel.GetUIStyle() != GetOwnerFrameStyle(panel.GetOwner());
+        };
+        TPropInfo& border = PublishOrd<P>("BorderColor", &P::GetBorderColor, &P::SetBorderColor);
+        border.Stored = [](TObject& O) {
+            auto& panel = static_cast<P&>(O);
+            TColor styleBorder, styleCaption;
+            panel.StyleLook(styleBorder, styleCaption, nullptr);
+            return panel.GetBorderColor() != styleBorder;
+        };
         // The height it unfolds to, in place of the height it shows: a
         // panel written folded is read back folding out to its full height.
-        using P = TsuiPanel;
         PublishBool<P>("ShowButton", &P::GetShowButton, &P::SetShowButton, true);
         PublishOrd<P>("Height", &P::GetHeight, &P::SetHeight);
+        TPropInfo& caption = PublishOrd<P>("CaptionFontColor", &P::GetCaptionFontColor, &P::SetCaptionFontColor);
+        caption.Stored = [](TObject& O) {
+            auto& panel = static_cast<P&>(O);
+            TColor styleBorder, styleCaption;
+            panel.StyleLook(styleBorder, styleCaption, nullptr);
+            return panel.GetCaptionFontColor() != styleCaption;
+        };
+        PublishTabStop<P>(false);
         return true;
     }();
     (void)published;
@@ -67,24 +96,32 @@ bool TsuiPanel::ButtonAllowed() const
     return FShowButton && a != alLeft && a != alRight && a != alClient;
 }
 
+void TsuiPanel::StyleLook(TColor& Border, TColor& CaptionFont, TBitmap* Bitmap) const
+{
+    TsuiUIStyle effective = FUIStyle;
+    if (UsingFileTheme(FFileTheme, FUIStyle, effective)) {
+        if (Bitmap) FFileTheme->GetBitmap(SUI_SIDECHANNEL_BAR_IMAGE, Bitmap);
+        Border = FFileTheme->GetColor(SUI_CONTROL_BORDER_COLOR);
+        const TColor text = FFileTheme->GetColor(SUI_CONTROL_FONT_COLOR);
+        const bool dark = std::find(std::begin(kDarkCaptionFontColors), std::end(kDarkCaptionFontColors), text) !=
+                          std::end(kDarkCaptionFontColors);
+        CaptionFont = dark ? clBlack : clWhite;
+    } else {
+        if (Bitmap) GetBuiltinBitmap(effective, SUI_SIDECHANNEL_BAR_IMAGE, Bitmap);
+        Border = GetBuiltinColor(effective, SUI_CONTROL_BORDER_COLOR);
+        CaptionFont = effective == MacOS ? clBlack : GetBuiltinColor(effective, SUI_MENU_SELECTED_FONT_COLOR);
+    }
+}
+
 void TsuiPanel::SetUIStyle(TsuiUIStyle Value)
 {
     FUIStyle = Value;
     if (FApplyingTheme && Value != FromThemeFile) return;
-    SetColor(clWhite);
-    TsuiUIStyle effective = Value;
-    if (UsingFileTheme(FFileTheme, Value, effective)) {
-        FFileTheme->GetBitmap(SUI_SIDECHANNEL_BAR_IMAGE, FCaptionBitmap.get());
-        FBorderColor = FFileTheme->GetColor(SUI_CONTROL_BORDER_COLOR);
-        const TColor text = FFileTheme->GetColor(SUI_CONTROL_FONT_COLOR);
-        const bool dark = std::find(std::begin(kDarkCaptionFontColors), std::end(kDarkCaptionFontColors), text) !=
-                          std::end(kDarkCaptionFontColors);
-        FCaptionFontColor = dark ? clBlack : clWhite;
-    } else {
-        GetBuiltinBitmap(effective, SUI_SIDECHANNEL_BAR_IMAGE, FCaptionBitmap.get());
-        FBorderColor = GetBuiltinColor(effective, SUI_CONTROL_BORDER_COLOR);
-        FCaptionFontColor = effective == MacOS ? clBlack : GetBuiltinColor(effective, SUI_MENU_SELECTED_FONT_COLOR);
-    }
+    if (!KeepsReadColor(rcColor)) SetColor(clWhite);
+    TColor border, captionFont;
+    StyleLook(border, captionFont, FCaptionBitmap.get());
+    if (!KeepsReadColor(rcBorder)) FBorderColor = border;
+    if (!KeepsReadColor(rcCaptionFont)) FCaptionFontColor = captionFont;
     // The strip's height moves the children: lay them out again.
     Realign();
     Repaint();
@@ -118,14 +155,46 @@ void TsuiPanel::Notification(TComponent* AComponent, TOperation Operation)
     }
 }
 
+void TsuiPanel::Loading()
+{
+    TCustomPanel::Loading();
+    FReadColors = Set<TReadColor>();
+}
+
+void TsuiPanel::Loaded()
+{
+    TCustomPanel::Loaded();
+    FReadColors = Set<TReadColor>();
+}
+
+void TsuiPanel::ColorRead(TReadColor Which)
+{
+    if (GetComponentState().Contains(csLoading)) FReadColors.Include(Which);
+}
+
+bool TsuiPanel::KeepsReadColor(TReadColor Which) const
+{
+    // A read refused half way leaves the panel loading no more, and what it
+    // had read counts for nothing after it.
+    return GetComponentState().Contains(csLoading) && FReadColors.Contains(Which);
+}
+
+void TsuiPanel::SetPanelColor(TColor Value)
+{
+    ColorRead(rcColor);
+    SetColor(Value);
+}
+
 void TsuiPanel::SetBorderColor(TColor Value)
 {
+    ColorRead(rcBorder);
     FBorderColor = Value;
     Repaint();
 }
 
 void TsuiPanel::SetCaptionFontColor(TColor Value)
 {
+    ColorRead(rcCaptionFont);
     FCaptionFontColor = Value;
     Repaint();
 }

@@ -9,6 +9,7 @@
 #include "ui/extra/skin/suiStyle.h"
 
 class TsuiPanel : public TCustomPanel, public IsuiSkinnable {
+    LORVANE_CLASS(TsuiPanel, TCustomPanel)
 public:
     explicit TsuiPanel(TComponent* AOwner);
     ~TsuiPanel() override;
@@ -17,6 +18,8 @@ public:
     void SetUIStyle(TsuiUIStyle Value) override;
     TsuiFileTheme* GetFileTheme() const override { return FFileTheme; }
     void SetFileTheme(TsuiFileTheme* Value) override;
+    // The panel's colour; white is what every style gives it.
+    void SetPanelColor(TColor Value);
     TColor GetBorderColor() const { return FBorderColor; }
     void SetBorderColor(TColor Value);
     TColor GetCaptionFontColor() const { return FCaptionFontColor; }
@@ -48,6 +51,8 @@ public:
 
 protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
+    void Loading() override;
+    void Loaded() override;
     void AdjustClientRect(TRect& Rect) override;
     void Paint() override;
     void WMEraseBkgnd(TMessage& Message) override;
@@ -57,6 +62,14 @@ protected:
 
 private:
     bool ButtonAllowed() const;
+    // The frame and caption colours the style (and the skin file serving
+    // it) gives, and its strip picture when Bitmap is given.
+    void StyleLook(TColor& Border, TColor& CaptionFont, TBitmap* Bitmap) const;
+    // A colour the stream being read has set: the style, wherever the
+    // stream holds it, leaves that colour as read.
+    enum TReadColor { rcColor, rcBorder, rcCaptionFont };
+    void ColorRead(TReadColor Which);
+    bool KeepsReadColor(TReadColor Which) const;
     TRect ButtonHitRect(int ButtonWidth, int ButtonHeight) const;
     // Draws the button on Canvas, updating the hot flag from the pointer.
     void PaintButton(TCanvas* Canvas);
@@ -77,6 +90,7 @@ private:
     int FTarget = 0;
     bool FApplyingTheme = false;
     TColor FCaptionFontColor = clWhite;
+    Set<TReadColor> FReadColors;
     std::unique_ptr<TTimer> FTimer;
     // The button's four frames, read from the program's resources at the
     // first paint: every repaint and every move of the mouse draws one.

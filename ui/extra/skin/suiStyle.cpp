@@ -227,6 +227,12 @@ bool IsFormActive(TCustomForm* Form)
     return Form->GetActive();
 }
 
+const TEnumNames& suiUIStyleNames()
+{
+    static const TEnumNames names = {"FromThemeFile", "MacOS", "WinXP", "DeepBlue", "Protein", "BlueGlass"};
+    return names;
+}
+
 TsuiUIStyle GetOwnerFrameStyle(TComponent* Owner)
 {
     auto* form = dynamic_cast<TCustomForm*>(Owner);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/classes/Classes.h"
+#include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
 
 class TControl;
@@ -103,6 +104,9 @@ public:
     virtual ~IsuiFormFrame() = default;
     virtual TsuiUIStyle GetUIStyle() const = 0;
 };
+
+// The names a form stream holds for the styles, by value.
+const TEnumNames& suiUIStyleNames();
 
 // DeepBlue for a nil owner, a non-form or a form without a skinned frame;
 // else the style of the form's first skinned frame in control order.

@@ -91,6 +91,7 @@ TcxCustomFilterControl::TcxCustomFilterControl(TComponent* AOwner) : TcxControl(
 {
     static const bool published = [] {
         PublishOwnColor<TcxCustomFilterControl>(clBtnFace);
+        PublishTabStop<TcxCustomFilterControl>(true);
         return true;
     }();
     (void)published;

@@ -254,6 +254,113 @@ TEST_F(SkinPanel, AFoldedPanelIsStoredWithTheHeightItUnfoldsTo)
     EXPECT_EQ(none.GetDataString().find("ShowButton"), String::npos);
 }
 
+// The panel's style is stored where it is not what its form frame gives a
+// new panel, its colours where they are not what the style gives. The
+// style resets the colours when it is set; read before them as written, or
+// after them as another writer may order a stream, it leaves the colours
+// the stream holds as they were written and gives the others its own.
+TEST_F(SkinPanel, TheStyleReadInAnyOrderKeepsTheColoursTheStreamHolds)
+{
+    const auto write = [](TsuiPanel* Panel) {
+        TStringStream out;
+        out.WriteComponent(Panel);
+        return out.GetDataString();
+    };
+    const String style = String("\x07UIStyle\x07\x09") + "BlueGlass";
+    const String tabStop = String("\x07TabStop\x09");
+
+    TsuiPanel plain(nullptr);
+    plain.SetUIStyle(BlueGlass);
+    plain.SetTabStop(true);
+    const String bare = write(&plain);
+    EXPECT_NE(bare.find(style), String::npos);
+    for (const char* colour : {"\x0B" "BorderColor", "\x10" "CaptionFontColor", "\x05" "Color"})
+        EXPECT_EQ(bare.find(colour), String::npos) << colour + 1 << " is stored at the style's";
+    TsuiPanel deepBlue(nullptr);
+    EXPECT_EQ(write(&deepBlue).find("UIStyle"), String::npos);
+
+    panel->SetTabStop(true);
+    panel->SetColor(clYellow);
+    panel->SetBorderColor(clRed);
+    panel->SetCaptionFontColor(clLime);
+    const String inOrder = write(panel);
+    const size_t at = inOrder.find(style);
+    ASSERT_NE(at, String::npos);
+    String styleLast = inOrder;
+    styleLast.erase(at, style.size());
+    styleLast.insert(styleLast.find(tabStop), style);
+    ASSERT_LT(styleLast.find("CaptionFontColor"), styleLast.find(style));
+
+    for (const String& bytes : {inOrder, styleLast}) {
+        SCOPED_TRACE(&bytes == &inOrder ? "style first" : "style last");
+        TsuiPanel read(nullptr);
+        TStringStream in(bytes);
+        in.ReadComponent(&read);
+        EXPECT_EQ(read.GetUIStyle(), BlueGlass);
+        EXPECT_EQ(read.GetColor(), clYellow);
+        EXPECT_EQ(read.GetBorderColor(), clRed);
+        EXPECT_EQ(read.GetCaptionFontColor(), clLime);
+        EXPECT_EQ(read.CaptionHeight(), 21);
+        // Read, the panel takes a style as any panel does.
+        read.SetUIStyle(DeepBlue);
+        EXPECT_EQ(read.GetColor(), clWhite);
+        EXPECT_EQ(read.GetBorderColor(), deepBlue.GetBorderColor());
+    }
+}
+
+// A style of no name, a colour that is a text and a stream cut inside the
+// colours are refused naming the property, and the panel keeps its looks.
+TEST_F(SkinPanel, ADamagedStyleOrColourChangesNothing)
+{
+    panel->SetBorderColor(clRed);
+    panel->SetCaptionFontColor(clLime);
+    TStringStream out;
+    out.WriteComponent(panel);
+    const String bytes = out.GetDataString();
+    const String border = String("\x0B") + "BorderColor";
+    const size_t colour = bytes.find(border);
+    ASSERT_NE(colour, String::npos);
+
+    String noName = bytes;
+    const String styleName = String("\x09") + "BlueGlass";
+    noName.replace(noName.find(styleName), styleName.size(), String("\x06") + "Purple");
+    String text = bytes;
+    text.replace(colour + border.size(), 1, String("\x06\x03") + "red");
+    const struct {
+        const char* what;
+        String bytes;
+        const char* names;
+    } cases[] = {
+        {"a style of no name", noName, "UIStyle"},
+        {"a colour that is a text", text, "BorderColor"},
+        {"cut inside the colour", bytes.substr(0, colour + border.size() + 2), "BorderColor"},
+    };
+    TsuiPanel blueGlass(nullptr);
+    blueGlass.SetUIStyle(BlueGlass);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TsuiPanel target(nullptr);
+        target.SetUIStyle(MacOS);
+        target.SetColor(clAqua);
+        const TColor targetBorder = target.GetBorderColor();
+        try {
+            TStringStream in(c.bytes);
+            in.ReadComponent(&target);
+            ADD_FAILURE() << "read";
+        } catch (const EReadError& E) {
+            EXPECT_NE(E.Message.find(c.names), String::npos) << E.Message;
+        }
+        EXPECT_EQ(target.GetUIStyle(), MacOS);
+        EXPECT_EQ(target.GetColor(), clAqua);
+        EXPECT_EQ(target.GetBorderColor(), targetBorder);
+        EXPECT_EQ(target.GetCaptionFontColor(), clBlack);
+        // A refused read leaves no colour kept from it.
+        target.SetUIStyle(BlueGlass);
+        EXPECT_EQ(target.GetColor(), clWhite);
+        EXPECT_EQ(target.GetBorderColor(), blueGlass.GetBorderColor());
+    }
+}
+
 TEST_F(SkinPanel, WithoutTheButtonOrAlignedToFillNothingFolds)
 {
     panel->SetShowButton(false);
