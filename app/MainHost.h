@@ -42,6 +42,8 @@ public:
     // use for statements of its own (closed and reused, never kept open).
     virtual TDaoTable& StatementQuery() = 0;
     virtual const TrecWorkInfo& ProjectTexts() const = 0;
+    // The open project's folder, without a trailing '/' (empty while none is open).
+    virtual const String& ProjectFolder() const = 0;
     virtual const TProgramInfo& Program() const = 0;
 };
 

@@ -1,4 +1,4 @@
-// The shared routines and the project-state globals.
+// The shared routines and the project's data module.
 #include "app/Shared.h"
 
 #include <cmath>
@@ -7,18 +7,15 @@
 #include "app/DatabaseKey.h"
 #include "app/Settings.h"
 #include "platform/classes/Strings.h"
-#include "platform/classes/Streams.h"
 #include "platform/controls/Forms.h"
 #include "platform/rtl/Math.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/shell/ShlObj.h"
 
-String WorkDir;
 TdbMd* dbMd = nullptr;
 
 void ResetSharedGlobals()
 {
-    WorkDir.clear();
     dbMd = nullptr;
 }
 

@@ -1,11 +1,11 @@
 #pragma once
-// The plain routines and process-wide globals every part of the program
-// shares: the project state, text-to-number and text-splitting routines, the
-// three fixed-caption message boxes, the plane geometry of section lines and
-// the nibble scrambler that derives the project database's password.
+// The plain routines every part of the program shares, and its one
+// process-wide global, the project's data module: text-to-number and
+// text-splitting routines, the three fixed-caption message boxes, the plane
+// geometry of section lines and the nibble scrambler that derives the
+// project database's password.
 
 #include <array>
-#include <memory>
 #include <vector>
 
 #include "platform/rtl/System.h"
@@ -26,11 +26,12 @@ String ProjectsFolder();
 // The scripts the commands write for the drawing program.
 String ScriptFolder();
 
-// ---- project-state globals ------------------------------------------------------------
-extern String WorkDir;          // the open project's folder, no trailing '/'
+// ---- the project's data module ----------------------------------------------------------
+// Made by the main window as it is created; the borehole work and every
+// grid's looks reach it here.
 extern TdbMd* dbMd;
 
-// Puts every global back to its value at program start (tests start clean).
+// Puts the global back to its value at program start (tests start clean).
 void ResetSharedGlobals();
 
 // ---- text routines ------------------------------------------------------------------------

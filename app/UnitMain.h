@@ -114,6 +114,9 @@ public:
     // The open project's texts, which the borehole logs and test-hole curves print.
     TrecWorkInfo WorkInfo;
     const TrecWorkInfo& ProjectTexts() const override { return WorkInfo; }
+    // The open project's folder, no trailing '/'; set once a project opened.
+    String WorkDir;
+    const String& ProjectFolder() const override { return WorkDir; }
     TProgramInfo ProgramInfo;
     const TProgramInfo& Program() const override { return ProgramInfo; }
 

@@ -73,7 +73,7 @@ void TBoreholeCommands::mnuHistogramCalcClick(TObject*)
     try {
         EachRow("Select ZKNumber, Depth From Histogram",
                 [&](TDaoTable& t) { lines.push_back(S(t, "ZKNumber") + "\t" + FloatToStr(F(t, "Depth"))); });
-        SaveScriptFile(lines, WorkDir + "/钻孔统计.Txt");
+        SaveScriptFile(lines, Host.ProjectFolder() + "/钻孔统计.Txt");
     } catch (const Exception& e) {
         Host.MsgBox("错误：无法保存钻孔统计文件！\r\r描述：" + e.Message, 'E');
     }
@@ -92,7 +92,7 @@ TBoreholeLog ReadCurrentBorehole(const TMainHost& Host, const TStringList* RockS
     if (RockSoilNames)
         for (int i = 0; i < RockSoilNames->GetCount(); ++i) log.RockSoilNames.push_back(RockSoilNames->Get(i));
     log.AppPath = Host.Program().Path;
-    log.WorkDir = WorkDir;
+    log.WorkDir = Host.ProjectFolder();
     log.IsNumberText = IsNumber;
     return log;
 }
@@ -114,7 +114,7 @@ void TBoreholeCommands::PlotLog(TLogLayout Layout)
         const String number = log.Header.ZKNumber;
         // The script asks for a .dwg, but the drawing program writes the
         // drawing as DXF under the .dxf name: that is the file already there.
-        const String drawing = WorkDir + "/" + number + "工程地质柱状图.dxf";
+        const String drawing = Host.ProjectFolder() + "/" + number + "工程地质柱状图.dxf";
         if (FileExists(drawing)) {
             if (Host.AskYesNo("钻孔:" + number + "\r\r的工程地质柱状图DWG文件已经存在，确定要重新绘制吗？") != IDYES) return;
             if (std::remove(drawing.c_str()) != 0) {

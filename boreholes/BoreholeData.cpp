@@ -209,16 +209,16 @@ String WorkbookFileName(const String& Title)
     return name + ".xlsx";
 }
 
-String SaveWorkbookInProject(Variant& Excel, const String& Title)
+String SaveWorkbookInProject(Variant& Excel, const String& Folder, const String& Title)
 {
     Variant book = Excel.Get("ActiveWorkbook");
     auto discard = guard::on_exit([&] { Quietly([&] { book.Call("Close", {false}); }); });
     const String name = WorkbookFileName(Title);
-    String path = WorkDir + "/" + name;
+    String path = Folder + "/" + name;
     if (FileExists(path)) {
         const String stem = name.substr(0, name.size() - 5);
         String other;
-        for (int n = 2; FileExists(other = WorkDir + "/" + stem + " (" + IntToStr(n) + ").xlsx"); ++n) {
+        for (int n = 2; FileExists(other = Folder + "/" + stem + " (" + IntToStr(n) + ").xlsx"); ++n) {
         }
         switch (ConfirmBoxCancel("工程目录中已有文件“" + name + "”，要替换它吗？\r\r选择“否”将另存为“" +
                                  ExtractFileName(other) + "”。")) {

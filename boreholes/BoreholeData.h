@@ -66,13 +66,13 @@ void ShowSpreadsheet(Variant& Excel);
 // The file name a workbook holding what Title says is saved under: Title
 // with what no file name may hold replaced, and ".xlsx".
 String WorkbookFileName(const String& Title);
-// Saves the spreadsheet's active workbook in the project's folder under
+// Saves the spreadsheet's active workbook in Folder, the project's, under
 // WorkbookFileName(Title). A file already there is replaced only when the
 // person says so; otherwise the workbook takes the next free name
 // ("Title (2).xlsx"). Answers the file saved, or "" when the person
 // cancelled; a workbook not saved is closed, never left for the spreadsheet
 // program to put elsewhere.
-String SaveWorkbookInProject(Variant& Excel, const String& Title);
+String SaveWorkbookInProject(Variant& Excel, const String& Folder, const String& Title);
 // Closes the spreadsheet's active workbook unsaved, after an export failed.
 void DiscardWorkbook(Variant& Excel);
 

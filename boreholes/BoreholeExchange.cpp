@@ -149,7 +149,7 @@ void TBoreholeCommands::mnuHistogramExportClick(TObject*)
     dialog->Filter = "旧版钻孔数据（*.hdb）|*.hdb";
     dialog->DefaultExt = "*.hdb";
     dialog->FileName = b.FieldByName("ZKNumber")->GetAsString() + ".hdb";
-    dialog->InitialDir = WorkDir;
+    dialog->InitialDir = Host.ProjectFolder();
     if (!dialog->Execute()) return;
     TCursorScope hourglass(crHourGlass);
     try {
@@ -242,7 +242,7 @@ void TBoreholeCommands::mnuHistogramInportClick(TObject*)
     dialog->Title = "导入钻孔数据文件";
     dialog->Filter = "旧版钻孔柱状图数据（*.hdb）|*.hdb|旧版钻孔柱状图数据（*.zhu）|*.zhu";
     dialog->Options += ofAllowMultiSelect;
-    dialog->InitialDir = WorkDir;
+    dialog->InitialDir = Host.ProjectFolder();
     if (!dialog->Execute()) return;
     TCursorScope hourglass(crHourGlass);
     dbMd->QueryBedInfo->Close();
@@ -324,7 +324,7 @@ void TBoreholeCommands::mnuHistogramExportTestClick(TObject*)
                                     t.Fields(3)->GetAsFloat(), t.Fields(4)->GetAsString(), t.Fields(5)->GetAsString()});
                 });
         FillHydrologySheet(excel.Get("ActiveSheet"), rows);
-        const String file = SaveWorkbookInProject(excel, HydrologyWorkbookTitle(rows));
+        const String file = SaveWorkbookInProject(excel, Host.ProjectFolder(), HydrologyWorkbookTitle(rows));
         if (!file.empty()) Host.MsgBox("操作完成！所有数据均已导出到文件：\r\r" + file, 'I');
     } catch (const Exception& e) {
         DiscardWorkbook(excel);
@@ -345,7 +345,7 @@ void TDptCommands::mnuDPTExportClick(TObject*)
     dialog->Filter = "旧版触探孔数据（*.dtd）|*.dtd";
     dialog->DefaultExt = "*.dtd";
     dialog->FileName = dbDongtan->FieldByName("DTNumber")->GetAsString() + ".dtd";
-    dialog->InitialDir = WorkDir;
+    dialog->InitialDir = Host.ProjectFolder();
     if (!dialog->Execute()) return;
     TCursorScope hourglass(crHourGlass);
     try {
@@ -378,7 +378,7 @@ void TDptCommands::mnuDPTInportClick(TObject*)
     std::unique_ptr<TOpenDialog> dialog(new TOpenDialog(nullptr));
     dialog->Title = "导入动探数据文件";
     dialog->Filter = "动探数据文件格式(*.dtd)|*.dtd|纯文本格式(*.txt)|*.txt";
-    dialog->InitialDir = WorkDir;
+    dialog->InitialDir = Host.ProjectFolder();
     if (!dialog->Execute()) return;
     ImportDtdFile(dialog->FileName);
 }

@@ -403,7 +403,7 @@ void TfrmDongTan::butToExcelClick(TObject*)
         excel.Put("Visible", false);
         excel.Get("Workbooks").Call("Add", {Variant(Commands.Host.Program().Path + "DongTan.xlt")});
         FillDptWorkbook(excel.Get("ActiveSheet"), Hole(), Readings(), SplitOnBlanks(Trim(gridFcInfo)));
-        const String file = SaveWorkbookInProject(excel, Trim(gridZKNumber) + "动探试验");
+        const String file = SaveWorkbookInProject(excel, Commands.Host.ProjectFolder(), Trim(gridZKNumber) + "动探试验");
         if (!file.empty()) NoticeBox("操作完成！所有数据均已导出到文件：\r\r" + file, 'I');
     } catch (const Exception& e) {
         DiscardWorkbook(excel);

@@ -116,7 +116,7 @@ struct TBenchProgram {
         frmMain->OpenSection.Modified = false;
         frmMain->mnuChangeDirClick(frmMain);
         ProcessPendingMessages();
-        if (frmMain->mnuChangeDir.Tag != 1 || WorkDir != Projects[Count]) std::abort();
+        if (frmMain->mnuChangeDir.Tag != 1 || frmMain->WorkDir != Projects[Count]) std::abort();
         // Opening starts an empty section: the points come as a capture
         // leaves them, written while the table is closed.
         frmMain->tableData->Close();

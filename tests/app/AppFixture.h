@@ -165,7 +165,7 @@ protected:
         dbMd->DB->SetDatabasePassword(ProjectDatabasePassword());
         dbMd->DB->Connect();
         frmMain->tableData->Open();
-        WorkDir = folder;
+        frmMain->WorkDir = folder;
     }
 
     // Opens a project of that name through the project command, the chooser
@@ -179,7 +179,7 @@ protected:
             return int(mrOk);
         };
         frmMain->mnuChangeDirClick(frmMain);
-        return frmMain->mnuChangeDir.Tag == 1 && WorkDir == folder;
+        return frmMain->mnuChangeDir.Tag == 1 && frmMain->WorkDir == folder;
     }
 
     // Answers a file dialog as a user would: types the next of fileAnswers

@@ -100,7 +100,7 @@ TEST_F(Processing, SortStoresWhatNumberingRowByRowStored)
     for (const Row& r : rows)
         Exec(String("INSERT INTO GetPoint (ID, Dist, Space, PointType, Memo, H, X, Y) VALUES (") + r.id + ", " +
              r.dist + ", " + r.space + ", " + SqlText(r.type) + ", " + SqlText(r.memo) + ", 100, 1, 2)");
-    const String project = WorkDir + "/LorvaneData.mdb";
+    const String project = frmMain->WorkDir + "/LorvaneData.mdb";
     const String reference = dir.File("reference.mdb");
     ASSERT_EQ(apptest::Shell(project, ".backup '" + reference + "'"), "");
 
@@ -217,7 +217,7 @@ TEST_F(Processing, SortRolledBackWhenTheTableRefusesANumber)
 {
     std::vector<Pt> pts;
     for (int i = 0; i < 40; ++i) pts.push_back({i + 1, double((i * 17) % 40) * 2.5, 100});   // chainages shuffled
-    const String project = WorkDir + "/LorvaneData.mdb";
+    const String project = frmMain->WorkDir + "/LorvaneData.mdb";
     for (const int refused : {1, 16, 17, 33, 40}) {
         Points(pts);
         // The table refuses one new point number while the statement runs, as a rule of its own would.

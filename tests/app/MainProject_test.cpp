@@ -47,7 +47,7 @@ TEST_F(Project, TheTemplateIsCopiedOnlyWhenMissing)
     EXPECT_EQ(testsupport::ReadFileBytes(kept + "/LorvaneData.mdb"), "the project's own data");
     EXPECT_FALSE(main->PrepareWorkFolder(data + "Data/没有"));
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(WorkDir, "");   // only a successful opening sets it
+    EXPECT_EQ(frmMain->WorkDir, "");   // only a successful opening sets it
 }
 
 TEST_F(Project, NewProjectNames)
@@ -64,7 +64,7 @@ TEST_F(Project, NewProjectNames)
     EXPECT_EQ(folder, data + "Data/工程一");
     EXPECT_TRUE(DirectoryExists(folder));
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(WorkDir, "");   // set once the project opens
+    EXPECT_EQ(frmMain->WorkDir, "");   // set once the project opens
 
     // An existing project, and names that are no single folder under Data:
     // each refused with its message, nothing made, Folder as it was.
@@ -98,12 +98,12 @@ TEST_F(Project, DeletingAProjectAsksAndNeverTakesTheOpenOne)
     boxes.clear();
 
     // The open project, named as the chooser lists it or with a trailing '/'.
-    for (const String& open : {WorkDir, WorkDir + "/"}) {
+    for (const String& open : {frmMain->WorkDir, frmMain->WorkDir + "/"}) {
         boxes.clear();
         EXPECT_FALSE(frmMain->DeleteProject(open));
         EXPECT_EQ(boxes, (std::vector<SeenBox>{{"警告", "不能删除一个正在使用中的工程项目？", 0x10}}));
     }
-    EXPECT_TRUE(FileExists(WorkDir + "/LorvaneData.mdb"));
+    EXPECT_TRUE(FileExists(frmMain->WorkDir + "/LorvaneData.mdb"));
 
     const SeenBox question{"提示", "是否真的要从程序中删除这个工程项目？\r\r项目名称：乙\r\r删除后数据将不可恢复！", 0x124};
     boxes.clear();
@@ -171,7 +171,7 @@ TEST_F(Project, ACancelledChooserKeepsTheOpenProject)
     ASSERT_TRUE(OpenProjectNamed("工程甲"));
     dialogs.OnSelectWork = [](String&) { return int(mrCancel); };
     main->mnuChangeDirClick(main);
-    EXPECT_EQ(WorkDir, data + "Data/工程甲");
+    EXPECT_EQ(frmMain->WorkDir, data + "Data/工程甲");
     EXPECT_TRUE(main->DB()->GetConnected());
     EXPECT_TRUE(main->tableData->GetActive());
 }
@@ -187,7 +187,7 @@ TEST_F(Project, OpeningAnotherProjectAsksAboutTheModifiedSection)
     frmMain->OpenSection.Modified = true;
     answers = {IDCANCEL};
     EXPECT_FALSE(OpenProjectNamed("工程乙"));
-    EXPECT_EQ(WorkDir, data + "Data/工程甲");
+    EXPECT_EQ(frmMain->WorkDir, data + "Data/工程甲");
     EXPECT_EQ(Rows("Select ID From GetPoint"), std::vector<String>{"1"});
     EXPECT_EQ(boxes, (std::vector<SeenBox>{{frmMain->ProgramInfo.Title, "警告！当前的剖面数据已被修改\r\r要保存文件吗？", 0x23}}));
     answers = {IDNO};
@@ -213,7 +213,7 @@ TEST_F(Project, ADatabaseHeldElsewhereKeepsTheOpenProject)
     EXPECT_EQ(boxes, (std::vector<SeenBox>{{frmMain->ProgramInfo.Title,
                                             "缺少系统数据文件或该数据文件已被其它应用程序锁定，程序无法继续运行！",
                                             0x30}}));
-    EXPECT_EQ(WorkDir, data + "Data/工程甲");
+    EXPECT_EQ(frmMain->WorkDir, data + "Data/工程甲");
     EXPECT_EQ(main->DB()->GetDatabase(), data + "Data/工程甲/LorvaneData.mdb");
     EXPECT_TRUE(main->tableData->GetActive());
     EXPECT_FALSE(Application->GetTerminated());
@@ -230,7 +230,7 @@ TEST_F(Project, AFailedFirstOpeningEndsTheProgram)
     EXPECT_FALSE(OpenProjectNamed("坏"));
     EXPECT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(Application->GetTerminated());
-    EXPECT_EQ(WorkDir, "");
+    EXPECT_EQ(frmMain->WorkDir, "");
 }
 
 }  // namespace

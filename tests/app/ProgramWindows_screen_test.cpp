@@ -167,7 +167,7 @@ TEST_F(ProgramScreen, ChineseTypedAndPastedReachesTheGridAndTheEdits)
         const TPoint p = view->GetSite()->ClientToScreen(Point((r.left + r.right) / 2, (r.top + r.bottom) / 2));
         screen.ClickAt(POINT{p.x, p.y});
     };
-    const String database = WorkDir + "/LorvaneData.mdb";
+    const String database = frmMain->WorkDir + "/LorvaneData.mdb";
     struct Case {
         const char* what;
         int row;
@@ -246,7 +246,7 @@ TEST_F(ProgramScreen, ABoxOverADialogIsTransientForThatDialog)
     EXPECT_EQ(workInfoOwner, chooser);
     EXPECT_EQ(boxOwner, workInfo);
     EXPECT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(WorkDir, data + "Data/甲");
+    EXPECT_EQ(frmMain->WorkDir, data + "Data/甲");
 }
 
 }  // namespace

@@ -135,7 +135,7 @@ TEST_F(ProgramWindows, TheNavigationBarShowsAndRunsTheCommands)
     PostMessage(bar->GetHandle(), WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
     ProcessPendingMessages();
     EXPECT_EQ(frmMain->mnuChangeDir.Tag, 1);
-    EXPECT_EQ(WorkDir, windows->Folder);
+    EXPECT_EQ(frmMain->WorkDir, windows->Folder);
     for (const State& st : states) EXPECT_EQ(st.item->GetEnabled(), st.after) << st.item->GetCaption();
 }
 
@@ -862,7 +862,7 @@ TEST_F(ProgramWindows, TheProjectChooserOpensOrMakesAProject)
         };
         Choose('F', 'C');
         onWindow = onBox = nullptr;
-        EXPECT_EQ(WorkDir, data + "Data/" + c.project);
+        EXPECT_EQ(frmMain->WorkDir, data + "Data/" + c.project);
         EXPECT_TRUE(FileExists(data + "Data/" + String(c.project) + "/LorvaneData.mdb"));
         EXPECT_EQ(frmMain->GetCaption(), frmMain->ProgramInfo.Title + " - " + c.project);
         std::vector<String> texts;

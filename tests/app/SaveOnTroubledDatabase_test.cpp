@@ -35,7 +35,7 @@ protected:
         Points(more);
         frmMain->OpenSection.Modified = true;
     }
-    String Path() const { return WorkDir + "/LorvaneData.mdb"; }
+    String Path() const { return frmMain->WorkDir + "/LorvaneData.mdb"; }
 
     // Ctrl+S, and what the person saw of it: "" for a section saved.
     std::string SaveSeen()

@@ -10,7 +10,7 @@ using SectionWorkflow = apptest::OpenProjectFixture;
 
 TEST_F(SectionWorkflow, ImportProcessSaveAndReopen)
 {
-    const String database = WorkDir + "/LorvaneData.mdb";
+    const String database = frmMain->WorkDir + "/LorvaneData.mdb";
     ASSERT_TRUE(frmMain->ReadInportData(testsupport::SourceDir() + "/tests/fixtures/app/survey-workflow.txt", 0));
     EXPECT_TRUE(frmMain->InterpolateContourPoints());
     frmMain->mnuAutoCalcHClick(frmMain);

@@ -193,7 +193,7 @@ TEST_F(MainWindow, ClosingLeavesTheProjectClean)
 {
     TfrmMain* main = CreateMain();
     ASSERT_TRUE(OpenProjectNamed("甲"));
-    const String database = WorkDir + "/LorvaneData.mdb";
+    const String database = frmMain->WorkDir + "/LorvaneData.mdb";
     Exec("INSERT INTO GetPoint (ID, Dist, H) VALUES (1, 0, 100)");
     main->mnuOptionAutoInsert.SetChecked(true);
     TCloseAction action = caHide;

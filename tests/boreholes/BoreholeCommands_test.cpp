@@ -62,7 +62,7 @@ TEST_F(BoreholeCommandsTest, TheLogCommandWritesTheScriptOfTheChosenLayout)
         }
         std::string bytes = ReadFileBytes(script);
         EXPECT_EQ(bytes.find("New\r\n\"" + program + c.template_ + "\"\r\n"), 0u);
-        EXPECT_NE(bytes.find(Utf8ToGbk("SAVEAS  \"" + WorkDir + "/ZK1工程地质柱状图.dwg\"")), std::string::npos);
+        EXPECT_NE(bytes.find(Utf8ToGbk("SAVEAS  \"" + frmMain->WorkDir + "/ZK1工程地质柱状图.dwg\"")), std::string::npos);
     }
 }
 
@@ -85,7 +85,7 @@ TEST_F(BoreholeCommandsTest, TheLogAlreadyDrawnIsTheDxfTheDrawingProgramWrote)
 {
     AddBorehole();
     const String script = data + "钻孔柱状图脚本文件（Histogram）.scr";
-    const String dxf = WorkDir + "/ZK1工程地质柱状图.dxf", dwg = WorkDir + "/ZK1工程地质柱状图.dwg";
+    const String dxf = frmMain->WorkDir + "/ZK1工程地质柱状图.dxf", dwg = frmMain->WorkDir + "/ZK1工程地质柱状图.dwg";
     const String question = "钻孔:ZK1\r\r的工程地质柱状图DWG文件已经存在，确定要重新绘制吗？";
 
     WriteFileBytes(dwg, "not what the drawing program writes");
@@ -161,9 +161,9 @@ TEST_F(BoreholeCommandsTest, TheBoreholeListGoesIntoTheProjectFolder)
     AddBorehole("钻2");
     frmMain->mnuHistogramCalcClick(nullptr);
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(ReadFileBytes(WorkDir + "/钻孔统计.Txt"), Utf8ToGbk("ZK1\t10.2\r\n钻2\t10.2\r\n"));
+    EXPECT_EQ(ReadFileBytes(frmMain->WorkDir + "/钻孔统计.Txt"), Utf8ToGbk("ZK1\t10.2\r\n钻2\t10.2\r\n"));
     // A folder that cannot be written is reported.
-    WorkDir = program + "no/such/folder";
+    frmMain->WorkDir = program + "no/such/folder";
     frmMain->mnuHistogramCalcClick(nullptr);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].rfind("错误：无法保存钻孔统计文件！\r\r描述：", 0), 0u) << boxes[0];

@@ -57,7 +57,7 @@ protected:
     // An exchange file written into the project folder.
     String File(const String& Name, const String& Text)
     {
-        const String f = WorkDir + "/" + Name;
+        const String f = frmMain->WorkDir + "/" + Name;
         WriteFileBytes(f, Utf8ToGbk(Text));
         return f;
     }
@@ -333,7 +333,7 @@ TEST_F(BoreholeExchangeTest, ACutExchangeFileIsRefusedWhole)
         ASSERT_NE(f, nullptr);
         const size_t at = f->whole.find(p.marker);
         ASSERT_NE(at, std::string::npos);
-        const String file = WorkDir + "/cut." + p.ext;
+        const String file = frmMain->WorkDir + "/cut." + p.ext;
         WriteFileBytes(file, f->whole.substr(0, at + p.keep));
         boxes.clear();
         answers = {IDYES, IDYES};
@@ -351,7 +351,7 @@ TEST_F(BoreholeExchangeTest, ACutExchangeFileIsRefusedWhole)
     // The whole files still read.
     for (const Format& f : formats) {
         SCOPED_TRACE(f.ext);
-        const String file = WorkDir + "/whole." + f.ext;
+        const String file = frmMain->WorkDir + "/whole." + f.ext;
         WriteFileBytes(file, f.whole);
         boxes.clear();
         answers = {IDYES};
@@ -412,8 +412,8 @@ TEST_F(BoreholeExchangeTest, EveryDamageKindIsRefusedWithFileAndPlace)
     };
     const char* const headers = "select * from Histogram order by ZKNumber; select * from Dongtan order by DTNumber";
     for (const Format& f : formats) {
-        const String file = WorkDir + "/damaged." + f.ext;
-        const String whole = WorkDir + "/whole." + f.ext;
+        const String file = frmMain->WorkDir + "/damaged." + f.ext;
+        const String whole = frmMain->WorkDir + "/whole." + f.ext;
         WriteFileBytes(whole, f.whole);
         auto import = [&](const String& File) {
             boxes.clear();
@@ -512,7 +512,7 @@ TEST_F(BoreholeExchangeTest, TheHydrologicalTestSheetNeedsTheSpreadsheetProgram)
     frmMain->mnuHistogramExportTestClick(nullptr);
     UnregisterExcelApplication();
     SetExcelOutputFolder("");
-    const String book = WorkDir + "/水文试验 ZK1.xlsx";
+    const String book = frmMain->WorkDir + "/水文试验 ZK1.xlsx";
     EXPECT_EQ(boxes, (std::vector<String>{"错误，当前系统未安装Excel程序！", "操作完成！所有数据均已导出到文件：\r\r" + book}));
     EXPECT_FALSE(FileExists(out + "/Book1.xlsx")) << "left to the spreadsheet program";
     // Title, then the test.
@@ -545,7 +545,7 @@ TEST_F(BoreholeExchangeTest, AHydrologicalSheetNothingOpensIsTold)
     if (was) setenv("DISPLAY", display.c_str(), 1);
     else unsetenv("DISPLAY");
     UnregisterExcelApplication();
-    const String book = WorkDir + "/水文试验 ZK1.xlsx";
+    const String book = frmMain->WorkDir + "/水文试验 ZK1.xlsx";
     EXPECT_EQ(handed, std::vector<String>{book});
     EXPECT_EQ(boxes, (std::vector<String>{"操作完成！所有数据均已导出到文件：\r\r" + book,
                                           "错误，无法显示导出的Excel文件！\r\r描述：工作簿已保存为 " + book +

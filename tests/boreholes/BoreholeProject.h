@@ -88,7 +88,7 @@ protected:
         dbMd->DB->Connect();
         dbMd->dbBasic->Open();
         frmMain->TestHoles->dbDongtan->Open();
-        WorkDir = Folder;
+        frmMain->WorkDir = Folder;
     }
     int Answer(const TModalLoopInfo& info)
     {
@@ -113,14 +113,14 @@ protected:
     // A statement run on the project file by the sqlite3 shell, behind the engine's back.
     void Shell(const String& Sql)
     {
-        const String cmd = "sqlite3 '" + WorkDir + "/LorvaneData.mdb' '" + Sql + "'";
+        const String cmd = "sqlite3 '" + frmMain->WorkDir + "/LorvaneData.mdb' '" + Sql + "'";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << Sql;
     }
     // What the sqlite3 shell prints for a query on the project file.
     String ShellRows(const String& Sql)
     {
         const String out = dir.File("shell.txt");
-        const String cmd = "sqlite3 '" + WorkDir + "/LorvaneData.mdb' '" + Sql + "' > '" + out + "'";
+        const String cmd = "sqlite3 '" + frmMain->WorkDir + "/LorvaneData.mdb' '" + Sql + "' > '" + out + "'";
         EXPECT_EQ(std::system(cmd.c_str()), 0) << Sql;
         return testsupport::ReadFileBytes(out);
     }

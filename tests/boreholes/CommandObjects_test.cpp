@@ -27,6 +27,7 @@ public:
     }
     const TrecWorkInfo& ProjectTexts() const override { return texts; }
     const TProgramInfo& Program() const override { return program; }
+    const String& ProjectFolder() const override { return folder; }
     int Next(int Otherwise)
     {
         if (answers.empty()) return Otherwise;
@@ -40,6 +41,7 @@ public:
     int queries = 0;
     TrecWorkInfo texts;
     TProgramInfo program;
+    String folder;
 };
 
 class CommandObjectsTest : public boretest::ProjectTest {
@@ -50,6 +52,7 @@ protected:
         host.query.reset(new TDaoTable(nullptr));
         host.query->SetDatabase(dbMd->DB);
         host.program.Path = program;
+        host.folder = frmMain->WorkDir;
     }
     void TearDown() override
     {

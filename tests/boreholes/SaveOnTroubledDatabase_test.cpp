@@ -52,7 +52,7 @@ protected:
         drive = nullptr;
         ASSERT_TRUE(boxes.empty()) << boxes[0];
     }
-    String Path() const { return WorkDir + "/LorvaneData.mdb"; }
+    String Path() const { return frmMain->WorkDir + "/LorvaneData.mdb"; }
 
     // Reopens the project database with a page of Table's overwritten, as a
     // disk or another program leaves it.

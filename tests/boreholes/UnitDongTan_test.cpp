@@ -271,7 +271,7 @@ TEST_F(DongTanWindowTest, TheCurveScriptAndTheWorkbook)
     // Where the spreadsheet program would put a workbook left to it.
     SetExcelOutputFolder(dir.File("out"));
     ForceDirectories(dir.File("out"));
-    const String book = WorkDir + "/DT1动探试验.xlsx", second = WorkDir + "/DT1动探试验 (2).xlsx";
+    const String book = frmMain->WorkDir + "/DT1动探试验.xlsx", second = frmMain->WorkDir + "/DT1动探试验 (2).xlsx";
     const String asked = "工程目录中已有文件“DT1动探试验.xlsx”，要替换它吗？\r\r选择“否”将另存为“DT1动探试验 (2).xlsx”。";
     {
         auto w = NewWindow("DT1", DptTestTypes()[2]);

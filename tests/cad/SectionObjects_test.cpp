@@ -29,6 +29,7 @@ public:
     TDaoTable& StatementQuery() override { return *query; }
     const TrecWorkInfo& ProjectTexts() const override { return work; }
     const TProgramInfo& Program() const override { return program; }
+    const String& ProjectFolder() const override { return folder; }
     TDaoDatabase* DB() const override { return dbMd->DB; }
     TDaoTable& Points() override { return *points; }
     int PointCount() override { return points->GetActive() ? points->GetRecordCount() : 0; }
@@ -67,6 +68,7 @@ public:
     std::vector<String> said;
     TrecWorkInfo work;
     TProgramInfo program;
+    String folder;
     TShownText number = "未知", name = "未知", handle = "未知", layer = "未知", type = "未知", elevation = "0.00",
                length = "0.00", caption = "", status = "未链接";
     TCaptureOptions options;
@@ -84,6 +86,7 @@ protected:
     {
         CadFixture::SetUp();
         host.program.Path = program;
+        host.folder = main->WorkDir;
         host.query.reset(new TDaoTable(nullptr));
         host.query->SetDatabase(dbMd->DB);
         host.points.reset(new TDaoTable(nullptr));

@@ -305,9 +305,9 @@ TEST_F(WholeRoadOnScreen, FromANewProjectToTheSectionSavedInTheDrawingProgram)
         screen.Keys({"Return"});
     };
     screen.Keys({"alt+f", "c"});
-    ASSERT_TRUE(screen.Until([&] { return WorkDir == data + "Data/" + RoadProject; })) << WorkDir;
+    ASSERT_TRUE(screen.Until([&] { return frmMain->WorkDir == data + "Data/" + RoadProject; })) << frmMain->WorkDir;
     if (HasFatalFailure()) return;
-    const String database = WorkDir + "/LorvaneData.mdb";
+    const String database = frmMain->WorkDir + "/LorvaneData.mdb";
     ASSERT_TRUE(screen.Until(mainActive)) << whoIsActive();
     EXPECT_EQ(frmMain->GetCaption(), frmMain->ProgramInfo.Title + " - " + RoadProject);
 
@@ -744,11 +744,11 @@ TEST_F(WholeRoadOnScreen, FromANewProjectToTheSectionSavedInTheDrawingProgram)
     ASSERT_TRUE(screen.Until([&] { return holeWindows == 2 && mainActive(); }));
     if (HasFatalFailure()) return;
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].Text, "操作完成！所有数据均已导出到文件：\r\r" + WorkDir + "/DT1动探试验.xlsx");
+    EXPECT_EQ(boxes[0].Text, "操作完成！所有数据均已导出到文件：\r\r" + frmMain->WorkDir + "/DT1动探试验.xlsx");
     EXPECT_EQ(StoredTestHole(database, true), RoadTestHoleCorrected);
     EXPECT_EQ(statistics, RoadStatistics);
     // Saved in the project's folder, under what it holds.
-    ExpectTestHoleWorkbook(dir, WorkDir);
+    ExpectTestHoleWorkbook(dir, frmMain->WorkDir);
 
     // 钻孔数据视图, 钻孔 → 导出水文试验成果 (Alt+H, H).
     screen.ClickAt(LinkOnScreen(0, 3));
@@ -757,11 +757,11 @@ TEST_F(WholeRoadOnScreen, FromANewProjectToTheSectionSavedInTheDrawingProgram)
     screen.Keys({"alt+h", "h"});
     ASSERT_TRUE(screen.Until([&] { return !boxes.empty(); }));
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].Text, "操作完成！所有数据均已导出到文件：\r\r" + WorkDir + "/水文试验 ZK1.xlsx");
-    ExpectHydrologyWorkbook(dir, WorkDir);
+    EXPECT_EQ(boxes[0].Text, "操作完成！所有数据均已导出到文件：\r\r" + frmMain->WorkDir + "/水文试验 ZK1.xlsx");
+    ExpectHydrologyWorkbook(dir, frmMain->WorkDir);
     // Each workbook was handed to the desktop to be opened.
     ASSERT_EQ(opened.size(), 2u);
-    for (const String& book : opened) EXPECT_EQ(ExtractFilePath(book), WorkDir + "/") << book;
+    for (const String& book : opened) EXPECT_EQ(ExtractFilePath(book), frmMain->WorkDir + "/") << book;
 
     // The main window, uncovered, shows what its surface holds.
     UpdateWindow(main);

@@ -114,8 +114,8 @@ TEST_F(WholeRoad, FromANewProjectToTheDrawnSectionWithBoreholesAndBothWorkbooks)
         Input::KeyPress(VK_RETURN);
     };
     Choose('F', 'C');
-    ASSERT_EQ(WorkDir, data + "Data/" + project);
-    const String database = WorkDir + "/LorvaneData.mdb";
+    ASSERT_EQ(frmMain->WorkDir, data + "Data/" + project);
+    const String database = frmMain->WorkDir + "/LorvaneData.mdb";
     EXPECT_EQ(frmMain->GetCaption(), frmMain->ProgramInfo.Title + " - " + project);
 
     // F2 links and shows the map-layer window: the corrections typed, a road
@@ -431,11 +431,11 @@ TEST_F(WholeRoad, FromANewProjectToTheDrawnSectionWithBoreholesAndBothWorkbooks)
     ClickLink(3, 2);
     ASSERT_EQ(holeWindows, 2);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].Text, "操作完成！所有数据均已导出到文件：\r\r" + WorkDir + "/DT1动探试验.xlsx");
+    EXPECT_EQ(boxes[0].Text, "操作完成！所有数据均已导出到文件：\r\r" + frmMain->WorkDir + "/DT1动探试验.xlsx");
     EXPECT_EQ(StoredTestHole(database, true), RoadTestHoleCorrected);
     EXPECT_EQ(statistics, RoadStatistics);
     // Saved in the project's folder, under what it holds.
-    ExpectTestHoleWorkbook(dir, WorkDir);
+    ExpectTestHoleWorkbook(dir, frmMain->WorkDir);
 
     // 钻孔数据视图, 钻孔 → 导出水文试验成果 (Alt+H, H).
     ClickLink(0, 3);
@@ -443,8 +443,8 @@ TEST_F(WholeRoad, FromANewProjectToTheDrawnSectionWithBoreholesAndBothWorkbooks)
     boxes.clear();
     Choose('H', 'H');
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].Text, "操作完成！所有数据均已导出到文件：\r\r" + WorkDir + "/水文试验 ZK1.xlsx");
-    ExpectHydrologyWorkbook(dir, WorkDir);
+    EXPECT_EQ(boxes[0].Text, "操作完成！所有数据均已导出到文件：\r\r" + frmMain->WorkDir + "/水文试验 ZK1.xlsx");
+    ExpectHydrologyWorkbook(dir, frmMain->WorkDir);
 }
 
 }  // namespace
