@@ -2,7 +2,6 @@
 #include "app/DataGrids.h"
 
 #include "app/Shared.h"
-#include "app/dbMd.h"
 #include "platform/controls/Controls.h"
 #include "platform/db/DataSource.h"
 #include "ui/editors/text/cxTextEdit.h"
@@ -11,7 +10,7 @@
 #include "ui/grid/cxGridLevel.h"
 
 TcxGridDBTableView* AddDBTableView(TComponent* Owner, TWinControl* Parent, const String& GridName, const String& ViewName,
-                                   TDataSource* Source, TcxGrid** Grid)
+                                   TDataSource* Source, TcxGridTableViewStyleSheet* Sheet, TcxGrid** Grid)
 {
     auto* grid = new TcxGrid(Owner);
     grid->SetName(GridName);
@@ -22,8 +21,7 @@ TcxGridDBTableView* AddDBTableView(TComponent* Owner, TWinControl* Parent, const
     auto* view = static_cast<TcxGridDBTableView*>(grid->CreateView(ClassOf<TcxGridDBTableView>()));
     view->SetName(ViewName);
     level->SetGridView(view);
-    // Every grid of the program shares the data module's sheet.
-    if (dbMd) view->GetStyles()->SetStyleSheet(dbMd->GridTableViewStyleSheetQuarnel);
+    if (Sheet) view->GetStyles()->SetStyleSheet(Sheet);
     view->GetDataController()->SetDataSource(Source);
     if (Grid) *Grid = grid;
     return view;

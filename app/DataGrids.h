@@ -13,11 +13,14 @@ class TWinControl;
 class TcxGrid;
 class TcxGridDBColumn;
 class TcxGridDBTableView;
+class TcxGridTableViewStyleSheet;
 
 // A grid aligned to fill Parent, showing one table view named ViewName
-// over Source; the grid answers in Grid when asked.
+// over Source in the looks of Sheet (the data module's, which every grid of
+// the program shares; none leaves the view's own); the grid answers in Grid
+// when asked.
 TcxGridDBTableView* AddDBTableView(TComponent* Owner, TWinControl* Parent, const String& GridName, const String& ViewName,
-                                   TDataSource* Source, TcxGrid** Grid = nullptr);
+                                   TDataSource* Source, TcxGridTableViewStyleSheet* Sheet, TcxGrid** Grid = nullptr);
 
 // The view tells the table's rows apart by the table's key: a post then
 // reads its own row again instead of the whole table.

@@ -41,7 +41,7 @@ TToolButton* AddToolButton(TForm* Form, TToolBar* Bar, const char* Name, const c
 
 }  // namespace
 
-TfrmHandKeyInput::TfrmHandKeyInput(TComponent* AOwner) : TForm(AOwner)
+TfrmHandKeyInput::TfrmHandKeyInput(TComponent* AOwner, TcxGridTableViewStyleSheet* Sheet) : TForm(AOwner)
 {
     SetName("frmHandKeyInput");
     SetCaption("输入断面数据（平距高程模式）");
@@ -85,7 +85,8 @@ TfrmHandKeyInput::TfrmHandKeyInput(TComponent* AOwner) : TForm(AOwner)
     edtSectionAngle->SetDataSource(DataSource1);
     edtSectionAngle->SetDataField("SectionAngle");
 
-    TcxGridDBTableView* view = AddDBTableView(this, this, "cxGrid1", "cxGrid1DBTableView1", DataSource1, &cxGrid1);
+    TcxGridDBTableView* view =
+        AddDBTableView(this, this, "cxGrid1", "cxGrid1DBTableView1", DataSource1, Sheet, &cxGrid1);
     cxGrid1DBTableView1 = view;
     SetRowKey(view, "ID");
     for (const TDBColumnLook& look : kEntryColumns) AddDBColumn(view, look);

@@ -8,6 +8,7 @@
 
 class THandKeyInput;
 class TDataSource;
+class TcxGridTableViewStyleSheet;
 class TLabel;
 class TOpenDialog;
 class TSaveDialog;
@@ -19,7 +20,8 @@ class TcxGridDBTableView;
 
 class TfrmHandKeyInput : public TForm {
 public:
-    explicit TfrmHandKeyInput(TComponent* AOwner);
+    // Its grid shows in the looks of Sheet, the data module's.
+    TfrmHandKeyInput(TComponent* AOwner, TcxGridTableViewStyleSheet* Sheet);
     // Over Entry's table until it closes.
     int Execute(THandKeyInput& Entry);
     void tbutClearClick();

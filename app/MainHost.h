@@ -11,6 +11,7 @@
 
 class TDaoDatabase;
 class TDaoTable;
+class TdbMd;
 class TShownText;
 struct TRecSetPlotInfo;
 struct TPointPrecision;
@@ -41,6 +42,9 @@ public:
     // The statement dataset on the project's database that any command may
     // use for statements of its own (closed and reused, never kept open).
     virtual TDaoTable& StatementQuery() = 0;
+    // The project's data module: its database, the borehole tables over it
+    // and the style sheets every grid of the program shares.
+    virtual TdbMd& ProjectData() const = 0;
     virtual const TrecWorkInfo& ProjectTexts() const = 0;
     // The open project's folder, without a trailing '/' (empty while none is open).
     virtual const String& ProjectFolder() const = 0;

@@ -7,6 +7,7 @@
 #include "app/Settings.h"
 #include "app/Shared.h"
 #include "app/UnitMain.h"
+#include "app/dbMd.h"
 #include "dao/DaoTable.h"
 #include "platform/controls/Menus.h"
 #include "platform/db/DataSource.h"
@@ -91,7 +92,8 @@ void TfrmMain::BuildPointGrid()
     dsData = new TDataSource(this);
     dsData->SetName("dsData");
     dsData->SetDataSet(tableData);
-    TcxGridDBTableView* view = AddDBTableView(this, cxTabSheet1, "cxGrid1", "cxGrid1DBTableView1", nullptr, &cxGrid1);
+    TcxGridDBTableView* view = AddDBTableView(this, cxTabSheet1, "cxGrid1", "cxGrid1DBTableView1", nullptr,
+                                              dbMd ? dbMd->GridTableViewStyleSheetQuarnel : nullptr, &cxGrid1);
     cxGrid1DBTableView1 = view;
     cxGrid1->SetPopupMenu(PopupMenu1);
     view->GetOptionsView()->SetIndicator(true);

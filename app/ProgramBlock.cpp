@@ -3,6 +3,7 @@
 #include "app/ProgramStart.h"
 #include "app/Shared.h"
 #include "app/UnitMain.h"
+#include "app/dbMd.h"
 #include "boreholes/UnitTJDT.h"
 #include "platform/cadhost/RemoteCadHost.h"
 #include "platform/classes/Registry.h"
@@ -51,7 +52,7 @@ std::unique_ptr<TWindowDialogs> MakeProgramWindows(const TProgramDialogsMaker& M
     Application->CreateForm(frmMain);
     frmMain->BuildWindow();
     Step(Hook, "correction tables");
-    MakeCorrectionTables(Application, ProgramFolder());
+    MakeCorrectionTables(Application, ProgramFolder(), frmMain->dbMd->GridTableViewStyleSheetQuarnel);
     // A damaged table is said now; the program starts, and the corrections
     // refuse with the same words until the file is mended.
     for (TfrmCorrectionTable* table : {static_cast<TfrmCorrectionTable*>(frmCZXXZB), static_cast<TfrmCorrectionTable*>(frmZXXZB)})

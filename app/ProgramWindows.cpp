@@ -11,6 +11,7 @@
 #include "app/SettingsWindows.h"
 #include "app/Shared.h"
 #include "app/UnitMain.h"
+#include "app/dbMd.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/StdCtrls.h"
@@ -223,20 +224,20 @@ int TWindowDialogs::SetPlot(TfrmMain& Main)
     if (!Main.frmSetPlot) return mrCancel;
     // The wizard's values are its state: a window made for each showing
     // shows them as the last one left them.
-    std::unique_ptr<TfrmSetPlot> window(new TfrmSetPlot(FOwner));
+    std::unique_ptr<TfrmSetPlot> window(new TfrmSetPlot(FOwner, Main.dbMd->GridTableViewStyleSheetQuarnel));
     return window->Execute(*Main.frmSetPlot);
 }
 
 int TWindowDialogs::ManageSection(TfrmMain& Main)
 {
     // Made for each use: it shows the stored sections as they are now.
-    std::unique_ptr<TfrmManageSection> window(new TfrmManageSection(FOwner));
+    std::unique_ptr<TfrmManageSection> window(new TfrmManageSection(FOwner, Main.dbMd->GridTableViewStyleSheetQuarnel));
     return window->Execute(Main);
 }
 
-int TWindowDialogs::HandKeyInput(TfrmMain&, THandKeyInput& Entry)
+int TWindowDialogs::HandKeyInput(TfrmMain& Main, THandKeyInput& Entry)
 {
-    std::unique_ptr<TfrmHandKeyInput> window(new TfrmHandKeyInput(FOwner));
+    std::unique_ptr<TfrmHandKeyInput> window(new TfrmHandKeyInput(FOwner, Main.dbMd->GridTableViewStyleSheetQuarnel));
     return window->Execute(Entry);
 }
 

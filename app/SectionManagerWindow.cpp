@@ -31,7 +31,7 @@ const TDBColumnLook kSectionColumns[] = {
 
 }  // namespace
 
-TfrmManageSection::TfrmManageSection(TComponent* AOwner) : TForm(AOwner)
+TfrmManageSection::TfrmManageSection(TComponent* AOwner, TcxGridTableViewStyleSheet* Sheet) : TForm(AOwner)
 {
     SetUpDialog(this, "剖面数据管理", 780, 420);
     auto* bottom = new TPanel(this);
@@ -58,7 +58,7 @@ TfrmManageSection::TfrmManageSection(TComponent* AOwner) : TForm(AOwner)
 
     dsSection = new TDataSource(this);
     dsSection->SetName("dsSection");
-    TcxGridDBTableView* view = AddDBTableView(this, this, "cxGrid1", "cxGrid1DBTableView1", dsSection, &cxGrid1);
+    TcxGridDBTableView* view = AddDBTableView(this, this, "cxGrid1", "cxGrid1DBTableView1", dsSection, Sheet, &cxGrid1);
     cxGrid1DBTableView1 = view;
     SetRowKey(view, "ID");
     view->GetOptionsData()->SetEditing(false);

@@ -9,12 +9,14 @@
 class TfrmMain;
 class TButton;
 class TDataSource;
+class TcxGridTableViewStyleSheet;
 class TcxGrid;
 class TcxGridDBTableView;
 
 class TfrmManageSection : public TForm {
 public:
-    explicit TfrmManageSection(TComponent* AOwner);
+    // Its grid shows in the looks of Sheet, the data module's.
+    TfrmManageSection(TComponent* AOwner, TcxGridTableViewStyleSheet* Sheet);
     // Over Main.tableSection, open while it shows: mrOk after an opening,
     // else mrCancel.
     int Execute(TfrmMain& Main);

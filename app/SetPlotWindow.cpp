@@ -94,7 +94,7 @@ int IntValue(TcxSpinEdit* Spin)
 
 }  // namespace
 
-TfrmSetPlot::TfrmSetPlot(TComponent* AOwner) : TForm(AOwner)
+TfrmSetPlot::TfrmSetPlot(TComponent* AOwner, TcxGridTableViewStyleSheet* Sheet) : TForm(AOwner)
 {
     SetUpDialog(this, "剖面绘图向导", 500, 360);
     PageControl1 = new TcxPageControl(this);
@@ -117,7 +117,8 @@ TfrmSetPlot::TfrmSetPlot(TComponent* AOwner) : TForm(AOwner)
     tabCustomTable = AddPage(this, PageControl1, "指定标注栏");
     dsCustomTable = new TDataSource(this);
     dsCustomTable->SetName("dsCustomTable");
-    TcxGridDBTableView* rows = AddDBTableView(this, tabCustomTable, "cxGrid1", "cxGrid1DBTableView1", dsCustomTable, &cxGrid1);
+    TcxGridDBTableView* rows =
+        AddDBTableView(this, tabCustomTable, "cxGrid1", "cxGrid1DBTableView1", dsCustomTable, Sheet, &cxGrid1);
     cxGrid1DBTableView1 = rows;
     SetRowKey(rows, "ID");
     for (const TDBColumnLook& look : kCustomTableColumns) AddDBColumn(rows, look);

@@ -7,6 +7,7 @@
 
 class TButton;
 class TDataSource;
+class TcxGridTableViewStyleSheet;
 class TcxGrid;
 class TcxGridDBTableView;
 class TcxCalcEdit;
@@ -21,7 +22,8 @@ class TSetPlotWizard;
 
 class TfrmSetPlot : public TForm {
 public:
-    explicit TfrmSetPlot(TComponent* AOwner);
+    // Its grid shows in the looks of Sheet, the data module's.
+    TfrmSetPlot(TComponent* AOwner, TcxGridTableViewStyleSheet* Sheet);
     // Shows Wizard.Values; closes with mrOk once the wizard accepted them,
     // else mrCancel. The values keep what the window shows either way.
     int Execute(TSetPlotWizard& Wizard);

@@ -1,4 +1,4 @@
-// The shared routines and the project's data module.
+// The shared routines.
 #include "app/Shared.h"
 
 #include <cmath>
@@ -11,13 +11,6 @@
 #include "platform/rtl/Math.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/shell/ShlObj.h"
-
-TdbMd* dbMd = nullptr;
-
-void ResetSharedGlobals()
-{
-    dbMd = nullptr;
-}
 
 // ---- text routines ------------------------------------------------------------------------
 

@@ -1,16 +1,14 @@
 #pragma once
-// The plain routines every part of the program shares, and its one
-// process-wide global, the project's data module: text-to-number and
-// text-splitting routines, the three fixed-caption message boxes, the plane
-// geometry of section lines and the nibble scrambler that derives the
-// project database's password.
+// The plain routines every part of the program shares: where things live,
+// text-to-number and text-splitting routines, the three fixed-caption
+// message boxes, the plane geometry of section lines and the nibble
+// scrambler that derives the project database's password.
 
 #include <array>
 #include <vector>
 
 #include "platform/rtl/System.h"
 
-class TdbMd;
 struct TPointPrecision;
 
 using TResultArray = std::vector<String>;
@@ -25,14 +23,6 @@ String UserDataFolder();
 String ProjectsFolder();
 // The scripts the commands write for the drawing program.
 String ScriptFolder();
-
-// ---- the project's data module ----------------------------------------------------------
-// Made by the main window as it is created; the borehole work and every
-// grid's looks reach it here.
-extern TdbMd* dbMd;
-
-// Puts the global back to its value at program start (tests start clean).
-void ResetSharedGlobals();
 
 // ---- text routines ------------------------------------------------------------------------
 // True when the text's last character is a digit or '.'.

@@ -20,6 +20,7 @@
 #include "platform/ole/Variant.h"
 
 class TDaoDatabase;
+class TdbMd;
 class TBoreholeCommands;
 class TCadLink;
 class TDaoTable;
@@ -111,6 +112,9 @@ public:
     TDaoTable* tableSection = nullptr;
     TDaoTable* dbQuery = nullptr;
     TDaoTable& StatementQuery() override { return *dbQuery; }
+    // The project's data module, made as the window is created (owned by the application).
+    TdbMd* dbMd = nullptr;
+    TdbMd& ProjectData() const override { return *dbMd; }
     // The open project's texts, which the borehole logs and test-hole curves print.
     TrecWorkInfo WorkInfo;
     const TrecWorkInfo& ProjectTexts() const override { return WorkInfo; }

@@ -38,7 +38,7 @@ TBoreholeCommands::~TBoreholeCommands() = default;
 
 void TBoreholeCommands::UpdateBoreholeCommands()
 {
-    const bool any = dbMd->dbBasic->GetActive() && !dbMd->dbBasic->IsEmpty();
+    const bool any = Host.ProjectData().dbBasic->GetActive() && !Host.ProjectData().dbBasic->IsEmpty();
     for (TCommandItem* item : {&nbHistogramDel, &nbHistogramEdit, &nbHistogramCalc, &nbHistogramPlotCAD, &mnuHistogramDel,
                                &mnuHistogramEdit, &mnuHistogramCalc, &mnuHistogramPlot})
         item->SetEnabled(any);
@@ -51,19 +51,19 @@ void TBoreholeCommands::mnuHistogramClearAllClick(TObject*)
         // One transaction: a failure part-way leaves every table as it was,
         // so no detail rows outlive their borehole for a later borehole of
         // that number to inherit.
-        dbMd->DB->BeginTrans();
-        auto rollback = guard::on_failure([] { dbMd->DB->RollbackTrans(); });
+        Host.ProjectData().DB->BeginTrans();
+        auto rollback = guard::on_failure([this] { Host.ProjectData().DB->RollbackTrans(); });
         TDaoTable& query = Host.StatementQuery();
         for (const char* sql : {"Delete * from Histogram", "Delete * From dbBedInfo", "Delete * From dbHydrology",
                                 "Delete * From dbRQD", "Delete * From dbSample", "Delete * From dbSPT"}) {
             query.Close();
             query.ExecSQL(sql);
         }
-        dbMd->DB->CommitTrans();
+        Host.ProjectData().DB->CommitTrans();
     } catch (const Exception& e) {
         Host.MsgBox("错误：无法清除钻孔数据！\r\r描述：" + e.Message, 'E');
     }
-    Quietly([] { Reread(*dbMd->dbBasic); });
+    Quietly([this] { Reread(*Host.ProjectData().dbBasic); });
     UpdateBoreholeCommands();
 }
 
@@ -71,7 +71,7 @@ void TBoreholeCommands::mnuHistogramCalcClick(TObject*)
 {
     std::vector<String> lines;
     try {
-        EachRow("Select ZKNumber, Depth From Histogram",
+        EachRow(Host.ProjectData().DB, "Select ZKNumber, Depth From Histogram",
                 [&](TDaoTable& t) { lines.push_back(S(t, "ZKNumber") + "\t" + FloatToStr(F(t, "Depth"))); });
         SaveScriptFile(lines, Host.ProjectFolder() + "/钻孔统计.Txt");
     } catch (const Exception& e) {
@@ -85,8 +85,8 @@ namespace {
 TBoreholeLog ReadCurrentBorehole(const TMainHost& Host, const TStringList* RockSoilNames)
 {
     TBoreholeLog log;
-    log.Header = ReadBoreholeHeader(*dbMd->dbBasic);
-    ReadBoreholeDetails(dbMd->DB, log);
+    log.Header = ReadBoreholeHeader(*Host.ProjectData().dbBasic);
+    ReadBoreholeDetails(Host.ProjectData().DB, log);
     const TrecWorkInfo& Texts = Host.ProjectTexts();
     log.WorkInfo = {Texts.Text1, Texts.Text2, Texts.Text3, Texts.Text4, Texts.Text5, Texts.Text6};
     if (RockSoilNames)
@@ -150,7 +150,7 @@ void TBoreholeCommands::PlotLog(TLogLayout Layout)
 
 void TBoreholeCommands::mnuHistogramPlotClick(TObject*)
 {
-    if (!dbMd->dbBasic->GetActive() || dbMd->dbBasic->IsEmpty()) {
+    if (!Host.ProjectData().dbBasic->GetActive() || Host.ProjectData().dbBasic->IsEmpty()) {
         Host.MsgBox("当前没有可供绘图的钻孔数据！", 'I');
         return;
     }
@@ -167,7 +167,7 @@ void TBoreholeCommands::mnuHistogramPlotClick(TObject*)
 
 void TBoreholeCommands::OpenView()
 {
-    if (!dbMd->dbBasic->GetActive()) OpenWithLooks(*dbMd->dbBasic);
-    dbMd->dbBasic->EnableControls();
-    if (!dbMd->QueryBedInfo->GetActive()) OpenWithLooks(*dbMd->QueryBedInfo);
+    if (!Host.ProjectData().dbBasic->GetActive()) OpenWithLooks(*Host.ProjectData().dbBasic);
+    Host.ProjectData().dbBasic->EnableControls();
+    if (!Host.ProjectData().QueryBedInfo->GetActive()) OpenWithLooks(*Host.ProjectData().QueryBedInfo);
 }

@@ -4,7 +4,6 @@
 
 #include "app/Quietly.h"
 #include "app/Shared.h"
-#include "app/dbMd.h"
 #include "boreholes/BoreholeFields.h"
 #include "dao/DaoDatabase.h"
 #include "dao/DaoTable.h"
@@ -16,10 +15,10 @@
 
 namespace {
 
-std::unique_ptr<TDaoTable> NewQuery(const String& Sql)
+std::unique_ptr<TDaoTable> NewQuery(TDaoDatabase* Db, const String& Sql)
 {
     std::unique_ptr<TDaoTable> q(new TDaoTable(nullptr));
-    q->SetDatabase(dbMd->DB);
+    q->SetDatabase(Db);
     q->SetSQLText(Sql);
     return q;
 }
@@ -75,9 +74,9 @@ void StoreScratchRows(TDaoTable& Query, const String& Number)
                            "Insert INTO dbSPT SELECT * FROM dbSPTEdit Order By Depth"});
 }
 
-void SetScratchThicknesses()
+void SetScratchThicknesses(TDaoDatabase* Db)
 {
-    auto layers = NewQuery("Select * From dbBedInfoEdit Order By FCdepth");
+    auto layers = NewQuery(Db, "Select * From dbBedInfoEdit Order By FCdepth");
     layers->Open();
     double previous = 0;
     for (layers->First(); !layers->GetEOF(); layers->Next()) {
@@ -89,26 +88,26 @@ void SetScratchThicknesses()
     }
 }
 
-void EachRow(const String& Sql, const std::function<void(TDaoTable&)>& Row)
+void EachRow(TDaoDatabase* Db, const String& Sql, const std::function<void(TDaoTable&)>& Row)
 {
-    auto q = NewQuery(Sql);
+    auto q = NewQuery(Db, Sql);
     q->Open();
     for (q->First(); !q->GetEOF(); q->Next()) Row(*q);
 }
 
-int RowCount(const String& Sql)
+int RowCount(TDaoDatabase* Db, const String& Sql)
 {
     int n = 0;
-    EachRow(Sql, [&](TDaoTable&) { ++n; });
+    EachRow(Db, Sql, [&](TDaoTable&) { ++n; });
     return n;
 }
 
-void InTransaction(const std::function<void()>& Work)
+void InTransaction(TDaoDatabase* Db, const std::function<void()>& Work)
 {
-    dbMd->DB->BeginTrans();
-    auto rollback = guard::on_failure([] { Quietly([] { dbMd->DB->RollbackTrans(); }); });
+    Db->BeginTrans();
+    auto rollback = guard::on_failure([Db] { Quietly([Db] { Db->RollbackTrans(); }); });
     Work();
-    dbMd->DB->CommitTrans();
+    Db->CommitTrans();
 }
 
 void Reread(TDataSet& Table)
@@ -127,30 +126,31 @@ bool LocateNumber(TDataSet& Table, const String& Field, String& Number)
     return true;
 }
 
-String StoredNumber(const String& Table, const String& Field, const String& Number)
+String StoredNumber(TDaoDatabase* Db, const String& Table, const String& Field, const String& Number)
 {
     String stored;
-    EachRow("Select " + Field + " From " + Table + " WHERE " + Field + "=" + SqlText(Number), [&](TDaoTable& t) {
+    EachRow(Db, "Select " + Field + " From " + Table + " WHERE " + Field + "=" + SqlText(Number), [&](TDaoTable& t) {
         if (stored.empty()) stored = t.Fields(0)->GetAsString();
     });
     return stored;
 }
 
-void AppendDetailRows(const String& Table, const String& NumberField, const String& Number,
+void AppendDetailRows(TDaoDatabase* Db, const String& Table, const String& NumberField, const String& Number,
                       const std::function<void(TDaoTable&)>& Fill)
 {
     std::unique_ptr<TDaoTable> t(new TDaoTable(nullptr));
-    t->SetDatabase(dbMd->DB);
+    t->SetDatabase(Db);
     t->SetTableName(Table);
     t->BeforePost = [&](TDataSet* D) { D->FieldByName(NumberField)->SetAsString(Number); };
     t->Open();
     Fill(*t);
 }
 
-void AppendImage(const String& Table, const String& NumberField, const String& Number, const std::string& Image)
+void AppendImage(TDaoDatabase* Db, const String& Table, const String& NumberField, const String& Number,
+                 const std::string& Image)
 {
     if (Image.empty()) return;
-    AppendDetailRows(Table, NumberField, Number, [&](TDaoTable& t) {
+    AppendDetailRows(Db, Table, NumberField, Number, [&](TDaoTable& t) {
         TMemoryStream m;
         m.Write(Image.data(), static_cast<int>(Image.size()));
         m.SetPosition(0);

@@ -12,6 +12,7 @@
 #include "boreholes/DptScript.h"
 #include "boreholes/LogScript.h"
 
+class TDaoDatabase;
 class TDaoTable;
 class TDataSet;
 class Variant;
@@ -26,19 +27,19 @@ void CopyBoreholeToScratch(TDaoTable& Query, const String& Number);
 // Replaces the borehole's detail rows by the scratch rows, each given Number.
 void StoreScratchRows(TDaoTable& Query, const String& Number);
 // Each scratch stratum's thickness: its bottom less the bottom above it.
-void SetScratchThicknesses();
-// Hands each row of a statement over the project database to Row.
-void EachRow(const String& Sql, const std::function<void(TDaoTable&)>& Row);
+void SetScratchThicknesses(TDaoDatabase* Db);
+// Hands each row of a statement over the project database Db to Row.
+void EachRow(TDaoDatabase* Db, const String& Sql, const std::function<void(TDaoTable&)>& Row);
 // The number of rows a statement over the project database gives.
-int RowCount(const String& Sql);
+int RowCount(TDaoDatabase* Db, const String& Sql);
 
 // Reads an open table again, with the rows statements wrote since it was
 // opened (a refresh shows only the rows it already had).
 void Reread(TDataSet& Table);
 
-// Runs Work in one transaction of the project database: committed when Work
-// returns, rolled back (and the error passed on) when it raises.
-void InTransaction(const std::function<void()>& Work);
+// Runs Work in one transaction of the project database Db: committed when
+// Work returns, rolled back (and the error passed on) when it raises.
+void InTransaction(TDaoDatabase* Db, const std::function<void()>& Work);
 
 // Moves Table to the first row whose Field equals Number without regard to
 // case (the database compares numbers that way, so a number typed in another
@@ -47,14 +48,15 @@ void InTransaction(const std::function<void()>& Work);
 bool LocateNumber(TDataSet& Table, const String& Field, String& Number);
 // The stored spelling of Number in Table's Field by a statement; empty when
 // no row has it.
-String StoredNumber(const String& Table, const String& Field, const String& Number);
+String StoredNumber(TDaoDatabase* Db, const String& Table, const String& Field, const String& Number);
 
 // Appends rows to one detail table: Fill appends and posts; every row posted
 // gets Number in NumberField, whatever Fill put there.
-void AppendDetailRows(const String& Table, const String& NumberField, const String& Number,
+void AppendDetailRows(TDaoDatabase* Db, const String& Table, const String& NumberField, const String& Number,
                       const std::function<void(TDaoTable&)>& Fill);
 // Appends the rows of a table-stream image to a detail table, each with Number.
-void AppendImage(const String& Table, const String& NumberField, const String& Number, const std::string& Image);
+void AppendImage(TDaoDatabase* Db, const String& Table, const String& NumberField, const String& Number,
+                 const std::string& Image);
 // The table-stream image of a statement's rows; empty when it has none.
 std::string ImageOf(TDaoTable& Query, const String& Sql);
 

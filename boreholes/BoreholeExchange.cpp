@@ -72,11 +72,11 @@ void OpenHeaderRow(TDataSet& Table, const char* Field, String& Number, bool Repl
 
 // The rows of a section's image appended; bytes that do not read as the
 // image they claim to be are refused naming the file and the section.
-void AppendSectionImage(const String& FileName, const String& Section, const char* Table, const char* NumberField,
-                        const String& Number, const std::string& Image)
+void AppendSectionImage(TDaoDatabase* Db, const String& FileName, const String& Section, const char* Table,
+                        const char* NumberField, const String& Number, const std::string& Image)
 {
     try {
-        AppendImage(Table, NumberField, Number, Image);
+        AppendImage(Db, Table, NumberField, Number, Image);
     } catch (const EStreamError& e) {
         FileDamage(FileName, "[" + Section + "] Data", "表格数据已损坏（" + e.Message + "）");
     } catch (const EConvertError& e) {
@@ -85,9 +85,9 @@ void AppendSectionImage(const String& FileName, const String& Section, const cha
 }
 
 // Rows of an older file appended to the detail tables.
-void AppendRows(const TBoreholeFile& f, const String& Number)
+void AppendRows(TDaoDatabase* Db, const TBoreholeFile& f, const String& Number)
 {
-    AppendDetailRows("dbBedInfo", "ZKNumber", Number, [&](TDaoTable& t) {
+    AppendDetailRows(Db, "dbBedInfo", "ZKNumber", Number, [&](TDaoTable& t) {
         for (const TStratumRow& r : f.Strata) {
             t.Append();
             t.FieldByName("DHinfo")->SetAsString(r.DHinfo);
@@ -97,7 +97,7 @@ void AppendRows(const TBoreholeFile& f, const String& Number)
             t.Post();
         }
     });
-    AppendDetailRows("dbRQD", "ZKNumber", Number, [&](TDaoTable& t) {
+    AppendDetailRows(Db, "dbRQD", "ZKNumber", Number, [&](TDaoTable& t) {
         for (const TCoreRunRow& r : f.CoreRuns) {
             t.Append();
             t.FieldByName("Depth")->SetAsFloat(r.Depth);
@@ -106,7 +106,7 @@ void AppendRows(const TBoreholeFile& f, const String& Number)
             t.Post();
         }
     });
-    AppendDetailRows("dbSPT", "ZKNumber", Number, [&](TDaoTable& t) {
+    AppendDetailRows(Db, "dbSPT", "ZKNumber", Number, [&](TDaoTable& t) {
         for (const TSptRow& r : f.Spt) {
             t.Append();
             t.FieldByName("Depth")->SetAsFloat(r.Depth);
@@ -114,7 +114,7 @@ void AppendRows(const TBoreholeFile& f, const String& Number)
             t.Post();
         }
     });
-    AppendDetailRows("dbSample", "ZKnumber", Number, [&](TDaoTable& t) {
+    AppendDetailRows(Db, "dbSample", "ZKnumber", Number, [&](TDaoTable& t) {
         for (const TSampleRow& r : f.Samples) {
             t.Append();
             t.FieldByName("Depth")->SetAsFloat(r.Depth);
@@ -122,7 +122,7 @@ void AppendRows(const TBoreholeFile& f, const String& Number)
             t.Post();
         }
     });
-    AppendDetailRows("dbHydrology", "ZKNumber", Number, [&](TDaoTable& t) {
+    AppendDetailRows(Db, "dbHydrology", "ZKNumber", Number, [&](TDaoTable& t) {
         for (const THydrologyRow& r : f.Hydrology) {
             t.Append();
             t.FieldByName("BeginDepth")->SetAsFloat(r.BeginDepth);
@@ -140,7 +140,7 @@ void AppendRows(const TBoreholeFile& f, const String& Number)
 
 void TBoreholeCommands::mnuHistogramExportClick(TObject*)
 {
-    TDaoTable& b = *dbMd->dbBasic;
+    TDaoTable& b = *Host.ProjectData().dbBasic;
     if (!b.GetActive() || b.IsEmpty()) {
         Host.MsgBox("当前没有可供导出的钻孔数据！", 'I');
         return;
@@ -173,7 +173,7 @@ int TBoreholeCommands::ConfirmBoreholeImport(const String& Number)
 {
     ImportReplaceExisting = false;
     try {
-        if (StoredNumber("Histogram", "ZKNumber", Trim(Number)).empty()) return 1;
+        if (StoredNumber(Host.ProjectData().DB, "Histogram", "ZKNumber", Trim(Number)).empty()) return 1;
         if (Host.AskYesNo("注意：编号为 " + Number + " 的钻孔已存在！\r\r是/否替换为当前输入的数据！") != IDYES) return 0;
         ImportReplaceExisting = true;
         return 1;
@@ -197,16 +197,17 @@ bool TBoreholeCommands::ImportHdbFile(TCustomIniFile& Ini, const String& Number)
         if (packets) ReadHdbPackets(Ini, rows);
         else
             for (const TDetailTable& d : kDetails) images[d.Section] = ReadImage(Ini, d.Section);
-        InTransaction([&] {
-            OpenHeaderRow(*dbMd->dbBasic, "ZKNumber", number, ImportReplaceExisting, "钻孔");
-            auto cancel = guard::on_failure([] { Quietly([] { dbMd->dbBasic->Cancel(); }); });
-            WriteBoreholeHeader(*dbMd->dbBasic, h);
-            dbMd->dbBasic->Post();
+        InTransaction(Host.ProjectData().DB, [&] {
+            OpenHeaderRow(*Host.ProjectData().dbBasic, "ZKNumber", number, ImportReplaceExisting, "钻孔");
+            auto cancel = guard::on_failure([this] { Quietly([this] { Host.ProjectData().dbBasic->Cancel(); }); });
+            WriteBoreholeHeader(*Host.ProjectData().dbBasic, h);
+            Host.ProjectData().dbBasic->Post();
             DeleteBoreholeDetails(Host.StatementQuery(), number);
-            if (packets) AppendRows(rows, number);
+            if (packets) AppendRows(Host.ProjectData().DB, rows, number);
             else
                 for (const TDetailTable& d : kDetails)
-                    AppendSectionImage(Ini.GetFileName(), d.Section, d.Table, d.NumberField, number, images[d.Section]);
+                    AppendSectionImage(Host.ProjectData().DB, Ini.GetFileName(), d.Section, d.Table, d.NumberField, number,
+                                       images[d.Section]);
         });
         return true;
     } catch (const Exception& e) {
@@ -221,13 +222,13 @@ bool TBoreholeCommands::ImportZhuFile(TCustomIniFile& Ini, const String& Number)
     try {
         CheckZhuLayout(Ini);
         const TBoreholeFile f = ReadZhuFile(Ini, Date(), IsNumberText);
-        InTransaction([&] {
-            OpenHeaderRow(*dbMd->dbBasic, "ZKNumber", number, ImportReplaceExisting, "钻孔");
-            auto cancel = guard::on_failure([] { Quietly([] { dbMd->dbBasic->Cancel(); }); });
-            WriteBoreholeHeader(*dbMd->dbBasic, f.Header);
-            dbMd->dbBasic->Post();
+        InTransaction(Host.ProjectData().DB, [&] {
+            OpenHeaderRow(*Host.ProjectData().dbBasic, "ZKNumber", number, ImportReplaceExisting, "钻孔");
+            auto cancel = guard::on_failure([this] { Quietly([this] { Host.ProjectData().dbBasic->Cancel(); }); });
+            WriteBoreholeHeader(*Host.ProjectData().dbBasic, f.Header);
+            Host.ProjectData().dbBasic->Post();
             DeleteBoreholeDetails(Host.StatementQuery(), number);
-            AppendRows(f, number);
+            AppendRows(Host.ProjectData().DB, f, number);
         });
         return true;
     } catch (const Exception& e) {
@@ -245,10 +246,10 @@ void TBoreholeCommands::mnuHistogramInportClick(TObject*)
     dialog->InitialDir = Host.ProjectFolder();
     if (!dialog->Execute()) return;
     TCursorScope hourglass(crHourGlass);
-    dbMd->QueryBedInfo->Close();
+    Host.ProjectData().QueryBedInfo->Close();
     auto finally = guard::on_exit([this] {
-        Quietly([] { dbMd->QueryBedInfo->Open(); });
-        Quietly([] { Reread(*dbMd->dbBasic); });
+        Quietly([this] { Host.ProjectData().QueryBedInfo->Open(); });
+        Quietly([this] { Reread(*Host.ProjectData().dbBasic); });
         UpdateBoreholeCommands();
     });
     TStrings* files = dialog->GetFiles();
@@ -302,7 +303,7 @@ String HydrologyWorkbookTitle(const std::vector<THydrologySheetRow>& Rows)
 
 void TBoreholeCommands::mnuHistogramExportTestClick(TObject*)
 {
-    if (!dbMd->dbBasic->GetActive() || dbMd->dbBasic->IsEmpty()) {
+    if (!Host.ProjectData().dbBasic->GetActive() || Host.ProjectData().dbBasic->IsEmpty()) {
         Host.MsgBox("当前没有可供导出的钻孔数据！", 'I');
         return;
     }
@@ -316,7 +317,7 @@ void TBoreholeCommands::mnuHistogramExportTestClick(TObject*)
         excel.Put("Visible", false);
         excel.Get("Workbooks").Call("Add");
         std::vector<THydrologySheetRow> rows;
-        EachRow("Select dbHydrology.ZKNumber,Altitude,BeginDepth,FinishDepth,K,dbHydrology.Kinds From "
+        EachRow(Host.ProjectData().DB, "Select dbHydrology.ZKNumber,Altitude,BeginDepth,FinishDepth,K,dbHydrology.Kinds From "
                 "Histogram,dbHydrology where Histogram.ZKNumber=dbHydrology.ZKNumber Order BY "
                 "dbHydrology.ZKNumber,dbHydrology.BeginDepth",
                 [&](TDaoTable& t) {
@@ -363,7 +364,7 @@ int TDptCommands::ConfirmDptImport(const String& Number)
 {
     ImportReplaceExisting = false;
     try {
-        if (StoredNumber("Dongtan", "DTNumber", Number).empty()) return 0;
+        if (StoredNumber(Host.ProjectData().DB, "Dongtan", "DTNumber", Number).empty()) return 0;
         if (Host.AskYesNo("注意：编号为 " + Number + " 的触探孔已存在！\r\r是/否替换为当前输入的数据！") != IDYES) return 3;
         ImportReplaceExisting = true;
         return 1;
@@ -411,7 +412,7 @@ bool TDptCommands::ImportDtdFile(const String& FileName)
             hole = old.Hole;
         }
         if (!dbDongtan->GetActive()) dbDongtan->Open();
-        InTransaction([&] {
+        InTransaction(Host.ProjectData().DB, [&] {
             OpenHeaderRow(*dbDongtan, "DTNumber", number, ImportReplaceExisting, "触探孔");
             auto cancel = guard::on_failure([this] { Quietly([this] { dbDongtan->Cancel(); }); });
             if (current) {
@@ -427,9 +428,10 @@ bool TDptCommands::ImportDtdFile(const String& FileName)
             dbDongtan->Post();
             ExecStatements(Host.StatementQuery(), {"Delete * From dbDongtanData Where dbDongtanData.DTNumber=" + SqlText(number)});
             if (current) {
-                AppendSectionImage(FileName, DtdDetailSection, "dbDongtanData", "DTNumber", number, image);
+                AppendSectionImage(Host.ProjectData().DB, FileName, DtdDetailSection, "dbDongtanData", "DTNumber", number,
+                                   image);
             } else {
-                AppendDetailRows("dbDongtanData", "DTNumber", number, [&](TDaoTable& t) {
+                AppendDetailRows(Host.ProjectData().DB, "dbDongtanData", "DTNumber", number, [&](TDaoTable& t) {
                     for (const TDptRow& r : old.Readings) {
                         t.Append();
                         t.FieldByName("L")->SetAsFloat(r.L);

@@ -4,6 +4,7 @@
 // (the commands' state, the detail rows that go along) stays with the
 // datasets' handlers.
 #include "app/DataGrids.h"
+#include "app/MainHost.h"
 #include "app/Shared.h"
 #include "app/dbMd.h"
 #include "boreholes/BoreholeCommands.h"
@@ -44,7 +45,7 @@ void AddStrataLevel(TBoreholeCommands& Commands, TComponent* Owner, TcxGridDBTab
     strata->SetName("cxGrid2DBTableView2");
     level->SetGridView(strata);
     TcxGridDBDataController* data = strata->GetDataController();
-    data->SetDataSource(NewSource(Owner, "DataSourceBedInfo", dbMd->QueryBedInfo));
+    data->SetDataSource(NewSource(Owner, "DataSourceBedInfo", Commands.Host.ProjectData().QueryBedInfo));
     data->SetMasterKeyFieldNames("ZKNumber");
     data->SetDetailKeyFieldNames("ZKNumber");
     AddGridColumns(strata, {{"DHinfo", nullptr, {}, false}, {"FCdepth", nullptr, {}, false}, {"FCName", nullptr, {}, false}});
@@ -60,14 +61,16 @@ void AddStrataLevel(TBoreholeCommands& Commands, TComponent* Owner, TcxGridDBTab
 
 void TBoreholeCommands::BuildView(TComponent* Owner, TWinControl* Page)
 {
-    KeepFieldLooks(*dbMd->dbBasic, "Histogram");
-    KeepFieldLooks(*dbMd->QueryBedInfo, "dbBedInfo");
+    TdbMd& data = Host.ProjectData();
+    KeepFieldLooks(*data.dbBasic, "Histogram");
+    KeepFieldLooks(*data.QueryBedInfo, "dbBedInfo");
 
     // Every change of the boreholes may change what their commands can do.
-    DataSourceHistogram = NewSource(Owner, "DataSourceHistogram", dbMd->dbBasic);
+    DataSourceHistogram = NewSource(Owner, "DataSourceHistogram", data.dbBasic);
     DataSourceHistogram->OnDataChange = [this](TObject*, TField*) { UpdateBoreholeCommands(); };
 
-    cxGrid2DBTableView1 = AddDBTableView(Owner, Page, "cxGrid2", "cxGrid2DBTableView1", DataSourceHistogram, &cxGrid2);
+    cxGrid2DBTableView1 = AddDBTableView(Owner, Page, "cxGrid2", "cxGrid2DBTableView1", DataSourceHistogram,
+                                         data.GridTableViewStyleSheetQuarnel, &cxGrid2);
     TcxGridDBTableView* view = cxGrid2DBTableView1;
     view->GetDataController()->SetKeyFieldNames("ZKNumber");
     view->GetOptionsSelection()->SetMultiSelect(true);
@@ -97,7 +100,8 @@ void TDptCommands::BuildView(TComponent* Owner, TWinControl* Page)
 {
     KeepFieldLooks(*dbDongtan, "Dongtan");
     DataSourceDongtan = NewSource(Owner, "DataSourceDongtan", dbDongtan);
-    cxGrid3DBTableView1 = AddDBTableView(Owner, Page, "cxGrid3", "cxGrid3DBTableView1", DataSourceDongtan, &cxGrid3);
+    cxGrid3DBTableView1 = AddDBTableView(Owner, Page, "cxGrid3", "cxGrid3DBTableView1", DataSourceDongtan,
+                                         Host.ProjectData().GridTableViewStyleSheetQuarnel, &cxGrid3);
     TcxGridDBTableView* view = cxGrid3DBTableView1;
     view->GetDataController()->SetKeyFieldNames("DTNumber");
     view->GetOptionsView()->SetFooter(true);

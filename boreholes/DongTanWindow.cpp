@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/DataGrids.h"
+#include "app/MainHost.h"
 #include "app/Shared.h"
 #include "app/dbMd.h"
 #include "ui/vgrid/cxVGridStyleSheet.h"
@@ -70,11 +71,13 @@ void TfrmDongTan::BuildControls()
     cxVerticalGrid1->SetParent(suiPanel1);
     cxVerticalGrid1->SetAlign(alClient);
     cxVerticalGrid1->GetOptionsView()->SetRowHeaderWidth(110);
-    if (dbMd) cxVerticalGrid1->GetVgStyles()->SetStyleSheet(dbMd->cxVerticalGridStyleSheetQuarnel);
+    TdbMd& data = Commands.Host.ProjectData();
+    cxVerticalGrid1->GetVgStyles()->SetStyleSheet(data.cxVerticalGridStyleSheetQuarnel);
     BuildRows();
 
     cxGridDBTableViewTest =
-        AddDBTableView(this, left, "cxGridTest", "cxGridDBTableViewTest", dsTest, &cxGridTest);
+        AddDBTableView(this, left, "cxGridTest", "cxGridDBTableViewTest", dsTest, data.GridTableViewStyleSheetQuarnel,
+                       &cxGridTest);
     TcxGridDBTableView* view = cxGridDBTableViewTest;
     // No row key, as the borehole window's detail grids: the readings have
     // no key column, and a depth typed twice would make a shared key find

@@ -62,7 +62,7 @@ void TDptCommands::dbDongtanBeforeDelete(TDataSet* DataSet)
 {
     if (Host.AskYesNo("请确定要删除该动探孔\r\r数据删除后将不可恢复，是/否继续？") != IDYES) Abort();
     DeletedDptNumber = DataSet->FieldByName("DTNumber")->GetAsString();
-    dbMd->DB->BeginTrans();
+    Host.ProjectData().DB->BeginTrans();
     DptDeleteOpen = true;
 }
 
@@ -72,7 +72,7 @@ void TDptCommands::dbDongtanAfterDelete(TDataSet*)
     ExecStatements(Host.StatementQuery(), {"Delete * From dbDongtanData Where DTnumber=" + SqlText(DeletedDptNumber)});
     if (DptDeleteOpen) {
         DptDeleteOpen = false;
-        dbMd->DB->CommitTrans();
+        Host.ProjectData().DB->CommitTrans();
     }
     UpdateDptCommands();
 }
@@ -81,7 +81,7 @@ void TDptCommands::dbDongtanDeleteFailed()
 {
     if (!DptDeleteOpen) return;
     DptDeleteOpen = false;
-    Quietly([] { dbMd->DB->RollbackTrans(); });
+    Quietly([this] { Host.ProjectData().DB->RollbackTrans(); });
     Quietly([this] { Reread(*dbDongtan); });
 }
 
@@ -89,7 +89,9 @@ void TDptCommands::mnuDongtanClearClick(TObject*)
 {
     if (Host.AskYesNo("警告！\r\r确定要清除当前所有的动探孔数据吗？") != IDYES) return;
     try {
-        InTransaction([this] { ExecStatements(Host.StatementQuery(), {"Delete * from Dongtan", "Delete * From dbDongtanData"}); });
+        InTransaction(Host.ProjectData().DB, [this] {
+            ExecStatements(Host.StatementQuery(), {"Delete * from Dongtan", "Delete * From dbDongtanData"});
+        });
     } catch (const Exception& e) {
         Host.MsgBox("错误：无法清除探孔数据！\r\r描述：" + e.Message, 'E');
     }

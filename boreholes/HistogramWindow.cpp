@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "app/DataGrids.h"
+#include "app/MainHost.h"
 #include "app/Shared.h"
 #include "app/dbMd.h"
 #include "ui/vgrid/cxVGridStyleSheet.h"
+#include "boreholes/BoreholeCommands.h"
 #include "boreholes/BoreholeFields.h"
 #include "boreholes/BoreholeGrids.h"
 #include "boreholes/EditWindowParts.h"
@@ -75,7 +77,7 @@ void TfrmHistogramData::BuildControls()
     cxVerticalGrid1->SetParent(header);
     cxVerticalGrid1->SetAlign(alClient);
     cxVerticalGrid1->GetOptionsView()->SetRowHeaderWidth(180);
-    if (dbMd) cxVerticalGrid1->GetVgStyles()->SetStyleSheet(dbMd->cxVerticalGridStyleSheetQuarnel);
+    cxVerticalGrid1->GetVgStyles()->SetStyleSheet(Commands.Host.ProjectData().cxVerticalGridStyleSheetQuarnel);
     BuildRows();
 
     cxGridBedInfoView = AddDetailGrid(AddPage(this, cxPageControl1, "分层信息"), "cxGridBedInfo", dbBedInfoEdit, "dbBedInfo",
@@ -114,7 +116,8 @@ TcxGridDBTableView* TfrmHistogramData::AddDetailGrid(TcxTabSheet* Page, const St
     auto* source = new TDataSource(this);
     source->SetDataSet(Table);
     TcxGrid* grid = nullptr;
-    TcxGridDBTableView* view = AddDBTableView(this, Page, Name, Name + "View", source, &grid);
+    TcxGridDBTableView* view = AddDBTableView(this, Page, Name, Name + "View", source,
+                                              Commands.Host.ProjectData().GridTableViewStyleSheetQuarnel, &grid);
     // No row key: these tables have no key column and nothing keeps any of
     // theirs unique (two samples may lie at one depth). A key that two rows
     // share would make the grid find, edit and delete the first of them

@@ -53,7 +53,7 @@ TfrmDongTan::TfrmDongTan(TComponent* AOwner, TDptCommands& ACommands)
     SetBounds(0, 0, 816, 578);
     dbTest = new TDaoTable(this);
     dbTest->SetName("dbTest");
-    dbTest->SetDatabase(dbMd->DB);
+    dbTest->SetDatabase(Commands.Host.ProjectData().DB);
     dbTest->SetTableName("dbDongtanDataEdit");
     KeepFieldLooks(*dbTest, "dbDongtanData");
     dbTest->OnNewRecord = [this](TDataSet* D) { dbTestNewRecord(D); };
@@ -91,8 +91,9 @@ void TfrmDongTan::FormCreate(TObject*)
     if (!dbTest->GetActive()) dbTest->Open();
     // The program block made the correction tables at start; a window made
     // without it (the logic alone) makes them once for all that follow.
-    MakeCorrectionTables(Application ? static_cast<TComponent*>(Application) : this, Commands.Host.Program().Path);
-    frmTJDT = new TfrmTJDT(this);
+    TcxGridTableViewStyleSheet* sheet = Commands.Host.ProjectData().GridTableViewStyleSheetQuarnel;
+    MakeCorrectionTables(Application ? static_cast<TComponent*>(Application) : this, Commands.Host.Program().Path, sheet);
+    frmTJDT = new TfrmTJDT(this, sheet);
     SetSaveEnabled(true);
 }
 
@@ -190,7 +191,7 @@ bool TfrmDongTan::SaveHole()
     bool isNew = false;
     if (UpperCase(number) != DptEditKey) {
         try {
-            const String stored = StoredNumber("Dongtan", "DTNumber", number);
+            const String stored = StoredNumber(Commands.Host.ProjectData().DB, "Dongtan", "DTNumber", number);
             isNew = stored.empty();
             if (!isNew) {
                 number = stored;
@@ -205,7 +206,7 @@ bool TfrmDongTan::SaveHole()
     TDaoTable& d = *Commands.dbDongtan;
     try {
         dbTest->CheckBrowseMode();
-        InTransaction([&] {
+        InTransaction(Commands.Host.ProjectData().DB, [&] {
             if (!d.GetActive()) d.Open();
             if (isNew) {
                 d.Append();

@@ -49,7 +49,7 @@ TDaoTable* TfrmHistogramData::Scratch(const char* Name, const char* Table)
 {
     auto* t = new TDaoTable(this);
     t->SetName(Name);
-    t->SetDatabase(dbMd->DB);
+    t->SetDatabase(Commands.Host.ProjectData().DB);
     t->SetTableName(Table);
     // Every change through a grid may be saved.
     t->BeforePost = [](TDataSet* D) { RefuseMissingValues(*D); };
@@ -128,7 +128,7 @@ void TfrmHistogramData::FormActivate(TObject*)
     if (FActivated) return;
     FActivated = true;
     EditBoreholeKey = UpperCase(Trim(gridZKNumber));
-    dbMd->QueryBedInfo->Close();
+    Commands.Host.ProjectData().QueryBedInfo->Close();
     // Each grid reads its table once, when all are open: an opening tells
     // a grid both that its table is open and, after the fields' looks are
     // set, that the rows changed. The grids have been held since they were
@@ -147,7 +147,7 @@ void TfrmHistogramData::SetLayerThicknesses()
     TDaoTable& t = *dbBedInfoEdit;
     if (!t.GetActive()) return;
     t.CheckBrowseMode();
-    SetScratchThicknesses();
+    SetScratchThicknesses(Commands.Host.ProjectData().DB);
 }
 
 bool TfrmHistogramData::SaveBorehole()
@@ -160,7 +160,7 @@ bool TfrmHistogramData::SaveBorehole()
     bool isNew = false;
     if (UpperCase(EditBoreholeNumber) != EditBoreholeKey) {
         try {
-            const String stored = StoredNumber("Histogram", "ZKNumber", EditBoreholeNumber);
+            const String stored = StoredNumber(Commands.Host.ProjectData().DB, "Histogram", "ZKNumber", EditBoreholeNumber);
             isNew = stored.empty();
             if (!isNew) {
                 EditBoreholeNumber = stored;
@@ -169,15 +169,15 @@ bool TfrmHistogramData::SaveBorehole()
                     return false;
             }
         } catch (const Exception& e) {
-            NoticeBox("错误：无法保存钻孔！\r\r描述：" + DatabaseFailureText(e, dbMd->DB->GetDatabase()), 'E');
+            NoticeBox("错误：无法保存钻孔！\r\r描述：" + DatabaseFailureText(e, Commands.Host.ProjectData().DB->GetDatabase()), 'E');
             return false;
         }
     }
     try {
         for (TDaoTable* t : {dbBedInfoEdit, dbRQDEdit, dbSPTEdit, dbSampleEdit, dbHydrologyEdit})
             if (t->GetActive()) t->CheckBrowseMode();
-        InTransaction([&] {
-            TDaoTable& b = *dbMd->dbBasic;
+        InTransaction(Commands.Host.ProjectData().DB, [&] {
+            TDaoTable& b = *Commands.Host.ProjectData().dbBasic;
             if (!b.GetActive()) b.Open();
             // The views over the boreholes hear of the row once it is
             // stored, not of every value written into it.
@@ -202,8 +202,8 @@ bool TfrmHistogramData::SaveBorehole()
             StoreScratchRows(Commands.Host.StatementQuery(), EditBoreholeNumber);
         });
     } catch (const Exception& e) {
-        Quietly([] { Reread(*dbMd->dbBasic); });
-        NoticeBox("错误：无法修改钻孔！\r\r描述：" + DatabaseFailureText(e, dbMd->DB->GetDatabase()), 'E');
+        Quietly([this] { Reread(*Commands.Host.ProjectData().dbBasic); });
+        NoticeBox("错误：无法修改钻孔！\r\r描述：" + DatabaseFailureText(e, Commands.Host.ProjectData().DB->GetDatabase()), 'E');
         return false;
     }
     EditBoreholeKey = UpperCase(EditBoreholeNumber);
@@ -257,7 +257,7 @@ void TfrmHistogramData::FormCloseQuery(TObject*, bool& CanClose)
 void TfrmHistogramData::FormClose(TObject*, TCloseAction&)
 {
     for (TDaoTable* t : {dbBedInfoEdit, dbRQDEdit, dbSPTEdit, dbSampleEdit, dbHydrologyEdit}) Quietly([t] { t->Close(); });
-    Quietly([] { dbMd->QueryBedInfo->Open(); });
+    Quietly([this] { Commands.Host.ProjectData().QueryBedInfo->Open(); });
 }
 
 // ---- the commands that open it ----------------------------------------------------------------
@@ -286,7 +286,7 @@ void TBoreholeCommands::mnuHistogramAddClick(TObject*)
     } catch (const Exception& e) {
         // The scratch tables still hold another borehole's rows: a window
         // opened on them would save those under the new number.
-        Host.MsgBox("错误：无法新建钻孔！\r\r描述：" + DatabaseFailureText(e, dbMd->DB->GetDatabase()), 'E');
+        Host.MsgBox("错误：无法新建钻孔！\r\r描述：" + DatabaseFailureText(e, Host.ProjectData().DB->GetDatabase()), 'E');
         return;
     }
     ShowBoreholeWindow(*this, [](TfrmHistogramData& w) {
@@ -296,7 +296,7 @@ void TBoreholeCommands::mnuHistogramAddClick(TObject*)
 
 void TBoreholeCommands::mnuHistogramEditClick(TObject*)
 {
-    TDaoTable& b = *dbMd->dbBasic;
+    TDaoTable& b = *Host.ProjectData().dbBasic;
     if (!b.GetActive() || b.IsEmpty()) {
         Host.MsgBox("当前没有可供修改的钻孔数据！", 'I');
         return;
@@ -306,7 +306,7 @@ void TBoreholeCommands::mnuHistogramEditClick(TObject*)
         header = ReadBoreholeHeader(b);
         CopyBoreholeToScratch(Host.StatementQuery(), header.ZKNumber);
     } catch (const Exception& e) {
-        Host.MsgBox("错误：无法修改钻孔！\r\r描述：" + DatabaseFailureText(e, dbMd->DB->GetDatabase()), 'E');
+        Host.MsgBox("错误：无法修改钻孔！\r\r描述：" + DatabaseFailureText(e, Host.ProjectData().DB->GetDatabase()), 'E');
         return;
     }
     ShowBoreholeWindow(*this, [&](TfrmHistogramData& w) {
@@ -317,7 +317,7 @@ void TBoreholeCommands::mnuHistogramEditClick(TObject*)
 
 void TBoreholeCommands::mnuHistogramDelClick(TObject*)
 {
-    TDaoTable& b = *dbMd->dbBasic;
+    TDaoTable& b = *Host.ProjectData().dbBasic;
     if (!b.GetActive() || b.IsEmpty()) return;
     try {
         b.Delete();

@@ -15,7 +15,7 @@
 #include "platform/db/Fields.h"
 #include "ui/grid/cxGridDBDataBinding.h"
 
-TfrmSelectZK::TfrmSelectZK(TComponent* AOwner) : TForm(AOwner)
+TfrmSelectZK::TfrmSelectZK(TComponent* AOwner, TdbMd& Data) : TForm(AOwner)
 {
     SetCaption("选择一个钻孔");
     SetBorderStyle(bsDialog);
@@ -23,12 +23,13 @@ TfrmSelectZK::TfrmSelectZK(TComponent* AOwner) : TForm(AOwner)
     // Over the window it was opened from, as the program's other dialogs.
     SetPosition(poMainFormCenter);
     // The grid shows the header dataset as it is, controls enabled.
-    if (!dbMd->dbBasic->GetActive()) dbMd->dbBasic->Open();
-    dbMd->dbBasic->EnableControls();
-    ApplyFieldLooks(*dbMd->dbBasic, "Histogram");
+    if (!Data.dbBasic->GetActive()) Data.dbBasic->Open();
+    Data.dbBasic->EnableControls();
+    ApplyFieldLooks(*Data.dbBasic, "Histogram");
     auto* source = new TDataSource(this);
-    source->SetDataSet(dbMd->dbBasic);
-    TcxGridDBTableView* view = AddDBTableView(this, this, "cxGrid1", "cxGrid1DBTableView1", source);
+    source->SetDataSet(Data.dbBasic);
+    TcxGridDBTableView* view =
+        AddDBTableView(this, this, "cxGrid1", "cxGrid1DBTableView1", source, Data.GridTableViewStyleSheetQuarnel);
     cxGrid1DBTableView1 = view;
     // A borehole is known by its number: no two share one.
     SetRowKey(view, "ZKNumber");
@@ -56,9 +57,9 @@ void TBoreholeCommands::PickBoreholeForPoint(TDaoTable& Points)
     if (!Points.GetActive() || Points.IsEmpty()) return;
     const String type = Points.FieldByName("PointType")->GetAsString();
     if (type != "钻孔位置" && type != "触探位置" && type != "探坑位置") return;
-    std::unique_ptr<TfrmSelectZK> picker(new TfrmSelectZK(Application));
+    std::unique_ptr<TfrmSelectZK> picker(new TfrmSelectZK(Application, Host.ProjectData()));
     if (picker->ShowModal() != mrOk) return;
-    TDaoTable& b = *dbMd->dbBasic;
+    TDaoTable& b = *Host.ProjectData().dbBasic;
     if (b.IsEmpty()) return;
     const double altitude = b.FieldByName("Altitude")->GetAsFloat();
     try {

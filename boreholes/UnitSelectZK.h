@@ -5,10 +5,12 @@
 #include "platform/controls/Forms.h"
 
 class TcxGridDBTableView;
+class TdbMd;
 
 class TfrmSelectZK : public TForm {
 public:
-    explicit TfrmSelectZK(TComponent* AOwner);
+    // Over the boreholes of Data, the project's data module.
+    TfrmSelectZK(TComponent* AOwner, TdbMd& Data);
 
     TcxGridDBTableView* cxGrid1DBTableView1 = nullptr;
 

@@ -19,7 +19,7 @@
 TfrmCZXXZB* frmCZXXZB = nullptr;
 TfrmZXXZB* frmZXXZB = nullptr;
 
-TfrmTJDT::TfrmTJDT(TComponent* AOwner) : TForm(AOwner)
+TfrmTJDT::TfrmTJDT(TComponent* AOwner, TcxGridTableViewStyleSheet* Sheet) : TForm(AOwner)
 {
     SetCaption("动探数据统计分析");
     SetBorderStyle(bsDialog);
@@ -45,7 +45,7 @@ TfrmTJDT::TfrmTJDT(TComponent* AOwner) : TForm(AOwner)
     SetBounds(0, 0, 820, 300);
     dsResult = new TDataSource(this);
     dsResult->SetDataSet(clientDs);
-    cxGrid1DBTableView1 = AddDBTableView(this, this, "cxGrid1", "cxGrid1DBTableView1", dsResult);
+    cxGrid1DBTableView1 = AddDBTableView(this, this, "cxGrid1", "cxGrid1DBTableView1", dsResult, Sheet);
     ShowReadOnly(cxGrid1DBTableView1);
 }
 
@@ -172,12 +172,13 @@ void TfrmCorrectionTable::LabelFields()
     }
 }
 
-void TfrmCorrectionTable::ShowTable(const String& LengthLabel, const std::vector<String>& FactorLabels)
+void TfrmCorrectionTable::ShowTable(const String& LengthLabel, const std::vector<String>& FactorLabels,
+                                    TcxGridTableViewStyleSheet* Sheet)
 {
     FLengthLabel = LengthLabel;
     FFactorLabels = FactorLabels;
     LabelFields();
-    cxGrid1DBTableView1 = AddDBTableView(this, this, "cxGrid1", "cxGrid1DBTableView1", dsData);
+    cxGrid1DBTableView1 = AddDBTableView(this, this, "cxGrid1", "cxGrid1DBTableView1", dsData, Sheet);
     ShowReadOnly(cxGrid1DBTableView1);
 }
 
@@ -192,22 +193,23 @@ TDptCorrectionTable TfrmCorrectionTable::Table()
     return ReadDptCorrectionTable(*clData, FFirstFactorField, FColumnCount, FileName);
 }
 
-TfrmCZXXZB::TfrmCZXXZB(TComponent* AOwner, const String& ProgramFolder)
+TfrmCZXXZB::TfrmCZXXZB(TComponent* AOwner, const String& ProgramFolder, TcxGridTableViewStyleSheet* Sheet)
     : TfrmCorrectionTable(AOwner, ProgramFolder + "Support/CZX.xml", 1, 12, "超重型圆锥动力触探（N120）锤击数修正系数表")
 {
     SetCaption("N120动力触探锤击数修正系数表");
-    ShowTable("L(m)\\N'120", {"N=1", "N=3", "N=5", "N=7", "N=9", "N=10", "N=15", "N=20", "N=25", "N=30", "N=35", "N=40"});
+    ShowTable("L(m)\\N'120", {"N=1", "N=3", "N=5", "N=7", "N=9", "N=10", "N=15", "N=20", "N=25", "N=30", "N=35", "N=40"},
+              Sheet);
 }
 
-TfrmZXXZB::TfrmZXXZB(TComponent* AOwner, const String& ProgramFolder)
+TfrmZXXZB::TfrmZXXZB(TComponent* AOwner, const String& ProgramFolder, TcxGridTableViewStyleSheet* Sheet)
     : TfrmCorrectionTable(AOwner, ProgramFolder + "Support/ZX.xml", 1, 9, "重型圆锥动力触探（N63.5）锤击数修正系数表")
 {
     SetCaption("N63.5动力触探锤击数修正系数表");
-    ShowTable("L(m)\\N'63.5", {"N=5", "N=10", "N=15", "N=20", "N=25", "N=30", "N=35", "N=40", "N≥50"});
+    ShowTable("L(m)\\N'63.5", {"N=5", "N=10", "N=15", "N=20", "N=25", "N=30", "N=35", "N=40", "N≥50"}, Sheet);
 }
 
-void MakeCorrectionTables(TComponent* Owner, const String& ProgramFolder)
+void MakeCorrectionTables(TComponent* Owner, const String& ProgramFolder, TcxGridTableViewStyleSheet* Sheet)
 {
-    if (!frmCZXXZB) frmCZXXZB = new TfrmCZXXZB(Owner, ProgramFolder);
-    if (!frmZXXZB) frmZXXZB = new TfrmZXXZB(Owner, ProgramFolder);
+    if (!frmCZXXZB) frmCZXXZB = new TfrmCZXXZB(Owner, ProgramFolder, Sheet);
+    if (!frmZXXZB) frmZXXZB = new TfrmZXXZB(Owner, ProgramFolder, Sheet);
 }

@@ -10,11 +10,13 @@
 class TClientDataSet;
 class TDataSource;
 class TcxGridDBTableView;
+class TcxGridTableViewStyleSheet;
 
-// The result of the layer statistics, one row per layer.
+// The result of the layer statistics, one row per layer, its grid in the
+// looks of Sheet (the data module's).
 class TfrmTJDT : public TForm {
 public:
-    explicit TfrmTJDT(TComponent* AOwner);
+    TfrmTJDT(TComponent* AOwner, TcxGridTableViewStyleSheet* Sheet);
 
     TClientDataSet* clientDs = nullptr;
     TDataSource* dsResult = nullptr;
@@ -47,8 +49,10 @@ public:
 protected:
     TfrmCorrectionTable(TComponent* AOwner, const String& File, int FirstFactorField, int ColumnCount,
                         const String& Heading);
-    // Captions and formats of the loaded fields, then the grid over them.
-    void ShowTable(const String& LengthLabel, const std::vector<String>& FactorLabels);
+    // Captions and formats of the loaded fields, then the grid over them in
+    // the looks of Sheet.
+    void ShowTable(const String& LengthLabel, const std::vector<String>& FactorLabels,
+                   TcxGridTableViewStyleSheet* Sheet);
 
 private:
     // Reads the file into clData when it is there; a damaged one leaves
@@ -64,17 +68,18 @@ private:
 
 class TfrmCZXXZB : public TfrmCorrectionTable {
 public:
-    TfrmCZXXZB(TComponent* AOwner, const String& ProgramFolder);
+    TfrmCZXXZB(TComponent* AOwner, const String& ProgramFolder, TcxGridTableViewStyleSheet* Sheet);
 };
 
 class TfrmZXXZB : public TfrmCorrectionTable {
 public:
-    TfrmZXXZB(TComponent* AOwner, const String& ProgramFolder);
+    TfrmZXXZB(TComponent* AOwner, const String& ProgramFolder, TcxGridTableViewStyleSheet* Sheet);
 };
 
 // The two tables the program block makes at start; every test-hole window
 // reads them. Nil until made, and again once freed.
 extern TfrmCZXXZB* frmCZXXZB;
 extern TfrmZXXZB* frmZXXZB;
-// Makes those of the two that are missing, owned by Owner.
-void MakeCorrectionTables(TComponent* Owner, const String& ProgramFolder);
+// Makes those of the two that are missing, owned by Owner, their grids in
+// the looks of Sheet.
+void MakeCorrectionTables(TComponent* Owner, const String& ProgramFolder, TcxGridTableViewStyleSheet* Sheet);

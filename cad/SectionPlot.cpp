@@ -278,13 +278,13 @@ void TSectionPlotter::mnuPlotClick(TObject*)
     if (!Host.ConfirmPlotSettings()) return;
     ParsePlotScales();
     TCursorScope cursor(crHourGlass);
-    dbMd->dbBasic->DisableControls();
+    Host.ProjectData().dbBasic->DisableControls();
     Variant drawing;
     try {
         auto cleanup = guard::on_exit([&] {
             ProgressWindow.Finished = true;
             CloseProgress();
-            dbMd->dbBasic->EnableControls();
+            Host.ProjectData().dbBasic->EnableControls();
         });
         TPlotData data;
         data.Settings = Host.PlotInfo();

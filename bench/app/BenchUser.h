@@ -102,7 +102,6 @@ inline void StopBenchProgram(std::unique_ptr<TWindowDialogs>& Dialogs)
     Application->DestroyComponents();
     StopProgramLibrary();
     Dialogs.reset();
-    ResetSharedGlobals();
     ResetWindowSystem();
 }
 

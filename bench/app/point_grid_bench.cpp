@@ -164,7 +164,7 @@ void BM_Walk(benchmark::State& State)
     size_t chars = 0;
     for (auto _ : State) {
         TDaoTable table(nullptr);
-        table.SetDatabase(dbMd->DB);
+        table.SetDatabase(frmMain->dbMd->DB);
         table.SetTableName("GetPoint");
         table.SetSortedByText("Dist");
         table.Open();

@@ -96,14 +96,13 @@ struct TProgram {
         Path = benchsupport::MakeBenchDatabase("processing-" + std::to_string(Count), BenchSchema(),
                                                [Count](sqlite3* db) { FillPoints(db, Count); }, Folder);
         std::ofstream(Folder + "/data.mdb").put('\0');   // the start-up check wants a template
-        ResetSharedGlobals();
         ResetWindowSystem();
         StartControls();
         SetProgramFolder(Folder + "/");
         Application->CreateForm(frmMain);
-        dbMd->DB->SetDatabase(Path);
-        dbMd->DB->SetDatabasePassword("pw");
-        dbMd->DB->Connect();
+        frmMain->dbMd->DB->SetDatabase(Path);
+        frmMain->dbMd->DB->SetDatabasePassword("pw");
+        frmMain->dbMd->DB->Connect();
         frmMain->tableData->Open();
         frmMain->FPrecision.HResolution = Resolution;
         frmMain->frmSetplotLayer.ContourInterval = Interval;

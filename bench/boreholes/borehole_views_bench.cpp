@@ -61,7 +61,7 @@ void StartOnProject(int Holes, int Strata, int Runs)
     const String folder = made ? ProjectsFolder() + name : TBenchUser::MakeProject(name);
     StartProgram(folder);
     if (made) return;
-    InTransaction([&] {
+    InTransaction(frmMain->dbMd->DB, [&] {
         TDaoTable& q = *frmMain->dbQuery;
         for (int h = 1; h <= Holes; ++h) {
             const String n = SqlText("ZK" + IntToStr(h));
@@ -75,7 +75,7 @@ void StartOnProject(int Holes, int Strata, int Runs)
                           FloatToStr(50.0 * r / Runs) + ", 0.08, 0.06)");
         }
     });
-    Reread(*dbMd->dbBasic);
+    Reread(*frmMain->dbMd->dbBasic);
 }
 
 // Every value of every row, read as text as a grid reads it.
@@ -91,7 +91,7 @@ int WalkRows(TDataSet& Table)
 std::unique_ptr<TDaoTable> PlainTable(const String& TableName, const String& Sql)
 {
     auto t = std::make_unique<TDaoTable>(nullptr);
-    t->SetDatabase(dbMd->DB);
+    t->SetDatabase(frmMain->dbMd->DB);
     if (!TableName.empty()) t->SetTableName(TableName);
     else t->SetSQLText(Sql);
     return t;
@@ -100,8 +100,8 @@ std::unique_ptr<TDaoTable> PlainTable(const String& TableName, const String& Sql
 void ShowSectionView()
 {
     frmMain->mnuViewSectionClick(nullptr);
-    dbMd->dbBasic->Close();
-    dbMd->QueryBedInfo->Close();
+    frmMain->dbMd->dbBasic->Close();
+    frmMain->dbMd->QueryBedInfo->Close();
     ProcessPendingMessages();
 }
 
@@ -252,17 +252,17 @@ void BM_SavingStatementsAlone(benchmark::State& State)
     // The scratch rows the window would hold.
     EditBorehole([](TfrmHistogramData&) {});
     for (auto _ : State) {
-        InTransaction([&] {
-            TDaoTable& b = *dbMd->dbBasic;
+        InTransaction(frmMain->dbMd->DB, [&] {
+            TDaoTable& b = *frmMain->dbMd->dbBasic;
             b.First();
             b.Edit();
             b.FieldByName("Altitude")->SetAsFloat(300);
             b.Post();
-            SetScratchThicknesses();
+            SetScratchThicknesses(frmMain->dbMd->DB);
             StoreScratchRows(*frmMain->dbQuery, "ZK1");
         });
     }
-    if (RowCount("Select * From dbBedInfo") != WindowRows) std::abort();
+    if (RowCount(frmMain->dbMd->DB, "Select * From dbBedInfo") != WindowRows) std::abort();
     StopProgram();
 }
 BENCHMARK(BM_SavingStatementsAlone)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -105,7 +105,6 @@ protected:
 
     void SetUp() override
     {
-        ResetSharedGlobals();
         ResetWindowSystem();
         InstallVirtualClock(45000.5);
         StartControls();
@@ -144,7 +143,6 @@ protected:
         ResetWindowSystem();
         UnregisterDaoEngine();
         SetProgramFolder(oldProgramFolder);
-        ResetSharedGlobals();
     }
 
     // The main window as the program makes it (its creation runs).
@@ -161,9 +159,9 @@ protected:
         const String folder = data + "Data/" + Name;
         ForceDirectories(folder);
         CopyFile(program + "data.mdb", folder + "/LorvaneData.mdb", false);
-        dbMd->DB->SetDatabase(folder + "/LorvaneData.mdb");
-        dbMd->DB->SetDatabasePassword(ProjectDatabasePassword());
-        dbMd->DB->Connect();
+        frmMain->dbMd->DB->SetDatabase(folder + "/LorvaneData.mdb");
+        frmMain->dbMd->DB->SetDatabasePassword(ProjectDatabasePassword());
+        frmMain->dbMd->DB->Connect();
         frmMain->tableData->Open();
         frmMain->WorkDir = folder;
     }
@@ -211,7 +209,7 @@ protected:
     std::vector<String> Rows(const String& Sql)
     {
         std::unique_ptr<TDaoTable> q(new TDaoTable(nullptr));
-        q->SetDatabase(dbMd->DB);
+        q->SetDatabase(frmMain->dbMd->DB);
         q->SetSQLText(Sql);
         q->Open();
         std::vector<String> out;

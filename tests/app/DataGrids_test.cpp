@@ -104,8 +104,8 @@ TEST_F(ProgramGrids, APostedRowIsReadAgainAlone)
 TEST_F(ProgramGrids, EveryGridSharesTheDataModulesSheet)
 {
     OpenProject("甲");
-    ASSERT_NE(dbMd, nullptr);
-    TcxGridTableViewStyleSheet* sheet = dbMd->GridTableViewStyleSheetQuarnel;
+    ASSERT_NE(frmMain->dbMd, nullptr);
+    TcxGridTableViewStyleSheet* sheet = frmMain->dbMd->GridTableViewStyleSheetQuarnel;
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->GetCaption(), "Quarnel");
     for (TcxGridDBTableView* view : {frmMain->cxGrid1DBTableView1, frmMain->Boreholes->cxGrid2DBTableView1,

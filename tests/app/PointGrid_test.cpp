@@ -152,8 +152,8 @@ TEST_F(PointGrid, TheTypeTheElevationAndTheRemarkAreEditedInPlace)
 {
     Exec("INSERT INTO Histogram (ZKNumber, Altitude, Depth, Scale, Structure, Groundwater, HaveRock, Bedrock) "
          "VALUES (\"ZK7\", 310.5, 10.2, \"1:100\", \"91 3.5 75 10.2\", \"干孔\", False, 0)");
-    dbMd->dbBasic->Close();
-    dbMd->dbBasic->Open();
+    frmMain->dbMd->dbBasic->Close();
+    frmMain->dbMd->dbBasic->Open();
 
     // The elevation of point 3 (second row) through the calculator editor.
     FocusCell(1, "H");
@@ -177,7 +177,7 @@ TEST_F(PointGrid, TheTypeTheElevationAndTheRemarkAreEditedInPlace)
     onWindow = [&](const TModalLoopInfo& info) {
         ASSERT_EQ(info.Caption, "选择一个钻孔");
         // The row left current is the one picked.
-        dbMd->dbBasic->First();
+        frmMain->dbMd->dbBasic->First();
         dynamic_cast<TForm*>(TWinControl::FindControl(info.Window))->ModalResult = mrOk;
     };
     FocusCell(0, "Memo");
@@ -207,8 +207,8 @@ TEST_F(PointGrid, ABoreholeDoubleClickedInThePickerOpenedByTheRemarksButton)
     for (const char* zk : {"ZK1", "ZK7"})
         Exec(String("INSERT INTO Histogram (ZKNumber, Altitude, Depth, Scale, Structure, Groundwater, HaveRock, Bedrock) "
                     "VALUES (\"") + zk + "\", 310.5, 10.2, \"1:100\", \"91 3.5 75 10.2\", \"干孔\", False, 0)");
-    dbMd->dbBasic->Close();
-    dbMd->dbBasic->Open();
+    frmMain->dbMd->dbBasic->Close();
+    frmMain->dbMd->dbBasic->Open();
     Exec("UPDATE GetPoint SET PointType = \"钻孔位置\" WHERE ID = 2");
     frmMain->tableData->Refresh();
     ProcessPendingMessages();
@@ -558,9 +558,9 @@ TEST_F(PointGrid, AColumnHiddenByTheColumnMenuStaysHiddenWhenTheProgramStartsAga
     EXPECT_FALSE(MenuItem("X坐标")->GetChecked());
 
     // The program ends and starts again with the project.
+    TdbMd* data = frmMain->dbMd;
     delete frmMain;
-    delete dbMd;
-    dbMd = nullptr;
+    delete data;
     ProcessPendingMessages();
     CreateMain();
     frmMain->BuildWindow();

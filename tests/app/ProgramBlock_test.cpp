@@ -26,7 +26,6 @@ protected:
     ProgramBlockTest() : hive("LORVANE_REGISTRY_DIR", dir.File("registry")), xdg("XDG_DATA_HOME", dir.File("userdata")) {}
     void SetUp() override
     {
-        ResetSharedGlobals();
         ResetWindowSystem();
         // A program folder of its own: what ships, with correction tables a test may damage.
         program = dir.Path() + "/program/";
@@ -49,7 +48,6 @@ protected:
         SetModalHook(nullptr);
         ResetWindowSystem();
         SetProgramFolder(oldProgramFolder);
-        ResetSharedGlobals();
     }
     // Runs the block, failing at the step of that name; answers the failure's text.
     String RunFailingAt(const String& Failing)

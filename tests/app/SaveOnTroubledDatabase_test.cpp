@@ -60,9 +60,9 @@ protected:
 TEST_F(SectionSaveTrouble, ADamagedTableIsNamedAndNothingIsWritten)
 {
     frmMain->tableData->Close();
-    dbMd->DB->Disconnect();
+    frmMain->dbMd->DB->Disconnect();
     troubled::DamageRootPage(Path(), "SectionLine");
-    dbMd->DB->Connect();
+    frmMain->dbMd->DB->Connect();
     frmMain->tableData->Open();
     const std::string before = troubled::Tables(Path());
     CtrlKey('S');

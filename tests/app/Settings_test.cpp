@@ -157,8 +157,9 @@ TEST_F(Settings, AHiddenColumnStaysHiddenAfterARestart)
     main->ToggleGridColumn(main->mnuListItems[11]);
     EXPECT_FALSE(main->ColumnVisible[11]);
     // A new main window: the column comes back hidden.
+    TdbMd* data = main->dbMd;
     delete main;
-    delete dbMd;
+    delete data;
     CreateMain();
     ASSERT_TRUE(OpenProjectNamed("甲"));
     EXPECT_FALSE(frmMain->ColumnVisible[11]);

@@ -48,7 +48,7 @@ TEST_F(MainWindow, CreationLocksTheProjectCommands)
     EXPECT_FALSE(Application->GetTerminated());
     EXPECT_EQ(frmMain->ProgramInfo.Path, program);
     EXPECT_TRUE(DirectoryExists(data + "Data"));
-    ASSERT_NE(dbMd, nullptr);
+    ASSERT_NE(frmMain->dbMd, nullptr);
     EXPECT_EQ(main->GetWindowState(), wsMaximized);
     for (TCommandItem* item : {&main->mnuSection, &main->mnuData, &main->mnuOption, &main->mnuList, &main->mnuViewSection,
                                &main->Boreholes->mnuHistogram, &main->Link->nbSectionLinkCAD, &main->nbWorkInfo})
@@ -73,7 +73,7 @@ TEST_F(MainWindow, AMissingTemplateIsReportedOnceAndEndsTheProgram)
                                             "丢失应用程序必须的数据文件data.mdb，无法启动程序！\r\r请重新安装程序",
                                             0x30}}));
     EXPECT_TRUE(Application->GetTerminated());
-    EXPECT_NE(dbMd, nullptr);   // start-up went on
+    EXPECT_NE(frmMain->dbMd, nullptr);   // start-up went on
 }
 
 TEST_F(MainWindow, AProjectsFolderThatCannotBeMadeEndsTheProgram)
@@ -88,7 +88,7 @@ TEST_F(MainWindow, AProjectsFolderThatCannotBeMadeEndsTheProgram)
                                             "请检查你是否有访问此计算机目录的权利！",
                                             0x30}}));
     EXPECT_TRUE(Application->GetTerminated());
-    EXPECT_NE(dbMd, nullptr);
+    EXPECT_NE(frmMain->dbMd, nullptr);
 }
 
 TEST_F(MainWindow, RockSoilNamesFromConfigIni)

@@ -25,17 +25,17 @@ TEST_F(DataModule, DeletingABoreholeDeletesItsDetailRowsOnly)
     // One number holds a double quote; another is the same text without it.
     const String holes[] = {"ZK\"1", "ZK1", "zk\"1x"};
     for (const String& hole : holes) AddBorehole(hole);
-    dbMd->dbBasic->Open();
-    ASSERT_TRUE(dbMd->dbBasic->Locate("ZKNumber", Variant(String("ZK\"1")), {}));
-    dbMd->dbBasic->Delete();
-    EXPECT_EQ(dbMd->DeletingNumber, "ZK\"1");
+    frmMain->dbMd->dbBasic->Open();
+    ASSERT_TRUE(frmMain->dbMd->dbBasic->Locate("ZKNumber", Variant(String("ZK\"1")), {}));
+    frmMain->dbMd->dbBasic->Delete();
+    EXPECT_EQ(frmMain->dbMd->DeletingNumber, "ZK\"1");
     EXPECT_EQ(Rows("Select ZKNumber From Histogram ORDER BY ZKNumber"), (std::vector<String>{"zk\"1x", "ZK1"}));
     for (const char* table : {"dbBedInfo", "dbHydrology", "dbRQD", "dbSample", "dbSPT"})
         EXPECT_EQ(Rows(String("Select ZKNumber From ") + table + " ORDER BY ZKNumber"),
                   (std::vector<String>{"zk\"1x", "ZK1"}))
             << table;
-    EXPECT_TRUE(dbMd->QueryBedInfo->GetActive());
-    EXPECT_EQ(dbMd->DB->TransactionDepth(), 0);
+    EXPECT_TRUE(frmMain->dbMd->QueryBedInfo->GetActive());
+    EXPECT_EQ(frmMain->dbMd->DB->TransactionDepth(), 0);
 }
 
 }  // namespace
@@ -51,26 +51,26 @@ TEST_F(DataModule, ACascadeFailingHalfwayDeletesNothing)
     // after four tables have been emptied.
     {
         sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(dbMd->DB->GetDatabase().c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_open(frmMain->dbMd->DB->GetDatabase().c_str(), &db), SQLITE_OK);
         const int rc = sqlite3_exec(db, "CREATE TRIGGER KeepTests BEFORE DELETE ON dbSPT "
                                         "BEGIN SELECT RAISE(ABORT, 'test rows are kept'); END",
                                     nullptr, nullptr, nullptr);
         EXPECT_EQ(rc, SQLITE_OK) << sqlite3_errmsg(db);
         sqlite3_close(db);
     }
-    dbMd->dbBasic->Open();
-    ASSERT_TRUE(dbMd->dbBasic->Locate("ZKNumber", Variant(String("ZK1")), {}));
+    frmMain->dbMd->dbBasic->Open();
+    ASSERT_TRUE(frmMain->dbMd->dbBasic->Locate("ZKNumber", Variant(String("ZK1")), {}));
     // The engine's own words for a statement the database refused.
-    EXPECT_EQ(testsupport::WhatThrew([&] { dbMd->dbBasic->Delete(); }),
+    EXPECT_EQ(testsupport::WhatThrew([&] { frmMain->dbMd->dbBasic->Delete(); }),
               testsupport::Threw<EOleException>("Data type conversion error."));
     EXPECT_EQ(Rows("Select ZKNumber From Histogram ORDER BY ZKNumber"), (std::vector<String>{"ZK1", "ZK2"}));
     for (const char* table : {"dbBedInfo", "dbHydrology", "dbRQD", "dbSample"})
         EXPECT_EQ(Rows(String("Select ZKNumber From ") + table + " ORDER BY ZKNumber"),
                   (std::vector<String>{"ZK1", "ZK2"}))
             << table;
-    EXPECT_EQ(dbMd->DB->TransactionDepth(), 0);
+    EXPECT_EQ(frmMain->dbMd->DB->TransactionDepth(), 0);
     // The table still shows the borehole, and the module is ready for the next delete.
-    dbMd->dbBasic->Refresh();
-    EXPECT_EQ(dbMd->dbBasic->GetRecordCount(), 2);
-    EXPECT_TRUE(dbMd->QueryBedInfo->GetActive());
+    frmMain->dbMd->dbBasic->Refresh();
+    EXPECT_EQ(frmMain->dbMd->dbBasic->GetRecordCount(), 2);
+    EXPECT_TRUE(frmMain->dbMd->QueryBedInfo->GetActive());
 }

@@ -116,11 +116,11 @@ TEST_F(BoreholeCommandsTest, DataErrorsAndAnUnknownScaleWriteNoScript)
     AddBorehole();
     const String script = data + "钻孔柱状图脚本文件（Histogram）.scr";
     Exec("Update Histogram Set Scale=\"1:250\"");
-    dbMd->dbBasic->Refresh();
+    frmMain->dbMd->dbBasic->Refresh();
     frmMain->mnuHistogramPlotClick(nullptr);
     EXPECT_EQ(boxes, std::vector<String>{"错误：无法识别的绘图比例 1:250 ！"});
     Exec("Update Histogram Set Scale=\"1:100\", Structure=\"75 3.5 91 10.2\"");
-    dbMd->dbBasic->Refresh();
+    frmMain->dbMd->dbBasic->Refresh();
     boxes.clear();
     frmMain->mnuHistogramPlotClick(nullptr);
     EXPECT_EQ(boxes, std::vector<String>{"钻孔结构数据错误：3.5\r\r钻孔孔径数据应该从上到下逐渐变小！"});

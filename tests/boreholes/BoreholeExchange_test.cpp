@@ -51,7 +51,7 @@ protected:
              "\"重型重力触探（N63.5）\", \"0.6 1.2\")");
         for (const char* r : {"1.2, 0.3, 5, 1, 5", "1.2, 0.6, 7, 1, 7", "2.2, 0.9, 12, 0.95, 11.4", "2.2, 1.2, 9, 0.95, 8.55"})
             Exec(String("Insert Into dbDongtanData Values (\"DT1\", ") + r + ")");
-        Reread(*dbMd->dbBasic);
+        Reread(*frmMain->dbMd->dbBasic);
         Reread(*frmMain->TestHoles->dbDongtan);
     }
     // An exchange file written into the project folder.
@@ -107,7 +107,7 @@ TEST_F(BoreholeExchangeTest, SeveralFilesChosenAtOnceImportEach)
     const String zk1 = dir.File("ZK1.hdb"), zk2 = dir.File("ZK2.hdb");
     for (const String& file : {zk1, zk2}) {
         const String number = file == zk1 ? "ZK1" : "ZK2";
-        ASSERT_TRUE(dbMd->dbBasic->Locate("ZKNumber", Variant(number), TLocateOptions()));
+        ASSERT_TRUE(frmMain->dbMd->dbBasic->Locate("ZKNumber", Variant(number), TLocateOptions()));
         files = {file};
         frmMain->mnuHistogramExportClick(nullptr);
     }

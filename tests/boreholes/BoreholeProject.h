@@ -38,7 +38,6 @@ protected:
     ProjectTest() : hive("LORVANE_REGISTRY_DIR", dir.File("registry")), xdg("XDG_DATA_HOME", dir.File("userdata")) {}
     void SetUp() override
     {
-        ResetSharedGlobals();
         ResetWindowSystem();
         InstallVirtualClock(45000.5);
         StartControls();
@@ -72,21 +71,20 @@ protected:
         ResetWindowSystem();
         UnregisterDaoEngine();
         SetProgramFolder(oldProgram);
-        ResetSharedGlobals();
     }
     // Connects the main window to a copy of the template database in Folder.
     void OpenProject(const String& Folder)
     {
         ForceDirectories(Folder);
-        if (dbMd->DB->GetConnected()) {
-            for (TDaoTable* t : {dbMd->dbBasic, frmMain->TestHoles->dbDongtan, frmMain->dbQuery}) t->Close();
-            dbMd->DB->Disconnect();
+        if (frmMain->dbMd->DB->GetConnected()) {
+            for (TDaoTable* t : {frmMain->dbMd->dbBasic, frmMain->TestHoles->dbDongtan, frmMain->dbQuery}) t->Close();
+            frmMain->dbMd->DB->Disconnect();
         }
         CopyFile(program + "data.mdb", Folder + "/LorvaneData.mdb", false);
-        dbMd->DB->SetDatabase(Folder + "/LorvaneData.mdb");
-        dbMd->DB->SetDatabasePassword(ProjectDatabasePassword());
-        dbMd->DB->Connect();
-        dbMd->dbBasic->Open();
+        frmMain->dbMd->DB->SetDatabase(Folder + "/LorvaneData.mdb");
+        frmMain->dbMd->DB->SetDatabasePassword(ProjectDatabasePassword());
+        frmMain->dbMd->DB->Connect();
+        frmMain->dbMd->dbBasic->Open();
         frmMain->TestHoles->dbDongtan->Open();
         frmMain->WorkDir = Folder;
     }
@@ -127,7 +125,7 @@ protected:
     int Count(const String& Table)
     {
         std::unique_ptr<TDaoTable> q(new TDaoTable(nullptr));
-        q->SetDatabase(dbMd->DB);
+        q->SetDatabase(frmMain->dbMd->DB);
         q->SetSQLText("Select Count(*) as C From " + Table);
         q->Open();
         return q->Fields(0)->GetAsInteger();
@@ -141,8 +139,8 @@ protected:
         Exec("Insert Into dbBedInfo (ZKNumber, DHinfo, FCdepth, FCName) Values (" + n + ", \"mlQ4\", 4, \"粘土\")");
         Exec("Insert Into dbBedInfo (ZKNumber, DHinfo, FCdepth, FCName) Values (" + n + ", \"mlQ4\", 10.2, \"砂土\")");
         // Read again: a refresh shows only the rows the table already had.
-        dbMd->dbBasic->Close();
-        dbMd->dbBasic->Open();
+        frmMain->dbMd->dbBasic->Close();
+        frmMain->dbMd->dbBasic->Open();
     }
 
     testsupport::TempDir dir;

@@ -23,7 +23,7 @@ TEST_F(BoreholeRecordTest, DetailRowsComeFromTheTopDown)
         Exec(sql);
     TBoreholeLog log;
     log.Header.ZKNumber = "ZK1";
-    ReadBoreholeDetails(dbMd->DB, log);
+    ReadBoreholeDetails(frmMain->dbMd->DB, log);
     String samples, tests;
     for (const TSampleRow& s : log.Samples) samples += FloatToStr(s.Depth) + s.Kinds + " ";
     for (const THydrologyRow& t : log.Hydrology) tests += FloatToStr(t.BeginDepth) + "-" + FloatToStr(t.FinishDepth) + " ";

@@ -26,6 +26,7 @@ public:
         return *query;
     }
     const TrecWorkInfo& ProjectTexts() const override { return texts; }
+    TdbMd& ProjectData() const override { return *data; }
     const TProgramInfo& Program() const override { return program; }
     const String& ProjectFolder() const override { return folder; }
     int Next(int Otherwise)
@@ -42,6 +43,7 @@ public:
     TrecWorkInfo texts;
     TProgramInfo program;
     String folder;
+    TdbMd* data = nullptr;
 };
 
 class CommandObjectsTest : public boretest::ProjectTest {
@@ -50,9 +52,10 @@ protected:
     {
         ProjectTest::SetUp();
         host.query.reset(new TDaoTable(nullptr));
-        host.query->SetDatabase(dbMd->DB);
+        host.query->SetDatabase(frmMain->dbMd->DB);
         host.program.Path = program;
         host.folder = frmMain->WorkDir;
+        host.data = frmMain->dbMd;
     }
     void TearDown() override
     {
@@ -65,7 +68,7 @@ protected:
     std::unique_ptr<TDptCommands> TestHoles()
     {
         auto holes = std::make_unique<TDptCommands>(owner.get(), host);
-        holes->SetDatabase(dbMd->DB);
+        holes->SetDatabase(frmMain->dbMd->DB);
         holes->dbDongtan->Open();
         holes->UpdateDptCommands();
         return holes;
@@ -145,9 +148,12 @@ TEST_F(CommandObjectsTest, TheBoreholesAskTheirHostAndTheirItemsFollowTheTable)
     EXPECT_TRUE(boxes.empty());
 }
 
-// The curve script names the project by the host's texts.
+// The curve script names the project by the host's texts and its frame
+// template by the host's program folder, not the main window's.
 TEST_F(CommandObjectsTest, TheCurveScriptNamesTheProjectTheHostHolds)
 {
+    // The same program folder under another name: only the host's can name it so.
+    host.program.Path = program + "../program/";
     auto holes = TestHoles();
     host.texts.Text1 = "Hill-7";
     Exec("Delete * From dbDongtanDataEdit");
@@ -163,6 +169,21 @@ TEST_F(CommandObjectsTest, TheCurveScriptNamesTheProjectTheHostHolds)
     w->tbutPlotClick(nullptr);
     const std::string script = testsupport::ReadFileBytes(ScriptFolder() + "动探曲线脚本.scr");
     EXPECT_NE(script.find(":Hill-7 \r\n"), std::string::npos) << script.substr(0, 400);
+    EXPECT_NE(script.find(Utf8ToGbk("\"" + host.program.Path + "dwt/DongTan.dwt\"")), std::string::npos)
+        << script.substr(0, 400);
+}
+
+// What the commands write goes to the host's project folder, not the main window's.
+TEST_F(CommandObjectsTest, TheBoreholeListGoesToTheHostsProject)
+{
+    AddBorehole("ZK1");
+    host.folder = data + "Data/乙";
+    ForceDirectories(host.folder);
+    TBoreholeCommands boreholes(host);
+    boreholes.mnuHistogramCalcClick(nullptr);
+    EXPECT_TRUE(host.told.empty());
+    EXPECT_EQ(testsupport::ReadFileBytes(host.folder + "/钻孔统计.Txt"), Utf8ToGbk("ZK1\t10.2\r\n"));
+    EXPECT_FALSE(FileExists(frmMain->WorkDir + "/钻孔统计.Txt"));
 }
 
 }  // namespace

@@ -128,7 +128,7 @@ public:
                  ", 310, 5, \"1:100\", \"91 5\", \"干孔\")");
             Exec("Insert Into dbBedInfo (ZKNumber, DHinfo, FCdepth, FCName) Values (" + SqlText(n) + ", \"Q4\", 5, \"粘土\")");
         }
-        Reread(*dbMd->dbBasic);
+        Reread(*frmMain->dbMd->dbBasic);
         ProcessPendingMessages();
     }
 
@@ -228,9 +228,9 @@ TEST_F(DataViewsTest, TheViewCommandsSwitchPageGroupsAndMenus)
     }
     // Switching twice keeps the current borehole.
     ClickNav(0, 3);
-    dbMd->dbBasic->Last();
+    frmMain->dbMd->dbBasic->Last();
     ClickNav(0, 3);
-    EXPECT_EQ(dbMd->dbBasic->FieldByName("ZKNumber")->GetAsString(), "ZK2");
+    EXPECT_EQ(frmMain->dbMd->dbBasic->FieldByName("ZKNumber")->GetAsString(), "ZK2");
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -335,7 +335,7 @@ TEST_F(DataViewsTest, ABoreholeOpensOnItsOwnStrataWhichTheGridDoesNotChange)
     // A double click on a stratum edits its borehole.
     std::vector<String> edited;
     onForm = [&](const TModalLoopInfo& info) {
-        edited.push_back(info.Caption + " " + dbMd->dbBasic->FieldByName("ZKNumber")->GetAsString());
+        edited.push_back(info.Caption + " " + frmMain->dbMd->dbBasic->FieldByName("ZKNumber")->GetAsString());
         return int(mrCancel);
     };
     auto* layout = static_cast<TcxGridTableViewInfo*>(zk2Strata->GetViewInfo());

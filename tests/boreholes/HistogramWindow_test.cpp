@@ -134,9 +134,9 @@ TEST_F(BoreholeWindowTest, TheWindowsControls)
                   "强风化带下限=0|中（弱）风化带下限=0|弱（微）风化带下限=0|");
         EXPECT_EQ(Captions(w.cxGridBedInfoView), "地层代号|层底深度|岩土名称|工程地质说明|");
         // Its grids share the data module's built-in sheets with the program's others.
-        ASSERT_NE(dbMd, nullptr);
-        EXPECT_EQ(w.cxVerticalGrid1->GetVgStyles()->GetStyleSheet(), dbMd->cxVerticalGridStyleSheetQuarnel);
-        EXPECT_EQ(w.cxGridBedInfoView->GetStyles()->GetStyleSheet(), dbMd->GridTableViewStyleSheetQuarnel);
+        ASSERT_NE(frmMain->dbMd, nullptr);
+        EXPECT_EQ(w.cxVerticalGrid1->GetVgStyles()->GetStyleSheet(), frmMain->dbMd->cxVerticalGridStyleSheetQuarnel);
+        EXPECT_EQ(w.cxGridBedInfoView->GetStyles()->GetStyleSheet(), frmMain->dbMd->GridTableViewStyleSheetQuarnel);
         EXPECT_FALSE(w.cxGridBedInfoView->GetColumn(3)->GetVisible());
         EXPECT_EQ(Captions(w.cxGridRQDView), "回次深度|岩芯长度|RQD岩芯长|");
         EXPECT_EQ(Captions(w.cxGridSPTView), "试验深度|锤击数|");
@@ -291,7 +291,7 @@ TEST_F(BoreholeWindowTest, TypingInTheHeaderOrAnyDetailGridEnablesSave)
         {"hydrological tests", [this](Window& w) { TypeRows(5, w.cxGridHydrologyView, {{"4", "6", "0.05", "压水试验"}}); }},
     };
     AddBorehole("ZK1");
-    Reread(*dbMd->dbBasic);
+    Reread(*frmMain->dbMd->dbBasic);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         bool before = true, after = false;
@@ -399,7 +399,7 @@ TEST_F(BoreholeWindowTest, WrongInputIsNamedWithTheWindowOpenAndTheTypedRowsKept
         OpenProject(data + "Data/工程");
         AddBorehole("ZK1");
         if (c.button == &Window::tbutPlot) Exec("Update Histogram Set Scale=\"1:250\"");
-        Reread(*dbMd->dbBasic);
+        Reread(*frmMain->dbMd->dbBasic);
         boxes.clear();
         answers = c.answers;
         bool stayedOpen = false;

@@ -58,11 +58,11 @@ protected:
     // disk or another program leaves it.
     void Damage(const String& Table)
     {
-        for (TDaoTable* t : {dbMd->dbBasic, frmMain->TestHoles->dbDongtan, frmMain->dbQuery}) t->Close();
-        dbMd->DB->Disconnect();
+        for (TDaoTable* t : {frmMain->dbMd->dbBasic, frmMain->TestHoles->dbDongtan, frmMain->dbQuery}) t->Close();
+        frmMain->dbMd->DB->Disconnect();
         troubled::DamageRootPage(Path(), Table);
-        dbMd->DB->Connect();
-        dbMd->dbBasic->Open();
+        frmMain->dbMd->DB->Connect();
+        frmMain->dbMd->dbBasic->Open();
     }
 
     // Opens ZK1 in its window, types a new depth and runs Act there with

@@ -253,7 +253,7 @@ TEST_F(DongTanWindowTest, StatisticsCountUnsavedReadingsAndShowNothingAfterAFail
     Reread(*w->dbTest);
     std::remove((program + "Support/ZX.xml").c_str());
     delete frmZXXZB;
-    MakeCorrectionTables(Application, program);
+    MakeCorrectionTables(Application, program, frmMain->dbMd->GridTableViewStyleSheetQuarnel);
     statistics.clear();
     boxes.clear();
     w->tbutStatClick(nullptr);
@@ -442,12 +442,12 @@ TEST_F(DongTanWindowTest, TheViewsSwitchMenusAndKeepTheCurrentRow)
 {
     AddBorehole("ZK1");
     AddBorehole("ZK2");
-    dbMd->dbBasic->Last();
-    ASSERT_EQ(dbMd->dbBasic->FieldByName("ZKNumber")->GetAsString(), "ZK2");
+    frmMain->dbMd->dbBasic->Last();
+    ASSERT_EQ(frmMain->dbMd->dbBasic->FieldByName("ZKNumber")->GetAsString(), "ZK2");
     frmMain->mnuViewHistogramClick(nullptr);
-    EXPECT_EQ(dbMd->dbBasic->FieldByName("ZKNumber")->GetAsString(), "ZK2");
+    EXPECT_EQ(frmMain->dbMd->dbBasic->FieldByName("ZKNumber")->GetAsString(), "ZK2");
     frmMain->mnuViewHistogramClick(nullptr);
-    EXPECT_EQ(dbMd->dbBasic->FieldByName("ZKNumber")->GetAsString(), "ZK2");
+    EXPECT_EQ(frmMain->dbMd->dbBasic->FieldByName("ZKNumber")->GetAsString(), "ZK2");
     EXPECT_EQ(frmMain->ActiveView, 1);
     EXPECT_TRUE(frmMain->Boreholes->bgHistogram.GetVisible());
     EXPECT_TRUE(frmMain->Boreholes->mnuHistogram.GetEnabled());

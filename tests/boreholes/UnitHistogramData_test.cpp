@@ -76,7 +76,7 @@ TEST_F(HistogramWindowTest, ANewBoreholeGetsItsScratchRowsNumberedInOrderWithThi
     EXPECT_EQ(ShellRows(kBoreholeRows), "ZK5|6.0|91 6\n"
                                         "ZK5|mlQ4|2.5|粘土|2.5\nZK5|mlQ4|4.0|砂土|1.5\nZK5|mlQ4|6.0|砂岩|2.0\n"
                                         "ZK5|3.0|12\n");
-    EXPECT_TRUE(dbMd->QueryBedInfo->GetActive());
+    EXPECT_TRUE(frmMain->dbMd->QueryBedInfo->GetActive());
     EXPECT_TRUE(frmMain->Boreholes->mnuHistogramEdit.GetEnabled());
 }
 
@@ -162,7 +162,7 @@ TEST_F(HistogramWindowTest, AFailedSaveChangesNoTableAndKeepsTheWindowOpen)
 
     // The quoted number is a number like any other: its save touches only its own rows.
     boxes.clear();
-    dbMd->dbBasic->Last();
+    frmMain->dbMd->dbBasic->Last();
     drive = [&](TfrmHistogramData& w) {
         EXPECT_EQ(w.gridZKNumber, "X\" OR \"1\"=\"1");
         w.dbBedInfoEdit->First();
@@ -213,7 +213,7 @@ TEST_F(HistogramWindowTest, DeletingABoreholeTakesOnlyItsOwnRows)
     AddBorehole("X\" OR \"1\"=\"1");
     AddBorehole("ZK2");
     frmMain->Boreholes->UpdateBoreholeCommands();
-    dbMd->dbBasic->First();
+    frmMain->dbMd->dbBasic->First();
     frmMain->mnuHistogramDelClick(nullptr);
     EXPECT_TRUE(boxes.empty()) << boxes[0];
     EXPECT_EQ(ShellRows("select ZKNumber from Histogram; select ZKNumber, count(*) from dbBedInfo group by ZKNumber"),

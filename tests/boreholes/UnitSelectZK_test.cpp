@@ -26,8 +26,8 @@ protected:
                 ProcessPendingMessages();
                 return byMouse(*picker);
             }
-            if (first) dbMd->dbBasic->First();
-            else dbMd->dbBasic->Last();
+            if (first) frmMain->dbMd->dbBasic->First();
+            else frmMain->dbMd->dbBasic->Last();
             picker->cxGrid1DBTableView1DblClick(nullptr);
             return 0;
         };

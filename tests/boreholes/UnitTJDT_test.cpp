@@ -53,7 +53,7 @@ protected:
 
 TEST_F(TJDTTest, RowsShowWhatTheLayersHave)
 {
-    TfrmTJDT form(nullptr);
+    TfrmTJDT form(nullptr, nullptr);
     auto rows = DptLayerStatistics({{0.3, 7, 5.5}, {0.6, 9, 7.5}, {2.5, 0, 0}}, {"1", "2", "3"});
     form.ShowStatistics(rows);
     TClientDataSet* ds = form.clientDs;
@@ -90,8 +90,8 @@ TEST_F(TJDTTest, RowsShowWhatTheLayersHave)
 
 TEST_F(TJDTTest, TheCorrectionWindowsLoadTheShippedTablesOrNameTheMissingFile)
 {
-    TfrmCZXXZB n120(nullptr, ProgramDir() + "/");
-    TfrmZXXZB n635(nullptr, ProgramDir() + "/");
+    TfrmCZXXZB n120(nullptr, ProgramDir() + "/", nullptr);
+    TfrmZXXZB n635(nullptr, ProgramDir() + "/", nullptr);
     EXPECT_EQ(n120.Table().Lengths.back(), 19);
     EXPECT_EQ(n635.Table().Lengths.back(), 20);
     EXPECT_EQ(CorrectionN635(n635.Table(), 10, 2), 1.0);
@@ -107,7 +107,7 @@ TEST_F(TJDTTest, TheCorrectionWindowsLoadTheShippedTablesOrNameTheMissingFile)
     EXPECT_EQ(RowTexts(v635, 0)[1], FormatFloat("0.00", n635.clData->FieldByName("N5")->GetAsFloat()));
 
     TempDir empty;
-    TfrmCZXXZB missing(nullptr, empty.Path() + "/");
+    TfrmCZXXZB missing(nullptr, empty.Path() + "/", nullptr);
     EXPECT_EQ(WhatThrew([&] { CorrectionN120(missing.Table(), 10, 3); }),
               (Thrown{"EDptCorrection", "错误：动探修正系数表没有数据，无法进行校正计算！\r\r请检查文件：" +
                                             empty.Path() + "/Support/CZX.xml"}));
@@ -150,7 +150,7 @@ TEST_F(TJDTTest, ADamagedTableIsRefusedByTheCorrectionsUntilMended)
         ForceDirectories(dir.Path() + "/Support");
         const String file = dir.Path() + "/Support/CZX.xml";
         testsupport::WriteFileBytes(file, c.bytes);
-        TfrmCZXXZB table(nullptr, dir.Path() + "/");
+        TfrmCZXXZB table(nullptr, dir.Path() + "/", nullptr);
         EXPECT_FALSE(table.GetDamage().empty());
         EXPECT_EQ(table.GetDamage().rfind(c.fault, 0), 0u) << table.GetDamage();
         EXPECT_FALSE(table.clData->GetActive());

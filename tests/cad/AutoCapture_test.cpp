@@ -121,7 +121,7 @@ TEST_F(AutoCapture, EveryContourRowIsTheAnalyticCrossing)
     EXPECT_EQ(all.back().PointType, "终点");
     EXPECT_NEAR(all.back().Dist, SectionLength(), 1e-3);
     for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i].ID, int(i) + 1);
-    EXPECT_EQ(dbMd->DB->TransactionDepth(), 0);
+    EXPECT_EQ(frmMain->dbMd->DB->TransactionDepth(), 0);
     EXPECT_TRUE(main->OpenSection.Modified);
     EXPECT_TRUE(main->Plotter->mnuPlot.GetEnabled());
     EXPECT_TRUE(app->ActiveDocument()->SelectionSetList().empty());
@@ -264,7 +264,7 @@ TEST_F(AutoCapture, ABrokenCaptureLeavesEverythingAsItWas)
                 << boxes[1].Text;
             EXPECT_EQ(Rows("SELECT * FROM GetPoint ORDER BY ID"), before);
             EXPECT_EQ(main->OpenSection.PointCounter, counter);
-            EXPECT_EQ(dbMd->DB->TransactionDepth(), 0);
+            EXPECT_EQ(frmMain->dbMd->DB->TransactionDepth(), 0);
             EXPECT_FALSE(main->Link->CadLinked);
             EXPECT_EQ(main->StatusText[0], "未链接");
             EXPECT_FALSE(main->tableData->ControlsDisabled());

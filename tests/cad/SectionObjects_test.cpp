@@ -30,7 +30,8 @@ public:
     const TrecWorkInfo& ProjectTexts() const override { return work; }
     const TProgramInfo& Program() const override { return program; }
     const String& ProjectFolder() const override { return folder; }
-    TDaoDatabase* DB() const override { return dbMd->DB; }
+    TDaoDatabase* DB() const override { return data->DB; }
+    TdbMd& ProjectData() const override { return *data; }
     TDaoTable& Points() override { return *points; }
     int PointCount() override { return points->GetActive() ? points->GetRecordCount() : 0; }
     bool ClearSectionPoints() override
@@ -69,6 +70,7 @@ public:
     TrecWorkInfo work;
     TProgramInfo program;
     String folder;
+    TdbMd* data = nullptr;
     TShownText number = "未知", name = "未知", handle = "未知", layer = "未知", type = "未知", elevation = "0.00",
                length = "0.00", caption = "", status = "未链接";
     TCaptureOptions options;
@@ -87,10 +89,11 @@ protected:
         CadFixture::SetUp();
         host.program.Path = program;
         host.folder = main->WorkDir;
+        host.data = main->dbMd;
         host.query.reset(new TDaoTable(nullptr));
-        host.query->SetDatabase(dbMd->DB);
+        host.query->SetDatabase(frmMain->dbMd->DB);
         host.points.reset(new TDaoTable(nullptr));
-        host.points->SetDatabase(dbMd->DB);
+        host.points->SetDatabase(frmMain->dbMd->DB);
         host.points->SetTableName("GetPoint");
         host.points->Open();
         link = std::make_unique<TCadLink>(owner.get(), host);

@@ -40,8 +40,8 @@ protected:
         Points({{0, 100}, {10, 101}, {20, 99}});
         Exec("INSERT INTO Histogram (ZKNumber, Altitude, Depth, Scale, Structure, Groundwater, HaveRock, Bedrock) "
              "VALUES (\"ZK1\", 310.5, 10.2, \"1:100\", \"91 3.5 75 10.2\", \"干孔\", False, 0)");
-        dbMd->dbBasic->Close();
-        dbMd->dbBasic->Open();
+        frmMain->dbMd->dbBasic->Close();
+        frmMain->dbMd->dbBasic->Open();
         boxes.clear();
         // Every window that opens is walked, then left as Esc would leave it.
         onWindow = [this](const TModalLoopInfo& info) {
@@ -168,7 +168,7 @@ TEST_F(TabWalk, EveryWindowKeepsTheFocusOnAControlThatTakesIt)
     frmMain->PickBoreholeForPoint();
     ClickLink(0, 3);
     frmMain->mnuHistogramPlotClick(nullptr);
-    (new TfrmTJDT(Application))->ShowModal();
+    (new TfrmTJDT(Application, frmMain->dbMd->GridTableViewStyleSheetQuarnel))->ShowModal();
 
     EXPECT_EQ(walked, (std::vector<String>{"输入剖面名称及编号", "取点设置", "输入已知平距高程的地形点", "添加陡崖或陡坎",
                                            "指定图层", "数据导出设置", "导入外剖测量数据文件", "剖面绘图向导",
