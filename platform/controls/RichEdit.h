@@ -114,6 +114,7 @@ struct TEditPaintColors {
 };
 
 class TCustomRichEdit : public TCustomEdit {
+    LORVANE_CLASS(TCustomRichEdit, TCustomEdit)
 public:
     explicit TCustomRichEdit(TComponent* AOwner);
     ~TCustomRichEdit() override;

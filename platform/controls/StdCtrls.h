@@ -180,6 +180,7 @@ enum TScrollCode { scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTra
 // The single- and multi-line edit control. Text, selection and caret count
 // code points; the caret moves by whole characters, never inside one.
 class TCustomEdit : public TCustomControl {
+    LORVANE_CLASS(TCustomEdit, TCustomControl)
 public:
     explicit TCustomEdit(TComponent* AOwner);
     ~TCustomEdit() override;
@@ -396,6 +397,7 @@ constexpr UINT LBN_SELCHANGE = 1, LBN_DBLCLK = 2;
 
 // A list of strings, one item per row, drawn by us or by OnDrawItem.
 class TCustomListBox : public TCustomControl {
+    LORVANE_CLASS(TCustomListBox, TCustomControl)
 public:
     explicit TCustomListBox(TComponent* AOwner);
     ~TCustomListBox() override;
