@@ -87,24 +87,12 @@ protected:
     }
 };
 
-// The value of the integer stream property Name in Bytes put as Value.
+using testsupport::IntegerValue;
+using testsupport::WithValue;
+
 String WithInteger(const String& Bytes, const String& Name, int16_t Value)
 {
-    const String named = String(1, static_cast<char>(Name.size())) + Name;
-    const size_t at = Bytes.find(named);
-    if (at == String::npos) {
-        ADD_FAILURE() << "no " << Name;
-        return Bytes;
-    }
-    const size_t value = at + named.size();
-    const size_t sizes[] = {0, 0, 1, 2, 4};
-    const auto tag = static_cast<uint8_t>(Bytes[value]);
-    EXPECT_TRUE(tag >= 2 && tag <= 4) << Name;
-    String out = Bytes;
-    String stored(3, '\x03');
-    std::memcpy(&stored[1], &Value, 2);
-    out.replace(value, 1 + sizes[std::min<size_t>(tag, 4)], stored);
-    return out;
+    return WithValue(Bytes, Name, IntegerValue(Value, 2));
 }
 
 // The page rectangle is written with the control (its left edge here, as
@@ -135,6 +123,45 @@ TEST_F(PageControlStreamingTest, PagesAlignToTheStoredRectangleWhileLoading)
     TStringStream back(WithInteger(WithInteger(bytes, "ClientRectTop", 25), "ClientRectBottom", 106));
     back.ReadComponent(&moved);
     EXPECT_EQ(moved.AlignedWhileLoading, (TRect{taken.left, 25, taken.right, 106}));
+}
+
+// A page rectangle edge that is no integer, or one wider than 32 bits, is
+// refused naming the control and the edge, and the form read into keeps
+// nothing of the stream; the widest edges that fit are taken as they are.
+TEST_F(PageControlStreamingTest, APageRectangleEdgeOfTheWrongKindOrOutOfRangeIsRefused)
+{
+    TcxPageControl* pages = BuildPages();
+    const String bytes = Written();
+    struct {
+        const char* Name;
+        String Value;
+        const char* What;
+    } const cases[] = {
+        {"ClientRectTop", String("\x06\x02") + "25", "a text"},
+        {"ClientRectRight", String(1, static_cast<char>(vaTrue)), "a Boolean"},
+        {"ClientRectTop", String("\x07\x03") + "top", "an identifier"},
+        {"ClientRectRight", IntegerValue(int64_t{INT32_MAX} + 1, 8), "one past the largest"},
+        {"ClientRectTop", IntegerValue(int64_t{INT32_MIN} - 1, 8), "one below the smallest"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::unique_ptr<TForm> other(new TForm(nullptr));
+        other->SetCaption("不变");
+        testsupport::ExpectReadRefused(WithValue(bytes, c.Name, c.Value), other.get(), {"TcxPageControl", c.Name});
+        EXPECT_EQ(other->GetComponentCount(), 0);
+        EXPECT_EQ(other->GetControlCount(), 0);
+        EXPECT_EQ(other->GetCaption(), "不变");
+    }
+
+    TStringStream out;
+    out.WriteComponent(pages);
+    TLoadingPages read(nullptr);
+    read.SetParent(Form);
+    TStringStream in(WithValue(WithValue(out.GetDataString(), "ClientRectRight", IntegerValue(INT32_MAX, 8)),
+                               "ClientRectTop", IntegerValue(INT32_MIN, 8)));
+    in.ReadComponent(&read);
+    EXPECT_EQ(read.AlignedWhileLoading.right, INT32_MAX);
+    EXPECT_EQ(read.AlignedWhileLoading.top, INT32_MIN);
 }
 
 // Cut at every byte, the stream is refused each time, naming the class it
