@@ -56,14 +56,17 @@ TFont::TFont()
 {
     // A font is stored whole wherever it is stored: its height stands for
     // its size, and its name, colour and character set have no value that
-    // every font starts with.
+    // every font starts with. Nor have its pitch and style: a control's own
+    // fonts start bold or underlined, and one of them made plain again
+    // would read back as it started.
     static const bool published = [] {
         PublishOrd<TFont>("Charset", &TFont::GetCharset, &TFont::SetCharset);
         PublishOrd<TFont>("Color", &TFont::GetColor, &TFont::SetColor);
         PublishOrd<TFont>("Height", &TFont::GetHeight, &TFont::SetHeight);
         PublishStr<TFont>("Name", &TFont::GetName, &TFont::SetName);
-        PublishEnum<TFont>("Pitch", &TFont::GetPitch, &TFont::SetPitch, fpDefault, kFontPitchNames);
-        PublishSet<TFont>("Style", &TFont::GetStyle, &TFont::SetStyle, TFontStyles{}, kFontStyleNames);
+        PublishEnum<TFont>("Pitch", &TFont::GetPitch, &TFont::SetPitch, fpDefault, kFontPitchNames).HasDefault = false;
+        PublishSet<TFont>("Style", &TFont::GetStyle, &TFont::SetStyle, TFontStyles{}, kFontStyleNames).HasDefault =
+            false;
         return true;
     }();
     (void)published;

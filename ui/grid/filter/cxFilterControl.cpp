@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "platform/classes/Streams.h"
+#include "platform/classes/TypInfo.h"
 #include "platform/controls/ControlProperties.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
@@ -622,6 +623,51 @@ void TcxCustomFilterControl::RowMenuClick(TObject* Sender)
 }
 
 // ---- the control with a link -------------------------------------------------------------------
+
+namespace {
+
+// A part font is kept only where it is not what the control gives it: the
+// control font's name, height and charset, and the part's own colour and
+// style. Its pitch, which the control font never passes on, is kept too.
+bool IsPartFontStored(TcxCustomFilterControl& AControl, TFont* AFont, TColor AColor, TFontStyles AStyle)
+{
+    TFont* Own = AControl.GetFont();
+    return !SameText(AFont->GetName(), Own->GetName()) || AFont->GetHeight() != Own->GetHeight() ||
+           AFont->GetCharset() != Own->GetCharset() || AFont->GetColor() != AColor || AFont->GetStyle() != AStyle ||
+           AFont->GetPitch() != fpDefault;
+}
+
+void PublishFilterControl()
+{
+    using F = TcxFilterControl;
+    const auto PartFont = [](const char* AName, TFont* (TcxCustomFilterControl::*AGet)() const, TColor AColor,
+                             TFontStyles AStyle) {
+        PublishObject<F>(AName, AGet).Stored = [AGet, AColor, AStyle](TObject& O) {
+            auto& Control = static_cast<F&>(O);
+            return IsPartFontStored(Control, (Control.*AGet)(), AColor, AStyle);
+        };
+    };
+    PartFont("FontBoolOperator", &F::GetFontBoolOperator, clRed, TFontStyles{fsUnderline});
+    PartFont("FontCondition", &F::GetFontCondition, clMaroon, TFontStyles{fsUnderline});
+    PartFont("FontItem", &F::GetFontItem, clGreen, TFontStyles{fsUnderline});
+    PartFont("FontValue", &F::GetFontValue, clBlue, TFontStyles{});
+    PublishField<F>("HotTrackOnUnfocused", &TcxCustomFilterControl::HotTrackOnUnfocused, true);
+    PublishReference<F, TComponent>("LinkComponent", &F::GetLinkComponent, &F::SetLinkComponent);
+    PublishStr<F>("NullString", &F::GetNullString, &F::SetNullString).StrDefaultOf = [](TObject&) {
+        return GetLocalizedString("<空>");
+    };
+    PublishBool<F>("ShowLevelLines", &F::GetShowLevelLines, &F::SetShowLevelLines, true);
+    PublishBool<F>("SortItems", &F::GetSortItems, &F::SetSortItems, false);
+    PublishBool<F>("WantTabs", &F::GetWantTabs, &F::SetWantTabs, false);
+}
+
+}  // namespace
+
+TcxFilterControl::TcxFilterControl(TComponent* AOwner) : TcxCustomFilterControl(AOwner)
+{
+    static const bool Published = (PublishFilterControl(), true);
+    (void)Published;
+}
 
 TcxFilterControl::~TcxFilterControl()
 {

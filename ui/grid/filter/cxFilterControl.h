@@ -293,6 +293,7 @@ private:
 // ---- the control ----------------------------------------------------------------------------------
 
 class TcxCustomFilterControl : public TcxControl, public IcxFormatControllerListener {
+    LORVANE_CLASS(TcxCustomFilterControl, TcxControl)
 public:
     explicit TcxCustomFilterControl(TComponent* AOwner);
     ~TcxCustomFilterControl() override;
@@ -416,8 +417,13 @@ protected:
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseLeave(TControl* AControl) override;
     void FocusChanged() override;
+    // The part fonts take the control font's name, height and charset,
+    // except while the control is loaded other than from its stream.
     void HandleFontChange() override;
     void LookAndFeelChanged(TcxLookAndFeel* Sender, TcxLookAndFeelValues Changed) override;
+    // Lays the rows out once everything read has been set: every change
+    // made while loading left the layout alone.
+    void Loaded() override;
 
 private:
     friend class TcxFilterControlViewInfo;
@@ -464,8 +470,9 @@ private:
 };
 
 class TcxFilterControl : public TcxCustomFilterControl, public IcxLinkedFilterControl {
+    LORVANE_CLASS(TcxFilterControl, TcxCustomFilterControl)
 public:
-    explicit TcxFilterControl(TComponent* AOwner) : TcxCustomFilterControl(AOwner) {}
+    explicit TcxFilterControl(TComponent* AOwner);
     ~TcxFilterControl() override;
 
     IcxFilterControl* GetFilterLink() const override;

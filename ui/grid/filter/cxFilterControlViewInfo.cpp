@@ -3,6 +3,7 @@
 // editors' own view infos; the add-condition button below the last row.
 #include <algorithm>
 
+#include "platform/classes/ClassRefs.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Kernel.h"
@@ -56,10 +57,12 @@ void StartFilterControl()
     static const WORD Rows[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
     LevelLineBitmap = CreateBitmap(8, 8, 1, 1, Rows);
     LevelLineBrush = CreatePatternBrush(LevelLineBitmap);
+    RegisterClass(ClassOf<TcxFilterControl>());
 }
 
 void StopFilterControl()
 {
+    UnRegisterClass(ClassOf<TcxFilterControl>());
     if (LevelLineBrush) DeleteObject(LevelLineBrush);
     if (LevelLineBitmap) DeleteObject(LevelLineBitmap);
     LevelLineBrush = nullptr;
@@ -534,9 +537,20 @@ void TcxCustomFilterControl::BoundsChanged()
     if (HandleAllocated()) Refresh();
 }
 
+void TcxCustomFilterControl::Loaded()
+{
+    TcxControl::Loaded();
+    Refresh();
+}
+
 void TcxCustomFilterControl::HandleFontChange()
 {
     TcxControl::HandleFontChange();
+    // A font set on a control that is loaded without its own stream (a
+    // parent's font reaching it before it is told it is loaded) leaves
+    // the part fonts as they were read.
+    const TComponentState State = GetComponentState();
+    if (State.Contains(csLoading) && !State.Contains(csReading) && !IsDesigning()) return;
     BeginUpdate();
     for (auto& Font : FFonts) {
         Font->SetName(GetFont()->GetName());
