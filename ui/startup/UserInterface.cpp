@@ -7,6 +7,7 @@
 #include "platform/theme/Theme.h"
 #include "ui/editors/text/TextEditors.h"
 #include "ui/editors/value/ValueEditors.h"
+#include "ui/extra/lists/RzChkLst.h"
 #include "ui/extra/oldedit/dxEditStyles.h"
 #include "ui/extra/shell/cxShellCommon.h"
 #include "ui/extra/skin/suiMenu.h"
@@ -50,6 +51,7 @@ TStartSequence& Sequence()
         {StartSkins, StopSkins},
         // The older editors' default style controller and shadow brush.
         {StartOldEditors, StopOldEditors},
+        {StartListControls, StopListControls},
     };
     return sequence;
 }

@@ -7,7 +7,11 @@
 #include <tuple>
 #include <typeinfo>
 
+#include "platform/classes/ClassRefs.h"
+#include "platform/classes/Filer.h"
 #include "platform/classes/Streams.h"
+#include "platform/classes/TypInfo.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/theme/Theme.h"
 #include "platform/win/Gdi.h"
@@ -217,12 +221,140 @@ void TRzCheckListStrings::SetUpdateState(bool Updating)
     if (!Updating) FCheckList->Invalidate();
 }
 
+// ---- form streams --------------------------------------------------------------------------
+
+namespace {
+
+// The items as they are, flags and objects included: what a refused read
+// puts back.
+struct TItemsKept {
+    std::vector<String> Texts;
+    std::vector<TObject*> Objects;
+    std::vector<TPacket> Packets;
+};
+
+[[noreturn]] void RefuseFlag(const String& Why) { throw EReadError(Why); }
+
+}  // namespace
+
+void TRzCheckListStrings::DefineProperties(TFiler* Filer)
+{
+    TPersistent::DefineProperties(Filer);
+    // The texts as every string list keeps them; put back with their flags
+    // when the read is refused.
+    Filer->DefineProperty(
+        "Strings",
+        [this](TReader* Reader) {
+            TItemsKept kept;
+            for (int i = 0; i < GetCount(); ++i) {
+                kept.Texts.push_back(Get(i));
+                kept.Objects.push_back(GetObject(i));
+            }
+            kept.Packets = FPackets;
+            Reader->OnRefused([this, kept] {
+                BeginUpdate();
+                auto done = guard::on_exit([this] { EndUpdate(); });
+                Clear();
+                for (size_t i = 0; i < kept.Texts.size(); ++i)
+                    FPackets[AddObject(kept.Texts[i], kept.Objects[i])] = kept.Packets[i];
+            });
+            BeginUpdate();
+            auto done = guard::on_exit([this] { EndUpdate(); });
+            Clear();
+            Reader->ReadListBegin();
+            while (!Reader->EndOfList()) Add(Reader->ReadString());
+            Reader->ReadListEnd();
+        },
+        [this](TWriter* Writer) {
+            Writer->WriteListBegin();
+            for (int i = 0; i < GetCount(); ++i) Writer->WriteString(Get(i));
+            Writer->WriteListEnd();
+        },
+        GetCount() > 0);
+    // The flags go to items 0, 1, 2 ... in turn; a list naming more items
+    // than there are, or a state that is none, sets nothing.
+    const auto readFlags = [this](TReader* Reader, bool States) {
+        std::vector<int> values;
+        Reader->ReadListBegin();
+        while (!Reader->EndOfList()) {
+            const int64_t value = States ? Reader->ReadInteger() : Reader->ReadBoolean();
+            if (static_cast<int>(values.size()) >= GetCount())
+                RefuseFlag("第 " + IntToStr(static_cast<int64_t>(values.size()) + 1) + " 项的标志超出 " +
+                           IntToStr(GetCount()) + " 项");
+            if (value < cbUnchecked || value > cbGrayed) RefuseFlag("状态 " + IntToStr(value) + " 不是 0、1 或 2");
+            values.push_back(static_cast<int>(value));
+        }
+        Reader->ReadListEnd();
+        Reader->OnRefused([this, packets = FPackets] {
+            if (packets.size() == FPackets.size()) FPackets = packets;
+        });
+        for (size_t i = 0; i < values.size(); ++i) {
+            if (States)
+                FPackets[i].State = static_cast<TCheckBoxState>(values[i]);
+            else
+                FPackets[i].Enabled = values[i] != 0;
+        }
+        FCheckList->Invalidate();
+    };
+    const auto writeFlags = [this](TWriter* Writer, bool States) {
+        Writer->WriteListBegin();
+        for (const TPacket& p : FPackets) {
+            if (States)
+                Writer->WriteInteger(p.State);
+            else
+                Writer->WriteBoolean(p.Enabled);
+        }
+        Writer->WriteListEnd();
+    };
+    for (const bool states : {false, true})
+        Filer->DefineProperty(
+            states ? "ItemState" : "ItemEnabled", [readFlags, states](TReader* Reader) { readFlags(Reader, states); },
+            [writeFlags, states](TWriter* Writer) { writeFlags(Writer, states); }, GetCount() > 0);
+}
+
+namespace {
+
+void PublishCheckList()
+{
+    using K = TRzCheckList;
+    PublishObject<K>("Items", &K::GetItems);
+    PublishBool<K>("AllowGrayed", &K::GetAllowGrayed, &K::SetAllowGrayed, false);
+    PublishObject<K>("CustomGlyphs", &K::GetCustomGlyphs).Stored = [](TObject& O) {
+        return !static_cast<K&>(O).GetCustomGlyphs()->GetEmpty();
+    };
+    PublishBool<K>("UseCustomGlyphs", &K::GetUseCustomGlyphs, &K::SetUseCustomGlyphs, false);
+    PublishOrd<K>("TransparentColor", &K::GetTransparentColor, &K::SetTransparentColor, 0x008080);
+    PublishOrd<K>("HighlightColor", &K::GetHighlightColor, &K::SetHighlightColor, clHighlight);
+    PublishOrd<K>("ItemFillColor", &K::GetItemFillColor, &K::SetItemFillColor, clWindow);
+    PublishOrd<K>("ItemFocusColor", &K::GetItemFocusColor, &K::SetItemFocusColor, clWindow);
+    PublishOrd<K>("ItemFrameColor", &K::GetItemFrameColor, &K::SetItemFrameColor, clBtnShadow);
+    PublishField<K>("ToggleOnItemClick", &K::ToggleOnItemClick, false);
+    // A check list shows group headers from the start.
+    RedeclareProp<K>(ClassOf<TRzCustomListBox>(), "GroupsEnabled").OrdDefault = true;
+}
+
+}  // namespace
+
+void StartListControls()
+{
+    RegisterClasses({ClassOf<TRzCheckList>(), ClassOf<TRzFrameController>(), ClassOf<TRzRegIniFile>()});
+}
+
+void StopListControls()
+{
+    UnRegisterClass(ClassOf<TRzRegIniFile>());
+    UnRegisterClass(ClassOf<TRzFrameController>());
+    UnRegisterClass(ClassOf<TRzCheckList>());
+}
+
 // ---- TRzCheckList ------------------------------------------------------------------------
 
 TRzCheckList::TRzCheckList(TComponent* AOwner)
     : TRzCustomTabbedListBox(AOwner), FItems(std::make_unique<TRzCheckListStrings>(this)),
       FCustomGlyphs(std::make_unique<TBitmap>())
 {
+    static const bool published = (PublishCheckList(), true);
+    (void)published;
     SetStyle(lbOwnerDrawFixed);
     SetGroupsEnabled(true);
     UpdateItemHeight();
@@ -293,6 +425,8 @@ void TRzCheckList::SetUseCustomGlyphs(bool Value)
     FGlyphWidth = Value ? FCustomGlyphs->GetWidth() / kCustomGlyphFrames : 13;
     FGlyphHeight = Value ? FCustomGlyphs->GetHeight() : 13;
     UpdateItemHeight();
+    // The items are indented by the glyph: their widest extent moves with it.
+    if (GetHorzScrollBar() && !ItemsUpdating() && !GetComponentState().Contains(csLoading)) CalcHorzExtent();
     Invalidate();
 }
 

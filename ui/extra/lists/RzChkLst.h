@@ -44,6 +44,11 @@ public:
     TPacket& PacketAt(int Index);
     const TPacket& PacketAt(int Index) const;
 
+    // Besides the texts ("Strings"), a form stream keeps the items' flags as
+    // the lists "ItemEnabled" (Booleans) and "ItemState" (0 unchecked, 1
+    // checked, 2 grayed), one entry per item, while there are items.
+    void DefineProperties(TFiler* Filer) override;
+
 protected:
     void SetUpdateState(bool Updating) override;
 
@@ -59,6 +64,7 @@ using TStateChangingEvent = std::function<void(TObject* Sender, int Index, TChec
 using TStateChangeEvent = std::function<void(TObject* Sender, int Index, TCheckBoxState NewState)>;
 
 class TRzCheckList : public TRzCustomTabbedListBox {
+    LORVANE_CLASS(TRzCheckList, TRzCustomTabbedListBox)
 public:
     explicit TRzCheckList(TComponent* AOwner);
     ~TRzCheckList() override;
@@ -145,3 +151,8 @@ private:
     std::unique_ptr<TComposedGlyphs> FComposedGlyphs;
     TBitmap* ComposedGlyph(int Index);
 };
+
+// The list controls a form stream may name (the check list, the frame
+// controller and its storage), known by name from start to end.
+void StartListControls();
+void StopListControls();

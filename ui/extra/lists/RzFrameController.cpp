@@ -2,7 +2,6 @@
 #include "ui/extra/lists/RzFrameController.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "platform/classes/TypInfo.h"
 #include "platform/controls/Controls.h"
@@ -16,56 +15,77 @@ const char* const kPropertyNames[] = {"Color",          "FocusColor",     "Disab
                                       "FrameColor",     "FrameHotColor",  "FrameHotTrack",  "FrameHotStyle",
                                       "FrameSides",     "FrameStyle",     "FrameVisible",   "FramingPreference"};
 
-uint32_t SidesMask(TSides s)
-{
-    uint32_t m = 0;
-    for (TSide side : {sdLeft, sdTop, sdRight, sdBottom})
-        if (s.Contains(side)) m |= 1u << side;
-    return m;
-}
+uint32_t SidesMask(TSides s) { return static_cast<uint32_t>(s.ToInt()); }
 
-TSides SidesOf(uint32_t m)
+// What a form stream keeps of a controller and of its storage, with the
+// defaults a new one starts with.
+void PublishFrameController()
 {
-    TSides s;
-    for (TSide side : {sdLeft, sdTop, sdRight, sdBottom})
-        if (m & (1u << side)) s.Include(side);
-    return s;
+    using C = TRzFrameController;
+    // The colour is the parent's while ParentColor is set.
+    PublishOrd<C>("Color", &C::GetColor, &C::SetColor, clWindow).Stored = [](TObject& O) {
+        return !static_cast<C&>(O).GetParentColor();
+    };
+    PublishBool<C>("ParentColor", &C::GetParentColor, &C::SetParentColor, false);
+    PublishOrd<C>("FlatButtonColor", &C::GetFlatButtonColor, &C::SetFlatButtonColor, clBtnFace);
+    PublishBool<C>("FlatButtons", &C::GetFlatButtons, &C::SetFlatButtons, true);
+    PublishOrd<C>("DisabledColor", &C::GetDisabledColor, &C::SetDisabledColor, clBtnFace);
+    PublishOrd<C>("ReadOnlyColor", &C::GetReadOnlyColor, &C::SetReadOnlyColor, clInfoBk);
+    PublishBool<C>("ReadOnlyColorOnFocus", &C::GetReadOnlyColorOnFocus, &C::SetReadOnlyColorOnFocus, false);
+    PublishOrd<C>("FocusColor", &C::GetFocusColor, &C::SetFocusColor, clWindow);
+    PublishOrd<C>("FrameColor", &C::GetFrameColor, &C::SetFrameColor, clBtnShadow);
+    PublishOrd<C>("FrameHotColor", &C::GetFrameHotColor, &C::SetFrameHotColor, clBtnShadow);
+    PublishBool<C>("FrameHotTrack", &C::GetFrameHotTrack, &C::SetFrameHotTrack, false);
+    PublishEnum<C>("FrameHotStyle", &C::GetFrameHotStyle, &C::SetFrameHotStyle, fsFlatBold, kFrameStyleNames);
+    PublishSet<C>("FrameSides", &C::GetFrameSides, &C::SetFrameSides, AllSides(), kSideNames);
+    PublishEnum<C>("FrameStyle", &C::GetFrameStyle, &C::SetFrameStyle, fsFlat, kFrameStyleNames);
+    // Hot tracking read back shows the frame: a frame hidden beside it is kept.
+    TPropInfo& visible = PublishBool<C>("FrameVisible", &C::GetFrameVisible, &C::SetFrameVisible, false);
+    visible.HasDefault = false;
+    visible.Stored = [](TObject& O) {
+        auto& c = static_cast<C&>(O);
+        return c.GetFrameVisible() || c.GetFrameHotTrack();
+    };
+    PublishEnum<C>("FramingPreference", &C::GetFramingPreference, &C::SetFramingPreference, fpXPThemes,
+                   kFramingPreferenceNames);
+    PublishReference<C, TRzRegIniFile>("RegIniFile", &C::GetRegIniFile, &C::SetRegIniFile);
+
+    using R = TRzRegIniFile;
+    static const TEnumNames pathTypes = {"ptIniFile", "ptRegistry"};
+    static const TEnumNames regKeys = {"hkeyClassesRoot",     "hkeyCurrentUser",   "hkeyLocalMachine", "hkeyUsers",
+                                       "hkeyPerformanceData", "hkeyCurrentConfig", "hkeyDynData"};
+    static const TEnumNames access = {"keyQueryValue", "keySetValue", "keyCreateSubKey", "keyEnumerateSubKeys",
+                                      "keyNotify",     "keyCreateLink", "keyRead",       "keyWrite",
+                                      "keyExecute",    "keyAllAccess"};
+    PublishStr<R>("Path", &R::GetPath, &R::SetPath);
+    PublishEnum<R>("PathType", &R::GetPathType, &R::SetPathType, ptIniFile, pathTypes);
+    PublishEnum<R>("RegKey", &R::GetRegKey, &R::SetRegKey, hkeyCurrentUser, regKeys);
+    PublishSet<R>("RegAccess", &R::GetRegAccess, &R::SetRegAccess, TRzRegAccess{keyAllAccess}, access);
 }
 
 }  // namespace
 
-void RegisterFramedListProperties()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        using L = TRzCustomListBox;
-        RegisterOrdProp<L, TColor>("Color", &L::GetColor, &L::SetColor);
-        RegisterOrdProp<L, bool>("ParentColor", &L::GetParentColor, &L::SetParentColor);
-        RegisterOrdProp<L, TColor>("FocusColor", &L::GetFocusColor, &L::SetFocusColor);
-        RegisterOrdProp<L, TColor>("DisabledColor", &L::GetDisabledColor, &L::SetDisabledColor);
-        RegisterOrdProp<L, TColor>("FrameColor", &L::GetFrameColor, &L::SetFrameColor);
-        RegisterOrdProp<L, TColor>("FrameHotColor", &L::GetFrameHotColor, &L::SetFrameHotColor);
-        RegisterOrdProp<L, bool>("FrameHotTrack", &L::GetFrameHotTrack, &L::SetFrameHotTrack);
-        RegisterOrdProp<L, TFrameStyle>("FrameHotStyle", &L::GetFrameHotStyle, &L::SetFrameHotStyle);
-        RegisterOrdProp<L, TFrameStyle>("FrameStyle", &L::GetFrameStyle, &L::SetFrameStyle);
-        RegisterOrdProp<L, bool>("FrameVisible", &L::GetFrameVisible, &L::SetFrameVisible);
-        RegisterOrdProp<L, TFramingPreference>("FramingPreference", &L::GetFramingPreference, &L::SetFramingPreference);
-        RegisterOrdProp<L, TRzFrameControllerNotifications>("FrameControllerNotifications", &L::GetFrameControllerNotifications,
-                           &L::SetFrameControllerNotifications);
-        RegisterSetProp(
-            "FrameSides", [](const TObject& O) { return dynamic_cast<const L*>(&O) != nullptr; },
-            [](TObject& O) { return SidesMask(static_cast<L&>(O).GetFrameSides()); },
-            [](TObject& O, uint32_t V) { static_cast<L&>(O).SetFrameSides(SidesOf(V)); });
-    });
-}
+const TEnumNames kFrameControllerPropertyNames = {
+    "fcpColor",      "fcpFocusColor",    "fcpDisabledColor", "fcpReadOnlyColor",  "fcpReadOnlyColorOnFocus",
+    "fcpParentColor", "fcpFlatButtonColor", "fcpFlatButtons", "fcpFrameColor",     "fcpFrameHotColor",
+    "fcpFrameHotTrack", "fcpFrameHotStyle", "fcpFrameSides",  "fcpFrameStyle",     "fcpFrameVisible",
+    "fcpFramingPreference"};
+const TEnumNames kFrameStyleNames = {"fsNone",       "fsFlat",   "fsGroove",   "fsBump",   "fsLowered", "fsButtonDown",
+                                     "fsRaised",     "fsButtonUp", "fsStatus", "fsPopup",  "fsFlatBold"};
+const TEnumNames kSideNames = {"sdLeft", "sdTop", "sdRight", "sdBottom"};
+const TEnumNames kFramingPreferenceNames = {"fpCustomFraming", "fpXPThemes"};
 
 TRzFrameControllerNotifications NotificationsOf(TControl* Control)
 {
     if (!IsPublishedProp(Control, "FrameControllerNotifications")) return fccAll;
-    return static_cast<TRzFrameControllerNotifications>(GetOrdProp(Control, "FrameControllerNotifications"));
+    return static_cast<TRzFrameControllerNotifications>(GetSetProp(Control, "FrameControllerNotifications"));
 }
 
-TRzFrameController::TRzFrameController(TComponent* AOwner) : TComponent(AOwner) { RegisterFramedListProperties(); }
+TRzFrameController::TRzFrameController(TComponent* AOwner) : TComponent(AOwner)
+{
+    static const bool published = (PublishFrameController(), true);
+    (void)published;
+}
 
 // Attached controls hear of the removal through the free notification.
 TRzFrameController::~TRzFrameController() = default;

@@ -39,6 +39,7 @@ enum TRzRegAccessKey { keyQueryValue, keySetValue, keyCreateSubKey, keyEnumerate
 using TRzRegAccess = Set<TRzRegAccessKey>;
 
 class TRzRegIniFile : public TComponent {
+    LORVANE_CLASS(TRzRegIniFile, TComponent)
 public:
     explicit TRzRegIniFile(TComponent* AOwner) : TComponent(AOwner) {}
 
@@ -68,6 +69,7 @@ private:
 };
 
 class TRzFrameController : public TComponent {
+    LORVANE_CLASS(TRzFrameController, TComponent)
 public:
     explicit TRzFrameController(TComponent* AOwner);
     ~TRzFrameController() override;
@@ -150,5 +152,11 @@ private:
 
 // The control's published notification set, or all sixteen when it has none.
 TRzFrameControllerNotifications NotificationsOf(TControl* Control);
-// Publishes the framed list box's settings by name (once).
-void RegisterFramedListProperties();
+
+// The names of the settings a controller pushes, by TRzFrameControllerProperty
+// (the members of a notification set in a form stream), and of the frame
+// styles, sides and framing preferences.
+extern const std::vector<String> kFrameControllerPropertyNames;
+extern const std::vector<String> kFrameStyleNames;
+extern const std::vector<String> kSideNames;
+extern const std::vector<String> kFramingPreferenceNames;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/classes/TypInfo.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/HintWindowClass.h"
 #include "platform/rtl/SysUtils.h"
@@ -22,11 +23,97 @@ String WithoutLastCodePoint(const String& S)
     return S.substr(0, rtl_utf8::ByteOffset(S, n - 1));
 }
 
+// Whether the property is taken from an attached frame controller: then
+// the controller's stream keeps it, not the list's.
+bool FromController(TObject& O, TRzFrameControllerProperty Property)
+{
+    auto& list = static_cast<TRzCustomListBox&>(O);
+    return list.GetFrameController() && (list.GetFrameControllerNotifications() & (1u << Property));
+}
+
+void PublishFramedListBox()
+{
+    using L = TRzCustomListBox;
+    const auto fromController = [](TPropInfo& Info, TRzFrameControllerProperty Property) {
+        TStoredTest own = Info.Stored;
+        Info.Stored = [own, Property](TObject& O) { return !FromController(O, Property) && (!own || own(O)); };
+    };
+    // A disabled list shows its disabled colour in place of its own.
+    TPropInfo& color = RedeclareProp<L>(ClassOf<TCustomListBox>(), "Color");
+    fromController(color, fcpColor);
+    TStoredTest colorStored = color.Stored;
+    color.Stored = [colorStored](TObject& O) { return static_cast<L&>(O).GetEnabled() && colorStored(O); };
+
+    PublishField<L>("BeepOnInvalidKey", &L::BeepOnInvalidKey, true);
+    PublishOrd<L>("Columns", &L::GetColumns, &L::SetColumns, 0);
+    fromController(PublishOrd<L>("DisabledColor", &L::GetDisabledColor, &L::SetDisabledColor, clBtnFace),
+                   fcpDisabledColor);
+    PublishField<L>("ExtendedSelect", &TCustomListBox::ExtendedSelect, true);
+    // The focus colour follows the colour while the two are alike.
+    TPropInfo& focusColor = PublishOrd<L>("FocusColor", &L::GetFocusColor, &L::SetFocusColor, clWindow);
+    focusColor.HasDefault = false;
+    focusColor.Stored = [](TObject& O) {
+        auto& list = static_cast<L&>(O);
+        return !FromController(O, fcpFocusColor) && ColorToRGB(list.GetFocusColor()) != ColorToRGB(list.GetColor());
+    };
+    fromController(PublishOrd<L>("FrameColor", &L::GetFrameColor, &L::SetFrameColor, clBtnShadow), fcpFrameColor);
+    PublishReference<L, TRzFrameController>("FrameController", &L::GetFrameController, &L::SetFrameController);
+    {
+        TPropInfo info = TypInfoDetail::Start<L>("FrameControllerNotifications", TPropKind::Set);
+        info.Names = &kFrameControllerPropertyNames;
+        info.HasDefault = true;
+        info.OrdDefault = fccAll;
+        info.GetSet = [](TObject& O) { return uint32_t{static_cast<L&>(O).GetFrameControllerNotifications()}; };
+        info.SetSet = [](TObject& O, uint32_t Value) {
+            static_cast<L&>(O).SetFrameControllerNotifications(static_cast<TRzFrameControllerNotifications>(Value));
+        };
+        PublishProp(std::move(info));
+    }
+    fromController(PublishOrd<L>("FrameHotColor", &L::GetFrameHotColor, &L::SetFrameHotColor, clBtnShadow),
+                   fcpFrameHotColor);
+    fromController(PublishEnum<L>("FrameHotStyle", &L::GetFrameHotStyle, &L::SetFrameHotStyle, fsFlatBold,
+                                  kFrameStyleNames),
+                   fcpFrameHotStyle);
+    fromController(PublishBool<L>("FrameHotTrack", &L::GetFrameHotTrack, &L::SetFrameHotTrack, false),
+                   fcpFrameHotTrack);
+    fromController(PublishSet<L>("FrameSides", &L::GetFrameSides, &L::SetFrameSides, AllSides(), kSideNames),
+                   fcpFrameSides);
+    fromController(PublishEnum<L>("FrameStyle", &L::GetFrameStyle, &L::SetFrameStyle, fsFlat, kFrameStyleNames),
+                   fcpFrameStyle);
+    // Hot tracking read back shows the frame: a frame hidden beside it is kept.
+    TPropInfo& visible = PublishBool<L>("FrameVisible", &L::GetFrameVisible, &L::SetFrameVisible, false);
+    visible.HasDefault = false;
+    visible.Stored = [](TObject& O) {
+        auto& list = static_cast<L&>(O);
+        return !FromController(O, fcpFrameVisible) && (list.GetFrameVisible() || list.GetFrameHotTrack());
+    };
+    fromController(PublishEnum<L>("FramingPreference", &L::GetFramingPreference, &L::SetFramingPreference,
+                                  fpXPThemes, kFramingPreferenceNames),
+                   fcpFramingPreference);
+    PublishOrd<L>("GroupColor", &L::GetGroupColor, &L::SetGroupColor, clInactiveCaptionText);
+    PublishObject<L>("GroupFont", &L::GetGroupFont).Stored = [](TObject& O) {
+        return static_cast<L&>(O).GetGroupFontChanged();
+    };
+    PublishStr<L>("GroupMarker", &L::GetGroupMarker, &L::SetGroupMarker, "//");
+    PublishBool<L>("GroupsEnabled", &L::GetGroupsEnabled, &L::SetGroupsEnabled, false);
+    PublishOrd<L>("HorzExtent", &L::GetHorzExtent, &L::SetHorzExtent, 0);
+    PublishBool<L>("HorzScrollBar", &L::GetHorzScrollBar, &L::SetHorzScrollBar, false);
+    PublishField<L>("IncrementalSearch", &L::IncrementalSearch, true);
+    PublishOrd<L>("ItemIndent", &L::GetItemIndentValue, &L::SetItemIndent, 0);
+    PublishField<L>("MultiSelect", &TCustomListBox::MultiSelect, false);
+    PublishBool<L>("ShowItemHints", &L::GetShowItemHints, &L::SetShowItemHints, true);
+    PublishField<L>("Sorted", &TCustomListBox::Sorted, false);
+    PublishField<L>("TabOnEnter", &L::TabOnEnter, false);
+    PublishBool<L>("UseGradients", &L::GetUseGradients, &L::SetUseGradients, true);
+}
+
 }  // namespace
 
 TRzCustomListBox::TRzCustomListBox(TComponent* AOwner)
     : TCustomListBox(AOwner), FSearchTimer(std::make_unique<TTimer>(nullptr)), FGroupFont(std::make_unique<TFont>())
 {
+    static const bool published = (PublishFramedListBox(), true);
+    (void)published;
     AutoComplete = false;
     FSearchTimer->SetEnabled(false);
     FSearchTimer->SetInterval(SearchTimeout);
@@ -34,6 +121,11 @@ TRzCustomListBox::TRzCustomListBox(TComponent* AOwner)
     FGroupFont->Assign(GetFont());
     FGroupFont->SetStyle(FGroupFont->GetStyle() + TFontStyles{fsBold});
     FGroupFont->SetColor(clHighlight);
+    FGroupFont->OnChange = [this](TObject*) {
+        FGroupFontChanged = true;
+        GroupFontChanged();
+        Invalidate();
+    };
     FNormalColor = GetColor();
     // The item list reports its changes once outside its updates.
     auto* items = static_cast<TStringList*>(TCustomListBox::GetItems());

@@ -15,6 +15,7 @@
 #include "ui/extra/lists/RzIntegerList.h"
 
 class TRzCustomListBox : public TCustomListBox {
+    LORVANE_CLASS(TRzCustomListBox, TCustomListBox)
 public:
     explicit TRzCustomListBox(TComponent* AOwner);
     ~TRzCustomListBox() override;
@@ -49,6 +50,10 @@ public:
     TColor GetGroupColor() const { return FGroupColor; }
     void SetGroupColor(TColor Value);
     TFont* GetGroupFont() const { return FGroupFont.get(); }
+    void SetGroupFont(TFont* Value) { FGroupFont->Assign(Value); }
+    // Whether the group font was changed since the list made it from its
+    // own font: only then does a form stream keep it.
+    bool GetGroupFontChanged() const { return FGroupFontChanged; }
     bool GetGroupsEnabled() const { return FGroupsEnabled; }
     void SetGroupsEnabled(bool Value);
     bool GetUseGradients() const { return FUseGradients; }
@@ -67,6 +72,8 @@ public:
     // Whether the system draws the border (visual styles preferred and active).
     virtual bool UsingSystemStyle() const;
     virtual int GetItemIndent() { return FItemIndent; }
+    // The indent set for the items, whatever a descendant's items need besides.
+    int GetItemIndentValue() const { return FItemIndent; }
     void SetItemIndent(int Value);
 
     // How wide the items scroll sideways, in pixels, under the horizontal
@@ -171,6 +178,7 @@ private:
     std::unique_ptr<TFont> FGroupFont;
     String FGroupMarker = "//";
     bool FGroupsEnabled = false;
+    bool FGroupFontChanged = false;
 };
 
 enum TRzTabStopsMode { tsmManual = 0, tsmAutomatic = 1 };
@@ -178,6 +186,7 @@ enum TRzTabStopsMode { tsmManual = 0, tsmAutomatic = 1 };
 LORVANE_DECLARE_EXCEPTION(EHeaderError, Exception)
 
 class TRzCustomTabbedListBox : public TRzCustomListBox {
+    LORVANE_CLASS(TRzCustomTabbedListBox, TRzCustomListBox)
 public:
     explicit TRzCustomTabbedListBox(TComponent* AOwner);
     ~TRzCustomTabbedListBox() override;

@@ -1,6 +1,7 @@
 // The tabbed list box: tab stops by hand or measured, cells by row and column.
 #include <algorithm>
 
+#include "platform/classes/TypInfo.h"
 #include "platform/controls/ListView.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Text.h"
@@ -20,11 +21,25 @@ std::vector<String> SplitTabs(const String& S)
     }
 }
 
+void PublishTabbedListBox()
+{
+    using T = TRzCustomTabbedListBox;
+    // Items of several columns are hinted by their cells, not whole.
+    RedeclareProp<T>(ClassOf<TRzCustomListBox>(), "ShowItemHints").OrdDefault = false;
+    PublishObject<T>("TabStops", &T::GetTabStops).Stored = [](TObject& O) {
+        return static_cast<T&>(O).GetTabStops()->GetCount() > 0;
+    };
+    static const TEnumNames modes = {"tsmManual", "tsmAutomatic"};
+    PublishEnum<T>("TabStopsMode", &T::GetTabStopsMode, &T::SetTabStopsMode, tsmManual, modes);
+}
+
 }  // namespace
 
 TRzCustomTabbedListBox::TRzCustomTabbedListBox(TComponent* AOwner)
     : TRzCustomListBox(AOwner), FTabStops(std::make_unique<TRzTabStopList>())
 {
+    static const bool published = (PublishTabbedListBox(), true);
+    (void)published;
     FTabStops->SetListBox(this);
     FCharUnit = std::max(1, AverageCharWidth(GetFont()));
     SetShowItemHints(false);

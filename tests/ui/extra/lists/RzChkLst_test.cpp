@@ -395,4 +395,20 @@ TEST_F(RzCheckListTest, MovesExchangesAndReplacementsKeepTheFlags)
     EXPECT_TRUE(list->GetItemEnabled(1));
 }
 
+// The items stand indented by the check box: switching to glyphs of another
+// width moves the widest item's extent by as much, and back.
+TEST_F(RzCheckListTest, TheHorizontalExtentFollowsTheGlyphWidth)
+{
+    list->SetHorzScrollBar(true);
+    const int plain = list->GetHorzExtent();
+    ASSERT_GT(plain, 13 + 8);
+    TBitmap glyphs;
+    glyphs.SetSize(6 * 20, 20);
+    list->SetCustomGlyphs(&glyphs);
+    ASSERT_TRUE(list->GetUseCustomGlyphs());
+    EXPECT_EQ(list->GetHorzExtent(), plain + 20 - 13);
+    list->SetUseCustomGlyphs(false);
+    EXPECT_EQ(list->GetHorzExtent(), plain);
+}
+
 }  // namespace
