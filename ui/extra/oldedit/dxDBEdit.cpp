@@ -1,6 +1,8 @@
 // The data link, the value source over a field and the data-aware edit.
 #include "ui/extra/oldedit/dxDBEdit.h"
 
+#include "platform/classes/TypInfo.h"
+#include "platform/controls/ControlProperties.h"
 #include "platform/controls/Messages.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
@@ -225,4 +227,45 @@ void TCustomdxDBEdit::Dispatch(TMessage& Message)
         return;
     }
     TCustomdxEdit::Dispatch(Message);
+}
+
+// ---- TdxDBEdit ---------------------------------------------------------------------------------
+
+namespace {
+
+// What a form stream keeps of a data-aware edit. Alignment, maximum length
+// and read-only are kept only when set on purpose: otherwise the field
+// bound decides them.
+void PublishDBEdit()
+{
+    using E = TdxDBEdit;
+    const auto onPurpose = [](TPropInfo& Info, uint8_t Flag) {
+        Info.HasDefault = false;
+        Info.Stored = [Flag](TObject& O) { return (static_cast<E&>(O).GetStoredValues() & Flag) != 0; };
+    };
+    // The text comes from the field, and the editor sizes itself where it stands.
+    UnpublishControlProps<E>({"Align", "BiDiMode", "Caption", "Hint", "ParentBiDiMode"});
+    static const TEnumNames alignments = {"taLeftJustify", "taRightJustify", "taCenter"};
+    static const TEnumNames cases = {"ecNormal", "ecUpperCase", "ecLowerCase"};
+    onPurpose(PublishEnum<E>("Alignment", &E::GetAlignment, &E::SetAlignment, taLeftJustify, alignments),
+              dxStoredAlignment);
+    PublishField<E>("AutoSelect", &TCustomEdit::AutoSelect, true);
+    PublishBool<E>("AutoSize", &E::GetAutoSize, &E::SetAutoSize, true);
+    PublishEnum<E>("CharCase", &E::GetCharCase, &E::SetCharCase, ecNormal, cases);
+    PublishStr<E>("DataField", &E::GetDataField, &E::SetDataField);
+    PublishReference<E, TDataSource>("DataSource", &E::GetDataSource, &E::SetDataSource);
+    PublishField<E>("HideSelection", &TCustomEdit::HideSelection, true);
+    onPurpose(PublishOrd<E>("MaxLength", &E::GetMaxLength, &E::SetMaxLength, 0), dxStoredMaxLength);
+    PublishOrd<E>("PasswordChar", &E::GetPasswordChar, &E::SetPasswordChar, 0);
+    onPurpose(PublishBool<E>("ReadOnly", &E::GetReadOnly, &E::SetReadOnly, false), dxStoredReadOnly);
+    PublishObject<E>("Style", &E::GetStyle);
+    PublishReference<E, TdxEditStyleController>("StyleController", &E::GetStyleController, &E::SetStyleController);
+}
+
+}  // namespace
+
+TdxDBEdit::TdxDBEdit(TComponent* AOwner) : TCustomdxDBEdit(AOwner)
+{
+    static const bool published = (PublishDBEdit(), true);
+    (void)published;
 }

@@ -88,6 +88,7 @@ private:
 bool AllKeyFieldsModifiable(TField* Field);
 
 class TCustomdxDBEdit : public TCustomdxEdit {
+    LORVANE_CLASS(TCustomdxDBEdit, TCustomdxEdit)
 public:
     explicit TCustomdxDBEdit(TComponent* AOwner);
     TdxEditDBDataDefinition* GetDBDataDefinition() const;
@@ -98,8 +99,9 @@ protected:
 };
 
 class TdxDBEdit : public TCustomdxDBEdit {
+    LORVANE_CLASS(TdxDBEdit, TCustomdxDBEdit)
 public:
-    using TCustomdxDBEdit::TCustomdxDBEdit;
+    explicit TdxDBEdit(TComponent* AOwner);
     String GetDataField() const { return GetDBDataDefinition()->GetDataField(); }
     void SetDataField(const String& Value) { GetDBDataDefinition()->SetDataField(Value); }
     TDataSource* GetDataSource() const { return GetDBDataDefinition()->GetDataSource(); }

@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/classes/ClassRefs.h"
+#include "platform/classes/TypInfo.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Text.h"
+#include "ui/extra/oldedit/dxDBEdit.h"
 #include "ui/extra/oldedit/dxInplaceEdit.h"
 
 namespace {
@@ -22,6 +25,50 @@ std::unique_ptr<TBrush>& ShadowBrush()
     return brush;
 }
 
+const TEnumNames kBorderStyleNames = {"xbsNone", "xbsSingle", "xbsThick", "xbsFlat", "xbs3D"};
+const TEnumNames kButtonStyleNames = {"btsDefault", "bts3D", "btsFlat", "btsSimple", "btsHotFlat"};
+const TEnumNames kTransparenceNames = {"ebtNone", "ebtInactive", "ebtAlways", "ebtHideInactive"};
+const TEnumNames kEdgeNames = {"edgLeft", "edgTop", "edgRight", "edgBottom"};
+const TEnumNames kStyleValueNames = {"svBorderColor", "svBorderStyle",  "svButtonStyle", "svButtonTransparence",
+                                     "svEdges",       "svHotTrack",     "svShadow"};
+
+// The seven looks a controller and a style share, in this order. A style
+// keeps only the values it was given, not those its controller lends it.
+template <typename T>
+std::vector<TPropInfo*> PublishLooks()
+{
+    return {
+        &PublishOrd<T>("BorderColor", &T::GetBorderColor, &T::SetBorderColor, clWindowFrame),
+        &PublishEnum<T>("BorderStyle", &T::GetBorderStyle, &T::SetBorderStyle, xbs3D, kBorderStyleNames),
+        &PublishEnum<T>("ButtonStyle", &T::GetButtonStyle, &T::SetButtonStyle, TdxEditButtonViewStyle::btsDefault,
+                        kButtonStyleNames),
+        &PublishEnum<T>("ButtonTransparence", &T::GetButtonTransparence, &T::SetButtonTransparence,
+                        TdxEditButtonTransparence::ebtNone, kTransparenceNames),
+        &PublishSet<T>("Edges", &T::GetEdges, &T::SetEdges, TdxEditEdges{edgLeft, edgTop, edgRight, edgBottom},
+                       kEdgeNames),
+        &PublishBool<T>("HotTrack", &T::GetHotTrack, &T::SetHotTrack, false),
+        &PublishBool<T>("Shadow", &T::GetShadow, &T::SetShadow, false)};
+}
+
+void PublishEditStyles()
+{
+    PublishSet<TdxEditStyle>("AssignedValues", &TdxEditStyle::GetAssignedValues, &TdxEditStyle::SetAssignedValues,
+                             TdxEditStyleValues{}, kStyleValueNames);
+    const std::vector<TPropInfo*> looks = PublishLooks<TdxEditStyle>();
+    for (size_t i = 0; i < looks.size(); ++i) {
+        const auto which = static_cast<TdxEditStyleValue>(i);
+        looks[i]->HasDefault = false;
+        looks[i]->Stored = [which](TObject& O) {
+            return static_cast<TdxEditStyle&>(O).GetAssignedValues().Contains(which);
+        };
+    }
+    PublishLooks<TdxEditStyleController>();
+    // A check box's controller draws no border and raised buttons.
+    RedeclareProp<TdxCheckEditStyleController>(ClassOf<TdxEditStyleController>(), "BorderStyle").OrdDefault = xbsNone;
+    RedeclareProp<TdxCheckEditStyleController>(ClassOf<TdxEditStyleController>(), "ButtonStyle").OrdDefault =
+        static_cast<int64_t>(TdxEditButtonViewStyle::bts3D);
+}
+
 }  // namespace
 
 TdxEditStyleController* DefaultEditStyleController() { return DefaultController().get(); }
@@ -32,10 +79,17 @@ void StartOldEditors()
     brush->SetColor(clBtnShadow);
     ShadowBrush() = std::move(brush);
     DefaultController() = std::make_unique<TdxEditStyleController>(nullptr);
+    static const bool published = (PublishEditStyles(), true);
+    (void)published;
+    RegisterClasses(
+        {ClassOf<TdxDBEdit>(), ClassOf<TdxEditStyleController>(), ClassOf<TdxCheckEditStyleController>()});
 }
 
 void StopOldEditors()
 {
+    UnRegisterClass(ClassOf<TdxCheckEditStyleController>());
+    UnRegisterClass(ClassOf<TdxEditStyleController>());
+    UnRegisterClass(ClassOf<TdxDBEdit>());
     DefaultController().reset();
     ShadowBrush().reset();
 }

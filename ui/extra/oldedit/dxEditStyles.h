@@ -28,6 +28,7 @@ using TdxStyleChangedEvent = std::function<void(TObject* Sender, TdxInplaceEdit*
 
 // Editors linked to a controller hear of every change of it.
 class TdxStyleController : public TComponent {
+    LORVANE_CLASS(TdxStyleController, TComponent)
 public:
     explicit TdxStyleController(TComponent* AOwner) : TComponent(AOwner) {}
     ~TdxStyleController() override;
@@ -49,6 +50,7 @@ private:
 };
 
 class TdxEditStyleController : public TdxStyleController {
+    LORVANE_CLASS(TdxEditStyleController, TdxStyleController)
 public:
     explicit TdxEditStyleController(TComponent* AOwner);
     TColor GetBorderColor() const { return FBorderColor; }
@@ -83,6 +85,7 @@ private:
 };
 
 class TdxCheckEditStyleController : public TdxEditStyleController {
+    LORVANE_CLASS(TdxCheckEditStyleController, TdxEditStyleController)
 public:
     explicit TdxCheckEditStyleController(TComponent* AOwner);
     void RestoreDefaults() override;

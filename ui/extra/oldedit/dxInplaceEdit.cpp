@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/classes/Filer.h"
+#include "platform/classes/TypInfo.h"
 #include "platform/controls/Messages.h"
 #include "platform/controls/RichEdit.h"
 #include "platform/ole/OleDragDrop.h"
@@ -35,6 +37,10 @@ int BorderWidthOf(TdxEditBorderStyle Style)
 
 TdxInplaceEdit::TdxInplaceEdit(TComponent* AOwner) : TCustomRichEdit(AOwner)
 {
+    // The height is kept by the editor itself, only while it does not size
+    // itself to its font.
+    static const bool published = (UnpublishProp<TdxInplaceEdit>("Height"), true);
+    (void)published;
     // The family draws its own border.
     BorderStyle = bsNone;
     FStyle = std::make_unique<TdxEditStyle>(this);
@@ -475,6 +481,33 @@ void TdxInplaceEdit::DoExit()
     }
     SetActive(false);
     TCustomEdit::DoExit();
+}
+
+void TdxInplaceEdit::DefineProperties(TFiler* Filer)
+{
+    TCustomRichEdit::DefineProperties(Filer);
+    // Both are tried before the read: a value they refuse refuses the stream
+    // before anything is set.
+    Filer->DefineTriedProperty(
+        "Height",
+        [this](TReader* Reader) {
+            const int64_t height = Reader->ReadInteger();
+            if (height < INT32_MIN || height > INT32_MAX) throw EReadError("高度 " + IntToStr(height) + " 超出范围");
+            if (Reader->Trying()) return;
+            Reader->OnRefused([this, was = GetHeight()] { SetHeight(was); });
+            SetHeight(static_cast<int>(height));
+        },
+        [this](TWriter* Writer) { Writer->WriteInteger(GetHeight()); }, !GetAutoSize());
+    Filer->DefineTriedProperty(
+        "StoredValues",
+        [this](TReader* Reader) {
+            const int64_t flags = Reader->ReadInteger();
+            if (flags < 0 || flags > 0xFF) throw EReadError("标志 " + IntToStr(flags) + " 不是一个字节");
+            if (Reader->Trying()) return;
+            Reader->OnRefused([this, was = FStoredValues] { FStoredValues = was; });
+            FStoredValues = static_cast<uint8_t>(flags);
+        },
+        [this](TWriter* Writer) { Writer->WriteInteger(FStoredValues); }, FStoredValues != 0);
 }
 
 void TdxInplaceEdit::Loaded()

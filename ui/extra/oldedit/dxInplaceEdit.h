@@ -80,6 +80,7 @@ struct TdxEditViewInfo {
 
 // The editor window of the family, here over the platform's rich edit.
 class TdxInplaceEdit : public TCustomRichEdit {
+    LORVANE_CLASS(TdxInplaceEdit, TCustomRichEdit)
 public:
     explicit TdxInplaceEdit(TComponent* AOwner);
     ~TdxInplaceEdit() override;
@@ -94,6 +95,7 @@ public:
     void SetReadOnly(bool Value);
     TAlignment GetAlignment() const { return FAlignment; }
     void SetAlignment(TAlignment Value);
+    // Which of alignment, maximum length and read-only were set on purpose.
     uint8_t GetStoredValues() const { return FStoredValues; }
     bool GetActive() const { return FActive; }
     TdxEditDataDefinition* GetDataDefinition() const { return FDataDefinition.get(); }
@@ -158,6 +160,10 @@ protected:
     void DoEnter() override;
     void DoExit() override;
     void Loaded() override;
+    // Besides the published properties a form stream keeps "Height" while
+    // the editor does not size itself, and "StoredValues" when any property
+    // was set on purpose.
+    void DefineProperties(TFiler* Filer) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void Dispatch(TMessage& Message) override;
     void CMMouseEnter(TMessage& Message) override;
@@ -186,6 +192,7 @@ private:
 // is the OLE callback of a bound editor: no object goes in or out, and no
 // text is dragged in or out.
 class TdxInplaceTextEdit : public TdxInplaceEdit, public IRichEditOleCallback {
+    LORVANE_CLASS(TdxInplaceTextEdit, TdxInplaceEdit)
 public:
     explicit TdxInplaceTextEdit(TComponent* AOwner);
     ~TdxInplaceTextEdit() override;
@@ -213,6 +220,7 @@ public:
     // Characters the user may type, 0 for no limit (a negative value is 0).
     // Set on purpose it stays; else a bound text field's size decides.
     void SetMaxLength(int Value);
+    TEditCharCase GetCharCase() const { return CharCase; }
     void SetCharCase(TEditCharCase Value);
     using TCustomEdit::GetSelText;
     // The selected text as the window answers it, however many bytes its
@@ -252,6 +260,7 @@ private:
 
 // The stand-alone text edit.
 class TCustomdxEdit : public TdxInplaceTextEdit {
+    LORVANE_CLASS(TCustomdxEdit, TdxInplaceTextEdit)
 public:
     explicit TCustomdxEdit(TComponent* AOwner);
     bool IsInplace() const override { return false; }
