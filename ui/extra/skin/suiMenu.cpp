@@ -14,6 +14,7 @@
 #include "ui/extra/skin/suiForm.h"
 #include "ui/extra/skin/suiPanel.h"
 #include "ui/extra/skin/suiThemeFile.h"
+#include "ui/extra/skin/suiTitleBar.h"
 
 namespace {
 
@@ -126,11 +127,12 @@ void PublishSkinnedMenuOnce()
 void StartSkins()
 {
     SharedCheckImages() = NewCheckImages();
-    RegisterClasses({ClassOf<TsuiPopupMenu>(), ClassOf<TsuiMainMenu>(), ClassOf<TsuiPanel>()});
+    RegisterClasses({ClassOf<TsuiPopupMenu>(), ClassOf<TsuiMainMenu>(), ClassOf<TsuiPanel>(), ClassOf<TsuiTitleBar>()});
 }
 
 void StopSkins()
 {
+    UnRegisterClass(ClassOf<TsuiTitleBar>());
     UnRegisterClass(ClassOf<TsuiPanel>());
     UnRegisterClass(ClassOf<TsuiMainMenu>());
     UnRegisterClass(ClassOf<TsuiPopupMenu>());

@@ -86,6 +86,8 @@ String FolderFromEnvironment(const char* Name, const char* Fallback)
 
 }  // namespace
 
+const std::vector<String> kUIStyleNames = {"FromThemeFile", "MacOS", "WinXP", "DeepBlue", "Protein", "BlueGlass"};
+
 const TsuiElement* SkinElement(int n) { return n >= 1 && n <= suiElementCount ? &kElements[n - 1] : nullptr; }
 
 int SkinElementByKey(const String& Key)

@@ -4,6 +4,7 @@
 // fills in, and the small drawing and form routines every skinned control uses.
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/classes/Classes.h"
 #include "platform/classes/TypInfo.h"
@@ -15,6 +16,8 @@ class TCustomForm;
 class TsuiFileTheme;
 
 enum TsuiUIStyle : uint8_t { FromThemeFile = 0, MacOS = 1, WinXP = 2, DeepBlue = 3, Protein = 4, BlueGlass = 5 };
+// The names of the styles, by value, as a form stream holds them.
+extern const std::vector<String> kUIStyleNames;
 
 // Kinds of a skin element.
 enum TsuiElementKind : uint8_t { sekInteger = 0, sekColor = 1, sekImage = 2, sekBool = 3 };

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 
+#include "platform/classes/TypInfo.h"
+#include "platform/controls/ControlProperties.h"
 #include "platform/controls/Forms.h"
 #include "platform/graphics/ResourceBitmaps.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Utf8.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
@@ -336,10 +339,101 @@ void TsuiTitleBarPopupMenu::Popup(int X, int Y)
 
 // ---- TsuiTitleBar ----------------------------------------------------------------------------
 
+namespace {
+
+// What a form stream keeps of a title bar, its sections and its buttons.
+void PublishTitleBar()
+{
+    using S = TsuiTitleBarSection;
+    static const TEnumNames aligns = {"suiLeft", "suiRight", "suiClient"};
+    PublishOrd<S>("Width", &S::GetWidth, &S::SetWidth, 10);
+    PublishEnum<S>("Align", &S::GetAlign, &S::SetAlign, suiLeft, aligns);
+    PublishObject<S>("Picture", &S::GetPicture).Stored = [](TObject& O) {
+        TGraphic* graphic = static_cast<S&>(O).GetPicture()->GetGraphic();
+        return graphic && !graphic->GetEmpty();
+    };
+    PublishBool<S>("Stretch", &S::GetStretch, &S::SetStretch, false);
+    PublishBool<S>("AutoSize", &S::GetAutoSize, &S::SetAutoSize, false);
+
+    using B = TsuiTitleBarButton;
+    static const TEnumNames types = {"suiMax", "suiMin", "suiClose", "suiHelp", "suiControlBox", "suiCustom"};
+    const auto picture = [](const char* Name, TPicture* (B::*Get)() const) {
+        PublishObject<B>(Name, Get).Stored = [Get](TObject& O) {
+            TGraphic* graphic = (static_cast<B&>(O).*Get)()->GetGraphic();
+            return graphic && !graphic->GetEmpty();
+        };
+    };
+    PublishBool<B>("Visible", &B::GetVisible, &B::SetVisible, true);
+    PublishEnum<B>("ButtonType", &B::GetButtonType, &B::SetButtonType, suiCustom, types);
+    // A style loads the button's pictures, place and transparency afresh:
+    // it is read before them, so that they stay as they were kept.
+    PublishEnum<B>("UIStyle", &B::GetUIStyle, &B::SetUIStyle, DeepBlue, kUIStyleNames);
+    PublishBool<B>("Transparent", &B::GetTransparent, &B::SetTransparent, false);
+    PublishOrd<B>("Top", &B::GetTop, &B::SetTop, 2);
+    picture("PicNormal", &B::GetPicNormal);
+    picture("PicMouseOn", &B::GetPicMouseOn);
+    picture("PicMouseDown", &B::GetPicMouseDown);
+    {
+        TPropInfo menu = TypInfoDetail::Start<B>("ControlBoxMenu", TPropKind::Object);
+        menu.Reference = true;
+        menu.RefClass = ClassOf<TPopupMenu>();
+        menu.GetObject = [](TObject& O) -> TObject* { return static_cast<B&>(O).ControlBoxMenu; };
+        menu.SetObject = [](TObject& O, TObject* Value) {
+            auto* typed = dynamic_cast<TPopupMenu*>(Value);
+            if (Value && !typed) throw EPropertyError("Invalid property value: ControlBoxMenu");
+            static_cast<B&>(O).ControlBoxMenu = typed;
+        };
+        PublishProp(std::move(menu));
+    }
+
+    using T = TsuiTitleBar;
+    // The bar draws its own caption strip where its form frame puts it.
+    UnpublishControlProps<T>({"Align", "Anchors", "Color", "Constraints", "Enabled", "Hint", "ParentColor",
+                              "ParentFont", "ParentShowHint", "PopupMenu", "ShowHint", "TabOrder", "Visible"});
+    // Custom first: a custom bar keeps its sections and pictures when its
+    // style is read.
+    PublishBool<T>("Custom", &T::GetCustom, &T::SetCustom, false);
+    PublishReference<T, TsuiFileTheme>("FileTheme", &T::GetFileTheme, &T::SetFileTheme);
+    TPropInfo& style = PublishEnum<T>("UIStyle", &T::GetUIStyle, &T::SetUIStyle, DeepBlue, kUIStyleNames);
+    style.HasDefault = false;
+    style.Stored = [](TObject& O) {
+        auto& bar = static_cast<T&>(O);
+        return bar.GetUIStyle() != GetOwnerFrameStyle(bar.GetOwner());
+    };
+    PublishBool<T>("AutoSize", &T::GetAutoSize, &T::SetAutoSize, true);
+    PublishObject<T>("Sections", &T::GetSections);
+    PublishObject<T>("Buttons", &T::GetButtons);
+    PublishOrd<T>("ButtonInterval", &T::GetButtonInterval, &T::SetButtonInterval, 0);
+    PublishStr<T>("Caption", &T::GetCaption, &T::SetCaption);
+    RedeclareProp<T>(ClassOf<TControl>(), "Font").Stored = [](TObject& O) {
+        return static_cast<T&>(O).IsFontStored();
+    };
+    PublishBool<T>("FormActive", &T::GetFormActive, &T::SetFormActive, true);
+    // The style sets the offsets and corners: they are kept whatever they are.
+    PublishOrd<T>("LeftBtnXOffset", &T::GetLeftBtnXOffset, &T::SetLeftBtnXOffset);
+    PublishOrd<T>("RightBtnXOffset", &T::GetRightBtnXOffset, &T::SetRightBtnXOffset);
+    PublishBool<T>("DrawAppIcon", &T::GetDrawAppIcon, &T::SetDrawAppIcon, false);
+    PublishOrd<T>("RoundCorner", &T::GetRoundCorner, &T::SetRoundCorner);
+    PublishOrd<T>("RoundCornerBottom", &T::GetRoundCornerBottom, &T::SetRoundCornerBottom);
+}
+
+}  // namespace
+
+bool TsuiTitleBar::IsFontStored() const
+{
+    TFont* font = GetFont();
+    const TFont plain;
+    return !SameText(font->GetName(), "Tahoma") || font->GetStyle() != TFontStyles{fsBold} ||
+           font->GetColor() != FStyleFontColor || font->GetHeight() != plain.GetHeight() ||
+           font->GetCharset() != plain.GetCharset() || font->GetPitch() != plain.GetPitch();
+}
+
 TsuiTitleBar::TsuiTitleBar(TComponent* AOwner)
     : TCustomPanel(AOwner), FSections(std::make_unique<TsuiTitleBarSections>(this)),
       FButtons(std::make_unique<TsuiTitleBarButtons>(this))
 {
+    static const bool published = (PublishTitleBar(), true);
+    (void)published;
     ControlStyle -= csAcceptsControls;
     SetBevelOuter(bvNone);
     GetFont()->SetColor(clWhite);
@@ -453,6 +547,7 @@ void TsuiTitleBar::SetUIStyle(TsuiUIStyle Value)
                 colour = dark ? clBlack : clWhite;
             }
         }
+        FStyleFontColor = colour;
         GetFont()->SetColor(colour);
     }
     SetAutoSize(true);

@@ -149,6 +149,7 @@ private:
 };
 
 class TsuiTitleBar : public TCustomPanel, public IsuiSkinnable {
+    LORVANE_CLASS(TsuiTitleBar, TCustomPanel)
 public:
     explicit TsuiTitleBar(TComponent* AOwner);
     ~TsuiTitleBar() override;
@@ -183,6 +184,9 @@ public:
     int GetButtonTop() const { return FButtonTop; }
     int GetButtonImageHeight() const { return FButtonImageHeight; }
     TsuiTitleBarPopupMenu* GetSystemMenu() const { return FSystemMenu; }
+    // Whether the font is other than the bold Tahoma in the colour the
+    // style gives the caption: only then does a form stream keep it.
+    bool IsFontStored() const;
     // The button under the pointer when the bar was last laid out, -1 for none.
     int GetHotButton() const { return FHotButton; }
     // Whether the bar sits in a skinned form frame.
@@ -254,6 +258,7 @@ private:
     bool FApplyingTheme = false;
     TsuiTitleBarPopupMenu* FSystemMenu = nullptr;   // owned as a component
     TColor FBorderColor = clBlack;
+    TColor FStyleFontColor = clWhite;   // the caption colour the style gave last
     bool FCustom = false;
     int FHotButton = -1;
     int FButtonImageHeight = 0;
