@@ -4,11 +4,13 @@
 #include <cassert>
 #include <cstring>
 
+#include "platform/classes/ClassRefs.h"
 #include "platform/classes/Lists.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Window.h"
+#include "ui/extra/shell/cxShellListView.h"
 
 namespace {
 
@@ -556,6 +558,12 @@ void ShellCommonStartup()
     g_defaultIcons.Folder = ReadIconIndex("/cxdummyfolder", FILE_ATTRIBUTE_DIRECTORY, 0);
     g_defaultIcons.OpenFolder = ReadIconIndex("/cxdummyfolder", FILE_ATTRIBUTE_DIRECTORY, SHGFI_OPENICON);
     g_defaultIcons.File = ReadIconIndex("/cxdummyiconfile.cxdmyico", FILE_ATTRIBUTE_NORMAL, 0);
+    // A form stream names the list view by its class.
+    RegisterClass(ClassOf<TcxShellListView>());
 }
 
-void ShellCommonShutdown() { ShellShutdown(); }
+void ShellCommonShutdown()
+{
+    UnRegisterClass(ClassOf<TcxShellListView>());
+    ShellShutdown();
+}

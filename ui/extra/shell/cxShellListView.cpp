@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "platform/classes/TypInfo.h"
+#include "platform/controls/ControlProperties.h"
 #include "platform/controls/Menus.h"
 #include "platform/graphics/ImgList.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -732,4 +734,81 @@ String TcxCustomShellListView::GetSelectedCaption()
 {
     TListItem* item = FInnerListView->GetItem(FInnerListView->GetItemIndex());
     return item ? item->Caption : String();
+}
+
+// ---- the published list view ------------------------------------------------------------------
+
+namespace {
+
+// What a form stream keeps of a shell list view: the settings of its inner
+// list view, its root, options and drag settings.
+void PublishShellListView()
+{
+    using D = TcxDragDropSettings;
+    static const TEnumNames effects = {"deCopy", "deMove", "deLink"};
+    PublishBool<D>("AllowDragObjects", &D::GetAllowDragObjects, &D::SetAllowDragObjects, true);
+    TPropInfo& defaultEffect = PublishField<D>("DefaultDropEffect", &D::DefaultDropEffect, deMove);
+    defaultEffect.OrdType = TOrdType::Enumeration;
+    defaultEffect.Names = &effects;
+    {
+        TPropInfo dropEffect = TypInfoDetail::Start<D>("DropEffect", TPropKind::Set);
+        dropEffect.Names = &effects;
+        dropEffect.HasDefault = true;
+        dropEffect.OrdDefault = static_cast<int64_t>(TcxDropEffectSet{deCopy, deMove, deLink}.ToInt());
+        dropEffect.GetSet = [](TObject& O) { return static_cast<uint32_t>(static_cast<D&>(O).DropEffect.ToInt()); };
+        dropEffect.SetSet = [](TObject& O, uint32_t Value) {
+            static_cast<D&>(O).DropEffect = TcxDropEffectSet::FromInt(Value);
+        };
+        PublishProp(std::move(dropEffect));
+    }
+    // Kept whatever it holds: nothing is attached to it.
+    PublishField<D>("Scroll", &D::Scroll, false).HasDefault = false;
+
+    // The arrangement, auto-arrange and wrapping an assignment copies.
+    using I = TIconOptions;
+    static const TEnumNames arrangements = {"iaTop", "iaLeft"};
+    PublishEnum<I>("Arrangement", &I::GetArrangement, &I::SetArrangement, TIconArrangement::iaTop, arrangements);
+    PublishBool<I>("AutoArrange", &I::GetAutoArrange, &I::SetAutoArrange, false);
+    PublishBool<I>("WrapText", &I::GetWrapText, &I::SetWrapText, true);
+
+    using O = TcxShellOptions;
+    PublishField<O>("ContextMenus", &O::ContextMenus, true);
+    PublishField<O>("ShowFolders", &O::ShowFolders, true);
+    PublishBool<O>("ShowToolTip", &O::GetShowToolTip, &O::SetShowToolTip, true);
+    PublishField<O>("ShowNonFolders", &O::ShowNonFolders, true);
+    PublishField<O>("ShowHidden", &O::ShowHidden, false);
+    PublishField<O>("TrackShellChanges", &O::TrackShellChanges, true);
+    PublishField<TcxShellListViewOptions>("AutoNavigate", &TcxShellListViewOptions::AutoNavigate, true);
+
+    using R = TcxCustomShellRoot;
+    static const TEnumNames folders = {
+        "bfCustomPath",    "bfAltStartup",  "bfBitBucket",   "bfCommonDesktopDirectory", "bfCommonDocuments",
+        "bfCommonFavorites", "bfCommonPrograms", "bfCommonStartMenu", "bfCommonStartup", "bfCommonTemplates",
+        "bfControls",      "bfDesktop",     "bfDesktopDirectory", "bfDrives",            "bfPrinters",
+        "bfFavorites",     "bfFonts",       "bfHistory",     "bfMyMusic",                "bfMyPictures",
+        "bfNetHood",       "bfProfile",     "bfProgramFiles", "bfPrograms",              "bfRecent",
+        "bfStartMenu",     "bfStartUp",     "bfTemplates"};
+    PublishEnum<R>("BrowseFolder", &R::GetBrowseFolder, &R::SetBrowseFolder, bfDesktop, folders);
+    PublishStr<R>("CustomPath", &R::GetCustomPath, &R::SetCustomPath).HasDefault = false;
+
+    using V = TcxShellListView;
+    // It shows the shell's own texts and takes no caption, and reads as the
+    // window system reads.
+    UnpublishControlProps<V>({"BiDiMode", "Caption", "ParentBiDiMode"});
+    PublishObject<V>("DragDropSettings", &V::GetDragDropSettings);
+    PublishObject<V>("IconOptions", &V::GetIconOptions);
+    PublishBool<V>("ListHotTrack", &V::GetListHotTrack, &V::SetListHotTrack, false);
+    PublishBool<V>("MultiSelect", &V::GetMultiSelect, &V::SetMultiSelect, false);
+    PublishObject<V>("Options", &V::GetOptions);
+    PublishObject<V>("Root", &V::GetRoot);
+    static const TEnumNames viewStyles = {"vsIcon", "vsSmallIcon", "vsList", "vsReport"};
+    PublishEnum<V>("ViewStyle", &V::GetViewStyle, &V::SetViewStyle, vsIcon, viewStyles);
+}
+
+}  // namespace
+
+TcxShellListView::TcxShellListView(TComponent* AOwner) : TcxCustomShellListView(AOwner)
+{
+    static const bool published = (PublishShellListView(), true);
+    (void)published;
 }

@@ -184,6 +184,7 @@ protected:
 };
 
 class TcxCustomShellListView : public TcxContainer {
+    LORVANE_CLASS(TcxCustomShellListView, TcxContainer)
 public:
     explicit TcxCustomShellListView(TComponent* AOwner);
     ~TcxCustomShellListView() override;
@@ -228,6 +229,7 @@ private:
 };
 
 class TcxShellListView : public TcxCustomShellListView {
+    LORVANE_CLASS(TcxShellListView, TcxCustomShellListView)
 public:
-    using TcxCustomShellListView::TcxCustomShellListView;
+    explicit TcxShellListView(TComponent* AOwner);
 };

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "platform/classes/Filer.h"
 #include "platform/controls/Menus.h"
 #include "platform/graphics/ImgList.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -21,6 +22,7 @@
 #include "platform/win/ModalHook.h"
 #include "platform/win/Presenter.h"
 #include "tests/ui/extra/shell/ShellFixture.h"
+#include "tests/ui/foundation/FormStreamCuts.h"
 
 namespace {
 
@@ -176,6 +178,61 @@ TEST_F(ShellListViewTest, TheChooserListsTheFoldersAndNamesTheChosenOne)
     ProcessPendingMessages();
     EXPECT_EQ(v->GetFolderPath(), dir.Path());
     EXPECT_EQ(Captions(v).size(), 4u);
+}
+
+// The project chooser's settings, written with its form and read by the
+// class the program registers, make the same chooser: the folders of the
+// same folder, in report view, with nothing dragged, no shell menus and no
+// navigation.
+TEST_F(ShellListViewTest, TheChooserReadFromAFormStreamIsTheSameChooser)
+{
+    TcxShellListView* v = Chooser();
+    v->SetName("Projects");
+    v->SetAlign(alTop);
+    v->GetIconOptions()->SetWrapText(false);
+    v->GetDragDropSettings()->DropEffect = TcxDropEffectSet{deCopy};
+    v->GetDragDropSettings()->DefaultDropEffect = deCopy;
+    TStringStream out;
+    out.WriteComponent(form);
+
+    auto* other = new TForm(Application);
+    other->SetBorderStyle(bsNone);
+    other->SetBounds(0, 0, 500, 300);
+    TStringStream in(out.GetDataString());
+    in.ReadComponent(other);
+    other->Show();
+    ProcessPendingMessages();
+    auto* read = dynamic_cast<TcxShellListView*>(other->FindComponent("Projects"));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetAlign(), alTop);
+    EXPECT_EQ(read->GetViewStyle(), vsReport);
+    EXPECT_FALSE(read->GetIconOptions()->GetWrapText());
+    EXPECT_FALSE(read->GetDragDropSettings()->GetAllowDragObjects());
+    EXPECT_EQ(read->GetDragDropSettings()->DropEffect, TcxDropEffectSet{deCopy});
+    EXPECT_EQ(read->GetDragDropSettings()->DefaultDropEffect, deCopy);
+    EXPECT_FALSE(read->GetOptions()->ShowNonFolders);
+    EXPECT_FALSE(read->GetOptions()->ContextMenus);
+    EXPECT_FALSE(read->GetOptions()->AutoNavigate);
+    EXPECT_EQ(read->GetRoot()->GetBrowseFolder(), bfCustomPath);
+    EXPECT_EQ(read->GetRoot()->GetCustomPath(), dir.Path());
+    EXPECT_EQ(Captions(read), Captions(v));
+    EXPECT_EQ(read->GetFolderPath(), dir.Path());
+    delete other;
+}
+
+// A root path that does not exist is refused naming the list view and the
+// path's property, and the form read into keeps nothing of the stream.
+TEST_F(ShellListViewTest, AStreamWithARootThatIsNotThereIsRefused)
+{
+    TcxShellListView* v = Chooser();
+    v->SetName("Projects");
+    TStringStream out;
+    out.WriteComponent(form);
+    const String path = dir.Path();
+    String gone = path;
+    gone.back() = gone.back() == 'x' ? 'y' : 'x';
+    testsupport::ExpectDamageRefused(out.GetDataString(), path, gone, "TcxShellListView", "a folder not there");
+    testsupport::ExpectDamageRefused(out.GetDataString(), path, gone, "Root.CustomPath", "a folder not there");
 }
 
 // The application's add-folder event hears every named item with its folder
