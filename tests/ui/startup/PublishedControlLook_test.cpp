@@ -22,7 +22,11 @@
 #include "ui/editors/value/cxImage.h"
 #include "ui/editors/value/cxMemo.h"
 #include "ui/editors/value/cxRadioGroup.h"
+#include "ui/extra/lists/RzChkLst.h"
+#include "ui/extra/oldedit/dxDBEdit.h"
+#include "ui/extra/shell/cxShellListView.h"
 #include "ui/extra/skin/suiPanel.h"
+#include "ui/extra/skin/suiTitleBar.h"
 #include "ui/grid/cxGrid.h"
 #include "ui/grid/filter/cxFilterControl.h"
 #include "ui/navbar/dxNavBar.h"
@@ -67,6 +71,13 @@ TEST_F(PublishedControlLook, EachControlPublishesWhatItsClassDoesAndAFreshOneSto
          {"Constraints", "Hint", "ParentColor", "ParentFont", "ParentShowHint", "ShowHint"}},
         {"button", [] { return new TcxButton(nullptr); }, {}},
         {"filter control", [] { return new TcxFilterControl(nullptr); }, {}},
+        {"check list", [] { return new TRzCheckList(nullptr); }, {}},
+        {"data-aware older edit", [] { return new TdxDBEdit(nullptr); }, {"Hint"}},
+        {"shell list view", [] { return new TcxShellListView(nullptr); }, styled},
+        {"skinned title bar",
+         [] { return new TsuiTitleBar(nullptr); },
+         {"Anchors", "Color", "Constraints", "Hint", "ParentColor", "ParentFont", "ParentShowHint", "PopupMenu",
+          "ShowHint", "TabOrder"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
