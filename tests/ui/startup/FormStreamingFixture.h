@@ -19,5 +19,14 @@ protected:
         delete Form;
         UserInterfaceTest::TearDown();
     }
+    // A control named Name, owned by Owner and shown on it, as a form
+    // placed in code holds its controls.
+    template <class T> static T* Place(TForm* Owner, const char* Name)
+    {
+        auto* control = new T(Owner);
+        control->SetName(Name);
+        control->SetParent(Owner);
+        return control;
+    }
     TForm* Form = nullptr;
 };

@@ -19,9 +19,7 @@ protected:
     // third a group header left as it starts.
     TRzCheckList* PlaceList(TForm* Owner)
     {
-        auto* list = new TRzCheckList(Owner);
-        list->SetName("Fields");
-        list->SetParent(Owner);
+        auto* list = Place<TRzCheckList>(Owner, "Fields");
         list->GetItems()->Add("累距\t米");
         list->GetItems()->Add("高程");
         list->GetItems()->Add("//分组");

@@ -20,13 +20,7 @@ String Integer(int64_t Value) { return testsupport::IntegerValue(Value, 8); }
 
 class OldEditStreamingTest : public FormStreamingTest {
 protected:
-    TdxDBEdit* PlaceEdit(TForm* Owner)
-    {
-        auto* edit = new TdxDBEdit(Owner);
-        edit->SetName("Hole");
-        edit->SetParent(Owner);
-        return edit;
-    }
+    TdxDBEdit* PlaceEdit(TForm* Owner) { return Place<TdxDBEdit>(Owner, "Hole"); }
 };
 
 // A form holding an edit bound to a data source, following a style

@@ -16,13 +16,7 @@ using testsupport::Written;
 
 class TitleBarStreamingTest : public FormStreamingTest {
 protected:
-    TsuiTitleBar* PlaceBar(TForm* Owner)
-    {
-        auto* bar = new TsuiTitleBar(Owner);
-        bar->SetName("Caption");
-        bar->SetParent(Owner);
-        return bar;
-    }
+    TsuiTitleBar* PlaceBar(TForm* Owner) { return Place<TsuiTitleBar>(Owner, "Caption"); }
 };
 
 // A form holding a bar with a help button, a custom one with its own menu,
