@@ -88,8 +88,7 @@ protected:
         Read->SetColor(clBtnFace);
         Read->SetShowHint(true);
         if (Prepare) Prepare(Read.get());
-        TStringStream stream(Bytes);
-        stream.ReadComponent(Read.get());
+        testsupport::ReadInto(Read.get(), Bytes);
         return Read.get();
     }
     template <typename T>

@@ -66,8 +66,7 @@ protected:
         Read = std::make_unique<TForm>(nullptr);
         auto* icons = new TCustomImageList(Read.get());
         icons->SetName("Icons");
-        TStringStream stream(Bytes);
-        stream.ReadComponent(Read.get());
+        testsupport::ReadInto(Read.get(), Bytes);
         return Read.get();
     }
     template <typename T>
