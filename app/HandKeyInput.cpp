@@ -12,6 +12,7 @@
 #include "dao/DaoTable.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "section/PointTable.h"
 
 int HandKeyNextNumber = 1;
 double HandKeyLastAzimuth = 0, HandKeyLastElevation = 0;
@@ -152,7 +153,7 @@ void TfrmMain::mnuInputSectionClick(TObject*)
     tableData->Close();
     tableData->DisableControls();
     auto done = guard::on_exit([this] {
-        ReopenPointsBy("ID");
+        ReopenPointsBy(*tableData, "ID");
         UpdateCommandState();
         tableData->EnableControls();
     });
@@ -161,7 +162,7 @@ void TfrmMain::mnuInputSectionClick(TObject*)
         tableData->Close();
         DB()->BeginTrans();
         {
-            auto rollback = guard::on_failure([this] { RollbackQuietly(); });
+            auto rollback = guard::on_failure([this] { RollbackQuietly(*DB()); });
             dbQuery->ExecSQL("DELETE  * FROM GetPoint");
             dbQuery->ExecSQL("INSERT Into GetPoint SELECT * FROM HandKeyInput");
             DB()->CommitTrans();

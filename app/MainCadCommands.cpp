@@ -34,9 +34,10 @@ TSectionTexts TfrmMain::Texts()
             labElevation,     labLength,      suiPanel1Caption,  StatusText[0]};
 }
 
-TCaptureOptions TfrmMain::CaptureOptions() const
+TProcessingOptions TfrmMain::ProcessingOptions() const
 {
-    return {mnuOptionAutoInsert.GetChecked(), mnuOptionAutoFilter.GetChecked(), mnuOptionAutoCalcH.GetChecked()};
+    return {mnuOptionAutoInsert.GetChecked(), mnuOptionAutoFilter.GetChecked(), mnuOptionAutoCalcH.GetChecked(),
+            mnuOptionAutoAddText.GetChecked(), frmSetJD.spainFilterDist};
 }
 
 void TfrmMain::ShowMapLayers()

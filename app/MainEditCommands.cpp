@@ -1,7 +1,5 @@
 // The point-table edit commands: a point of known chainage and elevation, a
-// cliff after the current point, the same-point filter and the deletions.
-#include <cmath>
-
+// cliff after the current point and the deletions.
 #include "app/MainHandlers.h"
 #include "app/ProgramDialogs.h"
 #include "app/Shared.h"
@@ -11,6 +9,7 @@
 #include "platform/classes/Strings.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "section/PointTable.h"
 
 namespace {
 
@@ -30,56 +29,6 @@ void SetAddedPoint(TDataSet* T, int Id, const char* Type, double H, const String
     T->FieldByName("Space")->SetAsFloat(Space);
 }
 
-// The filter's distance as the statements compare it: every digit of it,
-// so that they drop exactly the rows the walk below takes for dropped.
-String FilterBound(double Within)
-{
-    return WithDecimalPoint(FloatToStrF(Within, ffGeneral, 17, 0));
-}
-
-// The filter drops a contour row that lies on another point (a turn or the
-// end of the section line snapped onto a contour, recorded once for each).
-// Where the point that stays has no height and the dropped one was measured,
-// the one that stays takes that height: the profile keeps every measured one.
-std::vector<String> KeptHeightStatements(TDaoTable& Q, double Within)
-{
-    struct TKept {
-        int Id = 0;
-        double Dist = 0, H = 0;
-        bool Placed = false;   // a row with a chainage came before
-    } kept;
-    std::vector<String> out;
-    Q.Close();
-    // Only a measured contour row the filter drops gives its height away:
-    // without one, the table is not walked.
-    Q.SetSQLText("Select Count(*) From GetPoint WHERE PointType=\"地形点\" AND H>0 AND Dist Is Not Null AND Space<=" +
-                 FilterBound(Within));
-    Q.Open();
-    const bool giving = Q.GetFields()->Fields(0)->GetAsInteger() > 0;
-    Q.Close();
-    if (!giving) return out;
-    Q.SetSQLText("Select ID, PointType, Space, H, Dist From GetPoint ORDER BY ID");
-    Q.Open();
-    for (; !Q.GetEOF(); Q.Next()) {
-        TFields* f = Q.GetFields();
-        const bool dropped = f->Fields(1)->GetAsString() == "地形点" && !f->Fields(2)->IsNull() &&
-                             f->Fields(2)->GetAsFloat() <= Within;
-        const double h = f->Fields(3)->GetAsFloat(), dist = f->Fields(4)->GetAsFloat();
-        // A point without a chainage lies nowhere on the line: it gives and takes nothing.
-        if (f->Fields(4)->IsNull()) continue;
-        if (!dropped) {
-            kept = {f->Fields(0)->GetAsInteger(), dist, h, true};
-            continue;
-        }
-        if (kept.Placed && kept.H == 0 && h > 0 && std::fabs(dist - kept.Dist) <= Within + 1e-9) {
-            out.push_back("UPDATE GetPoint SET H=" + DecimalText(h) + " WHERE ID=" + IntToStr(kept.Id));
-            kept.H = h;
-        }
-    }
-    Q.Close();
-    return out;
-}
-
 }  // namespace
 
 void TfrmMain::CancelPointEdit()
@@ -95,7 +44,7 @@ void TfrmMain::AppendPoint(const std::function<void(TDataSet*)>& Fill)
     DB()->BeginTrans();
     auto undo = guard::on_failure([this] {
         CancelPointEdit();
-        RollbackQuietly();
+        RollbackQuietly(*DB());
     });
     tableData->Append();
     Fill(tableData);
@@ -191,37 +140,6 @@ void TfrmMain::mnuAddCliffClick(TObject*)
     }
 }
 
-void TfrmMain::mnuAutoFilterClick(TObject*)
-{
-    if (PointCount() == 0) return;
-    bool held = false;
-    auto follow = guard::on_exit([&] {
-        // The table is open again after a failure too: the window never
-        // shows a closed point table.
-        ReopenPointsBy(tableData->GetSortedBy()->GetText());
-        if (held) tableData->EnableControls();
-    });
-    bool inTransaction = false;
-    try {
-        // Closed before the controls are held back: the grid loads the
-        // points left once, when the table opens again.
-        tableData->Close();
-        tableData->DisableControls();
-        held = true;
-        DB()->BeginTrans();
-        inTransaction = true;
-        for (const String& sql : KeptHeightStatements(*dbQuery, frmSetJD.spainFilterDist)) dbQuery->ExecSQL(sql);
-        const int removed = dbQuery->ExecSQL("DELETE * FROM GetPoint where PointType=\"地形点\" and Space<=" +
-                                             FilterBound(frmSetJD.spainFilterDist));
-        DB()->CommitTrans();
-        inTransaction = false;
-        if (removed > 0) OpenSection.Modified = true;
-    } catch (const Exception& E) {
-        if (inTransaction) RollbackQuietly();
-        MsgBox("错误：无法自动过滤相同地形点！\r\r描述：" + E.Message, 'E');
-    }
-}
-
 void TfrmMain::mnuDeleteSelectClick(TObject*)
 {
     const int n = static_cast<int>(SelectedPointIDs.size());
@@ -247,10 +165,10 @@ void TfrmMain::mnuDeleteZeroHPointClick(TObject*)
     tableData->Close();
     // Open again after a failure; reopening an open table would load it twice.
     auto reopen = guard::on_exit([this] {
-        if (!tableData->GetActive()) ReopenPointsBy(tableData->GetSortedBy()->GetText());
+        if (!tableData->GetActive()) ReopenPointsBy(*tableData, tableData->GetSortedBy()->GetText());
     });
     dbQuery->ExecSQL("DELETE * FROM GetPoint where PointType=\"地形点\" and H=0");
-    ReopenPointsBy(tableData->GetSortedBy()->GetText());
+    ReopenPointsBy(*tableData, tableData->GetSortedBy()->GetText());
     OpenSection.Modified = true;
     UpdateCommandState();
 }
@@ -261,10 +179,10 @@ void TfrmMain::mnuDataClearClick(TObject*)
     tableData->Close();
     // Open again after a failure; reopening an open table would load it twice.
     auto reopen = guard::on_exit([this] {
-        if (!tableData->GetActive()) ReopenPointsBy(tableData->GetSortedBy()->GetText());
+        if (!tableData->GetActive()) ReopenPointsBy(*tableData, tableData->GetSortedBy()->GetText());
     });
     dbQuery->ExecSQL("DELETE * FROM GetPoint");
-    ReopenPointsBy(tableData->GetSortedBy()->GetText());
+    ReopenPointsBy(*tableData, tableData->GetSortedBy()->GetText());
     OpenSection.PointCounter = 0;
     OpenSection.Modified = false;
     SelectedPointIDs.clear();

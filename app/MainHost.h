@@ -1,11 +1,11 @@
 #pragma once
 // What the main window offers the objects that do its subsystems' work (the
-// boreholes, the test holes, capture, the link and the plot): its message
-// boxes, the statement dataset of the project's database and the open
-// project's texts; to the section's objects also the point table, the
-// section's header texts and the processing of the points. They know the
-// main window only through this, so nothing of theirs depends on its
-// controls, menus or other commands.
+// points' processing, the boreholes, the test holes, capture, the link and
+// the plot): its message boxes, the statement dataset of the project's
+// database and the open project's texts; to the section's objects also the
+// point table, the section's header texts and the processing of the points.
+// They know the main window only through this, so nothing of theirs depends
+// on its controls, menus or other commands.
 
 #include "platform/rtl/System.h"
 
@@ -73,12 +73,17 @@ struct TOpenSection {
     int PointCounter = 0;
 };
 
-// The options that say what follows a capture.
-struct TCaptureOptions {
+// The options that say what follows a capture and how the points are processed.
+struct TProcessingOptions {
     bool AutoInsert = false, AutoFilter = false, AutoCalcH = false;
+    // A sort writes each point's number beside it in the linked drawing.
+    bool AutoAddText = false;
+    // The filter drops a contour point this close to the point before it.
+    double FilterDistance = 0.01;
 };
 
-// What the section's objects (the link, capture, the plot) need of the main window.
+// What the section's objects (the processing, the link, capture, the plot)
+// need of the main window.
 class TSectionHost : public TMainHost {
 public:
     virtual TDaoDatabase* DB() const = 0;
@@ -100,8 +105,9 @@ public:
     // precision window last set them.
     virtual const TPointPrecision& Precision() const = 0;
 
-    // The processing a capture's points go through, as the options say.
-    virtual TCaptureOptions CaptureOptions() const = 0;
+    // The processing a capture's points go through, as the options say; the
+    // main window runs it on the object that does it.
+    virtual TProcessingOptions ProcessingOptions() const = 0;
     virtual bool InterpolateContourPoints() = 0;
     virtual void SortData() = 0;
     virtual void FilterPoints() = 0;

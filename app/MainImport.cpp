@@ -15,6 +15,7 @@
 #include "platform/rtl/Excerpt.h"
 #include "platform/rtl/Math.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "section/PointTable.h"
 
 namespace {
 
@@ -155,7 +156,7 @@ bool TfrmMain::ReadInportData(const String& FileName, int Layout)
         DB()->BeginTrans();
         auto rollback = guard::on_failure([this] {
             CancelPointEdit();
-            RollbackQuietly();
+            RollbackQuietly(*DB());
         });
         dbQuery->ExecSQL("DELETE  * FROM GetPoint");
         tableData->SetSortedByText("ID");
@@ -223,7 +224,7 @@ bool TfrmMain::ReadInportData(const String& FileName, int Layout)
         }
         DB()->CommitTrans();
     } catch (const Exception&) {
-        ReopenPointsBy("ID");
+        ReopenPointsBy(*tableData, "ID");
         NoticeBox("文件读取错误，请检查数据源的正确性!", 'I');
         return false;
     }

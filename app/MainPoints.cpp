@@ -4,6 +4,7 @@
 #include "app/UnitMain.h"
 #include "dao/DaoTable.h"
 #include "platform/db/Fields.h"
+#include "section/PointTable.h"
 
 void TfrmMain::tableDataNewRecord(TDataSet* DataSet)
 {
@@ -41,7 +42,7 @@ bool TfrmMain::ClearSectionPoints()
     // shows a closed point table.
     try {
         dbQuery->Close();
-        OpenPoints();
+        OpenPoints(*tableData);
     } catch (const Exception&) {
         emptied = false;
     }

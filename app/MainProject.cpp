@@ -14,6 +14,7 @@
 #include "app/UnitMain.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
+#include "section/PointTable.h"
 
 bool TfrmMain::PrepareWorkFolder(const String& Folder)
 {
@@ -113,8 +114,8 @@ void TfrmMain::OpenTables(const String& Folder)
     DB()->SetDatabase(Folder + "/LorvaneData.mdb");
     DB()->SetDatabasePassword(ProjectDatabasePassword());
     DB()->Connect();
-    OpenPoints();
-    tableAutoInsert->Open();
+    OpenPoints(*tableData);
+    Processing->tableAutoInsert->Open();
 }
 
 bool TfrmMain::OpenProject()

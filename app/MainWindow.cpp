@@ -20,6 +20,7 @@
 #include "platform/controls/StdCtrls.h"
 #include "ui/navbar/dxNavBar.h"
 #include "ui/navbar/dxNavBarCollns.h"
+#include "section/PointProcessing.h"
 #include "ui/pages/cxPC.h"
 
 namespace {
@@ -50,6 +51,8 @@ template <TCommandItem TSectionCapture::*Item>
 constexpr TItemOf Cap = &Of<&TfrmMain::Capture, Item>;
 template <TCommandItem TSectionPlotter::*Item>
 constexpr TItemOf Plt = &Of<&TfrmMain::Plotter, Item>;
+template <TCommandItem TPointProcessing::*Item>
+constexpr TItemOf Prc = &Of<&TfrmMain::Processing, Item>;
 
 struct TMenuEntry {
     TItemOf Item;
@@ -124,16 +127,16 @@ const std::vector<TMenuDef>& MainMenuLayout()
              {Dpt<&TDptCommands::mnuDPTExport>, "导出为单个交换数据文件（.dpt）[&E]", "", &M::mnuDPTExportClick},
          }},
         {Own<&M::mnuData>, "数据[&D]", {
-             {Own<&M::mnuDataSort>, "按累距排序[&B]", "", &M::mnuDataSortClick},
-             {Own<&M::mnuSectionAutoInsert>, "根据等高距内插高程点[&I]", "", &M::mnuSectionAutoInsertClick},
-             {Own<&M::mnuAutoFilter>, "过滤相同地形点[&F]", "", &M::mnuAutoFilterClick},
+             {Prc<&TPointProcessing::mnuDataSort>, "按累距排序[&B]", "", &M::mnuDataSortClick},
+             {Prc<&TPointProcessing::mnuSectionAutoInsert>, "根据等高距内插高程点[&I]", "", &M::mnuSectionAutoInsertClick},
+             {Prc<&TPointProcessing::mnuAutoFilter>, "过滤相同地形点[&F]", "", &M::mnuAutoFilterClick},
              {Own<&M::mnuDeleteSelect>, "删除选中的记录[&S]", "", &M::mnuDeleteSelectClick},
              {Own<&M::mnuDeleteZeroHPoint>, "删除所有高程为零的地形点[&D]", "", &M::mnuDeleteZeroHPointClick},
              {Own<&M::mnuDataClear>, "清除所有数据[&E]", "", &M::mnuDataClearClick},
              kSeparator,
              {Own<&M::mnuAddCliff>, "在点后添加陡崖或陡坎[&C]", "", &M::mnuAddCliffClick},
              {Own<&M::mnuAddPoint>, "根据平距高程输入地形点[&I]", "", &M::mnuAddPointClick},
-             {Own<&M::mnuAutoCalcH>, "自动计算无标高线的高程[&U]", "", &M::mnuAutoCalcHClick},
+             {Prc<&TPointProcessing::mnuAutoCalcH>, "自动计算无标高线的高程[&U]", "", &M::mnuAutoCalcHClick},
              kSeparator,
              {Own<&M::mnuDataExportScr>, "制作地表线CAD脚本[&S]...", "", &M::mnuDataExportScrClick},
          }},

@@ -22,6 +22,7 @@
 #include "platform/db/Fields.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
+#include "section/PointProcessing.h"
 
 TfrmMain* frmMain = nullptr;
 
@@ -69,7 +70,6 @@ TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner)
     tableData = NewMainTable(this, "tableData", "GetPoint");
     tableData->OnNewRecord = [this](TDataSet* D) { tableDataNewRecord(D); };
     tableData->AfterDelete = [this](TDataSet* D) { tableDataAfterDelete(D); };
-    tableAutoInsert = NewMainTable(this, "tableAutoInsert", "AutoInsert");
     tableSection = NewMainTable(this, "tableSection", "SectionLine");
     dbQuery = NewMainTable(this, "dbQuery", "");
     Boreholes = std::make_unique<TBoreholeCommands>(*this);
@@ -77,6 +77,7 @@ TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner)
     Link = std::make_unique<TCadLink>(this, *this);
     Capture = std::make_unique<TSectionCapture>(*this, *Link);
     Plotter = std::make_unique<TSectionPlotter>(*this, *Link);
+    Processing = std::make_unique<TPointProcessing>(this, *this, *Link, *Capture);
     Link->OnLinkLost = [this] { Capture->SetCaptureEnabled(false); };
     Capture->OnCaptured = [this] { Plotter->mnuPlot.SetEnabled(true); };
 
@@ -106,7 +107,7 @@ TDaoDatabase* TfrmMain::DB() const
 
 void TfrmMain::SetDatabases()
 {
-    for (TDaoTable* t : {tableData, tableAutoInsert, tableSection, dbQuery}) t->SetDatabase(dbMd->DB);
+    for (TDaoTable* t : {tableData, Processing->tableAutoInsert, tableSection, dbQuery}) t->SetDatabase(dbMd->DB);
     TestHoles->SetDatabase(dbMd->DB);
 }
 
@@ -223,10 +224,11 @@ void TfrmMain::UpdateCommandState()
     SetCommandsEnabled({&Capture->mnuSelectPline, &Capture->nbSectionSelectLine}, linked);
     SetCommandsEnabled({&Capture->mnuPupLookupCad, &Plotter->nbSectionPlotCAD}, !empty && linked);
     Plotter->mnuPlot.SetEnabled(many && linked);
-    mnuSectionAutoInsert.SetEnabled(many);
-    for (TCommandItem* item : {&nbSectionSaveData, &mnuSave, &mnuSaveAs, &mnuDataClear, &mnuDataExportText, &mnuDataSort,
-                               &mnuDataExportScr, &mnuExportToSec, &mnuAddPoint, &mnuAddCliff, &mnuPupAddCliff,
-                               &mnuPupAddPoint, &mnuAutoCalcH, &mnuAutoFilter, &mnuDeleteZeroHPoint})
+    Processing->mnuSectionAutoInsert.SetEnabled(many);
+    for (TCommandItem* item : {&nbSectionSaveData, &mnuSave, &mnuSaveAs, &mnuDataClear, &mnuDataExportText,
+                               &Processing->mnuDataSort, &mnuDataExportScr, &mnuExportToSec, &mnuAddPoint, &mnuAddCliff,
+                               &mnuPupAddCliff, &mnuPupAddPoint, &Processing->mnuAutoCalcH, &Processing->mnuAutoFilter,
+                               &mnuDeleteZeroHPoint})
         item->SetEnabled(!empty);
     SetCommandsEnabled({&mnupupDeleteSelect, &mnuDeleteSelect}, selected);
 }

@@ -25,6 +25,7 @@ class TBoreholeCommands;
 class TCadLink;
 class TDaoTable;
 class TDptCommands;
+class TPointProcessing;
 class TSectionCapture;
 class TSectionPlotter;
 class TSetPlotWizard;
@@ -92,8 +93,8 @@ public:
     TCommandItem mnuProject, mnuChangeDir, mnuWorkInfo, mnuViewSection, mnuViewHistogram, mnuViewDongtan, mnuSectionExit;
     TCommandItem mnuSection, mnuNew, mnuSave, mnuSaveAs, mnuManageSection, mnuInputSection, mnuInportData,
         mnuInportOldType, mnuExportToSec, mnuDataExportText;
-    TCommandItem mnuData, mnuDataSort, mnuSectionAutoInsert, mnuAutoFilter, mnuDeleteSelect, mnuDeleteZeroHPoint,
-        mnuDataClear, mnuAddCliff, mnuAddPoint, mnuAutoCalcH, mnuDataExportScr;
+    TCommandItem mnuData, mnuDeleteSelect, mnuDeleteZeroHPoint, mnuDataClear, mnuAddCliff, mnuAddPoint,
+        mnuDataExportScr;
     TCommandItem mnuTools1;
     TCommandItem mnuOption, mnuOptionSetUnit, mnuOptionSetExport, mnuSetPlot, mnuOptionAutoCalcH,
         mnuOptionAutoInsert, mnuOptionAutoAddText, mnuOptionAutoFilter, mnuRegSectionFile;
@@ -105,10 +106,9 @@ public:
     // Popup menu of the point grid.
     TCommandItem mnuPupHandInert, mnuPupAddCliff, mnuPupAddPoint, mnupupDeleteSelect;
 
-    // The working tables: GetPoint, the interpolation staging table, the
-    // section store, and the scratch query every command may use.
+    // The working tables: GetPoint, the section store, and the scratch
+    // query every command may use.
     TDaoTable* tableData = nullptr;
-    TDaoTable* tableAutoInsert = nullptr;
     TDaoTable* tableSection = nullptr;
     TDaoTable* dbQuery = nullptr;
     TDaoTable& StatementQuery() override { return *dbQuery; }
@@ -225,17 +225,19 @@ public:
     int PointCount() override;
 
     // ==== Point-table processing =============================================================
+    // The sort, the interpolation, the filter, the elevation fill and the
+    // typing by layer: their commands and items. Each handler here runs the
+    // command of the same name there.
+    std::unique_ptr<TPointProcessing> Processing;
     void SortData() override;
-    // Inserts half-interval points between equal neighbours; false (after
-    // saying why) when it could not.
     bool InterpolateContourPoints() override;
+    void FilterPoints() override;
     void CalcMissingElevations() override;
-    // The statements that fill the zero elevations, in the order they run.
-    std::vector<String> MissingElevationStatements();
     bool ClassifyPointsByLayer() override;
     void mnuDataSortClick(TObject* Sender);
     void mnuSectionAutoInsertClick(TObject* Sender);
     void mnuPupAutoInsertClick(TObject* Sender);
+    void mnuAutoFilterClick(TObject* Sender);
     void mnuAutoCalcHClick(TObject* Sender);
 
     // ==== Point-table edit commands ========================================================
@@ -244,7 +246,6 @@ public:
     double edtCliffPointH = 0, edtPointCliffH = 0;
     void mnuAddPointClick(TObject* Sender);
     void mnuAddCliffClick(TObject* Sender);
-    void mnuAutoFilterClick(TObject* Sender);
     void mnuDeleteSelectClick(TObject* Sender);
     void mnuDeleteZeroHPointClick(TObject* Sender);
     void mnuDataClearClick(TObject* Sender);
@@ -344,8 +345,7 @@ public:
     TDaoTable& Points() override { return *tableData; }
     void ActivateMain() override;
     TSectionTexts Texts() override;
-    TCaptureOptions CaptureOptions() const override;
-    void FilterPoints() override { mnuAutoFilterClick(this); }
+    TProcessingOptions ProcessingOptions() const override;
     TSetplotLayerValues& MapLayers() override { return frmSetplotLayer; }
     void ShowMapLayers() override;
     bool EnsureSectionNamed() override;
@@ -396,12 +396,6 @@ private:
     int FindSectionNumber(const String& Number, bool& Proceed);
     bool SaveUnder(const String& Number, const String& Name, bool LookUpNumber);
     void ManagerButtonsUpdate();
-    void RollbackQuietly();
-    // Opens GetPoint (again) in this order; a failure leaves it closed.
-    void ReopenPointsBy(const String& Order);
-    // Opens GetPoint with its controls held back, so that the point grid
-    // reads it once, formatted; a failure is thrown.
-    void OpenPoints();
     void CancelPointEdit();
     // Appends one row to GetPoint in a transaction of its own; Fill sets its columns.
     void AppendPoint(const std::function<void(TDataSet*)>& Fill);

@@ -272,7 +272,7 @@ void TSectionCapture::mnuAutoGetClick(TObject*)
 
         ProgressWindow.Finished = true;
         CloseProgress();
-        const TCaptureOptions options = Host.CaptureOptions();
+        const TProcessingOptions options = Host.ProcessingOptions();
         if (options.AutoInsert) Host.InterpolateContourPoints();
         db->CommitTrans();
         ownTransaction = false;

@@ -4,6 +4,7 @@
 #include "platform/cadhost/CadDrawing.h"
 #include "platform/cadhost/CadEntity.h"
 #include "platform/ole/Automation.h"
+#include "section/PointProcessing.h"
 #include "tests/app/AppFixture.h"
 #include "tests/app/SqliteShell.h"
 #include "cad/CadLink.h"
@@ -290,7 +291,7 @@ TEST_F(Processing, MissingElevationsStatementsAndResults)
         "UPDATE GetPoint SET H=121.00 ,Memo=\"高程系自动计算\" WHERE ID=10",
         "UPDATE GetPoint SET H=99.00 ,Memo=\"高程系自动计算\" WHERE ID=1",
     };
-    EXPECT_EQ(frmMain->MissingElevationStatements(), expected);
+    EXPECT_EQ(frmMain->Processing->MissingElevationStatements(), expected);
     frmMain->mnuAutoCalcHClick(frmMain);
     EXPECT_EQ(Rows("Select ID, H, Memo From GetPoint WHERE Memo=\"高程系自动计算\" OR H<0 ORDER BY Dist, ID"),
               (std::vector<String>{"1|99|高程系自动计算", "3|105|高程系自动计算", "4|105|高程系自动计算",
@@ -302,11 +303,11 @@ TEST_F(Processing, MissingElevationsEdgeCases)
 {
     // Known points 0.005 apart: slope 0.
     Points({{1, 10, 50}, {2, 10.002, 0}, {3, 10.005, 60}});
-    EXPECT_EQ(frmMain->MissingElevationStatements(),
+    EXPECT_EQ(frmMain->Processing->MissingElevationStatements(),
               (std::vector<String>{"UPDATE GetPoint SET H=50.00 ,Memo=\"高程系自动计算\" WHERE ID=2"}));
     for (const std::vector<Pt>& pts : {std::vector<Pt>{{1, 0, 0}, {2, 5, 0}}, std::vector<Pt>{{1, 0, 10}, {2, 5, 0}}}) {
         Points(pts);
-        EXPECT_EQ(frmMain->MissingElevationStatements(), std::vector<String>{});
+        EXPECT_EQ(frmMain->Processing->MissingElevationStatements(), std::vector<String>{});
     }
 }
 
@@ -372,7 +373,7 @@ TEST_F(Processing, PointsWithoutAChainageAreLeftAlone)
 {
     const double none = std::nan("");
     Points({{1, none, 0}, {2, 10, 100}, {3, 20, 110}});
-    EXPECT_EQ(frmMain->MissingElevationStatements(), std::vector<String>{});
+    EXPECT_EQ(frmMain->Processing->MissingElevationStatements(), std::vector<String>{});
     frmMain->mnuAutoCalcHClick(frmMain);
     EXPECT_EQ(Rows("Select ID, Dist, H, Space, Memo From GetPoint ORDER BY ID"),
               (std::vector<String>{"1||0||", "2|10|100|10|", "3|20|110|10|"}));
@@ -383,7 +384,7 @@ TEST_F(Processing, PointsWithoutAChainageAreLeftAlone)
     // 1 would give it 75 m).
     frmMain->frmSetplotLayer.ContourInterval = 20;
     Points({{1, none, 50}, {2, 10, 0}, {3, 20, 100}, {4, 30, 120}});
-    EXPECT_EQ(frmMain->MissingElevationStatements(),
+    EXPECT_EQ(frmMain->Processing->MissingElevationStatements(),
               std::vector<String>{"UPDATE GetPoint SET H=80.00 ,Memo=\"高程系自动计算\" WHERE ID=2"});
     frmMain->frmSetplotLayer.ContourInterval = 1;
 

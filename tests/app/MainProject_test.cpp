@@ -1,5 +1,6 @@
 // Project folders: preparing one, the last folder name, deleting a tree.
 #include "platform/classes/Streams.h"
+#include "section/PointProcessing.h"
 #include "tests/app/AppFixture.h"
 #include "cad/CadLink.h"
 #include "cad/SectionCapture.h"
@@ -148,7 +149,7 @@ TEST_F(Project, OpeningAProjectEnablesItsCommands)
     EXPECT_EQ(main->GetCaption(), "洛凡[Lorvane]  - 2011 - 工程甲");
     EXPECT_EQ(Application->Title, main->GetCaption());
     EXPECT_TRUE(main->tableData->GetActive());
-    EXPECT_TRUE(main->tableAutoInsert->GetActive());
+    EXPECT_TRUE(main->Processing->tableAutoInsert->GetActive());
     for (TCommandItem* item : {&main->mnuSection, &main->mnuData, &main->mnuOption, &main->mnuList,
                                &main->mnuViewSection, &main->Link->nbSectionLinkCAD, &main->nbSectionManage})
         EXPECT_TRUE(item->GetEnabled());

@@ -3,6 +3,7 @@
 // selection the delete commands work on, its popup menu, and the columns the
 // column menu hides staying hidden when the program is started again.
 #include "platform/win/Clipboard.h"
+#include "section/PointProcessing.h"
 #include "tests/app/WindowsFixture.h"
 #include "tests/support/FullRepaint.h"
 #include "ui/data/cxDBData.h"
@@ -298,7 +299,7 @@ TEST_F(PointGrid, ACommandPostsTheElevationTypedBeforeItReadsThePoints)
         {"editor open, 删除所有高程为零的地形点 by the menu keys", false, [] { Choose('D', 'D'); }, ""},
         {"row being edited, the same", true, [] { Choose('D', 'D'); }, ""},
         {"editor open, 按累距排序 by the menu keys", false, [] { Choose('D', 'B'); }, "12.5|0"},
-        {"row being edited, 按累距排序 by the command", true, [] { frmMain->mnuDataSort.Execute(); }, "12.5|0"},
+        {"row being edited, 按累距排序 by the command", true, [] { frmMain->Processing->mnuDataSort.Execute(); }, "12.5|0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

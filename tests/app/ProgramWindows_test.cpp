@@ -17,6 +17,7 @@
 #include "platform/win/Paint.h"
 #include "platform/win/Presenter.h"
 #include "platform/win/SysMetrics.h"
+#include "section/PointProcessing.h"
 #include "tests/app/AppFixture.h"
 #include "tests/app/WindowsFixture.h"
 #include "ui/editors/text/cxComboBox.h"
@@ -400,7 +401,7 @@ TEST_F(ProgramWindows, AnExceptionInACommandIsShownAndTheProgramGoesOn)
 {
     OpenProject("甲");
     Points({{0, 100}, {10, 101}});
-    frmMain->mnuDataSort.OnExecute = [](TObject*) { throw Exception("排序失败"); };
+    frmMain->Processing->mnuDataSort.OnExecute = [](TObject*) { throw Exception("排序失败"); };
     // Alt+D is the preview box's; F10 reaches 数据[&D] on the menu bar.
     Press(VK_F10);
     Press('D');

@@ -7,6 +7,7 @@
 
 #include "platform/cadhost/CadAutomation.h"
 #include "platform/cadhost/RemoteDispatch.h"
+#include "section/PointProcessing.h"
 #include "tests/app/WindowsFixture.h"
 
 namespace {
@@ -64,7 +65,7 @@ TEST_F(RemoteCommands, AFailedPutThatEndsACommandIsShown)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         boxes.clear();
-        frmMain->mnuDataSort.OnExecute = [&](TObject*) { layers.Call("Item", {"0"}).Put("Color", c.color); };
+        frmMain->Processing->mnuDataSort.OnExecute = [&](TObject*) { layers.Call("Item", {"0"}).Put("Color", c.color); };
         // F10 reaches 数据[&D] on the menu bar; B is its sort item.
         Press(VK_F10);
         Press('D');

@@ -3,6 +3,7 @@
 #include "boreholes/BoreholeCommands.h"
 #include "platform/classes/Registry.h"
 #include "platform/classes/Strings.h"
+#include "section/PointProcessing.h"
 #include "tests/app/AppFixture.h"
 #include "cad/CadLink.h"
 #include "cad/SectionCapture.h"
@@ -137,9 +138,9 @@ TEST_F(MainWindow, CommandStateFollowsRowsLinkAndSelection)
                 EXPECT_EQ(main->Plotter->nbSectionPlotCAD.GetEnabled(), rows > 0 && linked);
                 EXPECT_EQ(main->Capture->mnuPupLookupCad.GetEnabled(), rows > 0 && linked);
                 EXPECT_EQ(main->Plotter->mnuPlot.GetEnabled(), rows > 1 && linked);
-                EXPECT_EQ(main->mnuSectionAutoInsert.GetEnabled(), rows > 1);
+                EXPECT_EQ(main->Processing->mnuSectionAutoInsert.GetEnabled(), rows > 1);
                 for (TCommandItem* item : {&main->nbSectionSaveData, &main->mnuSave, &main->mnuSaveAs,
-                                           &main->mnuDataSort, &main->mnuDataExportText, &main->mnuAutoFilter,
+                                           &main->Processing->mnuDataSort, &main->mnuDataExportText, &main->Processing->mnuAutoFilter,
                                            &main->mnuDeleteZeroHPoint, &main->mnuPupAddPoint})
                     EXPECT_EQ(item->GetEnabled(), rows > 0);
                 EXPECT_EQ(main->mnuDeleteSelect.GetEnabled(), selected);

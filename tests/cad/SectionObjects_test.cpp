@@ -48,7 +48,7 @@ public:
     TSectionTexts Texts() override { return {number, name, handle, layer, type, elevation, length, caption, status}; }
     TOpenSection& Section() override { return open; }
     const TRecSetPlotInfo& PlotInfo() const override { return plot; }
-    TCaptureOptions CaptureOptions() const override { return options; }
+    TProcessingOptions ProcessingOptions() const override { return options; }
     const TPointPrecision& Precision() const override { return precision; }
     bool InterpolateContourPoints() override { return Log("interpolate"), true; }
     void SortData() override { Log("sort"); }
@@ -73,7 +73,7 @@ public:
     TdbMd* data = nullptr;
     TShownText number = "未知", name = "未知", handle = "未知", layer = "未知", type = "未知", elevation = "0.00",
                length = "0.00", caption = "", status = "未链接";
-    TCaptureOptions options;
+    TProcessingOptions options;
     TOpenSection open;
     TRecSetPlotInfo plot;
     // As the main window starts with: the precision window's defaults.
@@ -245,7 +245,7 @@ TEST_F(SectionObjects, CaptureCorrectsByTheHostsMapLayers)
 TEST_F(SectionObjects, TheProcessingAfterACaptureFollowsTheHostsOptions)
 {
     struct Case {
-        TCaptureOptions options;
+        TProcessingOptions options;
         std::vector<String> steps;
     } const cases[] = {
         {{false, false, false}, {"sort", "classify", "captured", "state"}},
