@@ -13,6 +13,7 @@
 #include "platform/db/Fields.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "section/PointTable.h"
+#include "section/SectionStore.h"
 
 int HandKeyNextNumber = 1;
 double HandKeyLastAzimuth = 0, HandKeyLastElevation = 0;
@@ -146,7 +147,7 @@ void TfrmMain::mnuInputSectionClick(TObject*)
     // the working section by an empty one.
     if (!HandKeyInputHasRows()) return;
     if (AskYesNo("已输入有测量断面数据，现在就导入吗") != IDYES) return;
-    if (!AskSaveBeforeImport()) return;
+    if (!Store->AskSaveBeforeImport()) return;
     TCursorScope cursor(crSQLWait);
     // Closed before the controls are held back: the grid reads the points
     // entered once, when the table shows again.

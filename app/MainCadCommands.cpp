@@ -49,7 +49,7 @@ void TfrmMain::ShowMapLayers()
 
 bool TfrmMain::EnsureSectionNamed()
 {
-    return !((labSectionName == "未知" || labSectionNumber == "未知") && ProgramDialogs().InputSectionName(*this) != mrOk);
+    return !((labSectionName == "未知" || labSectionNumber == "未知") && InputSectionName() != mrOk);
 }
 
 bool TfrmMain::ConfirmPlotSettings()

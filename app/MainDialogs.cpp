@@ -5,6 +5,7 @@
 #include "platform/controls/StdCtrls.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Input.h"
+#include "section/SectionStore.h"
 #include "ui/data/cxVariants.h"
 #include "ui/editors/text/cxComboBox.h"
 #include "ui/editors/value/cxCalcEdit.h"
@@ -135,21 +136,21 @@ TfrmInputSectionName::TfrmInputSectionName(TComponent* AOwner) : TForm(AOwner)
     butOK->ModalResult = mrNone;
     butOK->OnClick = [this](TObject*) { butOKClick(); };
     edtSectionName->OnChange = [this](TObject*) {
-        if (FMain) FMain->edtSectionName = edtSectionName->GetText();
+        if (FStore) FStore->edtSectionName = edtSectionName->GetText();
     };
     // Only the number decides the OK button, as the main window's rule says.
     edtSectionNumber->OnChange = [this](TObject*) {
-        if (!FMain) return;
-        FMain->edtSectionNumber = edtSectionNumber->GetText();
-        FMain->edtSectionNumberChange();
-        butOK->SetEnabled(FMain->InputSectionNameOKEnabled);
+        if (!FStore) return;
+        FStore->edtSectionNumber = edtSectionNumber->GetText();
+        FStore->edtSectionNumberChange();
+        butOK->SetEnabled(FStore->InputSectionNameOKEnabled);
     };
 }
 
 void TfrmInputSectionName::butOKClick()
 {
-    if (FMain && FMain->SectionNameRefused()) {
-        TEdit* wrong = TfrmMain::SectionNameTextUsable(edtSectionName->GetText()) ? edtSectionNumber : edtSectionName;
+    if (FStore && FStore->SectionNameRefused()) {
+        TEdit* wrong = TSectionStore::SectionNameTextUsable(edtSectionName->GetText()) ? edtSectionNumber : edtSectionName;
         wrong->SetFocus();
         wrong->SelectAll();
         return;
@@ -157,16 +158,16 @@ void TfrmInputSectionName::butOKClick()
     ModalResult = mrOk;
 }
 
-int TfrmInputSectionName::Execute(TfrmMain& Main)
+int TfrmInputSectionName::Execute(TSectionStore& Store)
 {
-    FMain = nullptr;   // showing the texts is no change of the user's
-    edtSectionName->SetText(Main.edtSectionName);
-    edtSectionNumber->SetText(Main.edtSectionNumber);
-    butOK->SetEnabled(Main.InputSectionNameOKEnabled);
-    FMain = &Main;
+    FStore = nullptr;   // showing the texts is no change of the user's
+    edtSectionName->SetText(Store.edtSectionName);
+    edtSectionNumber->SetText(Store.edtSectionNumber);
+    butOK->SetEnabled(Store.InputSectionNameOKEnabled);
+    FStore = &Store;
     SetActiveControl(edtSectionName);
     const int result = ShowModal();
-    FMain = nullptr;
+    FStore = nullptr;
     return result == mrOk ? mrOk : mrCancel;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/controls/Forms.h"
 
 class TfrmMain;
+class TSectionStore;
 class TEdit;
 class TButton;
 class TLabel;
@@ -29,9 +30,9 @@ TLabel* AddLabel(TForm* Form, const String& Caption, int Left, int Top);
 class TfrmInputSectionName : public TForm {
 public:
     explicit TfrmInputSectionName(TComponent* AOwner);
-    // Shows the main window's texts; OK follows the number as the main
-    // window's rule decides. Answers mrOk or mrCancel.
-    int Execute(TfrmMain& Main);
+    // Shows the section store's texts; OK follows the number as the
+    // store's rule decides. Answers mrOk or mrCancel.
+    int Execute(TSectionStore& Store);
     TEdit* edtSectionName;
     TEdit* edtSectionNumber;
     TButton* butOK;
@@ -39,7 +40,7 @@ public:
 
 private:
     void butOKClick();
-    TfrmMain* FMain = nullptr;
+    TSectionStore* FStore = nullptr;
 };
 
 class TfrmAddPoint : public TForm {

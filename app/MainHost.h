@@ -1,11 +1,11 @@
 #pragma once
 // What the main window offers the objects that do its subsystems' work (the
-// points' processing, the boreholes, the test holes, capture, the link and
-// the plot): its message boxes, the statement dataset of the project's
-// database and the open project's texts; to the section's objects also the
-// point table, the section's header texts and the processing of the points.
-// They know the main window only through this, so nothing of theirs depends
-// on its controls, menus or other commands.
+// points' processing, the section store, the boreholes, the test holes,
+// capture, the link and the plot): its message boxes, the statement dataset
+// of the project's database and the open project's texts; to the section's
+// objects also the point table, the section's header texts and the
+// processing of the points. They know the main window only through this, so
+// nothing of theirs depends on its controls, menus or other commands.
 
 #include "platform/rtl/System.h"
 
@@ -14,6 +14,7 @@ class TDaoTable;
 class TdbMd;
 class TShownText;
 struct TRecSetPlotInfo;
+struct TPlotSettings;
 struct TPointPrecision;
 struct TSetplotLayerValues;
 
@@ -82,11 +83,14 @@ struct TProcessingOptions {
     double FilterDistance = 0.01;
 };
 
-// What the section's objects (the processing, the link, capture, the plot)
-// need of the main window.
+// What the section's objects (the processing, the store, the link, capture,
+// the plot) need of the main window.
 class TSectionHost : public TMainHost {
 public:
     virtual TDaoDatabase* DB() const = 0;
+    // A box captioned with the application's title: Yes/No/Cancel with Cancel
+    // as the default.
+    virtual int AskYesNoCancel(const String& Text) = 0;
     // GetPoint, the section's points, as the point grid shows them.
     virtual TDaoTable& Points() = 0;
     // The number of rows of GetPoint (0 while it is closed).
@@ -95,6 +99,8 @@ public:
     virtual bool ClearSectionPoints() = 0;
     // Every command's item is enabled as the points and the link allow.
     virtual void UpdateCommandState() = 0;
+    // A new working section: no points, unnamed, unmodified, nothing captured.
+    virtual void ResetSection() = 0;
     // After a pick in the drawing program the person works here again.
     virtual void ActivateMain() = 0;
     virtual TSectionTexts Texts() = 0;
@@ -126,6 +132,13 @@ public:
     virtual bool ConfirmPlotSettings() = 0;
     // The open section's plot settings, which the plot draws by.
     virtual const TRecSetPlotInfo& PlotInfo() const = 0;
+    // The same with the custom bottom-row table: the store saves and loads
+    // them with the section.
+    virtual TPlotSettings& SectionPlotSettings() = 0;
+    // The section-name dialog and the section manager, shown modally over
+    // the store's texts and table: mrOk or mrCancel.
+    virtual int InputSectionName() = 0;
+    virtual int ManageSection() = 0;
     // The name and number the drawn section is titled with.
     virtual String SectionTitleName() const = 0;
     virtual String SectionTitleNumber() const = 0;

@@ -13,6 +13,7 @@
 #include "platform/classes/Streams.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "section/SectionStore.h"
 
 #include <unistd.h>
 
@@ -97,8 +98,8 @@ void TfrmMain::ImportLegacySection(const String& FileName)
         PlotSettings.Info = plot;
         labSectionNumber = number;
         labSectionName = "未知";
-        edtSectionName = "未知";
-        edtSectionNumber = number;
+        Store->edtSectionName = "未知";
+        Store->edtSectionNumber = number;
     }
     OpenSection.Modified = false;
     UpdateCommandState();
@@ -106,7 +107,7 @@ void TfrmMain::ImportLegacySection(const String& FileName)
 
 void TfrmMain::mnuInportOldTypeClick(TObject*)
 {
-    if (!AskSaveBeforeImport()) return;
+    if (!Store->AskSaveBeforeImport()) return;
     if (!OpenDialogSection->Execute() || !FileExists(OpenDialogSection->FileName)) return;
     const String fileName = OpenDialogSection->FileName;
     TCursorScope hourglass(crHourGlass);

@@ -15,6 +15,7 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "section/PointTable.h"
+#include "section/SectionStore.h"
 
 bool TfrmMain::PrepareWorkFolder(const String& Folder)
 {
@@ -104,7 +105,7 @@ void TfrmMain::mnuChangeDirClick(TObject*)
     if (!OpenProject()) return;
     for (TCommandItem* item : {&mnuSection, &mnuData, &mnuOption, &mnuList, &mnuViewHistogram, &mnuViewSection,
                                &mnuViewDongtan, &mnuWorkInfo, &nbWorkViewHistogram, &nbWorkViewDongtan,
-                               &nbWorkViewSection, &Link->nbSectionLinkCAD, &nbWorkInfo, &nbSectionManage})
+                               &nbWorkViewSection, &Link->nbSectionLinkCAD, &nbWorkInfo, &Store->nbSectionManage})
         item->SetEnabled(true);
 }
 
@@ -124,7 +125,7 @@ bool TfrmMain::OpenProject()
     if (ProgramDialogs().SelectWork(*this, folder) != mrOk) return false;
     // The chosen project replaces the working section: it is saved first
     // when the user wants, and Cancel keeps the open project as it is.
-    if (PointCount() > 0 && !AskSaveBeforeGoingOn()) return false;
+    if (PointCount() > 0 && !Store->AskSaveBeforeGoingOn()) return false;
     if (!PrepareWorkFolder(folder)) return false;
     const String previous = mnuChangeDir.Tag == 1 ? WorkDir : String();
     try {

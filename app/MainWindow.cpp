@@ -21,6 +21,7 @@
 #include "ui/navbar/dxNavBar.h"
 #include "ui/navbar/dxNavBarCollns.h"
 #include "section/PointProcessing.h"
+#include "section/SectionStore.h"
 #include "ui/pages/cxPC.h"
 
 namespace {
@@ -53,6 +54,8 @@ template <TCommandItem TSectionPlotter::*Item>
 constexpr TItemOf Plt = &Of<&TfrmMain::Plotter, Item>;
 template <TCommandItem TPointProcessing::*Item>
 constexpr TItemOf Prc = &Of<&TfrmMain::Processing, Item>;
+template <TCommandItem TSectionStore::*Item>
+constexpr TItemOf Sto = &Of<&TfrmMain::Store, Item>;
 
 struct TMenuEntry {
     TItemOf Item;
@@ -89,10 +92,10 @@ const std::vector<TMenuDef>& MainMenuLayout()
              {Cap<&TSectionCapture::mnuAutoGet>, "自动获取剖面数据[&A]", "", &M::mnuAutoGetClick},
              {Cap<&TSectionCapture::mnuHandGet>, "在CAD中手动取点[&H]", "", &M::mnuHandGetClick},
              kSeparator,
-             {Own<&M::mnuNew>, "新建剖面[&N]", "Ctrl+N", &M::mnuNewClick},
-             {Own<&M::mnuSave>, "保存剖面[&S]", "Ctrl+S", &M::mnuSaveClick},
-             {Own<&M::mnuSaveAs>, "剖面另存为[&A]...", "", &M::mnuSaveAsClick},
-             {Own<&M::mnuManageSection>, "剖面数据管理[&M]...", "", &M::mnuManageSectionClick},
+             {Sto<&TSectionStore::mnuNew>, "新建剖面[&N]", "Ctrl+N", &M::mnuNewClick},
+             {Sto<&TSectionStore::mnuSave>, "保存剖面[&S]", "Ctrl+S", &M::mnuSaveClick},
+             {Sto<&TSectionStore::mnuSaveAs>, "剖面另存为[&A]...", "", &M::mnuSaveAsClick},
+             {Sto<&TSectionStore::mnuManageSection>, "剖面数据管理[&M]...", "", &M::mnuManageSectionClick},
              kSeparator,
              {Own<&M::mnuInputSection>, "输入测量断面数据[&H]...", "", &M::mnuInputSectionClick},
              {Own<&M::mnuInportData>, "导入外部文本数据[&I]...", "", &M::mnuInportDataClick},
@@ -259,9 +262,9 @@ const std::vector<TNavGroup>& NavigationLayout()
              {Cap<&TSectionCapture::nbSectionSelectLine>, "选择剖面线", &M::mnuSelectPlineClick},
              {Cap<&TSectionCapture::nbSectionAutoGetPoint>, "自动切取剖面", &M::mnuAutoGetClick},
              {Cap<&TSectionCapture::nbSectionHandGetPoint>, "手动切取剖面", &M::mnuHandGetClick},
-             {Own<&M::nbSectionSaveData>, "保存剖面数据", &M::mnuSaveClick},
+             {Sto<&TSectionStore::nbSectionSaveData>, "保存剖面数据", &M::mnuSaveClick},
              {Plt<&TSectionPlotter::nbSectionPlotCAD>, "绘制剖面图", &M::mnuPlotClick},
-             {Own<&M::nbSectionManage>, "剖面数据管理", &M::mnuManageSectionClick},
+             {Sto<&TSectionStore::nbSectionManage>, "剖面数据管理", &M::mnuManageSectionClick},
          }, Own<&M::bgSection>},
         {"bgHistogram", "钻孔视图", false, {
              {Bore<&TBoreholeCommands::nbHistogramAdd>, "增加钻孔", &M::mnuHistogramAddClick},
@@ -285,7 +288,7 @@ const std::vector<TNavEntry>& UngroupedNavigationItems()
 {
     using M = TfrmMain;
     static const std::vector<TNavEntry> items = {
-        {Own<&M::nbSectionNewFile>, "新建剖面", &M::mnuNewClick},
+        {Sto<&TSectionStore::nbSectionNewFile>, "新建剖面", &M::mnuNewClick},
         {Own<&M::nbSectionInput>, "输入测量断面数据", &M::mnuInputSectionClick},
     };
     return items;

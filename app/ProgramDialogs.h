@@ -34,11 +34,11 @@ public:
     // The project chooser. Answers mrOk with the chosen project folder in
     // Folder (a folder the user picked or the chooser created), or mrCancel.
     virtual int SelectWork(TfrmMain& Main, String& Folder);
-    // The section-name dialog over Main.edtSectionName / edtSectionNumber:
+    // The section-name dialog over the store's edtSectionName / edtSectionNumber:
     // mrOk or mrCancel; the texts stay as the user left them.
     virtual int InputSectionName(TfrmMain& Main);
     // The section manager: the user opens or deletes stored sections through
-    // Main.ManagerOpen and Main.ManagerDelete; mrOk after an opening.
+    // the store's ManagerOpen and ManagerDelete; mrOk after an opening.
     virtual int ManageSection(TfrmMain& Main);
     // The precision window over Values (read from the registry): mrOk with
     // the values the user confirmed, or mrCancel.

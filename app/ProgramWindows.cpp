@@ -17,6 +17,7 @@
 #include "platform/controls/StdCtrls.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Paint.h"
+#include "section/SectionStore.h"
 
 namespace {
 
@@ -184,7 +185,7 @@ int TWindowDialogs::SelectWork(TfrmMain& Main, String& Folder)
 
 int TWindowDialogs::InputSectionName(TfrmMain& Main)
 {
-    return frmInputSectionName->Execute(Main);
+    return frmInputSectionName->Execute(*Main.Store);
 }
 
 int TWindowDialogs::SetJD(TfrmMain&, TSetJDValues& Values)
@@ -232,7 +233,7 @@ int TWindowDialogs::ManageSection(TfrmMain& Main)
 {
     // Made for each use: it shows the stored sections as they are now.
     std::unique_ptr<TfrmManageSection> window(new TfrmManageSection(FOwner, Main.dbMd->GridTableViewStyleSheetQuarnel));
-    return window->Execute(Main);
+    return window->Execute(*Main.Store);
 }
 
 int TWindowDialogs::HandKeyInput(TfrmMain& Main, THandKeyInput& Entry)

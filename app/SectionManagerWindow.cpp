@@ -3,11 +3,11 @@
 
 #include "app/DataGrids.h"
 #include "app/MainDialogs.h"
-#include "app/UnitMain.h"
 #include "dao/DaoTable.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/db/DataSource.h"
+#include "section/SectionStore.h"
 #include "ui/editors/value/cxCalcEdit.h"
 #include "ui/grid/cxGrid.h"
 #include "ui/grid/cxGridDBDataBinding.h"
@@ -78,16 +78,16 @@ TfrmManageSection::TfrmManageSection(TComponent* AOwner, TcxGridTableViewStyleSh
     };
 }
 
-int TfrmManageSection::Execute(TfrmMain& Main)
+int TfrmManageSection::Execute(TSectionStore& Store)
 {
-    FMain = &Main;
-    dsSection->SetDataSet(Main.tableSection);
+    FStore = &Store;
+    dsSection->SetDataSet(Store.tableSection);
     ButtonsUpdate();
     // The keys go to the grid's rows.
     SetActiveControl(cxGrid1DBTableView1->GetSite());
     const int result = ShowModal();
     dsSection->SetDataSet(nullptr);
-    FMain = nullptr;
+    FStore = nullptr;
     return result == mrOk ? mrOk : mrCancel;
 }
 
@@ -102,22 +102,22 @@ int TfrmManageSection::FocusedID() const
 
 void TfrmManageSection::ButtonsUpdate()
 {
-    butDelete->SetEnabled(FMain->butManagerDeleteEnabled);
-    butOpen->SetEnabled(FMain->butManagerOpenEnabled);
+    butDelete->SetEnabled(FStore->butManagerDeleteEnabled);
+    butOpen->SetEnabled(FStore->butManagerOpenEnabled);
 }
 
 void TfrmManageSection::butOpenClick()
 {
     const int id = FocusedID();
-    if (!FMain || id < 0 || !butOpen->GetEnabled()) return;
-    FMain->ManagerOpen(id);
+    if (!FStore || id < 0 || !butOpen->GetEnabled()) return;
+    FStore->ManagerOpen(id);
     ModalResult = mrOk;
 }
 
 void TfrmManageSection::butDeleteClick()
 {
     const int id = FocusedID();
-    if (!FMain || id < 0) return;
-    FMain->ManagerDelete(id);
+    if (!FStore || id < 0) return;
+    FStore->ManagerDelete(id);
     ButtonsUpdate();
 }

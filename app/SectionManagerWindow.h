@@ -1,12 +1,12 @@
 #pragma once
 // The section manager: the stored sections in a read-only grid, newest
 // first; Open (or a double click) picks the focused one, Delete asks and
-// deletes it, Exit closes. What opening and deleting do is the main
-// window's (ManagerOpen, ManagerDelete).
+// deletes it, Exit closes. What opening and deleting do is the section
+// store's (ManagerOpen, ManagerDelete).
 
 #include "platform/controls/Forms.h"
 
-class TfrmMain;
+class TSectionStore;
 class TButton;
 class TDataSource;
 class TcxGridTableViewStyleSheet;
@@ -17,9 +17,9 @@ class TfrmManageSection : public TForm {
 public:
     // Its grid shows in the looks of Sheet, the data module's.
     TfrmManageSection(TComponent* AOwner, TcxGridTableViewStyleSheet* Sheet);
-    // Over Main.tableSection, open while it shows: mrOk after an opening,
+    // Over Store.tableSection, open while it shows: mrOk after an opening,
     // else mrCancel.
-    int Execute(TfrmMain& Main);
+    int Execute(TSectionStore& Store);
     void butOpenClick();
     void butDeleteClick();
 
@@ -34,5 +34,5 @@ private:
     // The ID of the focused section; -1 when none is focused.
     int FocusedID() const;
     void ButtonsUpdate();
-    TfrmMain* FMain = nullptr;
+    TSectionStore* FStore = nullptr;
 };

@@ -23,6 +23,7 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "section/PointProcessing.h"
+#include "section/SectionStore.h"
 
 TfrmMain* frmMain = nullptr;
 
@@ -56,21 +57,19 @@ TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner)
 {
     SetName("frmMain");
     // Disabled in the layout until code enables them.
-    for (TCommandItem* item : {&nbSectionSaveData, &nbSectionManage, &mnuPupHandInert, &mnuPupAddCliff, &mnuPupAddPoint,
-                               &mnupupDeleteSelect, &mnuWorkInfo})
+    for (TCommandItem* item : {&mnuPupHandInert, &mnuPupAddCliff, &mnuPupAddPoint, &mnupupDeleteSelect, &mnuWorkInfo})
         item->SetEnabled(false);
     // The borehole and test-hole menus and their views show: hidden, half
     // of the program could not be reached.
     for (TCommandItem* item : {&mnuWorkInfo, &mnuInportOldType, &mnuExportToSec, &mnuTools1, &mnuRegSectionFile, &N10})
         item->SetVisible(false);
     // Items that belong to no navigation group never show.
-    SetCommandsVisible({&nbSectionInput, &nbSectionNewFile}, false);
+    nbSectionInput.SetVisible(false);
     SetCommandsChecked({&mnuOptionAutoFilter, &mnuOptionAutoCalcH}, true);
 
     tableData = NewMainTable(this, "tableData", "GetPoint");
     tableData->OnNewRecord = [this](TDataSet* D) { tableDataNewRecord(D); };
     tableData->AfterDelete = [this](TDataSet* D) { tableDataAfterDelete(D); };
-    tableSection = NewMainTable(this, "tableSection", "SectionLine");
     dbQuery = NewMainTable(this, "dbQuery", "");
     Boreholes = std::make_unique<TBoreholeCommands>(*this);
     TestHoles = std::make_unique<TDptCommands>(this, *this);
@@ -78,6 +77,7 @@ TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner)
     Capture = std::make_unique<TSectionCapture>(*this, *Link);
     Plotter = std::make_unique<TSectionPlotter>(*this, *Link);
     Processing = std::make_unique<TPointProcessing>(this, *this, *Link, *Capture);
+    Store = std::make_unique<TSectionStore>(this, *this);
     Link->OnLinkLost = [this] { Capture->SetCaptureEnabled(false); };
     Capture->OnCaptured = [this] { Plotter->mnuPlot.SetEnabled(true); };
 
@@ -107,7 +107,7 @@ TDaoDatabase* TfrmMain::DB() const
 
 void TfrmMain::SetDatabases()
 {
-    for (TDaoTable* t : {tableData, Processing->tableAutoInsert, tableSection, dbQuery}) t->SetDatabase(dbMd->DB);
+    for (TDaoTable* t : {tableData, Processing->tableAutoInsert, Store->tableSection, dbQuery}) t->SetDatabase(dbMd->DB);
     TestHoles->SetDatabase(dbMd->DB);
 }
 
@@ -156,7 +156,7 @@ void TfrmMain::FormCloseQuery(TObject*, bool& CanClose)
 {
     CanClose = true;
     if (!OpenSection.Modified || PointCount() == 0) return;
-    CanClose = AskSaveBeforeGoingOn();
+    CanClose = Store->AskSaveBeforeGoingOn();
 }
 
 void TfrmMain::FormClose(TObject*, TCloseAction& Action)
@@ -225,8 +225,8 @@ void TfrmMain::UpdateCommandState()
     SetCommandsEnabled({&Capture->mnuPupLookupCad, &Plotter->nbSectionPlotCAD}, !empty && linked);
     Plotter->mnuPlot.SetEnabled(many && linked);
     Processing->mnuSectionAutoInsert.SetEnabled(many);
-    for (TCommandItem* item : {&nbSectionSaveData, &mnuSave, &mnuSaveAs, &mnuDataClear, &mnuDataExportText,
-                               &Processing->mnuDataSort, &mnuDataExportScr, &mnuExportToSec, &mnuAddPoint, &mnuAddCliff,
+    for (TCommandItem* item : {&Store->nbSectionSaveData, &Store->mnuSave, &Store->mnuSaveAs, &mnuDataClear,
+                               &mnuDataExportText, &Processing->mnuDataSort, &mnuDataExportScr, &mnuExportToSec, &mnuAddPoint, &mnuAddCliff,
                                &mnuPupAddCliff, &mnuPupAddPoint, &Processing->mnuAutoCalcH, &Processing->mnuAutoFilter,
                                &mnuDeleteZeroHPoint})
         item->SetEnabled(!empty);

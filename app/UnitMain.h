@@ -26,6 +26,7 @@ class TCadLink;
 class TDaoTable;
 class TDptCommands;
 class TPointProcessing;
+class TSectionStore;
 class TSectionCapture;
 class TSectionPlotter;
 class TSetPlotWizard;
@@ -75,9 +76,9 @@ public:
     // default; any other kind shows nothing and answers IDCANCEL.
     int MsgBox(const String& Text, char Kind) override;
     int AskYesNo(const String& Text) override;
-    int AskYesNoCancel(const String& Text);
+    int AskYesNoCancel(const String& Text) override;
     void UpdateCommandState() override;
-    void ResetSection();
+    void ResetSection() override;
     // The soil names, then the rock names, of the program folder's config.ini.
     TStringList* LoadRockSoilNames();
 
@@ -91,8 +92,7 @@ public:
 
     // Menus.
     TCommandItem mnuProject, mnuChangeDir, mnuWorkInfo, mnuViewSection, mnuViewHistogram, mnuViewDongtan, mnuSectionExit;
-    TCommandItem mnuSection, mnuNew, mnuSave, mnuSaveAs, mnuManageSection, mnuInputSection, mnuInportData,
-        mnuInportOldType, mnuExportToSec, mnuDataExportText;
+    TCommandItem mnuSection, mnuInputSection, mnuInportData, mnuInportOldType, mnuExportToSec, mnuDataExportText;
     TCommandItem mnuData, mnuDeleteSelect, mnuDeleteZeroHPoint, mnuDataClear, mnuAddCliff, mnuAddPoint,
         mnuDataExportScr;
     TCommandItem mnuTools1;
@@ -102,14 +102,12 @@ public:
     TCommandItem mnuHelp, mnuHelpTutorial, mnuHelpAbout, mnuLinkMyWebSite, mnuSendMail, N10;
     // Navigation bar items.
     TCommandItem nbWorkDir, nbWorkInfo, nbWorkViewSection, nbWorkViewHistogram, nbWorkViewDongtan;
-    TCommandItem nbSectionSaveData, nbSectionManage, nbSectionNewFile, nbSectionInput;
+    TCommandItem nbSectionInput;
     // Popup menu of the point grid.
     TCommandItem mnuPupHandInert, mnuPupAddCliff, mnuPupAddPoint, mnupupDeleteSelect;
 
-    // The working tables: GetPoint, the section store, and the scratch
-    // query every command may use.
+    // The working tables: GetPoint and the scratch query every command may use.
     TDaoTable* tableData = nullptr;
-    TDaoTable* tableSection = nullptr;
     TDaoTable* dbQuery = nullptr;
     TDaoTable& StatementQuery() override { return *dbQuery; }
     // The project's data module, made as the window is created (owned by the application).
@@ -150,34 +148,19 @@ public:
     TDaoDatabase* DB() const override;
 
     // ==== Section store ====================================================================
+    // The working section: its stored row, whether it changed, its last point number.
     TOpenSection OpenSection;
     TOpenSection& Section() override { return OpenSection; }
+    // Saving, loading, the manager and a new section: their commands, items
+    // and the section-name dialog's texts. Each handler here runs the
+    // command of the same name there.
+    std::unique_ptr<TSectionStore> Store;
     void mnuSaveClick(TObject* Sender);
     void mnuSaveAsClick(TObject* Sender);
     void mnuNewClick(TObject* Sender);
     void mnuManageSectionClick(TObject* Sender);
-    bool WriteSection(bool isNew, const String& Number, const String& Name);
-    void LoadSection(int Id);
-    // When the section is modified, asks whether to save it; answers whether
-    // the caller may replace it (No, or Yes with a save that succeeded).
-    bool AskSaveBeforeGoingOn();
-    // The same before an import replaces it ("保存后再导入吗？").
-    bool AskSaveBeforeImport();
-    // The section-name dialog: its texts keep their last values; OK is
-    // enabled by the number's changes.
-    String edtSectionName = "工程地质剖面图", edtSectionNumber;
-    bool InputSectionNameOKEnabled = true;
-    void edtSectionNumberChange();
-    // A name or number that can stand for a stored section: not blank and
-    // not "未知", which marks a section that was never named.
-    static bool SectionNameTextUsable(const String& Text);
-    // The dialog's OK starts enabled whatever its texts hold: a name or
-    // number it cannot take is told here and refused (true when refused).
-    bool SectionNameRefused();
-    // The section manager, over tableSection while it shows.
-    bool butManagerDeleteEnabled = false, butManagerOpenEnabled = false;
-    void ManagerOpen(int Id);
-    void ManagerDelete(int Id);
+    int InputSectionName() override;
+    int ManageSection() override;
 
     // ==== Settings =========================================================================
     TSetJDValues frmSetJD;                     // the precision values last confirmed or read
@@ -189,6 +172,7 @@ public:
     // The open section's plot settings; the wizard, made with each project, edits them.
     TPlotSettings PlotSettings;
     const TRecSetPlotInfo& PlotInfo() const override { return PlotSettings.Info; }
+    TPlotSettings& SectionPlotSettings() override { return PlotSettings; }
     std::unique_ptr<TSetPlotWizard> frmSetPlot;
     void SetJD();
     void mnuOptionSetUnitClick(TObject* Sender);
@@ -350,8 +334,8 @@ public:
     void ShowMapLayers() override;
     bool EnsureSectionNamed() override;
     bool ConfirmPlotSettings() override;
-    String SectionTitleName() const override { return edtSectionName; }
-    String SectionTitleNumber() const override { return edtSectionNumber; }
+    String SectionTitleName() const override;
+    String SectionTitleNumber() const override;
 
     // ==== Boreholes ========================================================================
     // The boreholes' work: their commands, view and exchange files. Each
@@ -393,9 +377,6 @@ private:
     void SetDatabases();
     void OpenTables(const String& Folder);
     void ApplyDisplayFormats();
-    int FindSectionNumber(const String& Number, bool& Proceed);
-    bool SaveUnder(const String& Number, const String& Name, bool LookUpNumber);
-    void ManagerButtonsUpdate();
     void CancelPointEdit();
     // Appends one row to GetPoint in a transaction of its own; Fill sets its columns.
     void AppendPoint(const std::function<void(TDataSet*)>& Fill);

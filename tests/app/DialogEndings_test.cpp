@@ -7,6 +7,7 @@
 #include "app/SetPlotWindow.h"
 #include "app/SettingsWindows.h"
 #include "tests/app/WindowsFixture.h"
+#include "section/SectionStore.h"
 
 namespace {
 
@@ -38,9 +39,9 @@ TEST_F(DialogEndings, OKAndEnterAnswerOKCancelAndEscAnswerCancel)
     const Dialog dialogs[] = {
         {"输入剖面名称及编号", 1,
          [&] {
-             frmMain->edtSectionName = "剖面";
-             frmMain->edtSectionNumber = "1-1'";
-             frmMain->edtSectionNumberChange();
+             frmMain->Store->edtSectionName = "剖面";
+             frmMain->Store->edtSectionNumber = "1-1'";
+             frmMain->Store->edtSectionNumberChange();
              return windows->InputSectionName(*frmMain);
          }},
         {"输入已知平距高程的地形点", 2, [&] { return windows->AddPoint(*frmMain); }},

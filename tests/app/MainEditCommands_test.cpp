@@ -1,5 +1,6 @@
 // The point-table edit commands over small tables.
 #include "tests/app/AppFixture.h"
+#include "section/SectionStore.h"
 
 namespace {
 
@@ -179,7 +180,7 @@ TEST_F(EditCommands, ZeroElevationsAndClearing)
     EXPECT_EQ(frmMain->OpenSection.PointCounter, 0);
     EXPECT_EQ(frmMain->labSectionName, "剖面");
     EXPECT_EQ(frmMain->OpenSection.ID, 4);
-    EXPECT_FALSE(frmMain->mnuSave.GetEnabled());
+    EXPECT_FALSE(frmMain->Store->mnuSave.GetEnabled());
     // Closing now asks nothing.
     boxes.clear();
     bool canClose = false;

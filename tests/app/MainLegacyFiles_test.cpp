@@ -5,6 +5,7 @@
 #include "app/SetPlot.h"
 #include "platform/classes/IniFiles.h"
 #include "tests/app/AppFixture.h"
+#include "section/SectionStore.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ TEST_F(LegacyFiles, ExportAndReadBack)
     EXPECT_EQ(Points(), (std::vector<String>{"1|0|100|起点|甲", "2|12.5|101.25|终点|乙"}));
     EXPECT_EQ(frmMain->labSectionNumber, "3-3");
     EXPECT_EQ(frmMain->labSectionName, "未知");
-    EXPECT_EQ(frmMain->edtSectionNumber, "3-3");
+    EXPECT_EQ(frmMain->Store->edtSectionNumber, "3-3");
     EXPECT_EQ(frmMain->PlotSettings.Info.ScaleXIndex, 4);
     EXPECT_EQ(frmMain->PlotSettings.Info.ScaleX, "1:2000");
     EXPECT_EQ(frmMain->PlotSettings.Info.ScaleY, "1:200");

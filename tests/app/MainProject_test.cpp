@@ -4,6 +4,7 @@
 #include "tests/app/AppFixture.h"
 #include "cad/CadLink.h"
 #include "cad/SectionCapture.h"
+#include "section/SectionStore.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ TEST_F(Project, OpeningAProjectEnablesItsCommands)
     EXPECT_TRUE(main->tableData->GetActive());
     EXPECT_TRUE(main->Processing->tableAutoInsert->GetActive());
     for (TCommandItem* item : {&main->mnuSection, &main->mnuData, &main->mnuOption, &main->mnuList,
-                               &main->mnuViewSection, &main->Link->nbSectionLinkCAD, &main->nbSectionManage})
+                               &main->mnuViewSection, &main->Link->nbSectionLinkCAD, &main->Store->nbSectionManage})
         EXPECT_TRUE(item->GetEnabled());
     EXPECT_FALSE(main->Capture->mnuAutoGet.GetEnabled());
     EXPECT_FALSE(frmMain->OpenSection.Modified);

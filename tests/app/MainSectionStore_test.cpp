@@ -2,6 +2,7 @@
 // question of every command that replaces the working section.
 #include "app/SetPlot.h"
 #include "tests/app/AppFixture.h"
+#include "section/SectionStore.h"
 
 namespace {
 
@@ -32,8 +33,8 @@ protected:
     void AnswerName(const String& Name, const String& Number, int Answer = mrOk)
     {
         dialogs.OnInputSectionName = [=](TfrmMain& m) {
-            m.edtSectionName = Name;
-            m.edtSectionNumber = Number;
+            m.Store->edtSectionName = Name;
+            m.Store->edtSectionNumber = Number;
             return Answer;
         };
     }
@@ -128,8 +129,8 @@ TEST_F(SectionStore, TheManagerOpensAStoredSection)
     EXPECT_EQ(Rows("Select ID From GetPoint"), std::vector<String>{});
     frmMain->PlotSettings.Info = TRecSetPlotInfo{};
     dialogs.OnManageSection = [](TfrmMain& m) {
-        EXPECT_TRUE(m.butManagerOpenEnabled);
-        m.ManagerOpen(1);
+        EXPECT_TRUE(m.Store->butManagerOpenEnabled);
+        m.Store->ManagerOpen(1);
         return int(mrOk);
     };
     frmMain->mnuManageSectionClick(frmMain);
@@ -137,12 +138,12 @@ TEST_F(SectionStore, TheManagerOpensAStoredSection)
               (std::vector<String>{"1|100|0|点1", "2|101|10|点2", "3|102|20|点3"}));
     EXPECT_EQ(frmMain->PlotSettings.Info, saved);
     EXPECT_EQ(frmMain->labSectionName, "甲");
-    EXPECT_EQ(frmMain->edtSectionNumber, "1");
+    EXPECT_EQ(frmMain->Store->edtSectionNumber, "1");
     EXPECT_EQ(frmMain->labHandle, "2F");
     EXPECT_EQ(frmMain->labElevation, "12.35");
     EXPECT_EQ(frmMain->labLength, "20.00");
     EXPECT_FALSE(frmMain->OpenSection.Modified);
-    EXPECT_FALSE(frmMain->tableSection->GetActive());
+    EXPECT_FALSE(frmMain->Store->tableSection->GetActive());
 }
 
 TEST_F(SectionStore, CancellingTheSaveQuestionKeepsTheWorkingSection)
@@ -153,7 +154,7 @@ TEST_F(SectionStore, CancellingTheSaveQuestionKeepsTheWorkingSection)
     Exec("UPDATE GetPoint SET H=7");
     frmMain->OpenSection.Modified = true;
     dialogs.OnManageSection = [](TfrmMain& m) {
-        m.ManagerOpen(1);
+        m.Store->ManagerOpen(1);
         return int(mrOk);
     };
     for (int answer : {IDCANCEL}) {
@@ -182,11 +183,11 @@ TEST_F(SectionStore, DeletingTheSectionInUse)
     boxes.clear();
     answers = {IDYES, IDYES};
     dialogs.OnManageSection = [](TfrmMain& m) {
-        m.ManagerDelete(1);
+        m.Store->ManagerDelete(1);
         EXPECT_EQ(frmMain->OpenSection.ID, 2);   // another section: kept
-        m.ManagerDelete(2);
+        m.Store->ManagerDelete(2);
         EXPECT_EQ(frmMain->OpenSection.ID, -1);
-        EXPECT_FALSE(m.butManagerDeleteEnabled);
+        EXPECT_FALSE(m.Store->butManagerDeleteEnabled);
         return int(mrCancel);
     };
     frmMain->mnuManageSectionClick(frmMain);
@@ -201,18 +202,18 @@ TEST_F(SectionStore, AnEmptySectionAndADamagedOneLoad)
     frmMain->OpenSection.Modified = true;
     frmMain->mnuSaveClick(frmMain);   // no points: an empty image
     AddPoints({{0, 1}});
-    frmMain->LoadSection(1);
+    frmMain->Store->LoadSection(1);
     EXPECT_EQ(Rows("Select ID From GetPoint"), std::vector<String>{});
     EXPECT_EQ(frmMain->labSectionName, "空");
     EXPECT_FALSE(frmMain->OpenSection.Modified);
     EXPECT_TRUE(boxes.empty());
     // Damaged point data: the error shows and the section is unnamed and modified.
-    frmMain->tableSection->Open();
-    frmMain->tableSection->Edit();
-    frmMain->tableSection->FieldByName("SectionData")->SetAsString("TPF0 damaged");
-    frmMain->tableSection->Post();
-    frmMain->tableSection->Close();
-    frmMain->LoadSection(1);
+    frmMain->Store->tableSection->Open();
+    frmMain->Store->tableSection->Edit();
+    frmMain->Store->tableSection->FieldByName("SectionData")->SetAsString("TPF0 damaged");
+    frmMain->Store->tableSection->Post();
+    frmMain->Store->tableSection->Close();
+    frmMain->Store->LoadSection(1);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].Text.rfind("错误：无法读取剖面数据！\r\r描述：", 0), 0u) << boxes[0].Text;
     EXPECT_TRUE(frmMain->OpenSection.Modified);

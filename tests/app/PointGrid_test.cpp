@@ -11,6 +11,7 @@
 #include "ui/grid/cxGridDBDataBinding.h"
 #include "ui/grid/cxGridEditing.h"
 #include "ui/grid/cxGridTableController.h"
+#include "section/SectionStore.h"
 
 namespace apptest {
 namespace {
@@ -488,12 +489,12 @@ TEST_F(PointGrid, AReopenedSectionShowsItsFirstPointsWithTheFocusedOneInView)
     ProcessPendingMessages();
     SetProgramDialogs(&dialogs);
     dialogs.OnInputSectionName = [](TfrmMain& m) {
-        m.edtSectionName = "长剖面";
-        m.edtSectionNumber = "L-1";
+        m.Store->edtSectionName = "长剖面";
+        m.Store->edtSectionNumber = "L-1";
         return int(mrOk);
     };
     dialogs.OnManageSection = [](TfrmMain& m) {
-        m.ManagerOpen(1);
+        m.Store->ManagerOpen(1);
         return int(mrOk);
     };
     frmMain->mnuSaveClick(frmMain);

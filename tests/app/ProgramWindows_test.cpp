@@ -27,6 +27,7 @@
 #include "ui/navbar/dxNavBarViewInfo.h"
 #include "ui/pages/cxPC.h"
 #include "cad/CadLink.h"
+#include "section/SectionStore.h"
 
 namespace {
 
@@ -463,8 +464,8 @@ TEST_F(ProgramWindows, TheSectionNameDialogGathersNameAndNumber)
         EXPECT_FALSE(dialog->GetVisible());
         EXPECT_EQ(Rows("Select SectionName, SectionNumber From SectionLine"), c.stored);
         // The texts stay for the next time, as typed.
-        EXPECT_EQ(frmMain->edtSectionName, c.name);
-        EXPECT_EQ(frmMain->edtSectionNumber, c.number);
+        EXPECT_EQ(frmMain->Store->edtSectionName, c.name);
+        EXPECT_EQ(frmMain->Store->edtSectionNumber, c.number);
     }
     EXPECT_EQ(frmMain->labSectionNumber, "1-1'");
     EXPECT_FALSE(frmMain->OpenSection.Modified);
@@ -498,9 +499,9 @@ TEST_F(ProgramWindows, TheSectionNameDialogRefusesABlankOrUnknownText)
         Points({{0, 100}, {10, 101}});
         Exec("DELETE * FROM SectionLine");
         frmMain->labSectionName = frmMain->labSectionNumber = "未知";
-        frmMain->edtSectionName = c.name;
-        frmMain->edtSectionNumber = c.number;
-        frmMain->InputSectionNameOKEnabled = true;
+        frmMain->Store->edtSectionName = c.name;
+        frmMain->Store->edtSectionNumber = c.number;
+        frmMain->Store->InputSectionNameOKEnabled = true;
         boxes.clear();
         bool stayed = false;
         onWindow = [&](const TModalLoopInfo&) { Input::KeyPress(VK_RETURN); };

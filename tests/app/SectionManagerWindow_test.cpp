@@ -8,6 +8,7 @@
 #include "platform/controls/StdCtrls.h"
 #include "tests/app/WindowsFixture.h"
 #include "ui/grid/cxGridDBDataBinding.h"
+#include "section/SectionStore.h"
 
 namespace apptest {
 namespace {
@@ -20,9 +21,9 @@ protected:
         OpenProject("甲");
         // Two stored sections: "甲" 20 m long, then "乙" 10 m long.
         Points({{0, 100}, {20, 101}});
-        frmMain->WriteSection(true, "1", "甲");
+        frmMain->Store->WriteSection(true, "1", "甲");
         Points({{0, 90}, {10, 92.5}});
-        frmMain->WriteSection(true, "2", "乙");
+        frmMain->Store->WriteSection(true, "2", "乙");
         frmMain->ResetSection();
         boxes.clear();
     }
@@ -83,7 +84,7 @@ TEST_F(SectionManagerWindow, ListsTheSectionsNewestFirstReadOnlyWithTheirFooter)
     EXPECT_TRUE(seen);
     EXPECT_EQ(Rows("SELECT ID, SectionName FROM SectionLine ORDER BY ID"), (std::vector<String>{"1|甲", "2|乙"}));
     EXPECT_EQ(frmMain->labSectionName, "未知");
-    EXPECT_FALSE(frmMain->tableSection->GetActive());
+    EXPECT_FALSE(frmMain->Store->tableSection->GetActive());
 }
 
 TEST_F(SectionManagerWindow, OpenByButtonOrDoubleClickLoadsTheFocusedSection)

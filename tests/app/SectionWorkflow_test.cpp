@@ -2,6 +2,7 @@
 // afterwards by the sqlite3 shell (a client nobody here wrote).
 #include "tests/app/AppFixture.h"
 #include "tests/app/SqliteShell.h"
+#include "section/SectionStore.h"
 
 namespace {
 
@@ -15,8 +16,8 @@ TEST_F(SectionWorkflow, ImportProcessSaveAndReopen)
     EXPECT_TRUE(frmMain->InterpolateContourPoints());
     frmMain->mnuAutoCalcHClick(frmMain);
     dialogs.OnInputSectionName = [](TfrmMain& m) {
-        m.edtSectionName = "工作流剖面";
-        m.edtSectionNumber = "W-1";
+        m.Store->edtSectionName = "工作流剖面";
+        m.Store->edtSectionNumber = "W-1";
         return int(mrOk);
     };
     frmMain->mnuSaveClick(frmMain);
@@ -39,7 +40,7 @@ TEST_F(SectionWorkflow, ImportProcessSaveAndReopen)
     frmMain->mnuNewClick(frmMain);
     EXPECT_EQ(Shell(database, pointSql), "");
     dialogs.OnManageSection = [](TfrmMain& m) {
-        m.ManagerOpen(1);
+        m.Store->ManagerOpen(1);
         return int(mrOk);
     };
     frmMain->mnuManageSectionClick(frmMain);

@@ -8,6 +8,7 @@
 #include "cad/CadLink.h"
 #include "cad/SectionCapture.h"
 #include "cad/SectionPlot.h"
+#include "section/SectionStore.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ TEST_F(MainWindow, CommandStateFollowsRowsLinkAndSelection)
                 EXPECT_EQ(main->Capture->mnuPupLookupCad.GetEnabled(), rows > 0 && linked);
                 EXPECT_EQ(main->Plotter->mnuPlot.GetEnabled(), rows > 1 && linked);
                 EXPECT_EQ(main->Processing->mnuSectionAutoInsert.GetEnabled(), rows > 1);
-                for (TCommandItem* item : {&main->nbSectionSaveData, &main->mnuSave, &main->mnuSaveAs,
+                for (TCommandItem* item : {&main->Store->nbSectionSaveData, &main->Store->mnuSave, &main->Store->mnuSaveAs,
                                            &main->Processing->mnuDataSort, &main->mnuDataExportText, &main->Processing->mnuAutoFilter,
                                            &main->mnuDeleteZeroHPoint, &main->mnuPupAddPoint})
                     EXPECT_EQ(item->GetEnabled(), rows > 0);
@@ -173,7 +174,7 @@ TEST_F(MainWindow, ResetEmptiesTheSectionAndNumbersFromOne)
     EXPECT_EQ(main->labElevation, "0.00");
     EXPECT_FALSE(main->Capture->mnuAutoGet.GetEnabled());
     EXPECT_FALSE(main->Capture->nbSectionHandGetPoint.GetEnabled());
-    EXPECT_FALSE(main->mnuSave.GetEnabled());
+    EXPECT_FALSE(main->Store->mnuSave.GetEnabled());
     // The first row after the reset is point 1.
     main->tableData->Append();
     main->tableData->FieldByName("Dist")->SetAsFloat(5);

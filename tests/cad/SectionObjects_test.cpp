@@ -26,6 +26,7 @@ public:
         return a;
     }
     int AskYesNo(const String& Text) override { return MsgBox(Text, '?'); }
+    int AskYesNoCancel(const String& Text) override { return MsgBox(Text, '?'); }
     TDaoTable& StatementQuery() override { return *query; }
     const TrecWorkInfo& ProjectTexts() const override { return work; }
     const TProgramInfo& Program() const override { return program; }
@@ -44,10 +45,14 @@ public:
         return true;
     }
     void UpdateCommandState() override { Log("state"); }
+    void ResetSection() override { Log("reset"); }
     void ActivateMain() override { Log("main"); }
     TSectionTexts Texts() override { return {number, name, handle, layer, type, elevation, length, caption, status}; }
     TOpenSection& Section() override { return open; }
     const TRecSetPlotInfo& PlotInfo() const override { return plot; }
+    TPlotSettings& SectionPlotSettings() override { return settings; }
+    int InputSectionName() override { return Log("name?"), mrCancel; }
+    int ManageSection() override { return Log("manager"), mrCancel; }
     TProcessingOptions ProcessingOptions() const override { return options; }
     const TPointPrecision& Precision() const override { return precision; }
     bool InterpolateContourPoints() override { return Log("interpolate"), true; }
@@ -76,6 +81,7 @@ public:
     TProcessingOptions options;
     TOpenSection open;
     TRecSetPlotInfo plot;
+    TPlotSettings settings;
     // As the main window starts with: the precision window's defaults.
     TPointPrecision precision = PointPrecision(TSetJDValues{});
     TSetplotLayerValues layers;

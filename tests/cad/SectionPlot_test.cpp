@@ -11,6 +11,7 @@
 #include "cad/CadLink.h"
 #include "cad/SectionCapture.h"
 #include "cad/SectionPlot.h"
+#include "section/SectionStore.h"
 
 using namespace plottest;
 
@@ -31,8 +32,8 @@ protected:
         ForceDirectories(program + "dwt");
         CopyFile(SectionTemplate(), program + "dwt/Lorvane.dwt", false);
         LinkWithViewer();
-        main->labSectionName = main->edtSectionName = "工程地质剖面图";
-        main->labSectionNumber = main->edtSectionNumber = "3";
+        main->labSectionName = main->Store->edtSectionName = "工程地质剖面图";
+        main->labSectionNumber = main->Store->edtSectionNumber = "3";
         main->frmSetPlot->Values.chkCloseGuide = true;
         main->PlotSettings.Info.ScaleX = "1:500";
         main->PlotSettings.Info.ScaleY = "1:200";
