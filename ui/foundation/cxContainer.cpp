@@ -122,6 +122,11 @@ TcxContainer::TcxContainer(TComponent* AOwner, TcxContainerStylesClass AStylesCl
         // Its colour, font and hint are its style's, stored with the style.
         UnpublishControlProps<TcxContainer>({"Color", "Font", "Hint"});
         PublishControlDefault<TcxContainer>("ParentColor", false);
+        // Each state style keeps what it sets itself (its own stored rules).
+        PublishObject<TcxContainer>("Style", &TcxContainer::GetStyle);
+        PublishObject<TcxContainer>("StyleDisabled", &TcxContainer::GetStyleDisabled);
+        PublishObject<TcxContainer>("StyleFocused", &TcxContainer::GetStyleFocused);
+        PublishObject<TcxContainer>("StyleHot", &TcxContainer::GetStyleHot);
         PublishTabStop<TcxContainer>(true);
         return true;
     }();
@@ -151,6 +156,12 @@ TcxContainer::~TcxContainer()
     GetLookAndFeel()->SetMasterLookAndFeel(nullptr);
     FActiveStyle = nullptr;
     FStyles.reset();
+}
+
+bool TcxContainer::IsStyleValueStored(const TcxContainerStyle& Style, TcxContainerStyleValue Value) const
+{
+    if (!Style.IsBaseStyle() && Style.GetNormalStyleOnlyValues().Contains(Value)) return false;
+    return !GetHiddenStyleValues().Contains(Value);
 }
 
 TWinControl* TcxContainer::GetInnerControl()

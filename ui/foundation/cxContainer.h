@@ -138,6 +138,9 @@ public:
     TFont* GetVisibleFont();
     // Finds a value's index by its name, in any letter case; -1 when unknown.
     int ValueIndexOfName(const String& Name) const;
+    // Whether a form stream keeps the value: the style sets it itself, and
+    // the container owning the style keeps it for the style's state.
+    bool IsValueStored(TcxContainerStyleValue Value) const;
 
     TcxContainerStyleChangedEvent OnChanged;
 
@@ -404,6 +407,10 @@ public:
     virtual bool HasShadow();
     virtual TcxContainerStyle* GetStateStyle();
     virtual TcxContainerStyleValues GetHiddenStyleValues() const { return TcxContainerStyleValues(); }
+    // Whether a form stream keeps a value that one of its styles sets: a
+    // state style leaves the values only the normal style holds to it, and
+    // a value the control does not use is kept by none.
+    bool IsStyleValueStored(const TcxContainerStyle& Style, TcxContainerStyleValue Value) const;
     virtual bool TabOrderIncludesChildren() const { return false; }
     virtual bool IsTransparentBackground() const { return false; }
     virtual bool RefreshContainer(const TPoint& P, TcxContainerMouseButton Button, TShiftState Shift,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/classes/TypInfo.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Kernel.h"
 #include "ui/foundation/cxContainer.h"
@@ -22,6 +23,47 @@ TcxContainerBorderStyle HotBorderStyleOf(TcxContainerBorderStyle Normal)
     static const TcxContainerBorderStyle Row[] = {cbsFlat, cbsThick, cbsThick, cbs3D, cbs3D, cbsUltraFlat,
                                                   cbsOffice11};
     return Row[Normal];
+}
+
+// What a form stream keeps of a style: the values it sets itself, those
+// first, so that a reader takes the same ones as its own, then each of them
+// that the control owning the style keeps; a value the style takes from its
+// controller or from the defaults is not stored. The look-and-feel and the
+// controller belong to the normal style, and the state styles store neither.
+void PublishContainerStyleProperties()
+{
+    using S = TcxContainerStyle;
+    static const TEnumNames valueNames(std::begin(ValueNames), std::end(ValueNames));
+    static const TEnumNames borderStyleNames = {"cbsNone", "cbsSingle",    "cbsThick",   "cbsFlat",
+                                                "cbs3D",   "cbsUltraFlat", "cbsOffice11"};
+    static const TEnumNames edgeNames = {"bLeft", "bTop", "bRight", "bBottom"};
+    static const TEnumNames fontStyleNames = {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"};
+    auto own = [](TcxContainerStyleValue Value) {
+        return [Value](TObject& O) { return static_cast<S&>(O).IsValueStored(Value); };
+    };
+    auto ownValue = [&own](TPropInfo& Info, TcxContainerStyleValue Value) {
+        Info.HasDefault = false;
+        Info.Stored = own(Value);
+    };
+    auto normalOnly = [](TObject& O) { return static_cast<S&>(O).IsBaseStyle(); };
+    PublishSet<S>("AssignedValues", &S::GetAssignedValues, &S::SetAssignedValues, TcxContainerStyleValues{},
+                  valueNames);
+    ownValue(PublishOrd<S>("BorderColor", &S::GetBorderColor, &S::SetBorderColor), csvBorderColor);
+    ownValue(PublishEnum<S>("BorderStyle", &S::GetBorderStyle, &S::SetBorderStyle, cbsNone, borderStyleNames),
+             csvBorderStyle);
+    ownValue(PublishOrd<S>("Color", &S::GetColor, &S::SetColor), csvColor);
+    ownValue(PublishSet<S>("Edges", &S::GetEdges, &S::SetEdges, cxBordersAll, edgeNames), csvEdges);
+    PublishObject<S>("Font", &S::GetFont).Stored = own(csvFont);
+    ownValue(PublishBool<S>("HotTrack", &S::GetHotTrack, &S::SetHotTrack, true), csvHotTrack);
+    PublishObject<S>("LookAndFeel", &S::GetLookAndFeel).Stored = normalOnly;
+    ownValue(PublishBool<S>("Shadow", &S::GetShadow, &S::SetShadow, false), csvShadow);
+    PublishReference<S, TcxStyleController>("StyleController", &S::GetStyleController, &S::SetStyleController)
+        .Stored = normalOnly;
+    ownValue(PublishOrd<S>("TextColor", &S::GetTextColor, &S::SetTextColor), csvTextColor);
+    ownValue(PublishSet<S>("TextStyle", &S::GetTextStyle, &S::SetTextStyle, TFontStyles{}, fontStyleNames),
+             csvTextStyle);
+    ownValue(PublishBool<S>("TransparentBorder", &S::GetTransparentBorder, &S::SetTransparentBorder, true),
+             csvTransparentBorder);
 }
 
 }  // namespace
@@ -50,6 +92,8 @@ TcxContainerStyle::TcxContainerStyle(TPersistent* AOwner, bool AValueHolderMode,
         FFont->OnChange = [this](TObject* Sender) { StyleFontChanged(Sender); };
     }
     FVisibleFont = std::make_unique<TFont>();
+    static const bool published = (PublishContainerStyleProperties(), true);
+    (void)published;
     if (IsBaseStyle()) {
         FLookAndFeel = std::make_unique<TcxLookAndFeel>(this);
         FLookAndFeel->OnChanged = [this](TcxLookAndFeel*, TcxLookAndFeelValues) { Changed(); };
@@ -313,6 +357,13 @@ int TcxContainerStyle::ValueIndexOfName(const String& Name) const
     for (int I = 0; I < GetValueCount(); ++I)
         if (GetValueName(I, N) && AreStringsEqual(N, Name, false)) return I;
     return -1;
+}
+
+bool TcxContainerStyle::IsValueStored(TcxContainerStyleValue Value) const
+{
+    if (!FAssignedValues.Contains(Value)) return false;
+    TcxContainer* C = GetContainer();
+    return !C || C->IsStyleValueStored(*this, Value);
 }
 
 // ---- setters ----

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "platform/classes/ClassRefs.h"
+#include "platform/classes/TypInfo.h"
 #include "platform/rtl/ScopeGuard.h"
 
 namespace {
@@ -15,12 +17,50 @@ bool IsEditValue(TcxContainerStyleValue Value)
     return Value >= svButtonStyle && Value <= svGradientButtons;
 }
 
+// An editor style is stored as a container style is, with its own names for
+// the border styles and the values it adds, of which it stores the button
+// style, the button transparency and the popup border only when it sets them
+// and its editor keeps them.
+void PublishEditStyleProperties()
+{
+    using E = TcxEditStyle;
+    const TClass container = ClassOf<TcxContainerStyle>();
+    static const TEnumNames valueNames = [container] {
+        TEnumNames names = *GetPropInfo(container, "AssignedValues")->Names;
+        names.insert(names.end(), std::begin(EditValueNames), std::end(EditValueNames));
+        return names;
+    }();
+    static const TEnumNames borderStyleNames = {"ebsNone", "ebsSingle",    "ebsThick",   "ebsFlat",
+                                                "ebs3D",   "ebsUltraFlat", "ebsOffice11"};
+    static const TEnumNames buttonStyleNames = {"btsDefault",  "bts3D",       "btsFlat",    "btsSimple",
+                                                "btsHotFlat",  "btsUltraFlat", "btsOffice11"};
+    static const TEnumNames transparencyNames = {"ebtNone", "ebtInactive", "ebtAlways", "ebtHideInactive",
+                                                 "ebtHideUnselected"};
+    static const TEnumNames popupBorderNames = {"epbsDefault", "epbsSingle", "epbsFrame3D", "epbsFlat"};
+    RedeclareProp<E>(container, "AssignedValues").Names = &valueNames;
+    RedeclareProp<E>(container, "BorderStyle").Names = &borderStyleNames;
+    auto own = [](TPropInfo& Info, TcxContainerStyleValue Value) {
+        Info.HasDefault = false;
+        Info.Stored = [Value](TObject& O) { return static_cast<E&>(O).IsValueStored(Value); };
+    };
+    own(PublishEnum<E>("ButtonStyle", &E::GetButtonStyle, &E::SetButtonStyle, btsDefault, buttonStyleNames),
+        svButtonStyle);
+    own(PublishEnum<E>("ButtonTransparency", &E::GetButtonTransparency, &E::SetButtonTransparency, ebtNone,
+                       transparencyNames),
+        svButtonTransparency);
+    own(PublishEnum<E>("PopupBorderStyle", &E::GetPopupBorderStyle, &E::SetPopupBorderStyle, epbsDefault,
+                       popupBorderNames),
+        svPopupBorderStyle);
+}
+
 }  // namespace
 
 TcxCustomEditStyle::TcxCustomEditStyle(TPersistent* AOwner, bool AValueHolderMode, TcxContainerStyle* ABaseStyle,
                                        TcxContainerStyleState AState)
     : TcxContainerStyle(AOwner, AValueHolderMode, ABaseStyle, AState)
 {
+    static const bool published = (PublishEditStyleProperties(), true);
+    (void)published;
     // The base constructor could only name the containers' default controller.
     if (IsBaseStyle() && !AValueHolderMode) WriteStyleController(GetDefaultStyleController());
 }
@@ -173,6 +213,16 @@ void TcxCustomEditStyle::SetPopupCloseButton(bool Value)
 TcxEditStyleController::TcxEditStyleController(TComponent* AOwner)
     : TcxStyleController(AOwner, &NewContainerStylesOf<TcxContainerStyles>, &NewContainerStyleOf<TcxEditStyle>)
 {
+    // Its four styles keep what each sets, as a control's do.
+    static const bool published = [] {
+        using C = TcxEditStyleController;
+        PublishObject<C>("Style", &C::GetStyle);
+        PublishObject<C>("StyleDisabled", &C::GetStyleDisabled);
+        PublishObject<C>("StyleFocused", &C::GetStyleFocused);
+        PublishObject<C>("StyleHot", &C::GetStyleHot);
+        return true;
+    }();
+    (void)published;
 }
 
 TcxEditStyleController* GetDefaultEditStyleController()
@@ -184,10 +234,13 @@ void StartEditStyleUnit()
 {
     gDefaultController = std::make_unique<TcxEditStyleController>(nullptr);
     SetDefaultStyleController(gDefaultController.get());
+    // A form's controller, which its editors name, is read by its class name.
+    RegisterClass(ClassOf<TcxEditStyleController>());
 }
 
 void StopEditStyleUnit()
 {
+    UnRegisterClass(ClassOf<TcxEditStyleController>());
     if (DefaultStyleController() == gDefaultController.get()) SetDefaultStyleController(nullptr);
     gDefaultController.reset();
 }

@@ -15,6 +15,7 @@
 #include "platform/db/DataSource.h"
 #include "ui/editors/value/cxBlobEdit.h"
 #include "ui/editors/value/cxDBLookupComboBox.h"
+#include "ui/foundation/cxContainer.h"
 #include "ui/foundation/cxEditRepository.h"
 #include "tests/ui/foundation/PublishedValues.h"
 #include "tests/ui/startup/UserInterfaceFixture.h"
@@ -44,6 +45,30 @@ protected:
     TForm* Form = nullptr;
     TForm* Other = nullptr;
 };
+
+// The published values of a component that its stream keeps: all but the
+// style values a container does not use, which none of its four styles
+// stores even when set.
+std::vector<std::pair<String, String>> KeptValues(TComponent* Component)
+{
+    std::vector<std::pair<String, String>> values = Values(Component);
+    auto* container = dynamic_cast<TcxContainer*>(Component);
+    if (!container) return values;
+    std::vector<String> hidden;
+    const TcxContainerStyleValues hiddenValues = container->GetHiddenStyleValues();
+    for (int i = 0; i < container->GetStyle()->GetValueCount(); ++i) {
+        String name;
+        if (!hiddenValues.Contains(static_cast<TcxContainerStyleValue>(i)) ||
+            !container->GetStyle()->GetValueName(i, name))
+            continue;
+        for (const char* style : {"Style.", "StyleDisabled.", "StyleFocused.", "StyleHot."})
+            hidden.push_back(style + name);
+    }
+    std::erase_if(values, [&hidden](const std::pair<String, String>& Value) {
+        return std::find(hidden.begin(), hidden.end(), Value.first) != hidden.end();
+    });
+    return values;
+}
 
 // Runs Body on a fresh component of every registered component class that
 // stands by itself. A component that lives inside a parent component (a
@@ -78,7 +103,7 @@ TEST_F(RegisteredClassesStreaming, EveryRegisteredComponentReadsBackAsItWasWritt
         read->AfterCreate();
         stream.ReadComponent(read.get());
         EXPECT_EQ(read->GetName(), "Subject");
-        EXPECT_EQ(Values(read.get()), Values(source)) << changed << " set away";
+        EXPECT_EQ(KeptValues(read.get()), KeptValues(source)) << changed << " set away";
     });
     EXPECT_GT(tried, 0);
 }
@@ -326,7 +351,7 @@ TEST_F(RegisteredClassesStreaming, AFormHoldingEveryEditorAndButtonReadsBackEqua
         EXPECT_EQ(read->ClassName(), source->ClassName());
         ASSERT_NE(read->GetParent(), nullptr);
         EXPECT_EQ(read->GetParent()->GetName(), source->GetParent()->GetName());
-        EXPECT_EQ(DifferingValues(Values(read), Values(source)), std::vector<String>{});
+        EXPECT_EQ(DifferingValues(KeptValues(read), KeptValues(source)), std::vector<String>{});
     }
 
     // Cut inside a child, or naming a class no one registered, the stream
