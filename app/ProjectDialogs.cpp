@@ -88,6 +88,8 @@ TfrmSelectWork::TfrmSelectWork(TComponent* AOwner) : TForm(AOwner)
     cxShellListView1->SetParent(this);
     cxShellListView1->SetBounds(8, 8, 404, 244);
     cxShellListView1->SetViewStyle(vsReport);
+    // The list shows no hover frame.
+    cxShellListView1->GetStyle()->SetHotTrack(false);
     cxShellListView1->GetIconOptions()->SetWrapText(false);
     TcxShellListViewOptions* options = cxShellListView1->GetOptions();
     options->ShowNonFolders = false;

@@ -7,6 +7,7 @@
 #include "ui/startup/UserInterface.h"
 #include "app/ProgramWindows.h"
 #include "app/ProjectDialogs.h"
+#include "platform/classes/Filer.h"
 #include "platform/controls/Chart.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Menus.h"
@@ -22,6 +23,7 @@
 #include "tests/app/WindowsFixture.h"
 #include "ui/editors/text/cxComboBox.h"
 #include "ui/editors/value/cxCalcEdit.h"
+#include "ui/extra/shell/cxShellListView.h"
 #include "ui/navbar/dxNavBar.h"
 #include "ui/navbar/dxNavBarCollns.h"
 #include "ui/navbar/dxNavBarViewInfo.h"
@@ -872,6 +874,27 @@ TEST_F(ProgramWindows, TheProjectChooserOpensOrMakesAProject)
         EXPECT_EQ(texts, std::vector<String>(c.boxes.begin(), c.boxes.end()));
         EXPECT_EQ(shown.front(), "请先选择工程项目");
     }
+}
+
+// The chooser's list draws no hover frame, and its form stream keeps that
+// with its other settings.
+TEST_F(ProgramWindows, TheProjectChoosersListKeepsItsLookInAFormStream)
+{
+    ForceDirectories(data + "Data");
+    std::unique_ptr<TfrmSelectWork> chooser(new TfrmSelectWork(nullptr));
+    EXPECT_FALSE(chooser->cxShellListView1->GetStyle()->GetHotTrack());
+    TStringStream out;
+    out.WriteComponent(chooser->cxShellListView1);
+    std::unique_ptr<TForm> other(new TForm(nullptr));
+    auto* read = new TcxShellListView(other.get());
+    read->SetParent(other.get());
+    ASSERT_TRUE(read->GetStyle()->GetHotTrack());
+    TStringStream in(out.GetDataString());
+    in.ReadComponent(read);
+    EXPECT_EQ(read->GetName(), "cxShellListView1");
+    EXPECT_FALSE(read->GetStyle()->GetHotTrack());
+    EXPECT_EQ(read->GetStyle()->GetAssignedValues(), TcxContainerStyleValues{csvHotTrack});
+    EXPECT_EQ(read->GetViewStyle(), vsReport);
 }
 
 // The new-project window's OK follows the name as the main window's rule

@@ -52,6 +52,7 @@ protected:
         v->GetOptions()->AutoNavigate = false;
         v->GetRoot()->SetBrowseFolder(bfCustomPath);
         v->SetViewStyle(vsReport);
+        v->GetStyle()->SetHotTrack(false);
         v->SetParent(form);
         v->SetBounds(0, 0, 500, 300);
         v->OnDblClick = [this](TObject*) { ++okays; };
@@ -206,6 +207,8 @@ TEST_F(ShellListViewTest, TheChooserReadFromAFormStreamIsTheSameChooser)
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->GetAlign(), alTop);
     EXPECT_EQ(read->GetViewStyle(), vsReport);
+    EXPECT_FALSE(read->GetStyle()->GetHotTrack());
+    EXPECT_EQ(read->GetStyle()->GetAssignedValues(), TcxContainerStyleValues{csvHotTrack});
     EXPECT_FALSE(read->GetIconOptions()->GetWrapText());
     EXPECT_FALSE(read->GetDragDropSettings()->GetAllowDragObjects());
     EXPECT_EQ(read->GetDragDropSettings()->DropEffect, TcxDropEffectSet{deCopy});
