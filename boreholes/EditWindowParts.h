@@ -5,6 +5,8 @@
 // members are shown in the rows when the window shows a record.
 
 #include <functional>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "platform/ole/Variant.h"
@@ -25,6 +27,33 @@ TToolBar* AddEditToolBar(TWinControl* Window);
 // A button at the right end of Bar, its hint shown, Click run when pressed.
 TToolButton* AddEditButton(TComponent* Owner, TToolBar* Bar, const char* Name, const char* Caption, const char* Hint,
                            std::function<void()> Click);
+
+// Which record field each of a window's header members stands for, written
+// once for both ways: the members gathered into a record for a save, and a
+// stored record spread over the members for showing.
+template <class Window, class Record>
+class THeaderMembers {
+public:
+    template <class T>
+    using Pair = std::pair<T Window::*, T Record::*>;
+    using Member = std::variant<Pair<String>, Pair<double>, Pair<bool>>;
+
+    THeaderMembers(std::initializer_list<Member> Members) : FMembers(Members) {}
+
+    Record Gather(const Window& From) const
+    {
+        Record to;
+        for (const Member& m : FMembers) std::visit([&](const auto& p) { to.*p.second = From.*p.first; }, m);
+        return to;
+    }
+    void Spread(const Record& From, Window& To) const
+    {
+        for (const Member& m : FMembers) std::visit([&](const auto& p) { To.*p.first = From.*p.second; }, m);
+    }
+
+private:
+    std::vector<Member> FMembers;
+};
 
 class TEditRows {
 public:

@@ -106,32 +106,37 @@ void TfrmDongTan::FormActivate(TObject*)
     DptEditKey = UpperCase(Trim(gridZKNumber));
 }
 
+namespace {
+
+const THeaderMembers<TfrmDongTan, TDptHole>& HoleMembers()
+{
+    using W = TfrmDongTan;
+    using H = TDptHole;
+    static const THeaderMembers<W, H> members{
+        std::pair{&W::gridZKNumber, &H::DTNumber},
+        std::pair{&W::gridAltitude, &H::Altitude},
+        std::pair{&W::gridDepth, &H::Depth},
+        std::pair{&W::gridScale, &H::Scale},
+        std::pair{&W::gridBeginDate, &H::TestDate},
+        std::pair{&W::gridLocation, &H::Coordinate},
+        std::pair{&W::gridGroundwater, &H::Groundwater},
+        std::pair{&W::gridKinds, &H::TestType},
+        std::pair{&W::gridFcInfo, &H::FcInfo}};
+    return members;
+}
+
+}  // namespace
+
 TDptHole TfrmDongTan::Hole() const
 {
-    TDptHole h;
-    h.DTNumber = Trim(gridZKNumber);
-    h.Altitude = gridAltitude;
-    h.Depth = gridDepth;
-    h.Scale = gridScale;
-    h.TestDate = gridBeginDate;
-    h.Coordinate = gridLocation;
-    h.Groundwater = gridGroundwater;
-    h.TestType = gridKinds;
-    h.FcInfo = gridFcInfo;
+    TDptHole h = HoleMembers().Gather(*this);
+    h.DTNumber = Trim(h.DTNumber);
     return h;
 }
 
 void TfrmDongTan::ShowHole(const TDptHole& h)
 {
-    gridZKNumber = h.DTNumber;
-    gridAltitude = h.Altitude;
-    gridDepth = h.Depth;
-    gridScale = h.Scale;
-    gridBeginDate = h.TestDate;
-    gridLocation = h.Coordinate;
-    gridGroundwater = h.Groundwater;
-    gridKinds = h.TestType;
-    gridFcInfo = h.FcInfo;
+    HoleMembers().Spread(h, *this);
     ShowRows();
 }
 

@@ -58,52 +58,47 @@ TDaoTable* TfrmHistogramData::Scratch(const char* Name, const char* Table)
     return t;
 }
 
+namespace {
+
+const THeaderMembers<TfrmHistogramData, TBoreholeHeader>& HeaderMembers()
+{
+    using W = TfrmHistogramData;
+    using H = TBoreholeHeader;
+    static const THeaderMembers<W, H> members{
+        std::pair{&W::gridZKNumber, &H::ZKNumber},
+        std::pair{&W::gridAltitude, &H::Altitude},
+        std::pair{&W::gridDepth, &H::Depth},
+        std::pair{&W::gridScale, &H::Scale},
+        std::pair{&W::gridPlotNumber, &H::PlotNumber},
+        std::pair{&W::gridBeginDate, &H::BeginDate},
+        std::pair{&W::gridFinishDate, &H::FinishDate},
+        std::pair{&W::gridStructure, &H::Structure},
+        std::pair{&W::gridLocation, &H::Location},
+        std::pair{&W::gridCoordinate, &H::Coordinate},
+        std::pair{&W::gridKinds, &H::Kinds},
+        std::pair{&W::gridAngle, &H::Angle},
+        std::pair{&W::gridGroundwater, &H::Groundwater},
+        std::pair{&W::gridObservationDate, &H::ObservationDate},
+        std::pair{&W::gridFlagHaveRock, &H::HaveRock},
+        std::pair{&W::gridBedrock, &H::Bedrock},
+        std::pair{&W::gridXXX, &H::XXX},
+        std::pair{&W::gridXX, &H::XX},
+        std::pair{&W::gridX, &H::X}};
+    return members;
+}
+
+}  // namespace
+
 TBoreholeHeader TfrmHistogramData::Header() const
 {
-    TBoreholeHeader h;
-    h.ZKNumber = Trim(gridZKNumber);
-    h.Altitude = gridAltitude;
-    h.Depth = gridDepth;
-    h.Scale = gridScale;
-    h.PlotNumber = gridPlotNumber;
-    h.BeginDate = gridBeginDate;
-    h.FinishDate = gridFinishDate;
-    h.Structure = gridStructure;
-    h.Location = gridLocation;
-    h.Coordinate = gridCoordinate;
-    h.Kinds = gridKinds;
-    h.Angle = gridAngle;
-    h.Groundwater = gridGroundwater;
-    h.ObservationDate = gridObservationDate;
-    h.HaveRock = gridFlagHaveRock;
-    h.Bedrock = gridBedrock;
-    h.XXX = gridXXX;
-    h.XX = gridXX;
-    h.X = gridX;
+    TBoreholeHeader h = HeaderMembers().Gather(*this);
+    h.ZKNumber = Trim(h.ZKNumber);
     return h;
 }
 
 void TfrmHistogramData::ShowHeader(const TBoreholeHeader& h)
 {
-    gridZKNumber = h.ZKNumber;
-    gridAltitude = h.Altitude;
-    gridDepth = h.Depth;
-    gridScale = h.Scale;
-    gridPlotNumber = h.PlotNumber;
-    gridBeginDate = h.BeginDate;
-    gridFinishDate = h.FinishDate;
-    gridStructure = h.Structure;
-    gridLocation = h.Location;
-    gridCoordinate = h.Coordinate;
-    gridKinds = h.Kinds;
-    gridAngle = h.Angle;
-    gridGroundwater = h.Groundwater;
-    gridObservationDate = h.ObservationDate;
-    gridFlagHaveRock = h.HaveRock;
-    gridBedrock = h.Bedrock;
-    gridXXX = h.XXX;
-    gridXX = h.XX;
-    gridX = h.X;
+    HeaderMembers().Spread(h, *this);
 }
 
 void TfrmHistogramData::SetSaveEnabled(bool Value)

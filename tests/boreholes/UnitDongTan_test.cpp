@@ -102,6 +102,36 @@ TEST_F(DongTanWindowTest, NewReadingsStepByTheHolesTypeAndRepeatTheRodLength)
     EXPECT_EQ(Column(*w, "N"), "6 7 6 2 ");
 }
 
+// Every hole field has a row of its own, both ways: a hole shown puts each
+// field in its own row, and the rows give the hole back with its number
+// trimmed. Every value differs, so two rows swapped show.
+TEST_F(DongTanWindowTest, EachHoleFieldHasARowOfItsOwnBothWays)
+{
+    TDptHole h;
+    h.DTNumber = "DT7";
+    h.Altitude = 101.5;
+    h.Depth = 2.4;
+    h.Scale = "1:200";
+    h.TestDate = 45000;
+    h.Coordinate = "X = 1 , Y = 2";
+    h.Groundwater = 1.75;
+    h.TestType = "轻型重力触探（N10）";
+    h.FcInfo = "0.3 2.4";
+    auto fields = [](const TDptHole& r) {
+        return std::tie(r.DTNumber, r.Altitude, r.Depth, r.Scale, r.TestDate, r.Coordinate, r.Groundwater, r.TestType,
+                        r.FcInfo);
+    };
+    auto w = NewWindow("", "");
+    w->ShowHole(h);
+    EXPECT_EQ(std::tie(w->gridZKNumber, w->gridAltitude, w->gridDepth, w->gridScale, w->gridBeginDate, w->gridLocation,
+                       w->gridGroundwater, w->gridKinds, w->gridFcInfo),
+              fields(h));
+    const TDptHole back = w->Hole();
+    EXPECT_EQ(fields(back), fields(h));
+    w->gridZKNumber = " DT8 ";
+    EXPECT_EQ(w->Hole().DTNumber, "DT8");
+}
+
 TEST_F(DongTanWindowTest, SavingStoresTheHoleAndItsReadingsAndEnablesItsCommands)
 {
     frmMain->TestHoles->UpdateDptCommands();

@@ -80,6 +80,49 @@ TEST_F(HistogramWindowTest, ANewBoreholeGetsItsScratchRowsNumberedInOrderWithThi
     EXPECT_TRUE(frmMain->Boreholes->mnuHistogramEdit.GetEnabled());
 }
 
+// Every header field has a row of its own, both ways: a record shown puts
+// each field in its own row, and the rows give the record back with its
+// number trimmed. Every value differs, so two rows swapped show.
+TEST_F(HistogramWindowTest, EachHeaderFieldHasARowOfItsOwnBothWays)
+{
+    TBoreholeHeader h;
+    h.ZKNumber = "ZK7";
+    h.Altitude = 101.5;
+    h.Depth = 12.25;
+    h.Scale = "1:200";
+    h.PlotNumber = "P-3";
+    h.BeginDate = 45000;
+    h.FinishDate = 45003;
+    h.Structure = "91 12.25";
+    h.Location = "坝址";
+    h.Coordinate = "X = 1 , Y = 2";
+    h.Kinds = "金钢石钻头";
+    h.Angle = "与地面呈30度相交";
+    h.Groundwater = "3.5";
+    h.ObservationDate = 45004;
+    h.HaveRock = false;   // the window starts with true
+    h.Bedrock = 4.5;
+    h.XXX = 6.5;
+    h.XX = 8.5;
+    h.X = 10.5;
+    auto fields = [](const TBoreholeHeader& r) {
+        return std::tie(r.ZKNumber, r.Altitude, r.Depth, r.Scale, r.PlotNumber, r.BeginDate, r.FinishDate, r.Structure,
+                        r.Location, r.Coordinate, r.Kinds, r.Angle, r.Groundwater, r.ObservationDate, r.HaveRock,
+                        r.Bedrock, r.XXX, r.XX, r.X);
+    };
+    auto w = NewWindow("");
+    w->ShowHeader(h);
+    EXPECT_EQ(std::tie(w->gridZKNumber, w->gridAltitude, w->gridDepth, w->gridScale, w->gridPlotNumber,
+                       w->gridBeginDate, w->gridFinishDate, w->gridStructure, w->gridLocation, w->gridCoordinate,
+                       w->gridKinds, w->gridAngle, w->gridGroundwater, w->gridObservationDate, w->gridFlagHaveRock,
+                       w->gridBedrock, w->gridXXX, w->gridXX, w->gridX),
+              fields(h));
+    const TBoreholeHeader back = w->Header();
+    EXPECT_EQ(fields(back), fields(h));
+    w->gridZKNumber = " ZK8 ";
+    EXPECT_EQ(w->Header().ZKNumber, "ZK8");
+}
+
 TEST_F(HistogramWindowTest, ATableOfSavesByNumber)
 {
     AddBorehole("ZK1");
