@@ -31,6 +31,14 @@ void TdxBaseNavBarStyle::ValueSet(TdxBarStyleAssignedValue AFlag, TdxNavBarChang
     Changed(AType);
 }
 
+template <class T>
+void TdxBaseNavBarStyle::SetValue(T& AField, T AValue, TdxBarStyleAssignedValue AFlag)
+{
+    if (AField == AValue) return;
+    AField = AValue;
+    ValueSet(AFlag, doRedraw);
+}
+
 void TdxBaseNavBarStyle::FontChanged(TObject*)
 {
     ValueSet(savFont, doRecalc);
@@ -43,51 +51,37 @@ void TdxBaseNavBarStyle::ImageChanged(TObject*)
 
 void TdxBaseNavBarStyle::SetAlphaBlending(BYTE Value)
 {
-    if (FAlphaBlending == Value) return;
-    FAlphaBlending = Value;
-    ValueSet(savAlphaBlending, doRedraw);
+    SetValue(FAlphaBlending, Value, savAlphaBlending);
 }
 
 void TdxBaseNavBarStyle::SetAlphaBlending2(BYTE Value)
 {
-    if (FAlphaBlending2 == Value) return;
-    FAlphaBlending2 = Value;
-    ValueSet(savAlphaBlending2, doRedraw);
+    SetValue(FAlphaBlending2, Value, savAlphaBlending2);
 }
 
 void TdxBaseNavBarStyle::SetBackColor(TColor Value)
 {
-    if (FBackColor == Value) return;
-    FBackColor = Value;
-    ValueSet(savBackColor, doRedraw);
+    SetValue(FBackColor, Value, savBackColor);
 }
 
 void TdxBaseNavBarStyle::SetBackColor2(TColor Value)
 {
-    if (FBackColor2 == Value) return;
-    FBackColor2 = Value;
-    ValueSet(savBackColor2, doRedraw);
+    SetValue(FBackColor2, Value, savBackColor2);
 }
 
 void TdxBaseNavBarStyle::SetGradientMode(TdxBarStyleGradientMode Value)
 {
-    if (FGradientMode == Value) return;
-    FGradientMode = Value;
-    ValueSet(savGradientMode, doRedraw);
+    SetValue(FGradientMode, Value, savGradientMode);
 }
 
 void TdxBaseNavBarStyle::SetHAlignment(TdxBarStyleHAlignment Value)
 {
-    if (FHAlignment == Value) return;
-    FHAlignment = Value;
-    ValueSet(savHAlignment, doRedraw);
+    SetValue(FHAlignment, Value, savHAlignment);
 }
 
 void TdxBaseNavBarStyle::SetVAlignment(TdxBarStyleVAlignment Value)
 {
-    if (FVAlignment == Value) return;
-    FVAlignment = Value;
-    ValueSet(savVAlignment, doRedraw);
+    SetValue(FVAlignment, Value, savVAlignment);
 }
 
 void TdxBaseNavBarStyle::SetFont(TFont* Value)

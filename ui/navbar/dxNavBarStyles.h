@@ -74,6 +74,9 @@ protected:
     TdxBarStyleAssignedValues FAssignedValues;
 
 private:
+    // A value set: taken among the assigned values, and the look redrawn, when it differs.
+    template <class T>
+    void SetValue(T& AField, T AValue, TdxBarStyleAssignedValue AFlag);
     void FontChanged(TObject* Sender);
     void ImageChanged(TObject* Sender);
 

@@ -428,103 +428,60 @@ using DS = TdxNavBarDefaultStyles;
 using BS = TdxCustomNavBar;
 }  // namespace
 
-#define DX_NAVBAR_VALUE(Type, Name, Item, Default, Flag, Getter)                          \
-    Type TdxNavBarViewInfo::Name() { return dxNavBarResolveStyle(Item, Default, Flag)->Getter(); }
+// The five values of a surface (two colours, their opacities, the gradient),
+// each read from the element's styles.
+#define DX_NAVBAR_SURFACE_VALUES(Class, Prefix, Styles)                                               \
+    TColor Class::Get##Prefix##BackColor() { return Styles.Value<savBackColor>(); }                   \
+    TColor Class::Get##Prefix##BackColor2() { return Styles.Value<savBackColor2>(); }                 \
+    BYTE Class::Get##Prefix##AlphaBlending() { return Styles.Value<savAlphaBlending>(); }             \
+    BYTE Class::Get##Prefix##AlphaBlending2() { return Styles.Value<savAlphaBlending2>(); }           \
+    TdxBarStyleGradientMode Class::Get##Prefix##GradientMode() { return Styles.Value<savGradientMode>(); }
 
-DX_NAVBAR_VALUE(TPicture*, GetBgImage, BarStyle(BS::sBackground), DefaultStyle(DS::Background), savImage, GetImage)
-DX_NAVBAR_VALUE(TColor, GetBgBackColor, BarStyle(BS::sBackground), DefaultStyle(DS::Background), savBackColor,
-                GetBackColor)
-DX_NAVBAR_VALUE(TColor, GetBgBackColor2, BarStyle(BS::sBackground), DefaultStyle(DS::Background), savBackColor2,
-                GetBackColor2)
-DX_NAVBAR_VALUE(BYTE, GetBgAlphaBlending, BarStyle(BS::sBackground), DefaultStyle(DS::Background),
-                savAlphaBlending, GetAlphaBlending)
-DX_NAVBAR_VALUE(BYTE, GetBgAlphaBlending2, BarStyle(BS::sBackground), DefaultStyle(DS::Background),
-                savAlphaBlending2, GetAlphaBlending2)
-DX_NAVBAR_VALUE(TdxBarStyleGradientMode, GetBgGradientMode, BarStyle(BS::sBackground), DefaultStyle(DS::Background),
-                savGradientMode, GetGradientMode)
-DX_NAVBAR_VALUE(TPicture*, GetBottomScrollButtonImage, GetBottomScrollButtonStyleItem(),
-                GetBottomScrollButtonDefaultStyle(), savImage, GetImage)
-DX_NAVBAR_VALUE(TColor, GetBottomScrollButtonBackColor, GetBottomScrollButtonStyleItem(),
-                GetBottomScrollButtonDefaultStyle(), savBackColor, GetBackColor)
-DX_NAVBAR_VALUE(TColor, GetBottomScrollButtonBackColor2, GetBottomScrollButtonStyleItem(),
-                GetBottomScrollButtonDefaultStyle(), savBackColor2, GetBackColor2)
-DX_NAVBAR_VALUE(BYTE, GetBottomScrollButtonAlphaBlending, GetBottomScrollButtonStyleItem(),
-                GetBottomScrollButtonDefaultStyle(), savAlphaBlending, GetAlphaBlending)
-DX_NAVBAR_VALUE(BYTE, GetBottomScrollButtonAlphaBlending2, GetBottomScrollButtonStyleItem(),
-                GetBottomScrollButtonDefaultStyle(), savAlphaBlending2, GetAlphaBlending2)
-DX_NAVBAR_VALUE(TdxBarStyleGradientMode, GetBottomScrollButtonGradientMode, GetBottomScrollButtonStyleItem(),
-                GetBottomScrollButtonDefaultStyle(), savGradientMode, GetGradientMode)
-DX_NAVBAR_VALUE(TPicture*, GetTopScrollButtonImage, GetTopScrollButtonStyleItem(), GetTopScrollButtonDefaultStyle(),
-                savImage, GetImage)
-DX_NAVBAR_VALUE(TColor, GetTopScrollButtonBackColor, GetTopScrollButtonStyleItem(),
-                GetTopScrollButtonDefaultStyle(), savBackColor, GetBackColor)
-DX_NAVBAR_VALUE(TColor, GetTopScrollButtonBackColor2, GetTopScrollButtonStyleItem(),
-                GetTopScrollButtonDefaultStyle(), savBackColor2, GetBackColor2)
-DX_NAVBAR_VALUE(BYTE, GetTopScrollButtonAlphaBlending, GetTopScrollButtonStyleItem(),
-                GetTopScrollButtonDefaultStyle(), savAlphaBlending, GetAlphaBlending)
-DX_NAVBAR_VALUE(BYTE, GetTopScrollButtonAlphaBlending2, GetTopScrollButtonStyleItem(),
-                GetTopScrollButtonDefaultStyle(), savAlphaBlending2, GetAlphaBlending2)
-DX_NAVBAR_VALUE(TdxBarStyleGradientMode, GetTopScrollButtonGradientMode, GetTopScrollButtonStyleItem(),
-                GetTopScrollButtonDefaultStyle(), savGradientMode, GetGradientMode)
-DX_NAVBAR_VALUE(TPicture*, GetHintImage, BarStyle(BS::sHint), DefaultStyle(DS::Hint), savImage, GetImage)
-DX_NAVBAR_VALUE(TColor, GetHintBackColor, BarStyle(BS::sHint), DefaultStyle(DS::Hint), savBackColor, GetBackColor)
-DX_NAVBAR_VALUE(TColor, GetHintBackColor2, BarStyle(BS::sHint), DefaultStyle(DS::Hint), savBackColor2,
-                GetBackColor2)
-DX_NAVBAR_VALUE(BYTE, GetHintAlphaBlending, BarStyle(BS::sHint), DefaultStyle(DS::Hint), savAlphaBlending,
-                GetAlphaBlending)
-DX_NAVBAR_VALUE(BYTE, GetHintAlphaBlending2, BarStyle(BS::sHint), DefaultStyle(DS::Hint), savAlphaBlending2,
-                GetAlphaBlending2)
-DX_NAVBAR_VALUE(TdxBarStyleGradientMode, GetHintGradientMode, BarStyle(BS::sHint), DefaultStyle(DS::Hint),
-                savGradientMode, GetGradientMode)
-DX_NAVBAR_VALUE(TFont*, GetHintFont, BarStyle(BS::sHint), DefaultStyle(DS::Hint), savFont, GetFont)
-DX_NAVBAR_VALUE(TColor, GetDropTargetLinkColor, BarStyle(BS::sDropTargetLink), DefaultStyle(DS::DropTargetLink),
-                savBackColor, GetBackColor)
-DX_NAVBAR_VALUE(TColor, GetDropTargetGroupBackColor, BarStyle(BS::sDropTargetGroup),
-                DefaultStyle(DS::DropTargetGroup), savBackColor, GetBackColor)
-DX_NAVBAR_VALUE(TColor, GetDropTargetGroupBackColor2, BarStyle(BS::sDropTargetGroup),
-                DefaultStyle(DS::DropTargetGroup), savBackColor2, GetBackColor2)
-DX_NAVBAR_VALUE(BYTE, GetDropTargetGroupAlphaBlending, BarStyle(BS::sDropTargetGroup),
-                DefaultStyle(DS::DropTargetGroup), savAlphaBlending, GetAlphaBlending)
-DX_NAVBAR_VALUE(BYTE, GetDropTargetGroupAlphaBlending2, BarStyle(BS::sDropTargetGroup),
-                DefaultStyle(DS::DropTargetGroup), savAlphaBlending2, GetAlphaBlending2)
-DX_NAVBAR_VALUE(TdxBarStyleGradientMode, GetDropTargetGroupGradientMode, BarStyle(BS::sDropTargetGroup),
-                DefaultStyle(DS::DropTargetGroup), savGradientMode, GetGradientMode)
-DX_NAVBAR_VALUE(TPicture*, GetPaneHeaderImage, BarStyle(BS::sNavigationPaneHeader),
-                DefaultStyle(DS::NavigationPaneHeader), savImage, GetImage)
-DX_NAVBAR_VALUE(TColor, GetPaneHeaderBackColor, BarStyle(BS::sNavigationPaneHeader),
-                DefaultStyle(DS::NavigationPaneHeader), savBackColor, GetBackColor)
-DX_NAVBAR_VALUE(TColor, GetPaneHeaderBackColor2, BarStyle(BS::sNavigationPaneHeader),
-                DefaultStyle(DS::NavigationPaneHeader), savBackColor2, GetBackColor2)
-DX_NAVBAR_VALUE(BYTE, GetPaneHeaderAlphaBlending, BarStyle(BS::sNavigationPaneHeader),
-                DefaultStyle(DS::NavigationPaneHeader), savAlphaBlending, GetAlphaBlending)
-DX_NAVBAR_VALUE(BYTE, GetPaneHeaderAlphaBlending2, BarStyle(BS::sNavigationPaneHeader),
-                DefaultStyle(DS::NavigationPaneHeader), savAlphaBlending2, GetAlphaBlending2)
-DX_NAVBAR_VALUE(TdxBarStyleGradientMode, GetPaneHeaderGradientMode, BarStyle(BS::sNavigationPaneHeader),
-                DefaultStyle(DS::NavigationPaneHeader), savGradientMode, GetGradientMode)
-DX_NAVBAR_VALUE(TdxBarStyleHAlignment, GetPaneHeaderHAlignment, BarStyle(BS::sNavigationPaneHeader),
-                DefaultStyle(DS::NavigationPaneHeader), savHAlignment, GetHAlignment)
-DX_NAVBAR_VALUE(TdxBarStyleVAlignment, GetPaneHeaderVAlignment, BarStyle(BS::sNavigationPaneHeader),
-                DefaultStyle(DS::NavigationPaneHeader), savVAlignment, GetVAlignment)
-DX_NAVBAR_VALUE(TPicture*, GetOverflowPanelImage, nullptr, DefaultStyle(DS::GroupHeader), savImage, GetImage)
-DX_NAVBAR_VALUE(TColor, GetOverflowPanelBackColor, nullptr, DefaultStyle(DS::GroupHeader), savBackColor,
-                GetBackColor)
-DX_NAVBAR_VALUE(TColor, GetOverflowPanelBackColor2, nullptr, DefaultStyle(DS::GroupHeader), savBackColor2,
-                GetBackColor2)
-DX_NAVBAR_VALUE(BYTE, GetOverflowPanelAlphaBlending, nullptr, DefaultStyle(DS::GroupHeader), savAlphaBlending,
-                GetAlphaBlending)
-DX_NAVBAR_VALUE(BYTE, GetOverflowPanelAlphaBlending2, nullptr, DefaultStyle(DS::GroupHeader), savAlphaBlending2,
-                GetAlphaBlending2)
-DX_NAVBAR_VALUE(TdxBarStyleGradientMode, GetOverflowPanelGradientMode, nullptr, DefaultStyle(DS::GroupHeader),
-                savGradientMode, GetGradientMode)
-DX_NAVBAR_VALUE(TFont*, GetOverflowPanelFont, nullptr, DefaultStyle(DS::GroupHeader), savFont, GetFont)
+TdxNavBarElementStyles TdxNavBarViewInfo::ElementStyles(TdxNavBarElement AElement)
+{
+    switch (AElement) {
+    case TdxNavBarElement::Background: return {BarStyle(BS::sBackground), DefaultStyle(DS::Background)};
+    case TdxNavBarElement::BottomScrollButton:
+        return {GetBottomScrollButtonStyleItem(), GetBottomScrollButtonDefaultStyle()};
+    case TdxNavBarElement::TopScrollButton: return {GetTopScrollButtonStyleItem(), GetTopScrollButtonDefaultStyle()};
+    case TdxNavBarElement::Hint: return {BarStyle(BS::sHint), DefaultStyle(DS::Hint)};
+    case TdxNavBarElement::DropTargetLink: return {BarStyle(BS::sDropTargetLink), DefaultStyle(DS::DropTargetLink)};
+    case TdxNavBarElement::DropTargetGroup: return {BarStyle(BS::sDropTargetGroup), DefaultStyle(DS::DropTargetGroup)};
+    case TdxNavBarElement::PaneHeader:
+        return {BarStyle(BS::sNavigationPaneHeader), DefaultStyle(DS::NavigationPaneHeader)};
+    // The overflow panel has no style item: it looks like a group header.
+    case TdxNavBarElement::OverflowPanel: return {nullptr, DefaultStyle(DS::GroupHeader)};
+    }
+    return {nullptr, DefaultStyle(DS::Background)};
+}
+
+#define DX_NAVBAR_VALUE(Type, Name, Element, Flag) \
+    Type TdxNavBarViewInfo::Name() { return ElementStyles(TdxNavBarElement::Element).Value<Flag>(); }
+
+DX_NAVBAR_SURFACE_VALUES(TdxNavBarViewInfo, Bg, ElementStyles(TdxNavBarElement::Background))
+DX_NAVBAR_SURFACE_VALUES(TdxNavBarViewInfo, BottomScrollButton, ElementStyles(TdxNavBarElement::BottomScrollButton))
+DX_NAVBAR_SURFACE_VALUES(TdxNavBarViewInfo, TopScrollButton, ElementStyles(TdxNavBarElement::TopScrollButton))
+DX_NAVBAR_SURFACE_VALUES(TdxNavBarViewInfo, Hint, ElementStyles(TdxNavBarElement::Hint))
+DX_NAVBAR_SURFACE_VALUES(TdxNavBarViewInfo, DropTargetGroup, ElementStyles(TdxNavBarElement::DropTargetGroup))
+DX_NAVBAR_SURFACE_VALUES(TdxNavBarViewInfo, PaneHeader, ElementStyles(TdxNavBarElement::PaneHeader))
+DX_NAVBAR_SURFACE_VALUES(TdxNavBarViewInfo, OverflowPanel, ElementStyles(TdxNavBarElement::OverflowPanel))
+DX_NAVBAR_VALUE(TPicture*, GetBgImage, Background, savImage)
+DX_NAVBAR_VALUE(TPicture*, GetBottomScrollButtonImage, BottomScrollButton, savImage)
+DX_NAVBAR_VALUE(TPicture*, GetTopScrollButtonImage, TopScrollButton, savImage)
+DX_NAVBAR_VALUE(TPicture*, GetHintImage, Hint, savImage)
+DX_NAVBAR_VALUE(TFont*, GetHintFont, Hint, savFont)
+DX_NAVBAR_VALUE(TColor, GetDropTargetLinkColor, DropTargetLink, savBackColor)
+DX_NAVBAR_VALUE(TPicture*, GetPaneHeaderImage, PaneHeader, savImage)
+DX_NAVBAR_VALUE(TdxBarStyleHAlignment, GetPaneHeaderHAlignment, PaneHeader, savHAlignment)
+DX_NAVBAR_VALUE(TdxBarStyleVAlignment, GetPaneHeaderVAlignment, PaneHeader, savVAlignment)
+DX_NAVBAR_VALUE(TPicture*, GetOverflowPanelImage, OverflowPanel, savImage)
+DX_NAVBAR_VALUE(TFont*, GetOverflowPanelFont, OverflowPanel, savFont)
 
 #undef DX_NAVBAR_VALUE
 
 TFont* TdxNavBarViewInfo::GetPaneHeaderFont()
 {
-    FHeaderFont->Assign(
-        dxNavBarResolveStyle(BarStyle(BS::sNavigationPaneHeader), DefaultStyle(DS::NavigationPaneHeader), savFont)
-            ->GetFont());
+    FHeaderFont->Assign(ElementStyles(TdxNavBarElement::PaneHeader).Value<savFont>());
     return FHeaderFont.get();
 }
 
@@ -973,76 +930,59 @@ void TdxNavBarGroupViewInfo::StretchBounds(int dX, int dY)
 
 // ---- style values of a group --------------------------------------------------------------
 
-#define DX_NAVBAR_GROUP_VALUE(Type, Name, Source, Flag, Getter) \
-    Type TdxNavBarGroupViewInfo::Name() { return dxNavBarResolveStyle(Source, Flag)->Getter(); }
+TdxNavBarElementStyles TdxNavBarGroupViewInfo::ElementStyles(TdxNavBarGroupElement AElement)
+{
+    TdxNavBarDefaultStyles* defaults = GetNavBar()->GetDefaultStyles();
+    switch (AElement) {
+    case TdxNavBarGroupElement::Background:
+        return {FGroup->GetStyleBackground(), defaults->GetStyle(DS::GroupBackground)};
+    case TdxNavBarGroupElement::Caption: return {GetCaptionStyleItem(), GetCaptionDefaultStyle()};
+    case TdxNavBarGroupElement::Control: return {FGroup->GetStyleControl(), defaults->GetStyle(DS::GroupControl)};
+    }
+    return {nullptr, defaults->GetStyle(DS::GroupBackground)};
+}
 
-#define DX_BG FGroup->GetStyleBackground(), GetNavBar()->GetDefaultStyles()->GetStyle(DS::GroupBackground)
-#define DX_CAPTION GetCaptionStyleItem(), GetCaptionDefaultStyle()
-#define DX_CONTROL FGroup->GetStyleControl(), GetNavBar()->GetDefaultStyles()->GetStyle(DS::GroupControl)
+#define DX_NAVBAR_GROUP_VALUE(Type, Name, Element, Flag) \
+    Type TdxNavBarGroupViewInfo::Name() { return ElementStyles(TdxNavBarGroupElement::Element).Value<Flag>(); }
 
-DX_NAVBAR_GROUP_VALUE(TPicture*, GetBgImage, DX_BG, savImage, GetImage)
-DX_NAVBAR_GROUP_VALUE(TColor, GetBgBackColor, DX_BG, savBackColor, GetBackColor)
-DX_NAVBAR_GROUP_VALUE(TColor, GetBgBackColor2, DX_BG, savBackColor2, GetBackColor2)
-DX_NAVBAR_GROUP_VALUE(BYTE, GetBgAlphaBlending, DX_BG, savAlphaBlending, GetAlphaBlending)
-DX_NAVBAR_GROUP_VALUE(BYTE, GetBgAlphaBlending2, DX_BG, savAlphaBlending2, GetAlphaBlending2)
-DX_NAVBAR_GROUP_VALUE(TdxBarStyleGradientMode, GetBgGradientMode, DX_BG, savGradientMode, GetGradientMode)
-DX_NAVBAR_GROUP_VALUE(TPicture*, GetCaptionImage, DX_CAPTION, savImage, GetImage)
-DX_NAVBAR_GROUP_VALUE(TColor, GetCaptionBackColor, DX_CAPTION, savBackColor, GetBackColor)
-DX_NAVBAR_GROUP_VALUE(TColor, GetCaptionBackColor2, DX_CAPTION, savBackColor2, GetBackColor2)
-DX_NAVBAR_GROUP_VALUE(BYTE, GetCaptionAlphaBlending, DX_CAPTION, savAlphaBlending, GetAlphaBlending)
-DX_NAVBAR_GROUP_VALUE(BYTE, GetCaptionAlphaBlending2, DX_CAPTION, savAlphaBlending2, GetAlphaBlending2)
-DX_NAVBAR_GROUP_VALUE(TdxBarStyleGradientMode, GetCaptionGradientMode, DX_CAPTION, savGradientMode,
-                      GetGradientMode)
-DX_NAVBAR_GROUP_VALUE(TdxBarStyleHAlignment, GetCaptionHAlignment, DX_CAPTION, savHAlignment, GetHAlignment)
-DX_NAVBAR_GROUP_VALUE(TdxBarStyleVAlignment, GetCaptionVAlignment, DX_CAPTION, savVAlignment, GetVAlignment)
-DX_NAVBAR_GROUP_VALUE(TPicture*, GetControlImage, DX_CONTROL, savImage, GetImage)
+DX_NAVBAR_SURFACE_VALUES(TdxNavBarGroupViewInfo, Bg, ElementStyles(TdxNavBarGroupElement::Background))
+DX_NAVBAR_SURFACE_VALUES(TdxNavBarGroupViewInfo, Caption, ElementStyles(TdxNavBarGroupElement::Caption))
+DX_NAVBAR_GROUP_VALUE(TPicture*, GetBgImage, Background, savImage)
+DX_NAVBAR_GROUP_VALUE(TPicture*, GetCaptionImage, Caption, savImage)
+DX_NAVBAR_GROUP_VALUE(TdxBarStyleHAlignment, GetCaptionHAlignment, Caption, savHAlignment)
+DX_NAVBAR_GROUP_VALUE(TdxBarStyleVAlignment, GetCaptionVAlignment, Caption, savVAlignment)
+DX_NAVBAR_GROUP_VALUE(TPicture*, GetControlImage, Control, savImage)
 
 #undef DX_NAVBAR_GROUP_VALUE
 
 TFont* TdxNavBarGroupViewInfo::GetCaptionFont()
 {
-    FCaptionFont->Assign(dxNavBarResolveStyle(DX_CAPTION, savFont)->GetFont());
+    FCaptionFont->Assign(ElementStyles(TdxNavBarGroupElement::Caption).Value<savFont>());
     return FCaptionFont.get();
 }
 
 bool TdxNavBarGroupViewInfo::ControlUsesBackground()
 {
-    return dxNavBarResolveStyle(DX_CONTROL, savBackColor)->GetBackColor() == clNone ||
-           dxNavBarResolveStyle(DX_CONTROL, savBackColor2)->GetBackColor2() == clNone;
+    const TdxNavBarElementStyles control = ElementStyles(TdxNavBarGroupElement::Control);
+    return control.Value<savBackColor>() == clNone || control.Value<savBackColor2>() == clNone;
 }
 
-TColor TdxNavBarGroupViewInfo::GetControlBackColor()
-{
-    return ControlUsesBackground() ? GetBgBackColor() : dxNavBarResolveStyle(DX_CONTROL, savBackColor)->GetBackColor();
-}
+// The group control's surface, or the group background's while the control has no colours.
+#define DX_NAVBAR_CONTROL_VALUE(Type, Name, BackgroundName, Flag)                                   \
+    Type TdxNavBarGroupViewInfo::Name()                                                              \
+    {                                                                                                \
+        if (ControlUsesBackground()) return BackgroundName();                                       \
+        return ElementStyles(TdxNavBarGroupElement::Control).Value<Flag>();                          \
+    }
 
-TColor TdxNavBarGroupViewInfo::GetControlBackColor2()
-{
-    return ControlUsesBackground() ? GetBgBackColor2()
-                                   : dxNavBarResolveStyle(DX_CONTROL, savBackColor2)->GetBackColor2();
-}
+DX_NAVBAR_CONTROL_VALUE(TColor, GetControlBackColor, GetBgBackColor, savBackColor)
+DX_NAVBAR_CONTROL_VALUE(TColor, GetControlBackColor2, GetBgBackColor2, savBackColor2)
+DX_NAVBAR_CONTROL_VALUE(BYTE, GetControlAlphaBlending, GetBgAlphaBlending, savAlphaBlending)
+DX_NAVBAR_CONTROL_VALUE(BYTE, GetControlAlphaBlending2, GetBgAlphaBlending2, savAlphaBlending2)
+DX_NAVBAR_CONTROL_VALUE(TdxBarStyleGradientMode, GetControlGradientMode, GetBgGradientMode, savGradientMode)
 
-BYTE TdxNavBarGroupViewInfo::GetControlAlphaBlending()
-{
-    return ControlUsesBackground() ? GetBgAlphaBlending()
-                                   : dxNavBarResolveStyle(DX_CONTROL, savAlphaBlending)->GetAlphaBlending();
-}
-
-BYTE TdxNavBarGroupViewInfo::GetControlAlphaBlending2()
-{
-    return ControlUsesBackground() ? GetBgAlphaBlending2()
-                                   : dxNavBarResolveStyle(DX_CONTROL, savAlphaBlending2)->GetAlphaBlending2();
-}
-
-TdxBarStyleGradientMode TdxNavBarGroupViewInfo::GetControlGradientMode()
-{
-    return ControlUsesBackground() ? GetBgGradientMode()
-                                   : dxNavBarResolveStyle(DX_CONTROL, savGradientMode)->GetGradientMode();
-}
-
-#undef DX_BG
-#undef DX_CAPTION
-#undef DX_CONTROL
+#undef DX_NAVBAR_CONTROL_VALUE
+#undef DX_NAVBAR_SURFACE_VALUES
 
 TdxNavBarStyleItem* TdxNavBarGroupViewInfo::GetCaptionStyleItem()
 {
@@ -1157,7 +1097,7 @@ TdxBaseNavBarStyle* TdxNavBarLinkViewInfo::GetDefaultStyle()
 
 TFont* TdxNavBarLinkViewInfo::GetFont()
 {
-    FFont->Assign(dxNavBarResolveStyle(GetStyleItem(), GetDefaultStyle(), savFont)->GetFont());
+    FFont->Assign(TdxNavBarElementStyles{GetStyleItem(), GetDefaultStyle()}.Value<savFont>());
     return FFont.get();
 }
 

@@ -18,6 +18,47 @@ class TdxNavBarLinkViewInfo;
 // A style value comes from the style item when it has that value set, else from the default style.
 TdxBaseNavBarStyle* dxNavBarResolveStyle(TdxNavBarStyleItem* AStyleItem, TdxBaseNavBarStyle* ADefault,
                                          TdxBarStyleAssignedValue AValue);
+// One value of a style, named by the flag that says whether a style item gives it.
+template <TdxBarStyleAssignedValue AValue>
+auto dxNavBarStyleValue(const TdxBaseNavBarStyle* AStyle)
+{
+    if constexpr (AValue == savAlphaBlending) return AStyle->GetAlphaBlending();
+    else if constexpr (AValue == savAlphaBlending2) return AStyle->GetAlphaBlending2();
+    else if constexpr (AValue == savBackColor) return AStyle->GetBackColor();
+    else if constexpr (AValue == savBackColor2) return AStyle->GetBackColor2();
+    else if constexpr (AValue == savFont) return AStyle->GetFont();
+    else if constexpr (AValue == savGradientMode) return AStyle->GetGradientMode();
+    else if constexpr (AValue == savHAlignment) return AStyle->GetHAlignment();
+    else if constexpr (AValue == savVAlignment) return AStyle->GetVAlignment();
+    else return AStyle->GetImage();
+}
+
+// Where an element of the bar takes its look from: the style item set for
+// it (none when unset) and the default style behind it. Each value comes
+// from the item when the item gives it, else from the default.
+struct TdxNavBarElementStyles {
+    TdxNavBarStyleItem* Item;
+    TdxBaseNavBarStyle* Default;
+    template <TdxBarStyleAssignedValue AValue>
+    auto Value() const
+    {
+        return dxNavBarStyleValue<AValue>(dxNavBarResolveStyle(Item, Default, AValue));
+    }
+};
+
+// The elements of the bar and of a group that carry a style of their own.
+enum class TdxNavBarElement : uint8_t {
+    Background,
+    BottomScrollButton,
+    TopScrollButton,
+    Hint,
+    DropTargetLink,
+    DropTargetGroup,
+    PaneHeader,
+    OverflowPanel
+};
+enum class TdxNavBarGroupElement : uint8_t { Background, Caption, Control };
+
 // Text flags of a horizontal and a vertical alignment.
 UINT dxNavBarAlignmentFlags(TdxBarStyleHAlignment AHAlignment, TdxBarStyleVAlignment AVAlignment);
 // A default style reset to its base values with both colours given.
@@ -226,6 +267,9 @@ public:
     virtual TdxNavBarGroup* GetOverflowPanelGroupByIndex(int) { return nullptr; }
     virtual int GetHintPause() { return 1000; }
 
+    // The styles an element's values come from, in the bar's present state.
+    TdxNavBarElementStyles ElementStyles(TdxNavBarElement AElement);
+
 protected:
     TdxBaseNavBarStyle* DefaultStyle(int AIndex) const;
     TdxNavBarStyleItem* BarStyle(TdxCustomNavBar::TStyleIndex AIndex) const { return FNavBar->GetStyle(AIndex); }
@@ -311,6 +355,8 @@ public:
     virtual TdxBarStyleGradientMode GetControlGradientMode();
     virtual int GetImageIndex();
     virtual TCustomImageList* GetImageList();
+    // The styles an element's values come from, in the group's present state.
+    TdxNavBarElementStyles ElementStyles(TdxNavBarGroupElement AElement);
 
 protected:
     // The group control falls back on the group background when its colours are none.
