@@ -538,6 +538,19 @@ void dxNavBarResetStyle(TdxBaseNavBarStyle* AStyle, TColor AColor1, TColor AColo
     AStyle->SetBackColor2(AColor2);
 }
 
+void dxNavBarResetItemStyle(TdxBaseNavBarStyle* AStyle, TColor AFontColor)
+{
+    AStyle->ResetToDefaults();
+    AStyle->GetFont()->SetColor(AFontColor);
+    AStyle->SetHAlignment(TdxBarStyleHAlignment::haCenter);
+}
+
+void dxNavBarDeriveStyle(TdxBaseNavBarStyle* AStyle, TdxBaseNavBarStyle* ASource, TColor AFontColor)
+{
+    AStyle->Assign(ASource);
+    AStyle->GetFont()->SetColor(AFontColor);
+}
+
 void TdxNavBarViewInfo::AssignDefaultStyle(int AIndex, TdxBaseNavBarStyle* AStyle)
 {
     switch (AIndex) {
@@ -636,15 +649,12 @@ void TdxNavBarViewInfo::AssignDefaultHintStyle(TdxBaseNavBarStyle* AStyle)
 
 void TdxNavBarViewInfo::AssignDefaultItemStyle(TdxBaseNavBarStyle* AStyle)
 {
-    AStyle->ResetToDefaults();
-    AStyle->GetFont()->SetColor(clBtnHighlight);
-    AStyle->SetHAlignment(TdxBarStyleHAlignment::haCenter);
+    dxNavBarResetItemStyle(AStyle, clBtnHighlight);
 }
 
 void TdxNavBarViewInfo::AssignDefaultItemDisabledStyle(TdxBaseNavBarStyle* AStyle)
 {
-    AStyle->Assign(DefaultStyle(DS::Item));
-    AStyle->GetFont()->SetColor(clBtnText);
+    dxNavBarDeriveStyle(AStyle, DefaultStyle(DS::Item), clBtnText);
 }
 
 void TdxNavBarViewInfo::AssignDefaultItemHotTrackedStyle(TdxBaseNavBarStyle* AStyle)

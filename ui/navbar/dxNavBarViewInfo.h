@@ -63,6 +63,10 @@ enum class TdxNavBarGroupElement : uint8_t { Background, Caption, Control };
 UINT dxNavBarAlignmentFlags(TdxBarStyleHAlignment AHAlignment, TdxBarStyleVAlignment AVAlignment);
 // A default style reset to its base values with both colours given.
 void dxNavBarResetStyle(TdxBaseNavBarStyle* AStyle, TColor AColor1, TColor AColor2);
+// A default style reset to its base values, its text in AFontColor and centred.
+void dxNavBarResetItemStyle(TdxBaseNavBarStyle* AStyle, TColor AFontColor);
+// A default style made from ASource, its text in AFontColor.
+void dxNavBarDeriveStyle(TdxBaseNavBarStyle* AStyle, TdxBaseNavBarStyle* ASource, TColor AFontColor);
 // The states as their numeric bits (osActive 1 ... osSpecial 64).
 inline int dxNavBarStateBits(TdxNavBarObjectStates AStates) { return static_cast<int>(AStates.ToInt()); }
 

@@ -120,15 +120,12 @@ void TdxNavBarOffice1ViewInfo::AssignDefaultGroupHeaderStyle(TdxBaseNavBarStyle*
 
 void TdxNavBarOffice1ViewInfo::AssignDefaultItemStyle(TdxBaseNavBarStyle* AStyle)
 {
-    AStyle->ResetToDefaults();
-    AStyle->GetFont()->SetColor(clBtnText);
-    AStyle->SetHAlignment(TdxBarStyleHAlignment::haCenter);
+    dxNavBarResetItemStyle(AStyle, clBtnText);
 }
 
 void TdxNavBarOffice1ViewInfo::AssignDefaultItemDisabledStyle(TdxBaseNavBarStyle* AStyle)
 {
-    AStyle->Assign(DefaultStyle(TdxNavBarDefaultStyles::Item));
-    AStyle->GetFont()->SetColor(clBtnShadow);
+    dxNavBarDeriveStyle(AStyle, DefaultStyle(TdxNavBarDefaultStyles::Item), clBtnShadow);
 }
 
 TdxBaseButtonPainterClass TdxNavBarOffice1Painter::GetButtonPainterClass()

@@ -132,15 +132,12 @@ void TdxNavBarExplorerBarViewInfo::AssignDefaultGroupHeaderActiveStyle(TdxBaseNa
 
 void TdxNavBarExplorerBarViewInfo::AssignDefaultItemStyle(TdxBaseNavBarStyle* AStyle)
 {
-    AStyle->ResetToDefaults();
-    AStyle->GetFont()->SetColor(clWindowText);
-    AStyle->SetHAlignment(TdxBarStyleHAlignment::haCenter);
+    dxNavBarResetItemStyle(AStyle, clWindowText);
 }
 
 void TdxNavBarExplorerBarViewInfo::AssignDefaultItemDisabledStyle(TdxBaseNavBarStyle* AStyle)
 {
-    AStyle->Assign(DefaultStyle(TdxNavBarDefaultStyles::Item));
-    AStyle->GetFont()->SetColor(clGrayText);
+    dxNavBarDeriveStyle(AStyle, DefaultStyle(TdxNavBarDefaultStyles::Item), clGrayText);
 }
 
 void TdxNavBarExplorerBarViewInfo::AssignDefaultItemHotTrackedStyle(TdxBaseNavBarStyle* AStyle)
@@ -242,9 +239,7 @@ void TdxNavBarAdvExplorerBarViewInfo::AssignDefaultGroupHeaderActiveStyle(TdxBas
 
 void TdxNavBarAdvExplorerBarViewInfo::AssignDefaultItemStyle(TdxBaseNavBarStyle* AStyle)
 {
-    AStyle->ResetToDefaults();
-    AStyle->GetFont()->SetColor(clNone);
-    AStyle->SetHAlignment(TdxBarStyleHAlignment::haCenter);
+    dxNavBarResetItemStyle(AStyle, clNone);
 }
 
 void TdxNavBarAdvExplorerBarViewInfo::AssignDefaultItemDisabledStyle(TdxBaseNavBarStyle* AStyle)

@@ -69,9 +69,7 @@ void TdxNavBarOffice11ViewInfo::AssignDefaultGroupHeaderActiveStyle(TdxBaseNavBa
 
 void TdxNavBarOffice11ViewInfo::AssignDefaultItemStyle(TdxBaseNavBarStyle* AStyle)
 {
-    AStyle->ResetToDefaults();
-    AStyle->GetFont()->SetColor(clNone);
-    AStyle->SetHAlignment(TdxBarStyleHAlignment::haCenter);
+    dxNavBarResetItemStyle(AStyle, clNone);
 }
 
 bool TdxNavBarOffice11GroupViewInfo::BackgroundUsesOffice11()
@@ -627,15 +625,12 @@ void TdxNavBarOffice11NavPaneViewInfo::AssignDefaultGroupHeaderStyle(TdxBaseNavB
 
 void TdxNavBarOffice11NavPaneViewInfo::AssignDefaultItemStyle(TdxBaseNavBarStyle* AStyle)
 {
-    AStyle->ResetToDefaults();
-    AStyle->GetFont()->SetColor(clWindowText);
-    AStyle->SetHAlignment(TdxBarStyleHAlignment::haCenter);
+    dxNavBarResetItemStyle(AStyle, clWindowText);
 }
 
 void TdxNavBarOffice11NavPaneViewInfo::AssignDefaultItemDisabledStyle(TdxBaseNavBarStyle* AStyle)
 {
-    AStyle->Assign(DefaultStyle(TdxNavBarDefaultStyles::Item));
-    AStyle->GetFont()->SetColor(clGrayText);
+    dxNavBarDeriveStyle(AStyle, DefaultStyle(TdxNavBarDefaultStyles::Item), clGrayText);
 }
 
 void TdxNavBarOffice11NavPaneViewInfo::AssignDefaultNavigationPaneHeaderStyle(TdxBaseNavBarStyle* AStyle)

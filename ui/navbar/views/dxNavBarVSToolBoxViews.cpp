@@ -81,15 +81,12 @@ void TdxNavBarVSToolBoxViewInfo::AssignDefaultGroupHeaderStyle(TdxBaseNavBarStyl
 
 void TdxNavBarVSToolBoxViewInfo::AssignDefaultItemStyle(TdxBaseNavBarStyle* AStyle)
 {
-    AStyle->ResetToDefaults();
-    AStyle->GetFont()->SetColor(clBtnText);
-    AStyle->SetHAlignment(TdxBarStyleHAlignment::haCenter);
+    dxNavBarResetItemStyle(AStyle, clBtnText);
 }
 
 void TdxNavBarVSToolBoxViewInfo::AssignDefaultItemDisabledStyle(TdxBaseNavBarStyle* AStyle)
 {
-    AStyle->Assign(DefaultStyle(TdxNavBarDefaultStyles::Item));
-    AStyle->GetFont()->SetColor(clBtnShadow);
+    dxNavBarDeriveStyle(AStyle, DefaultStyle(TdxNavBarDefaultStyles::Item), clBtnShadow);
 }
 
 TdxNavBarLinkViewInfo* TdxNavBarVSToolBoxPainter::CreateLinkViewInfo(TdxNavBarGroupViewInfo* AGroupViewInfo,

@@ -46,15 +46,12 @@ void TdxNavBarXP1ViewInfo::AssignDefaultGroupHeaderStyle(TdxBaseNavBarStyle* ASt
 
 void TdxNavBarXP1ViewInfo::AssignDefaultItemStyle(TdxBaseNavBarStyle* AStyle)
 {
-    AStyle->ResetToDefaults();
-    AStyle->GetFont()->SetColor(clBtnText);
-    AStyle->SetHAlignment(TdxBarStyleHAlignment::haCenter);
+    dxNavBarResetItemStyle(AStyle, clBtnText);
 }
 
 void TdxNavBarXP1ViewInfo::AssignDefaultItemDisabledStyle(TdxBaseNavBarStyle* AStyle)
 {
-    AStyle->Assign(DefaultStyle(TdxNavBarDefaultStyles::Item));
-    AStyle->GetFont()->SetColor(clBtnShadow);
+    dxNavBarDeriveStyle(AStyle, DefaultStyle(TdxNavBarDefaultStyles::Item), clBtnShadow);
 }
 
 TdxNavBarGroupViewInfo* TdxNavBarXP1Painter::CreateGroupViewInfo(TdxNavBarViewInfo* AViewInfo,
