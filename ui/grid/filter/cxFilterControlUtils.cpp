@@ -624,16 +624,9 @@ void ValidateFilterValue(TcxCustomEdit*, Variant& AValue, TcxConditionOperator A
 
 // ---- start and end ---------------------------------------------------------------------------
 
-namespace {
-
-struct TRegistration {
-    TClass PropertiesClass;
-    TcxFilterEditHelperClass Helper;
-};
-
-std::vector<TRegistration> Registrations()
+const std::vector<TcxFilterHelperRegistration>& FilterHelperRegistrations()
 {
-    return {
+    static const std::vector<TcxFilterHelperRegistration> registrations{
         {ClassOf<TcxCalcEditProperties>(), cxFilterEditHelper<TcxFilterCalcEditHelper>()},
         {ClassOf<TcxCheckBoxProperties>(), cxFilterEditHelper<TcxFilterCheckBoxHelper>()},
         {ClassOf<TcxComboBoxProperties>(), cxFilterEditHelper<TcxFilterComboBoxHelper>()},
@@ -650,20 +643,20 @@ std::vector<TRegistration> Registrations()
         {ClassOf<TcxTextEditProperties>(), cxFilterEditHelper<TcxFilterTextEditHelper>()},
         {ClassOf<TcxTimeEditProperties>(), cxFilterEditHelper<TcxFilterTimeEditHelper>()},
     };
+    return registrations;
 }
-
-}  // namespace
 
 void StartFilterHelpers()
 {
-    for (const TRegistration& R : Registrations()) GetFilterEditsController()->Register(R.PropertiesClass, R.Helper);
+    for (const TcxFilterHelperRegistration& R : FilterHelperRegistrations())
+        GetFilterEditsController()->Register(R.PropertiesClass, R.Helper);
 }
 
 void StopFilterHelpers()
 {
     if (!ControllerSlot()) return;
     // The last of these frees the controller.
-    for (const TRegistration& R : Registrations()) {
+    for (const TcxFilterHelperRegistration& R : FilterHelperRegistrations()) {
         if (!ControllerSlot()) break;
         ControllerSlot()->Unregister(R.PropertiesClass, R.Helper);
     }

@@ -7,6 +7,7 @@
 // column's value type.
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/classes/ClassRefs.h"
 #include "platform/ole/Variant.h"
@@ -278,6 +279,14 @@ TcxCustomEdit* AcquireValueEditor(TcxFilterEditHelperClass AHelper, TcxCustomEdi
 void ValidateFilterValue(TcxCustomEdit* AValueEditor, Variant& AValue, TcxConditionOperator AOperator,
                          TcxFilterEditHelperClass AHelper, TcxValueTypeClass AValueType);
 
-// The fifteen registrations of the editor kinds, and their removal.
+// A settings class of an editor kind and the helper registered for it.
+struct TcxFilterHelperRegistration {
+    TClass PropertiesClass;
+    TcxFilterEditHelperClass Helper;
+};
+// The fifteen registrations of the editor kinds, in the order they are made.
+const std::vector<TcxFilterHelperRegistration>& FilterHelperRegistrations();
+
+// The fifteen registrations made, and their removal.
 void StartFilterHelpers();
 void StopFilterHelpers();

@@ -100,22 +100,12 @@ TEST_F(FilterOperatorTest, OperatorsAndConditionKindsMapBothWays)
 TEST_F(FilterOperatorTest, HelperFoundThroughTheParentOfTheSettingsClass)
 {
     TcxFilterEditsController* Controller = GetFilterEditsController();
+    // Each editor kind finds the helper it was registered with, not one of a
+    // kind registered beside it under the same parent.
+    ASSERT_EQ(FilterHelperRegistrations().size(), 15u);
+    for (const TcxFilterHelperRegistration& R : FilterHelperRegistrations())
+        EXPECT_EQ(Controller->FindHelper(R.PropertiesClass), R.Helper) << R.PropertiesClass->ClassName();
     const std::vector<std::pair<TClass, TcxFilterEditHelperClass>> Cases = {
-        {ClassOf<TcxCalcEditProperties>(), cxFilterEditHelper<TcxFilterCalcEditHelper>()},
-        {ClassOf<TcxCheckBoxProperties>(), cxFilterEditHelper<TcxFilterCheckBoxHelper>()},
-        {ClassOf<TcxComboBoxProperties>(), cxFilterEditHelper<TcxFilterComboBoxHelper>()},
-        {ClassOf<TcxCurrencyEditProperties>(), cxFilterEditHelper<TcxFilterCurrencyEditHelper>()},
-        {ClassOf<TcxDateEditProperties>(), cxFilterEditHelper<TcxFilterDateEditHelper>()},
-        {ClassOf<TcxHyperLinkEditProperties>(), cxFilterEditHelper<TcxFilterHyperLinkEditHelper>()},
-        {ClassOf<TcxImageComboBoxProperties>(), cxFilterEditHelper<TcxFilterImageComboBoxHelper>()},
-        {ClassOf<TcxLookupComboBoxProperties>(), cxFilterEditHelper<TcxFilterLookupComboBoxHelper>()},
-        {ClassOf<TcxMaskEditProperties>(), cxFilterEditHelper<TcxFilterMaskEditHelper>()},
-        {ClassOf<TcxMemoProperties>(), cxFilterEditHelper<TcxFilterMemoHelper>()},
-        {ClassOf<TcxMRUEditProperties>(), cxFilterEditHelper<TcxFilterMRUEditHelper>()},
-        {ClassOf<TcxRadioGroupProperties>(), cxFilterEditHelper<TcxFilterRadioGroupHelper>()},
-        {ClassOf<TcxSpinEditProperties>(), cxFilterEditHelper<TcxFilterSpinEditHelper>()},
-        {ClassOf<TcxTextEditProperties>(), cxFilterEditHelper<TcxFilterTextEditHelper>()},
-        {ClassOf<TcxTimeEditProperties>(), cxFilterEditHelper<TcxFilterTimeEditHelper>()},
         // A descendant of a registered class's parent gets that helper.
         {ClassOf<TOwnCurrencyProperties>(), cxFilterEditHelper<TcxFilterCurrencyEditHelper>()},
         // Unregistered parents climb to the nearest registered ancestor.
