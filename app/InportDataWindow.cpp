@@ -11,10 +11,9 @@
 #include "ui/editors/value/cxMemo.h"
 #include "ui/editors/value/cxRadioGroup.h"
 
-TfrmInportData::TfrmInportData(TComponent* AOwner) : TForm(AOwner)
+TfrmInportData::TfrmInportData(TComponent* AOwner)
+    : TOKCancelDialog(AOwner, "frmInportData", "导入外剖测量数据文件", 480, 380)
 {
-    SetName("frmInportData");
-    SetUpDialog(this, "导入外剖测量数据文件", 480, 380);
     labTitle = AddLabel(this, "请选择一个外部的测量数据文件（*.txt）", 12, 10);
     labTitle->SetName("labTitle");
 
@@ -41,7 +40,7 @@ TfrmInportData::TfrmInportData(TComponent* AOwner) : TForm(AOwner)
     memFile->SetParent(this);
     memFile->SetBounds(12, 158, 456, 176);
 
-    AddDialogButtons(this, butOK, butCancel);
+    AddButtons();
 
     OpenDialog1 = new TOpenDialog(this);
     OpenDialog1->SetName("OpenDialog1");
@@ -67,7 +66,7 @@ void TfrmInportData::edtPathPropertiesButtonClick()
 int TfrmInportData::Execute(TfrmMain& Main)
 {
     SetActiveControl(cxRadioKinds);
-    if (ShowModal() != mrOk) return mrCancel;
+    if (ShowOKCancel() != mrOk) return mrCancel;
     Main.InportDataFileName = edtPath->GetText();
     Main.InportDataLayout = cxRadioKinds->GetItemIndex();
     return mrOk;

@@ -3,7 +3,7 @@
 // open dialog behind the path's button) and a preview of its lines. The
 // import itself is the main window's.
 
-#include "platform/controls/Forms.h"
+#include "app/MainDialogs.h"
 
 class TfrmMain;
 class TLabel;
@@ -13,7 +13,7 @@ class TcxRadioGroup;
 class TcxButtonEdit;
 class TcxMemo;
 
-class TfrmInportData : public TForm {
+class TfrmInportData : public TOKCancelDialog {
 public:
     explicit TfrmInportData(TComponent* AOwner);
     // Shows the last choices; on OK the main window takes the file and the
@@ -26,7 +26,5 @@ public:
     TcxRadioGroup* cxRadioKinds;
     TcxButtonEdit* edtPath;
     TcxMemo* memFile;
-    TButton* butOK;
-    TButton* butCancel;
     TOpenDialog* OpenDialog1;
 };

@@ -106,6 +106,25 @@ void AddDialogButtons(TForm* Form, TButton*& OK, TButton*& Cancel)
     Cancel->Cancel = true;
 }
 
+TOKCancelDialog::TOKCancelDialog(TComponent* AOwner, const char* Name, const char* Caption, int ClientWidth,
+                                 int ClientHeight)
+    : TForm(AOwner)
+{
+    SetName(Name);
+    SetUpDialog(this, Caption, ClientWidth, ClientHeight);
+}
+
+void TOKCancelDialog::TakeOKClick(std::function<void()> Click)
+{
+    butOK->ModalResult = mrNone;
+    butOK->OnClick = [Click = std::move(Click)](TObject*) { Click(); };
+}
+
+int TOKCancelDialog::ShowOKCancel()
+{
+    return ShowModal() == mrOk ? mrOk : mrCancel;
+}
+
 double CalcEditValue(TcxCalcEdit* Edit)
 {
     // Enter on the default button leaves the focus in the edit: what was
@@ -116,10 +135,9 @@ double CalcEditValue(TcxCalcEdit* Edit)
 
 // ---- the section-name dialog -------------------------------------------------------------------
 
-TfrmInputSectionName::TfrmInputSectionName(TComponent* AOwner) : TForm(AOwner)
+TfrmInputSectionName::TfrmInputSectionName(TComponent* AOwner)
+    : TOKCancelDialog(AOwner, "frmInputSectionName", "输入剖面名称及编号", 330, 120)
 {
-    SetName("frmInputSectionName");
-    SetUpDialog(this, "输入剖面名称及编号", 330, 120);
     AddLabel(this, "剖面名称", 12, 16);
     edtSectionName = new TEdit(this);
     edtSectionName->SetName("edtSectionName");
@@ -130,11 +148,10 @@ TfrmInputSectionName::TfrmInputSectionName(TComponent* AOwner) : TForm(AOwner)
     edtSectionNumber->SetName("edtSectionNumber");
     edtSectionNumber->SetParent(this);
     edtSectionNumber->SetBounds(80, 44, 236, 21);
-    AddDialogButtons(this, butOK, butCancel);
+    AddButtons();
     // OK starts enabled: a blank or "未知" text is refused there and the
     // window stays open on what was typed.
-    butOK->ModalResult = mrNone;
-    butOK->OnClick = [this](TObject*) { butOKClick(); };
+    TakeOKClick([this] { butOKClick(); });
     edtSectionName->OnChange = [this](TObject*) {
         if (FStore) FStore->edtSectionName = edtSectionName->GetText();
     };
@@ -164,27 +181,22 @@ int TfrmInputSectionName::Execute(TSectionStore& Store)
     edtSectionName->SetText(Store.edtSectionName);
     edtSectionNumber->SetText(Store.edtSectionNumber);
     butOK->SetEnabled(Store.InputSectionNameOKEnabled);
-    FStore = &Store;
     SetActiveControl(edtSectionName);
-    const int result = ShowModal();
-    FStore = nullptr;
-    return result == mrOk ? mrOk : mrCancel;
+    return ShowWith(FStore, Store);
 }
 
 // ---- add point, add cliff --------------------------------------------------------------------
 
-TfrmAddPoint::TfrmAddPoint(TComponent* AOwner) : TForm(AOwner)
+TfrmAddPoint::TfrmAddPoint(TComponent* AOwner)
+    : TOKCancelDialog(AOwner, "frmAddPoint", "输入已知平距高程的地形点", 300, 120)
 {
-    SetName("frmAddPoint");
-    SetUpDialog(this, "输入已知平距高程的地形点", 300, 120);
     AddLabel(this, "距起点的平距", 12, 16);
     edtPointDist = AddMetreEdit(this, "edtPointDist", 110, 12, 176);
     AddLabel(this, "点的绝对高程", 12, 48);
     edtPointH = AddMetreEdit(this, "edtPointH", 110, 44, 176);
-    AddDialogButtons(this, butOK, butCancel);
+    AddButtons();
     // A chainage the main window refuses keeps the window open on what was typed.
-    butOK->ModalResult = mrNone;
-    butOK->OnClick = [this](TObject*) { butOKClick(); };
+    TakeOKClick([this] { butOKClick(); });
 }
 
 void TfrmAddPoint::butOKClick()
@@ -215,25 +227,20 @@ int TfrmAddPoint::Execute(TfrmMain& Main)
     edtPointDist->SetValue(Main.edtPointDist);
     edtPointH->SetValue(Main.edtPointH);
     SetActiveControl(edtPointDist);
-    FMain = &Main;
-    const int result = ShowModal();
-    FMain = nullptr;
-    if (result != mrOk) return mrCancel;
+    if (ShowWith(FMain, Main) != mrOk) return mrCancel;
     Main.edtPointDist = CalcEditValue(edtPointDist);
     Main.edtPointH = CalcEditValue(edtPointH);
     return mrOk;
 }
 
-TfrmAddCliff::TfrmAddCliff(TComponent* AOwner) : TForm(AOwner)
+TfrmAddCliff::TfrmAddCliff(TComponent* AOwner) : TOKCancelDialog(AOwner, "frmAddCliff", "添加陡崖或陡坎", 300, 120)
 {
-    SetName("frmAddCliff");
-    SetUpDialog(this, "添加陡崖或陡坎", 300, 120);
     AddLabel(this, "当前点高程", 12, 16);
     edtPointH = AddMetreEdit(this, "edtPointH", 110, 12, 176);
     edtPointH->GetProperties()->SetReadOnly(true);
     AddLabel(this, "该点后崖坎高程", 12, 48);
     edtPointCliffH = AddMetreEdit(this, "edtPointCliffH", 110, 44, 176);
-    AddDialogButtons(this, butOK, butCancel);
+    AddButtons();
 }
 
 int TfrmAddCliff::Execute(TfrmMain& Main)
@@ -241,17 +248,15 @@ int TfrmAddCliff::Execute(TfrmMain& Main)
     edtPointH->SetValue(Main.edtCliffPointH);
     edtPointCliffH->SetValue(Main.edtPointCliffH);
     SetActiveControl(edtPointCliffH);
-    if (ShowModal() != mrOk) return mrCancel;
+    if (ShowOKCancel() != mrOk) return mrCancel;
     Main.edtPointCliffH = CalcEditValue(edtPointCliffH);
     return mrOk;
 }
 
 // ---- the precision window ----------------------------------------------------------------------
 
-TfrmSetJD::TfrmSetJD(TComponent* AOwner) : TForm(AOwner)
+TfrmSetJD::TfrmSetJD(TComponent* AOwner) : TOKCancelDialog(AOwner, "frmSetJD", "取点设置", 400, 250)
 {
-    SetName("frmSetJD");
-    SetUpDialog(this, "取点设置", 400, 250);
     AddLabel(this, "取点时点与剖面线容许偏离图形单位", 12, 16);
     spainHandPointAngle = AddSpin(this, "spainHandPointAngle", 266, 12, vtInt, 0, 100, 1);
     AddLabel(this, "坐标精度", 12, 48);
@@ -264,7 +269,7 @@ TfrmSetJD::TfrmSetJD(TComponent* AOwner) : TForm(AOwner)
     comboxH = AddFormatCombo(this, "comboxH", 266, 140);
     AddLabel(this, "相邻两点间距小于此值时视为同一点", 12, 176);
     spainFilterDist = AddSpin(this, "spainFilterDist", 266, 172, vtFloat, 0.01, 10, 0.01);
-    AddDialogButtons(this, butOK, butCancel);
+    AddButtons();
     // The distances always show two decimals.
     comboxDist->SetItemIndex(2);
     comboxDist->GetProperties()->SetReadOnly(true);
@@ -278,7 +283,7 @@ int TfrmSetJD::Execute(TSetJDValues& Values)
     comboxAngle->SetItemIndex(Values.comboxAngle);
     comboxH->SetItemIndex(Values.comboxH);
     SetActiveControl(spainHandPointAngle);
-    if (ShowModal() != mrOk) return mrCancel;
+    if (ShowOKCancel() != mrOk) return mrCancel;
     Values.spainHandPointAngle = static_cast<int>(SpinValue(spainHandPointAngle));
     Values.spainFilterDist = SpinValue(spainFilterDist);
     Values.comboxXY = comboxXY->GetItemIndex();

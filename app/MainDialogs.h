@@ -2,7 +2,11 @@
 // The main window's simple dialogs: the section-name dialog, the add-point
 // and add-cliff dialogs, the precision window. Each gathers the user's
 // answer into the state the main window keeps for it (or the record it is
-// given); what the answer does stays with the main window's commands.
+// given); what the answer does stays with the main window's commands. The
+// frame, buttons and answer that every OK/Cancel dialog of the program
+// shares are here too.
+
+#include <functional>
 
 #include "platform/controls/Forms.h"
 
@@ -27,7 +31,34 @@ void AddDialogButtons(TForm* Form, TButton*& OK, TButton*& Cancel);
 void SetUpDialog(TForm* Form, const char* Caption, int ClientWidth, int ClientHeight);
 TLabel* AddLabel(TForm* Form, const String& Caption, int Left, int Top);
 
-class TfrmInputSectionName : public TForm {
+// A dialog that gathers an answer and closes by OK or Cancel: its frame, the
+// two buttons once its fields are placed (so that they come last in the tab
+// order), and the answer as mrOk or mrCancel however the window closed.
+class TOKCancelDialog : public TForm {
+public:
+    TButton* butOK = nullptr;
+    TButton* butCancel = nullptr;
+
+protected:
+    TOKCancelDialog(TComponent* AOwner, const char* Name, const char* Caption, int ClientWidth, int ClientHeight);
+    void AddButtons() { AddDialogButtons(this, butOK, butCancel); }
+    // OK runs Click instead of closing: Click closes the window by setting
+    // ModalResult once what was typed is accepted.
+    void TakeOKClick(std::function<void()> Click);
+    int ShowOKCancel();
+    // Shows the dialog with Slot pointing at Subject while it is open, for
+    // the handlers to ask: mrOk or mrCancel.
+    template <class Subject>
+    int ShowWith(Subject*& Slot, Subject& AtHand)
+    {
+        Slot = &AtHand;
+        const int result = ShowOKCancel();
+        Slot = nullptr;
+        return result;
+    }
+};
+
+class TfrmInputSectionName : public TOKCancelDialog {
 public:
     explicit TfrmInputSectionName(TComponent* AOwner);
     // Shows the section store's texts; OK follows the number as the
@@ -35,23 +66,19 @@ public:
     int Execute(TSectionStore& Store);
     TEdit* edtSectionName;
     TEdit* edtSectionNumber;
-    TButton* butOK;
-    TButton* butCancel;
 
 private:
     void butOKClick();
     TSectionStore* FStore = nullptr;
 };
 
-class TfrmAddPoint : public TForm {
+class TfrmAddPoint : public TOKCancelDialog {
 public:
     explicit TfrmAddPoint(TComponent* AOwner);
     // Over Main.edtPointDist / edtPointH: mrOk with the values typed.
     int Execute(TfrmMain& Main);
     TcxCalcEdit* edtPointDist;
     TcxCalcEdit* edtPointH;
-    TButton* butOK;
-    TButton* butCancel;
 
 protected:
     void CMDialogKey(TMessage& Message) override;
@@ -61,18 +88,16 @@ private:
     TfrmMain* FMain = nullptr;
 };
 
-class TfrmAddCliff : public TForm {
+class TfrmAddCliff : public TOKCancelDialog {
 public:
     explicit TfrmAddCliff(TComponent* AOwner);
     // Over Main.edtCliffPointH (shown only) and edtPointCliffH.
     int Execute(TfrmMain& Main);
     TcxCalcEdit* edtPointH;
     TcxCalcEdit* edtPointCliffH;
-    TButton* butOK;
-    TButton* butCancel;
 };
 
-class TfrmSetJD : public TForm {
+class TfrmSetJD : public TOKCancelDialog {
 public:
     explicit TfrmSetJD(TComponent* AOwner);
     // Shows Values; on OK they take what the user chose.
@@ -83,8 +108,6 @@ public:
     TcxComboBox* comboxAngle;
     TcxComboBox* comboxH;
     TcxSpinEdit* spainFilterDist;
-    TButton* butOK;
-    TButton* butCancel;
 };
 
 // The value a calculator edit holds, with what was typed into it taken first.

@@ -23,10 +23,8 @@ TcxComboBox* AddCombo(TForm* Form, const char* Name, int Left, int Top)
 
 // ---- the new-project window --------------------------------------------------------------------
 
-TfrmWorkInfo::TfrmWorkInfo(TComponent* AOwner) : TForm(AOwner)
+TfrmWorkInfo::TfrmWorkInfo(TComponent* AOwner) : TOKCancelDialog(AOwner, "frmWorkInfo", "确定工程信息", 330, 150)
 {
-    SetName("frmWorkInfo");
-    SetUpDialog(this, "确定工程信息", 330, 150);
     AddLabel(this, "工程名称", 12, 16);
     edtWorkName = new TEdit(this);
     edtWorkName->SetName("edtWorkName");
@@ -40,12 +38,11 @@ TfrmWorkInfo::TfrmWorkInfo(TComponent* AOwner) : TForm(AOwner)
     cmboxPhase = AddCombo(this, "cmboxPhase", 96, 68);
     for (const char* phase : {"详勘", "初勘", "可研", "初设", "技施"}) cmboxPhase->GetProperties()->GetItems()->Add(phase);
     cmboxPhase->SetText("详勘");
-    AddDialogButtons(this, butOK, butCancel);
+    AddButtons();
     butOK->SetCaption("确定[&O]");
     butCancel->SetCaption("取消[&C]");
     // OK makes the folder first: it closes the window only when that worked.
-    butOK->ModalResult = mrNone;
-    butOK->OnClick = [this](TObject*) { butOKClick(); };
+    TakeOKClick([this] { butOKClick(); });
     edtWorkName->OnChange = [this](TObject*) {
         butOK->SetEnabled(TfrmMain::WorkInfoNameAccepted(edtWorkName->GetText()));
     };
@@ -53,13 +50,10 @@ TfrmWorkInfo::TfrmWorkInfo(TComponent* AOwner) : TForm(AOwner)
 
 int TfrmWorkInfo::Execute(TfrmMain& Main, String& Folder)
 {
-    FMain = &Main;
     FFolder.clear();
     butOK->SetEnabled(false);
     SetActiveControl(edtWorkName);
-    const int result = ShowModal();
-    FMain = nullptr;
-    if (result != mrOk) return mrCancel;
+    if (ShowWith(FMain, Main) != mrOk) return mrCancel;
     Folder = FFolder;
     return mrOk;
 }

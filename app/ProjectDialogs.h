@@ -3,7 +3,7 @@
 // project folders and answers the one the user opened or created; making
 // the folder a project and opening it stay with the main window.
 
-#include "platform/controls/Forms.h"
+#include "app/MainDialogs.h"
 
 class TfrmMain;
 class TButton;
@@ -11,7 +11,7 @@ class TEdit;
 class TcxComboBox;
 class TcxShellListView;
 
-class TfrmWorkInfo : public TForm {
+class TfrmWorkInfo : public TOKCancelDialog {
 public:
     explicit TfrmWorkInfo(TComponent* AOwner);
     // mrOk with the folder made for the new project, or mrCancel. A name in
@@ -20,8 +20,6 @@ public:
     TEdit* edtWorkName;
     TcxComboBox* cmboxCompany;
     TcxComboBox* cmboxPhase;
-    TButton* butOK;
-    TButton* butCancel;
 
 private:
     void butOKClick();

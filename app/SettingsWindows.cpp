@@ -186,10 +186,8 @@ int TfrmSetplotLayer::Execute(TSetplotLayerValues& Values)
 
 // ---- the export settings -----------------------------------------------------------------------
 
-TfrmExportSet::TfrmExportSet(TComponent* AOwner) : TForm(AOwner)
+TfrmExportSet::TfrmExportSet(TComponent* AOwner) : TOKCancelDialog(AOwner, "frmExportSet", "数据导出设置", 420, 250)
 {
-    SetName("frmExportSet");
-    SetUpDialog(this, "数据导出设置", 420, 250);
     AddLabel(this, "在要导出的数据前打勾", 12, 10);
     checklistExportFields = new TRzCheckList(this);
     checklistExportFields->SetName("checklistExportFields");
@@ -203,13 +201,12 @@ TfrmExportSet::TfrmExportSet(TComponent* AOwner) : TForm(AOwner)
     for (const char* separator : {"逗号", "分号", "空格", "TAB键", "下划线"}) cmboxCH->GetProperties()->GetItems()->Add(separator);
     cmboxCH->SetParent(this);
     cmboxCH->SetBounds(90, 172, 121, 21);
-    AddDialogButtons(this, butOK, butCancel);
+    AddButtons();
     // OK closes only when the record accepts what is ticked.
-    butOK->ModalResult = mrNone;
-    butOK->OnClick = [this](TObject*) {
+    TakeOKClick([this] {
         TakeChoices();
         if (FValues && FValues->butOKClick()) ModalResult = mrOk;
-    };
+    });
 }
 
 void TfrmExportSet::TakeChoices()
@@ -234,9 +231,9 @@ int TfrmExportSet::Execute(TExportSetValues& Values)
         checklistExportFields->SetItemChecked(static_cast<int>(i), Values.checklistExportFields[i].Checked);
     cmboxCH->SetItemIndex(Values.cmboxCH);
     SetActiveControl(checklistExportFields);
-    const int result = ShowModal();
+    const int result = ShowOKCancel();
     // Whichever way it closed, the window's choices stand.
     TakeChoices();
     FValues = nullptr;
-    return result == mrOk ? mrOk : mrCancel;
+    return result;
 }

@@ -3,7 +3,7 @@
 // its rules work on (app/Settings.h) and hands the user's choices back to it;
 // what a choice means stays with the record.
 
-#include "platform/controls/Forms.h"
+#include "app/MainDialogs.h"
 
 class TLabel;
 class TButton;
@@ -41,7 +41,7 @@ private:
     TSetplotLayerValues* FValues = nullptr;
 };
 
-class TfrmExportSet : public TForm {
+class TfrmExportSet : public TOKCancelDialog {
 public:
     explicit TfrmExportSet(TComponent* AOwner);
     // Shows Values; what the user changed is kept whichever button closes
@@ -50,8 +50,6 @@ public:
 
     TRzCheckList* checklistExportFields;
     TcxComboBox* cmboxCH;
-    TButton* butOK;
-    TButton* butCancel;
 
 private:
     void TakeChoices();
