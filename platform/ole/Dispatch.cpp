@@ -132,6 +132,10 @@ inline const std::shared_ptr<IDispatchObject>& OwnerOf(const Variant& V)
         throw;
     } catch (const EOleException&) {
         throw;
+    } catch (const std::bad_alloc&) {
+        // Running out of memory is not an answer of the object: a caller
+        // that takes the object's failures as "not there" must not take it so.
+        throw;
     } catch (const EVariantError& e) {
         // An argument the member could not take as the type it needs.
         throw EOleException(e.Message, DISP_E_TYPEMISMATCH, Obj.DispatchSource());

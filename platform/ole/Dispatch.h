@@ -45,7 +45,8 @@
 // Every failure reaches the caller as EOleException: an unknown member names
 // itself in the message; an exception thrown by a handler keeps its message
 // and carries the object's DispatchSource (an argument of the wrong type, an
-// EVariantError, carries DISP_E_TYPEMISMATCH; anything else E_FAIL).
+// EVariantError, carries DISP_E_TYPEMISMATCH; anything else E_FAIL). Running
+// out of memory (std::bad_alloc) is the one failure that passes as it is.
 //
 // Ownership: a Variant holding an object shares it (std::shared_ptr). An
 // object that hands out its children keeps them by shared_ptr; a child that

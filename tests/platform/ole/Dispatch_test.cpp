@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
+#include <stdexcept>
+
 #include "platform/ole/Automation.h"
 
 namespace {
@@ -537,6 +541,8 @@ public:
             "Broken", [](TTestFailing&, TDispatchArgs&) -> Variant { throw Exception("图层不存在"); },
             [](TTestFailing&, TDispatchArgs&, const Variant&) { throw Exception("图层不存在"); });
         M.Method("Typed", [](TTestFailing&, TDispatchArgs& A) { return A[0].AsInteger(); });
+        M.Method("Exhausted", [](TTestFailing&) -> Variant { throw std::bad_alloc(); });
+        M.Method("Faulty", [](TTestFailing&) -> Variant { throw std::runtime_error("engine broke"); });
     }
     String DispatchSource() const override { return "Test.Failing"; }
 };
@@ -591,6 +597,34 @@ TEST(DispatchArgumentsTest, FailuresAreTheSameInEveryCallingForm)
             EXPECT_EQ(e.ErrorCode, c.Code) << c.Form;
             EXPECT_EQ(e.Source, c.Code == DISP_E_BADPARAMCOUNT ? "" : "Test.Failing") << c.Form;
         }
+    }
+}
+
+// Running out of memory inside a member is no failure of the object: it
+// reaches the caller as it was thrown, in every calling form, so that a caller
+// that reads the object's failures as "not there" does not read it so. Any
+// other C++ failure still comes as the object's automation error.
+TEST(DispatchArgumentsTest, RunningOutOfMemoryPassesAsItIs)
+{
+    Variant obj = Variant(std::make_shared<TTestFailing>());
+    const TDispatchName exhaustedKept("Exhausted");
+    const std::function<void()> forms[] = {
+        [&] { obj.Call("Exhausted"); },
+        [&] { obj.Get("exhausted"); },
+        [&] { obj.Call(exhaustedKept); },
+        [&] {
+            std::vector<Variant> none;
+            DispatchInvoke(*obj.AsDispatch(), "Exhausted", TDispatchKind::Call, none);
+        },
+    };
+    for (const auto& run : forms) EXPECT_THROW(run(), std::bad_alloc);
+    try {
+        obj.Call("Faulty");
+        ADD_FAILURE() << "no exception";
+    } catch (const EOleException& e) {
+        EXPECT_EQ("engine broke", e.Message);
+        EXPECT_EQ(E_FAIL, e.ErrorCode);
+        EXPECT_EQ("Test.Failing", e.Source);
     }
 }
 
