@@ -36,7 +36,7 @@ int32_t DaoBookmarkToInt(const Variant& Bookmark)
     if (!bytes) {
         try {
             converted = VarArrayToBytes(Bookmark);
-        } catch (...) {
+        } catch (const Exception&) {
             return 0;
         }
         bytes = &converted;
@@ -105,7 +105,7 @@ String ReadRegistryString(HKEY Root, const String& Key, const String& Name)
     if (!reg.OpenKeyReadOnly(Key) || !reg.ValueExists(Name)) return String();
     try {
         return reg.ReadString(Name);
-    } catch (...) {
+    } catch (const Exception&) {
         return String();
     }
 }
@@ -215,7 +215,7 @@ void TDaoDatabase::ProbeDaoVersions()
         if (!HasClassKey(progId)) continue;
         try {
             Variant probe = CreateOleObject(progId);
-        } catch (...) {
+        } catch (const Exception&) {
             continue;
         }
         FDaoVersions->Add(id.Version);
@@ -236,7 +236,7 @@ void TDaoDatabase::CreateDaoEngine(const String& Version)
             FEngine = CreateOleObject(priv ? EngineProgIds[i].Private : EngineProgIds[i].Public);
             FVersion = EngineProgIds[i].Version;
             return;
-        } catch (...) {
+        } catch (const Exception&) {
         }
     }
     DaoError(SOldDao);
@@ -735,7 +735,7 @@ String TDaoDatabase::GetQueryDefSQLText(const String& Name)
 {
     try {
         return VarToStr(FDatabaseObj.Get("QueryDefs").Call("Item", {Name}).Get("SQL"));
-    } catch (...) {
+    } catch (const Exception&) {
         return String();
     }
 }

@@ -25,7 +25,7 @@ void TDaoIndexDefs::ReadFromEngine()
     Variant indexes;
     try {
         indexes = db->GetDatabaseObject().Get("TableDefs").Call("Item", {FTable->GetTableName()}).Get("Indexes");
-    } catch (...) {
+    } catch (const Exception&) {
         return;
     }
     IgnoreFailure([&] { indexes.Call("Refresh"); });

@@ -155,7 +155,7 @@ void TDaoTable::Loaded()
 {
     try {
         TDataSet::Loaded();
-    } catch (...) {
+    } catch (const Exception&) {
         InternalHandleException();
     }
 }
@@ -312,7 +312,7 @@ String TDaoTable::GetQueryDefType()
         case 240: return "dbQAction";
         default: return String();
         }
-    } catch (...) {
+    } catch (const Exception&) {
         return String();
     }
 }
@@ -375,7 +375,7 @@ int TDaoTable::GetIndexFieldCount()
             .Get("TableDefs").Call("Item", {FTableName})
             .Get("Indexes").Call("Item", {FIndexName})
             .Get("Fields").Get("Count").AsInteger();
-    } catch (...) {
+    } catch (const Exception&) {
         return 0;
     }
 }
@@ -431,7 +431,7 @@ bool TDaoTable::GetLockEdits()
         return false;
     try {
         return FRecordset.Get("LockEdits").AsBoolean();
-    } catch (...) {
+    } catch (const Exception&) {
         return false;
     }
 }
@@ -481,7 +481,7 @@ String TDaoTable::GetTableDateCreated()
     try {
         if (FTableType == dao::dbOpenTable) return VarToStr(FRecordset.Get("DateCreated"));
         return VarToStr(FDatabase->GetDatabaseObject().Get("QueryDefs").Call("Item", {FQueryDefName}).Get("DateCreated"));
-    } catch (...) {
+    } catch (const Exception&) {
         return String();
     }
 }
@@ -492,7 +492,7 @@ String TDaoTable::GetTableLastUpdated()
     try {
         if (FTableType == dao::dbOpenTable) return VarToStr(FRecordset.Get("LastUpdated"));
         return VarToStr(FDatabase->GetDatabaseObject().Get("QueryDefs").Call("Item", {FQueryDefName}).Get("LastUpdated"));
-    } catch (...) {
+    } catch (const Exception&) {
         return String();
     }
 }
@@ -632,7 +632,7 @@ void TDaoTable::GetFieldNames(std::vector<String>& List)
     try {
         if (!wasOpen) Open();
         GetFields()->GetFieldNames(List);
-    } catch (...) {
+    } catch (const Exception&) {
     }
     if (!wasOpen) IgnoreFailure([&] { Close(); });
 }
@@ -719,7 +719,7 @@ void TDaoTable::OpenDaoRecordset()
                 String v = FQueryDefParameters->Get(line++);
                 p.Put(kValue, SameText(v, "NULL") ? Null() : Variant(v));
             }
-        } catch (...) {
+        } catch (const Exception&) {
             DaoError("TDaoTable.OpenDaoRecordset: Invalid number of QueryDef parameters or parameter is not in valid format!");
         }
         FQueryDefSQLText->SetText(VarToStr(FQueryDef.Get("SQL")));

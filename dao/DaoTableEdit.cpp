@@ -26,7 +26,7 @@ TDaoErrRec EngineError(TDaoTable* Table)
 {
     try {
         return Table->GetLastDaoError();
-    } catch (...) {
+    } catch (const Exception&) {
         return TDaoErrRec();
     }
 }
@@ -553,7 +553,7 @@ TKBlobStream::TKBlobStream(TField* Field, TBlobStreamMode Mode)
         if (FTable->FEncrypterActive && !FContent.empty()) FContent = FTable->Decrypted(FContent);
         if (move && before != 0) FTable->GotoRecordsetBookmark(before);
         (void)rs;
-    } catch (...) {
+    } catch (const Exception&) {
         FContent.clear();
         // The record is not what the table shows any more.
         if (!FTable->IsForwardOnly()) IgnoreFailure([&] { FTable->DaoRefresh(); });

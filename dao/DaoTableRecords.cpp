@@ -259,7 +259,7 @@ void DaoCacheCell(const TVarPackReader& Rows, size_t Cell, TFieldType Type, TDao
         else if (code == varpack::StringCell && Type == ftString) Out.SetText(Rows.Text(Cell));
         else if (code == varInteger && IsIntegerType(Type)) Out.SetInteger(Rows.Int(Cell));
         else DaoCacheValueInline(Rows.Value(Cell), Type, Out);
-    } catch (...) {
+    } catch (const Exception&) {
         Out.Clear();
     }
 }
@@ -442,7 +442,7 @@ void TDaoTable::ReadFieldValue(int Index, TFieldType Type, TDaoValue& Out, bool&
     } catch (EOleException& E) {
         if (DaoErrorNumber() == dao::errRecordIsDeleted) RecordGone = true;
         Out.Clear();
-    } catch (...) {
+    } catch (const Exception&) {
         Out.Clear();
     }
 }
@@ -807,10 +807,15 @@ void TDaoTable::InternalSetToRecord(TRecordBuffer Buffer)
     if (!FBookmarkable) {
         // Positions are all there is: the cursor moves by them in any state.
         FPosition = rec->Position;
-        try {
-            if (FilteredByEvent()) throw 0;
-            FRecordset.Call("Move", {rec->Position - old});
-        } catch (...) {
+        bool moved = false;
+        if (!FilteredByEvent()) {
+            try {
+                FRecordset.Call("Move", {rec->Position - old});
+                moved = true;
+            } catch (const Exception&) {
+            }
+        }
+        if (!moved) {
             FRecordset.Perform(kMoveFirst);
             FRecordset.Call("Move", {rec->Position});
         }
@@ -917,7 +922,7 @@ bool TDaoTable::BookmarkValid(const TBookmark& Bookmark)
     bool ok = true;
     try {
         GotoRecordsetBookmark(bm);
-    } catch (...) {
+    } catch (const Exception&) {
         ok = false;
     }
     IgnoreFailure([&] {
@@ -1213,7 +1218,7 @@ void TDaoTable::InternalRefresh()
     ClearBookmarkMaps();
     try {
         Resync({rmExact, rmCenter});
-    } catch (...) {
+    } catch (const Exception&) {
         // The record shown is gone: the table reads its records again.
         DaoRefresh();
     }
@@ -1232,7 +1237,7 @@ void TDaoTable::DaoRefresh()
     CursorPosChanged();
     try {
         Resync({});
-    } catch (...) {
+    } catch (const Exception&) {
     }
 }
 
@@ -1266,7 +1271,7 @@ void TDaoTable::RestoreAfterRollback(const String& Position)
                 FPosition = FRecordset.Get(kAbsolutePosition).AsInteger();
             }
             moved = !FRecordset.Get(kEOF).AsBoolean() && !FRecordset.Get(kBOF).AsBoolean();
-        } catch (...) {
+        } catch (const Exception&) {
             moved = false;
         }
     }
@@ -1275,7 +1280,7 @@ void TDaoTable::RestoreAfterRollback(const String& Position)
         try {
             Resync({rmExact, rmCenter});
             return;
-        } catch (...) {
+        } catch (const Exception&) {
         }
     }
     First();

@@ -200,12 +200,16 @@ private:
     // when the buffer cannot take them.
     uint8_t* Room(size_t N)
     {
+        // The pieces of one value fit in the buffer whole: no caller asks for more.
+        assert(N <= static_cast<size_t>(BufferSize) && FLen <= static_cast<size_t>(BufferSize));
         if (N > BufferSize - FLen) Flush();
         return reinterpret_cast<uint8_t*>(FBuffer) + FLen;
     }
     // A tag, a 4-byte length and the bytes.
     void Counted(uint8_t Tag, const char* P, size_t N)
     {
+        // The length is written in four bytes.
+        assert(N <= UINT32_MAX);
         uint8_t* p = Room(5);
         p[0] = Tag;
         const uint32_t n = static_cast<uint32_t>(N);
@@ -374,6 +378,8 @@ public:
         if (ahead > 0) FStream->Seek(-static_cast<int64_t>(ahead), soCurrent);
         FUnread += ahead;
         FLen = FPos = 0;
+        // The stream stands just past the last byte handed out.
+        assert(FStream->GetPosition() == Offset());
     }
 
 private:
@@ -407,6 +413,10 @@ private:
         FLen = static_cast<size_t>(n);
         FPos = 0;
         FUnread -= std::min<uint64_t>(FUnread, FLen);
+        // The stream stands past the bytes handed out and those the buffer
+        // holds, no further: Release steps back over the latter alone.
+        assert(FLen <= static_cast<size_t>(BufferSize));
+        assert(FStream->GetPosition() == Offset() + static_cast<int64_t>(FLen));
     }
     TStream* FStream;
     const int64_t FStart;     // where the image begins in the stream
@@ -577,7 +587,7 @@ struct TExportedField {
         // A value that does not convert is left empty, as the record buffer leaves it.
         try {
             DaoCacheValue(Cells.Value(I), Stored, Scratch);
-        } catch (...) {
+        } catch (const Exception&) {
             Scratch.Clear();
         }
         WriteCached(W, Scratch, Stored, Guid, Native);
@@ -644,6 +654,8 @@ std::vector<TDirectStore> DirectStores(const std::vector<TFieldProps>& Descripto
 {
     std::vector<TDirectStore> stores(Descriptors.size());
     if (!Direct) return stores;
+    // A type and a GUID mark for every column of the table.
+    assert(Guids.size() == Types.size());
     for (size_t n = 0; n < Descriptors.size(); ++n) {
         TField* f = Descriptors[n].Field;
         const int no = f->GetFieldNo();
@@ -818,6 +830,8 @@ void TDaoTable::WriteTableStream(TStream* Stream)
         if (way == TExportedField::FromRowNone) packed = false;
         columns.push_back({&e, way, column, FFieldTypes[column], FGuidFields[column]});
     }
+    // Written from the rows, every field has its column.
+    assert(!packed || columns.size() == exported.size());
     // The count above may be stale: another table on the same engine
     // table can have emptied it. What the walk finds decides, so a table
     // with no rows left writes nothing rather than a header without records.
@@ -1032,6 +1046,9 @@ void TDaoTable::ReadTableImage(TStream* Stream, int Mode, int64_t& At, bool Whol
             if (const TDirectStore& s = stores[n]; s.Kind != TDirectStore::None) {
                 // What the field's setter and the table's SetFieldData do
                 // when no event, calculated field or control is there to run.
+                // Only a run of direct appends has such fields, and each
+                // names a column of the insert buffer.
+                assert(rec && s.Column < rec->Values.size() && s.Column < rec->Changed.size());
                 TDaoValue& value = rec->Values[s.Column];
                 if (tag == tagNull) {
                     value.Clear();

@@ -2,6 +2,7 @@
 // connecting, and transactions that put open tables back where they stood.
 
 #include <functional>
+#include <new>
 
 #include "tests/dao/DaoFixture.h"
 #include "platform/classes/Strings.h"
@@ -27,6 +28,34 @@ TEST(DaoDatabaseEngine, WithoutTheClassKeyThereIsNoEngine)
     // The key alone is not enough either: the engine must be creatable.
     RegisterEngineClassKey("DAO.DBEngine.36");
     EXPECT_EQ(WhatThrew([] { TDaoDatabase db(nullptr); }), DbError("Cannot find DAO on your system!"));
+}
+
+// An engine that cannot be made is not there; running out of memory while
+// making it says nothing about the engine and reaches the caller as it is.
+TEST(DaoDatabaseEngine, OnlyTheEnginesOwnFailuresMeanNoEngine)
+{
+    testsupport::TempDir dir;
+    testsupport::EnvScope hive("LORVANE_REGISTRY_DIR", dir.File("registry"));
+    RegisterEngineClassKey("DAO.DBEngine.36");
+    struct Case {
+        const char* Name;
+        std::function<void()> Raise;
+        Thrown Expected;
+    };
+    const Case cases[] = {
+        {"class not registered", [] { throw EOleSysError("Class not registered"); },
+         DbError("Cannot find DAO on your system!")},
+        {"out of memory", [] { throw std::bad_alloc(); }, Threw<std::bad_alloc>("std::bad_alloc")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        RegisterOleClass("DAO.DBEngine.36", [&]() -> std::shared_ptr<IDispatchObject> {
+            c.Raise();
+            return NewDaoEngine("3.6");
+        });
+        EXPECT_EQ(c.Expected, WhatThrew([] { TDaoDatabase db(nullptr); }));
+        UnregisterOleClass("DAO.DBEngine.36");
+    }
 }
 
 TEST_F(DaoDatabaseTest, DefaultsAfterConstruction)

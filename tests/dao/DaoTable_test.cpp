@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <new>
 
 #include "tests/dao/DaoFixture.h"
 #include "platform/classes/Streams.h"
@@ -540,6 +541,33 @@ TEST_F(DaoTableTest, AStreamedOpenThatFailsGoesToTheApplicationsHandler)
     EXPECT_EQ(std::vector<String>{expected.Class + ": " + expected.Message}, seen);
 }
 
+// The field names of a table that cannot open are none, and the table is
+// left closed; running out of memory while it opens is no answer about its
+// fields and reaches the caller.
+TEST_F(DaoTableTest, FieldNamesOfATableThatCannotOpen)
+{
+    struct Case {
+        const char* Name;
+        std::function<void()> Raise;
+        std::vector<String> Names;
+        Thrown Escapes;
+    };
+    const Case cases[] = {
+        {"opens", [] {}, {"ZKNumber", "Depth"}, Thrown{}},
+        {"refused", [] { DaoError("no fields today"); }, {}, Thrown{}},
+        {"out of memory", [] { throw std::bad_alloc(); }, {}, Threw<std::bad_alloc>("std::bad_alloc")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::unique_ptr<TDaoTable> t(NewTable("", "Borehole"));
+        t->BeforeOpen = [&](TDataSet*) { c.Raise(); };
+        std::vector<String> names;
+        EXPECT_EQ(c.Escapes, WhatThrew([&] { t->GetFieldNames(names); }));
+        EXPECT_EQ(c.Names, names);
+        EXPECT_FALSE(t->GetActive());
+    }
+}
+
 using DaoTableSeededTest = DaoSeededFixture;
 
 // Any SQL text, even blanks only, displaces the table name, the index and
@@ -803,4 +831,43 @@ TEST_F(DaoEngineOverlayTest, TableTypeReadsItsRecordCountWhenOpening)
     members->clear();
     t->Open();
     EXPECT_NE(members->end(), std::find(members->begin(), members->end(), String("RecordCount")));
+}
+
+// A stored query's parameter the engine fails to describe is refused as a
+// parameter fault; running out of memory while reading it is not one and
+// reaches the caller as it was thrown, through the engine's dispatch too.
+TEST_F(DaoEngineOverlayTest, OnlyTheEnginesFailuresAreParameterFaults)
+{
+    class TFailingParam : public TParamStandIn {
+    public:
+        explicit TFailingParam(std::function<void()> Raise) : TParamStandIn(1, Variant()), FRaise(std::move(Raise)) {}
+        Variant Invoke(const String& Name, TDispatchKind Kind, TDispatchArgs& Args, const Variant& Value) override
+        {
+            if (SameText(Name, "Direction")) FRaise();
+            return TParamStandIn::Invoke(Name, Kind, Args, Value);
+        }
+
+    private:
+        std::function<void()> FRaise;
+    };
+    struct Case {
+        const char* Name;
+        std::function<void()> Raise;
+        Thrown Expected;
+    };
+    const Case cases[] = {
+        {"engine's error", [] { throw Exception("Item not found in this collection."); },
+         DbError("TDaoTable.OpenDaoRecordset: Invalid number of QueryDef parameters or parameter is not in valid format!")},
+        {"out of memory", [] { throw std::bad_alloc(); }, Threw<std::bad_alloc>("std::bad_alloc")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        params->clear();
+        params->push_back(std::make_shared<TFailingParam>(c.Raise));
+        std::unique_ptr<TDaoTable> t(NewTable("", ""));
+        t->SetQueryDefName("layersOf");
+        t->GetQueryDefParameters()->SetText("5");
+        EXPECT_EQ(c.Expected, WhatThrew([&] { t->Open(); }));
+        EXPECT_FALSE(t->GetActive());
+    }
 }
