@@ -151,6 +151,14 @@ void SortByCell(TEntries& Entries, std::vector<TCell>& CellOf, size_t Cells, std
     assert(Offsets.back() == Entries.size());
 }
 
+// A compressed layout over Count items: one offset more than there are
+// lists, starting at 0, never falling, ending at Count.
+bool CompressedHolds(const std::vector<uint32_t>& Offsets, size_t Count)
+{
+    return !Offsets.empty() && Offsets.front() == 0 && std::is_sorted(Offsets.begin(), Offsets.end()) &&
+           Offsets.back() == Count;
+}
+
 }  // namespace
 
 void TCadChunkBox::Add(const TCadBox& B)
@@ -261,6 +269,8 @@ void TCadSpatialIndex::Measure(int Slot)
     FSlotBoxes.resize(s + 1);
     MeasureSlot(s);
     FMeasured = s + 1;
+    // Each slot measured has where its runs start and its box, and no more do.
+    assert(FChunkOffsets.size() == FMeasured && FSlotBoxes.size() == FMeasured);
 }
 
 void TCadSpatialIndex::ForgetMeasures()
@@ -364,6 +374,8 @@ void TCadSpatialIndex::Measured(int FirstSlot, TMeasures& Measures)
     FAll.Add(m.FAll);
     FPieces += m.FPieces;
     FMeasured = first + n;
+    assert(FChunkOffsets.size() == FMeasured && FSlotBoxes.size() == FMeasured);
+    assert(FStraightRuns.size() == FChunks.size());
 }
 
 void TCadSpatialIndex::Build(int Threads)
@@ -382,6 +394,10 @@ void TCadSpatialIndex::Build(int Threads)
     FChunkOffsets.resize(FSlots.size() + 1);
     FSlotBoxes.resize(FSlots.size());
     for (size_t s = measured; s < FSlots.size(); ++s) MeasureSlot(s);
+    // Every run measured says whether it is straight; the runs of the
+    // slots lie in slot order.
+    assert(FStraightRuns.size() == FChunks.size());
+    assert(std::is_sorted(FChunkOffsets.begin(), FChunkOffsets.end() - 1));
     const TCadBox all = FAll;
     const double sizeSum = FSizeSum;
     const size_t pieces = FPieces;
@@ -392,6 +408,7 @@ void TCadSpatialIndex::Build(int Threads)
     FPieces = 0;
     FStraightRuns.clear();
     FChunkOffsets[FSlots.size()] = static_cast<uint32_t>(FChunks.size());
+    assert(CompressedHolds(FChunkOffsets, FChunks.size()));
     if (pieces == 0) {
         FNx = FNy = 0;
         FOffsets.assign(1, 0);
@@ -501,6 +518,7 @@ void TCadSpatialIndex::Build(int Threads)
             SortByCell(FEntries, entered[0].NarrowCellOf, cells, FOffsets);
         else
             SortByCell(FEntries, entered[0].CellOf, cells, FOffsets);
+        assert(GridHolds());
         return;
     }
     // Each range's entries go straight to their cells' places, on the
@@ -535,6 +553,21 @@ void TCadSpatialIndex::Build(int Threads)
             for (size_t k = 0; k < e.Entries.size(); ++k) FEntries[start[cellsOf(e, k)]++] = e.Entries[k];
             e = TEntered();
         }
+    });
+    // Every place was written: the last range's entries of a cell end where
+    // the next cell's begin.
+    assert(std::equal(starts.end() - static_cast<std::ptrdiff_t>(cells), starts.end(), FOffsets.begin() + 1));
+    assert(GridHolds());
+}
+
+bool TCadSpatialIndex::GridHolds() const
+{
+    // One list of entries a cell, over all the entries; each entry a run of
+    // pieces of an entity in its slot, first to last, that the grid holds.
+    if (FOffsets.size() != static_cast<size_t>(FNx) * FNy + 1 || !CompressedHolds(FOffsets, FEntries.size())) return false;
+    return std::all_of(FEntries.begin(), FEntries.end(), [&](const TEntry& E) {
+        const TCadEntity* e = E.Slot < FSlots.size() ? FSlots[E.Slot] : nullptr;
+        return e && FInGrid[E.Slot] && E.First <= E.Last && E.Last < static_cast<uint32_t>(e->PieceCount());
     });
 }
 

@@ -139,6 +139,8 @@ private:
     static TSlotBox MeasureEntity(const TCadEntity* E, std::vector<TCadChunkBox>& Chunks,
                                   std::vector<bool>& StraightRuns, TCadBox& All, double& SizeSum, size_t& Pieces);
     void ForgetMeasures();
+    // Whether the grid just built holds together (checked after each build).
+    bool GridHolds() const;
     void Offer(int Slot, int First, int Last, const TTest& Test, std::vector<int>& Found);
 
     const std::vector<TCadEntity*>& FSlots;
