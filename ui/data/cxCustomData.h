@@ -527,6 +527,9 @@ public:
     void SortBySummary();
     void UpdateRowIndexes();
     bool IsDeepest(int AIndex) const { return Groups(AIndex).Level == LevelCount() - 1; }
+    // Whether the deepest groups, in list order, hold positions 0 .. ACount - 1
+    // one after another (checked after each grouping pass).
+    bool TilesPositions(int ACount) const;
 
     int OrderSummaryIndex = -1;
     TcxDataSortOrder OrderSummaryDirection = soAscending;
@@ -800,6 +803,9 @@ private:
     // to the criteria in runs.
     bool FiltersByCriteriaAlone() const;
     void SortRecords();
+    // Whether the list holds records of the controller, each at most once
+    // (checked after each pass that makes it).
+    bool RecordListHolds() const;
     bool SortByKeys();
     int CompareGroupingKey(int A, int B, int ALevel);
     struct TSortKeys;

@@ -242,6 +242,9 @@ void TcxDataFocusingInfo::Resolve()
 void TcxDataSelection::InsertItem(int AIndex, int ARowIndex, int ALevel, int ARecordIndex)
 {
     FItems.insert(FItems.begin() + AIndex, TcxDataSelectionItem{ALevel, ARecordIndex, ARowIndex});
+    // The items stay in row order: FindByRowIndex searches them by halves.
+    assert(AIndex == 0 || FItems[static_cast<size_t>(AIndex) - 1].ItemRow <= ARowIndex);
+    assert(AIndex + 1 == Count() || ARowIndex <= FItems[static_cast<size_t>(AIndex) + 1].ItemRow);
 }
 
 void TcxDataSelection::DeleteItem(int AIndex)
@@ -972,6 +975,18 @@ void TcxCustomDataControllerInfo::SortRecords()
     VisibleRecordsChanged();
 }
 
+bool TcxCustomDataControllerInfo::RecordListHolds() const
+{
+    // Each record at most once, and only records the controller has.
+    const int count = FController->GetRecordCount();
+    std::vector<bool> seen(static_cast<size_t>(std::max(count, 0)));
+    for (int record : VisibleRecords) {
+        if (record < 0 || record >= count || seen[static_cast<size_t>(record)]) return false;
+        seen[static_cast<size_t>(record)] = true;
+    }
+    return true;
+}
+
 
 void TcxCustomDataControllerInfo::BuildGroups()
 {
@@ -1034,6 +1049,8 @@ void TcxCustomDataControllerInfo::BuildGroups()
         Groups.Groups(open[static_cast<size_t>(l)]).EndIndex = l < levels - 1 ? Groups.Count() - 1 : n - 1;
     if (FSortKeys) FSortKeys->Clear();
     Groups.Finish();
+    // The deepest groups hold every position of the list, each once.
+    assert(Groups.TilesPositions(n));
 }
 
 // ---- saved states -----------------------------------------------------------------------
@@ -1208,10 +1225,14 @@ void TcxCustomDataControllerInfo::Update()
         const bool every = FiltersByCriteriaAlone();
         ResetRecordList(!every);
         FilterRecords(every);
+        assert(RecordListHolds());
     }
     const bool footerSummed = summaryArmed && !selectedOnly && !moved;
     if (footerSummed) c->GetSummary()->StartCalculation();
-    if (resort && !moved) SortRecords();
+    if (resort && !moved) {
+        SortRecords();
+        assert(RecordListHolds());
+    }
     if (regroup) BuildGroups();
     if (regroup && summaryArmed && !selectedOnly && c->IsSortByGroupSummary()) {
         // Ordered before expansion, selection and focus are restored, so

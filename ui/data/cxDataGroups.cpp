@@ -177,6 +177,23 @@ void TcxDataGroups::BuildLinks()
     // Groups ordered by a summary no longer hold their records in list order.
     auto byBegin = [this](int a, int b) { return Groups(a).BeginIndex < Groups(b).BeginIndex; };
     if (!std::is_sorted(FDeepest.begin(), FDeepest.end(), byBegin)) std::sort(FDeepest.begin(), FDeepest.end(), byBegin);
+    // A group above the deepest level holds the groups that follow it, up
+    // to its last descendant: its first child is the next group.
+    assert(std::all_of(FGroups.begin(), FGroups.end(), [&](const TcxDataGroupInfo& g) {
+        const int i = static_cast<int>(&g - FGroups.data());
+        return g.Level == LevelCount() - 1 || (g.BeginIndex == i + 1 && g.EndIndex >= g.BeginIndex && g.EndIndex < Count());
+    }));
+}
+
+bool TcxDataGroups::TilesPositions(int ACount) const
+{
+    int next = 0;
+    for (int g : FDeepest) {
+        const TcxDataGroupInfo& info = Groups(g);
+        if (info.BeginIndex != next || info.EndIndex < info.BeginIndex) return false;
+        next = info.EndIndex + 1;
+    }
+    return next == ACount;
 }
 
 void TcxDataGroups::UpdateRowIndexes()
