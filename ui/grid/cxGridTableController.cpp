@@ -1,6 +1,7 @@
 #include "ui/grid/cxGridTableController.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "platform/controls/Forms.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -962,6 +963,9 @@ void TcxCustomGridTableController::CheckTopRecordIndex(int& AIndex)
             else AIndex = maxIndex;
         }
     }
+    // The top record is one of the records, or none when there are none;
+    // a grid-mode scroll above moves the records under it instead.
+    assert(gridMode || (count == 0 ? AIndex == -1 : AIndex >= 0 && AIndex < count));
 }
 
 void TcxCustomGridTableController::ChangeTopRecordIndex(int AIndex)

@@ -577,6 +577,24 @@ void TcxGridRowsViewInfo::Calculate()
         for (int i = 0; i < MeasuredCount; ++i) GetRow(i)->Calculate(GetItemLeftBound(i), GetItemTopBound(i));
     CalculateCellMerging();
     AfterCalculate();
+    assert(ItemsShowTheirRecords() && RowsStacked());
+}
+
+bool TcxGridRowsViewInfo::RowsStacked()
+{
+    // The rows measured were made, and those laid out top down lie one
+    // below another with no gap or overlap: a hit test and the painting of
+    // a row take its bounds for its place.
+    if (VisibleCount > MeasuredCount || MeasuredCount > Count()) return false;
+    if (!GridViewInfo->CalculateDown) return true;
+    const TcxCustomGridRecordViewInfo* above = nullptr;
+    for (int i = 0; i < MeasuredCount; ++i) {
+        const TcxCustomGridRecordViewInfo* row = Items[static_cast<size_t>(i)].get();
+        if (!row || !row->GridRecord || !row->Calculated) return true;
+        if (above && row->Bounds.top != above->Bounds.bottom) return false;
+        above = row;
+    }
+    return true;
 }
 
 void TcxGridRowsViewInfo::CalculateCellMerging()
@@ -603,6 +621,8 @@ void TcxGridRowsViewInfo::AfterOffset()
 {
     TcxCustomGridRecordsViewInfo::AfterOffset();
     CalculateCellMerging();
+    // The rows shifted and those that came in lie as a layout would lay them.
+    assert(RowsStacked());
 }
 
 void TcxGridRowsViewInfo::BeginPaintingRows()

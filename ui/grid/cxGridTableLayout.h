@@ -194,6 +194,9 @@ public:
     int MeasuredCount = 0;
 
 private:
+    // Whether the rows lie one below another (checked after a layout or a shift).
+    bool RowsStacked();
+
     bool FPaintingRows = false;
     std::vector<TcxGridDataCellViewInfo*> FPaintedMergingCells;
 };

@@ -749,6 +749,19 @@ void TcxCustomGridRecordsViewInfo::Offset(int ADelta)
         TcxCustomGridRecordViewInfo* item = Items[static_cast<size_t>(i)].get();
         if (item && !item->Calculated) item->Calculate(GetItemLeftBound(i), GetItemTopBound(i));
     }
+    assert(ItemsShowTheirRecords());
+}
+
+bool TcxCustomGridRecordsViewInfo::ItemsShowTheirRecords()
+{
+    // Item i shows the i-th record from the top, and belongs to this list;
+    // no more records are counted visible than there are items.
+    for (int i = 0; i < Count(); ++i) {
+        const TcxCustomGridRecordViewInfo* item = Items[static_cast<size_t>(i)].get();
+        if (item && item->GridRecord && (item->RecordsViewInfo != this || item->GridRecord->GetIndex() != GetRecordIndex(i)))
+            return false;
+    }
+    return VisibleCount <= Count();
 }
 
 void TcxCustomGridRecordsViewInfo::OffsetBounds(int DX, int DY)

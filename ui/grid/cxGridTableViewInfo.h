@@ -443,6 +443,9 @@ public:
     void LeaveItem(int AIndex);
 
 protected:
+    // Whether each item stands at the place of its record (checked after the
+    // items are laid out or shifted).
+    bool ItemsShowTheirRecords();
     // A spare of the view info's, or one made.
     TcxCustomGridRecordViewInfo* CreateRecordViewInfo(int AIndex);
     void FreeItem(int AIndex);
