@@ -5,6 +5,7 @@
 
 #include "ui/vgrid/cxVGridController.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "platform/controls/ExtCtrls.h"
@@ -361,6 +362,9 @@ void TcxvgController::SetFocusedRowAndCell(TcxCustomRow* Row, int ACellIndex)
         CellIndex = Row ? ACellIndex : -1;
         RefreshFocusedRow();
     }
+    // With no row focused no cell is; a focused row's cell is one of its
+    // cells, or the first place of a row without any.
+    assert(FFocusedRow ? CellIndex >= 0 && CellIndex < std::max(1, FFocusedRow->GetEditContainerCount()) : CellIndex == -1);
     MakeFocusedItemVisible();
     if (FFocusedRow != OldRow || CellIndex != OldCell) GetGrid()->DoItemChanged(Link->Ref ? OldRow : nullptr, OldCell);
     if (GetGrid()->IsLocked()) return;

@@ -100,6 +100,21 @@ void TcxvgCustomViewInfo::BuildVisibleRows()
     }
     // Read after the walk: asking for the rows may gather the flat list.
     FShownStamp = Rows->ShownStamp();
+    assert(ShownRowsHold(0, FShownRows.size()));
+}
+
+bool TcxvgCustomViewInfo::ShownRowsHold(size_t From, size_t To) const
+{
+    // A shown row knows its place in the list, and the rows counted by
+    // level are the rows shown: a row is looked up and scrolled to by them.
+    for (size_t I = From; I < To; ++I)
+        if (FShownRows[I]->VisibleIndex != static_cast<int>(I)) return false;
+    int Counted = 0;
+    for (int N : FLevelCounts) {
+        if (N < 0) return false;
+        Counted += N;
+    }
+    return static_cast<size_t>(Counted) == FShownRows.size();
 }
 
 void TcxvgCustomViewInfo::RefreshShownRows()
@@ -151,6 +166,8 @@ bool TcxvgCustomViewInfo::SpliceToggledRow()
         FShownRows.insert(FShownRows.begin() + static_cast<std::ptrdiff_t>(At + 1), Shown.begin(), Shown.end());
         const size_t Last = SameCount ? At + 1 + Shown.size() : FShownRows.size();
         for (size_t I = At + 1; I < Last; ++I) FShownRows[I]->VisibleIndex = static_cast<int>(I);
+        // Only the rows renumbered are looked at: the rest kept their places.
+        assert(ShownRowsHold(At, Last));
         MaxVisibleLevel = 0;
         for (size_t L = FLevelCounts.size(); L-- > 0;)
             if (FLevelCounts[L] > 0) {

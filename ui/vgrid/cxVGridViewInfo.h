@@ -435,6 +435,9 @@ protected:
     // or closed since they were gathered, gathered whole otherwise.
     void RefreshShownRows();
     bool SpliceToggledRow();
+    // Whether the shown rows From .. To - 1 know their places and the
+    // counts by level add up to the rows shown (checked after each change).
+    bool ShownRowsHold(size_t From, size_t To) const;
     void GatherShownChildren(TcxCustomRow* Parent, int Level, std::vector<TcxCustomRow*>& Shown);
     void CountLevel(int Level, int Delta);
     // How many shown rows lie at each level: the deepest level shown
