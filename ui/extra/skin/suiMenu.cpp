@@ -127,7 +127,8 @@ void PublishSkinnedMenuOnce()
 void StartSkins()
 {
     SharedCheckImages() = NewCheckImages();
-    RegisterClasses({ClassOf<TsuiPopupMenu>(), ClassOf<TsuiMainMenu>(), ClassOf<TsuiPanel>(), ClassOf<TsuiTitleBar>()});
+    RegisterClasses({ClassOf<TsuiFileTheme>(), ClassOf<TsuiPopupMenu>(), ClassOf<TsuiMainMenu>(), ClassOf<TsuiPanel>(),
+                     ClassOf<TsuiTitleBar>()});
 }
 
 void StopSkins()
@@ -136,6 +137,7 @@ void StopSkins()
     UnRegisterClass(ClassOf<TsuiPanel>());
     UnRegisterClass(ClassOf<TsuiMainMenu>());
     UnRegisterClass(ClassOf<TsuiPopupMenu>());
+    UnRegisterClass(ClassOf<TsuiFileTheme>());
     SharedCheckImages().reset();
 }
 

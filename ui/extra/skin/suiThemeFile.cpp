@@ -4,6 +4,7 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "platform/classes/Filer.h"
 #include "platform/classes/Streams.h"
 #include "platform/controls/Forms.h"
 #include "platform/rtl/SysUtils.h"
@@ -172,10 +173,11 @@ String TsuiThemeFileReader::GetText(const String& Name) const
 
 // ---- TsuiFileThemeMgr ----------------------------------------------------------------
 
-bool TsuiFileThemeMgr::LoadFile(const String& Path)
+bool TsuiFileThemeMgr::LoadFile(const String& Path, std::unique_ptr<TsuiThemeFileReader>* Replaced)
 {
     if (!FileExists(Path)) return false;
     auto reader = std::make_unique<TsuiThemeFileReader>(Path);
+    if (Replaced) *Replaced = std::move(FReader);
     FReader = std::move(reader);
     return true;
 }
@@ -197,7 +199,16 @@ int TsuiFileThemeMgr::GetInt(int n) { return FReader ? FReader->GetInteger(Eleme
 
 // ---- TsuiFileTheme -------------------------------------------------------------------
 
-TsuiFileTheme::TsuiFileTheme(TComponent* AOwner) : TComponent(AOwner), FMgr(std::make_unique<TsuiFileThemeMgr>()) {}
+TsuiFileTheme::TsuiFileTheme(TComponent* AOwner) : TComponent(AOwner), FMgr(std::make_unique<TsuiFileThemeMgr>())
+{
+    static const bool published = [] {
+        // The path of the file found, as the theme answers it: read back,
+        // the same search finds that file again.
+        PublishStr<TsuiFileTheme>("ThemeFile", &TsuiFileTheme::GetThemeFile, &TsuiFileTheme::SetThemeFile);
+        return true;
+    }();
+    (void)published;
+}
 
 TsuiFileTheme::~TsuiFileTheme() = default;
 
@@ -215,11 +226,23 @@ void TsuiFileTheme::SetThemeFile(const String& Value)
     if (found.empty()) return;
     if (!CheckFile(found)) throw EsuiSkinFileError(suiInvalidSkinFileText);
     const bool hadFile = !FThemeFile.empty();
-    // The manager keeps its reader unless the new file was read whole.
-    const bool loaded = FMgr->LoadFile(found);
+    // The manager keeps its reader unless the new file was read whole. While
+    // a stream is read the reader it replaces is kept, for a refused read to
+    // give back.
+    std::unique_ptr<TsuiThemeFileReader> replaced;
+    const bool keep = FBeforeRead && !FBeforeRead->ReaderTaken;
+    const bool loaded = FMgr->LoadFile(found, keep ? &replaced : nullptr);
+    if (keep && loaded) {
+        FBeforeRead->Reader = std::move(replaced);
+        FBeforeRead->ReaderTaken = true;
+    }
     FThemeFile = found;
     FLoaded = loaded;
-    if (!FLoaded) return;
+    if (FLoaded) ApplyToUsers(hadFile);
+}
+
+void TsuiFileTheme::ApplyToUsers(bool TellFrame)
+{
     auto* form = dynamic_cast<TCustomForm*>(GetOwner());
     if (!form) return;
     bool frameUses = false;
@@ -230,9 +253,40 @@ void TsuiFileTheme::SetThemeFile(const String& Value)
         if (dynamic_cast<IsuiFormFrame*>(c)) frameUses = true;
         skinned->SetFileTheme(this);
     }
-    if (frameUses && hadFile && form->HandleAllocated())
+    if (frameUses && TellFrame && form->HandleAllocated())
         SetWindowPos(form->GetHandle(), nullptr, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+void TsuiFileTheme::ReadState(TReader* Reader)
+{
+    // A form stream is taken whole or not at all: should the read be refused
+    // after this theme took another file (a later skin file damaged, a later
+    // value refused), the form's controls must draw from the file they drew
+    // from before, which may no longer be on disk as it was.
+    FBeforeRead = std::make_unique<TBeforeRead>();
+    FBeforeRead->ThemeFile = FThemeFile;
+    FBeforeRead->Loaded = FLoaded;
+    Reader->OnRefused([this] { TakeBackRead(); });
+    TComponent::ReadState(Reader);
+}
+
+void TsuiFileTheme::TakeBackRead()
+{
+    if (!FBeforeRead) return;
+    std::unique_ptr<TBeforeRead> before = std::move(FBeforeRead);
+    if (before->ReaderTaken) FMgr->PutBackReader(std::move(before->Reader));
+    if (before->ReaderTaken || FThemeFile != before->ThemeFile) {
+        FThemeFile = before->ThemeFile;
+        FLoaded = before->Loaded;
+        ApplyToUsers(true);
+    }
+}
+
+void TsuiFileTheme::Loaded()
+{
+    TComponent::Loaded();
+    FBeforeRead.reset();
 }
 
 void TsuiFileTheme::GetBitmap(int n, TBitmap* Graphic, int FrameIndex, int FrameCount)

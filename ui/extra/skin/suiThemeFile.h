@@ -64,9 +64,12 @@ class TsuiFileThemeMgr {
 public:
     // False when the file does not exist (the reader stays as it was). The
     // new file is read whole first; when that fails the old reader stays and
-    // the error reaches the caller.
-    bool LoadFile(const String& Path);
+    // the error reaches the caller. Replaced, when given, takes the reader
+    // the new one replaces instead of freeing it.
+    bool LoadFile(const String& Path, std::unique_ptr<TsuiThemeFileReader>* Replaced = nullptr);
     TsuiThemeFileReader* GetReader() const { return FReader.get(); }
+    // Gives back a reader taken from LoadFile (or none).
+    void PutBackReader(std::unique_ptr<TsuiThemeFileReader> Reader) { FReader = std::move(Reader); }
     // Element n's picture into Graphic; nothing without a reader or an entry.
     void GetBitmap(int n, TGraphic* Graphic);
     bool GetBool(int n);
@@ -81,6 +84,7 @@ private:
 // FromThemeFile and whose FileTheme is this component read their elements
 // from the file.
 class TsuiFileTheme : public TComponent {
+    LORVANE_CLASS(TsuiFileTheme, TComponent)
 public:
     explicit TsuiFileTheme(TComponent* AOwner);
     ~TsuiFileTheme() override;
@@ -106,10 +110,31 @@ public:
     // The file's own integer of element n, false when the file lacks it.
     bool FindInt(int n, int& Value);
 
+    void ReadState(TReader* Reader) override;
+
+protected:
+    void Loaded() override;
+
 private:
+    // Gives every skinned component of the owning form that uses this theme
+    // the theme again, so that it reads its elements anew; with TellFrame,
+    // a form frame among them has its window recompute its frame.
+    void ApplyToUsers(bool TellFrame);
+    // A read of a form stream refused after this theme took another file
+    // gives back the file it had before the read, reader and all.
+    void TakeBackRead();
+
     std::unique_ptr<TsuiFileThemeMgr> FMgr;
     String FThemeFile;
     bool FLoaded = false;
+    // While a stream is read into the theme: what it had before.
+    struct TBeforeRead {
+        String ThemeFile;
+        bool Loaded = false;
+        bool ReaderTaken = false;
+        std::unique_ptr<TsuiThemeFileReader> Reader;
+    };
+    std::unique_ptr<TBeforeRead> FBeforeRead;
 };
 
 // Effective = Style; true only for FromThemeFile with a loaded theme. For

@@ -162,7 +162,7 @@ TEST_F(SkinMenuStreaming, AThemesMenuKeepsItsOwnColours)
     testsupport::TempDir dir;
     testsupport::WriteFileBytes(dir.File("m.skn"),
                                 skinfile::Write({{"MenuBackgroundColor", skinfile::Integer, skinfile::IntData(0x123456)}}));
-    // Kept outside the forms, as no stream holds a theme: the read form has
+    // Kept outside the forms, so that no stream holds it: the read form has
     // one of that name made in code.
     TsuiFileTheme theme(nullptr);
     theme.SetName("Theme1");
