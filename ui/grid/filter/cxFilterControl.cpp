@@ -92,6 +92,9 @@ TcxCustomFilterControl::TcxCustomFilterControl(TComponent* AOwner) : TcxControl(
 {
     static const bool published = [] {
         PublishOwnColor<TcxCustomFilterControl>(clBtnFace);
+        // It starts as a tab stop, as every control that may take the focus
+        // does: that is the value left out, so that a control taken out of
+        // the tab order is still out when it is read into a fresh one.
         PublishTabStop<TcxCustomFilterControl>(true);
         return true;
     }();

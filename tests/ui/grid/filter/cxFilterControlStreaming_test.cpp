@@ -108,6 +108,44 @@ TEST_F(FilterControlStreamingTest, APartFontIsKeptOnlyWhereItDiffersFromWhatTheC
     }
 }
 
+// The control starts as a tab stop, and what it leaves out is that value:
+// taken out of the tab order it keeps being out, read into a fresh control
+// that starts in it; a stream that says True outright, as a writer leaving
+// out False would write every fresh control, puts it back in.
+TEST_F(FilterControlStreamingTest, TabStopReadsBackIntoAFreshControlEitherWay)
+{
+    const String stored = String("\x07") + "TabStop";
+    struct {
+        const char* What;
+        bool TabStop;
+        bool Stored;
+    } const cases[] = {{"as made", true, false}, {"taken out of the tab order", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TcxFilterControl control(nullptr);
+        ASSERT_TRUE(control.GetTabStop());
+        control.SetTabStop(c.TabStop);
+        const String bytes = Written(&control);
+        EXPECT_EQ(bytes.find(stored) != String::npos, c.Stored);
+        TcxFilterControl read(nullptr);
+        TStringStream in(bytes);
+        in.ReadComponent(&read);
+        EXPECT_EQ(read.GetTabStop(), c.TabStop);
+    }
+
+    TcxFilterControl out(nullptr);
+    out.SetTabStop(false);
+    String bytes = Written(&out);
+    const size_t at = bytes.find(stored + "\x08");
+    ASSERT_NE(at, String::npos);
+    bytes[at + stored.size()] = '\x09';
+    TcxFilterControl read(nullptr);
+    read.SetTabStop(false);
+    TStringStream in(bytes);
+    in.ReadComponent(&read);
+    EXPECT_TRUE(read.GetTabStop());
+}
+
 // A form that takes another font as it is told it is loaded, before the
 // controls it holds are.
 class TFontOnLoadForm : public TForm {
