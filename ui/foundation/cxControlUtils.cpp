@@ -403,6 +403,8 @@ void StartControlUtilities()
 {
     if (gStarted) return;
     gStarted = true;
+    // A form stream makes a timer by its class name.
+    RegisterClass(ClassOf<TcxTimer>());
     for (const TCursorEntry& c : kCursors) Screen->SetCursors(c.Id, LoadCursorByName(c.Name));
     Screen->SetCursors(crcxHandPoint, LoadCursor(nullptr, IDC_HAND));
     gUser32 = LoadLibrary("user32.dll");
@@ -412,6 +414,7 @@ void StopControlUtilities()
 {
     if (!gStarted) return;
     gStarted = false;
+    UnRegisterClass(ClassOf<TcxTimer>());
     if (!Trackers().empty()) {
         // Whoever began tracking forgot to end it; the program still ends
         // whole: the trackers go and the slip is reported, not thrown.

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/classes/TypInfo.h"
 #include "platform/controls/UtilWindow.h"
 #include "platform/win/Timer.h"
 #include "platform/win/Window.h"
@@ -66,7 +67,22 @@ void FreeTimerWindow()
 
 // ---- TcxTimer ---------------------------------------------------------------------------
 
-TcxTimer::TcxTimer(TComponent* AOwner) : TComponent(AOwner) {}
+TcxTimer::TcxTimer(TComponent* AOwner) : TComponent(AOwner)
+{
+    static const bool published = [] {
+        PublishBool<TcxTimer>("Enabled", &TcxTimer::GetEnabled, &TcxTimer::SetEnabled, true);
+        // Milliseconds, unsigned 32-bit: a stream claiming more or less is
+        // refused rather than wrapped round into another interval.
+        PublishOrd<TcxTimer>("Interval", &TcxTimer::GetInterval, &TcxTimer::SetInterval, 1000).SetOrd =
+            [](TObject& O, int64_t Value) {
+                if (Value < 0 || Value > 0xFFFFFFFFLL)
+                    throw EPropertyError("Interval " + std::to_string(Value) + " is not a number of milliseconds");
+                static_cast<TcxTimer&>(O).SetInterval(static_cast<UINT>(Value));
+            };
+        return true;
+    }();
+    (void)published;
+}
 
 TcxTimer::~TcxTimer() { Stop(); }
 
