@@ -906,6 +906,20 @@ TcxCheckBox::TcxCheckBox(TComponent* AOwner)
                                                &NewContainerStyleOf<TcxCheckBoxStyle>,
                                                ClassOf<TcxCustomCheckBoxViewInfo>()})
 {
+    static const bool published = [] {
+        static const TEnumNames states = {"cbsUnchecked", "cbsChecked", "cbsGrayed"};
+        using B = TcxCheckBox;
+        // The state is kept where the box's action (if any) does not already
+        // say it, unchecked included when the action is checked.
+        TPropInfo& state = PublishEnum<B>("State", &B::GetState, &B::SetState, cbsUnchecked, states);
+        state.HasDefault = false;
+        state.Stored = [](TObject& O) { return static_cast<B&>(O).IsStateStored(); };
+        // The same state read another way: a stream may set it, the state
+        // alone is written.
+        PublishBool<B>("Checked", &B::GetChecked, &B::SetChecked, false).Stored = [](TObject&) { return false; };
+        return true;
+    }();
+    (void)published;
 }
 
 TcxCheckBoxState TcxCustomCheckBox::GetState() { return ActiveCheckProperties()->EditValueToState(GetEditValue()); }
@@ -951,7 +965,10 @@ void TcxCustomCheckBox::InternalSetEditValue(const Variant& Value, bool Validate
         InvalidateCheck();
         if (!FQuiet) {
             Click();
-            DoOnChange();
+            // Through the editor's change path, which holds the event back
+            // while change events are locked (the state a form read gives
+            // the box as it is loaded) or while the box is loading.
+            FireChange();
         }
     }
     if (HandleAllocated()) CalculateViewInfoAtCursor();
@@ -969,7 +986,7 @@ void TcxCustomCheckBox::PropertiesChanged(TObject* Sender)
         CheckViewInfo()->CheckState = Now;
         InvalidateCheck();
         Click();
-        DoOnChange();
+        FireChange();
     }
     TcxCustomEdit::PropertiesChanged(Sender);
 }
@@ -1012,6 +1029,13 @@ void TcxCheckBoxActionLink::SetChecked(bool Value)
 {
     // The action keeps its new state before telling its clients.
     if (IsCheckedLinked(!Value)) FClient->SetStateQuietly(Value ? cbsChecked : cbsUnchecked);
+}
+
+void TcxCustomCheckBox::Loading()
+{
+    TcxCustomEdit::Loading();
+    // A state remembered by a read that was refused is no part of this one.
+    FStateSetWhileLoading = false;
 }
 
 void TcxCustomCheckBox::Loaded()

@@ -251,6 +251,7 @@ protected:
     TcxCustomCheckBox(TComponent* AOwner, const TcxEditClasses& Classes);
     TControlActionLink* CreateActionLink() override;
     void ActionChange(TObject* Sender, bool CheckDefaults) override;
+    void Loading() override;
     void Loaded() override;
     void DoExit() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;

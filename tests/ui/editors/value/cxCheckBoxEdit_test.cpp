@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "tests/platform/classes/StoredProps.h"
 #include "tests/ui/editors/value/ShownPixels.h"
 #include "tests/ui/editors/value/ValueEditFixture.h"
 #include "ui/data/cxVariants.h"
@@ -317,6 +318,87 @@ TEST_F(CheckBoxEditTest, TheStateIsStoredOnlyWhereTheActionDoesNotSayIt)
         E->SetAction(nullptr);
         delete E;
     }
+}
+
+// A form keeps a check box's state, unchecked left out, and never Checked
+// beside it. Read into a box that is already there, the state is the
+// stream's right after the read and no change, edit-value or click event
+// told anyone; a stream holding no state leaves the box unchecked; a stream
+// that says Checked outright checks it.
+TEST_F(CheckBoxEditTest, AFormKeepsTheStateAndAReadTellsNoOne)
+{
+    using testsupport::ReadInto;
+    using testsupport::Written;
+    const TcxCheckBoxState States[] = {cbsUnchecked, cbsChecked, cbsGrayed};
+    for (const TcxCheckBoxState Stored : States) {
+        SCOPED_TRACE(static_cast<int>(Stored));
+        TcxCheckBox Source(nullptr);
+        Source.SetName("Check");
+        Source.SetState(Stored);
+        const String Bytes = Written(&Source);
+        EXPECT_EQ(Bytes.find("State") != String::npos, Stored != cbsUnchecked);
+        EXPECT_EQ(Bytes.find(String("\x07") + "Checked"), String::npos);
+        for (const TcxCheckBoxState Before : States) {
+            auto* E = NewCheckBox();
+            E->SetName("Check");
+            E->SetState(Before);
+            int EditValueChanges = 0;
+            E->GetProperties()->OnEditValueChanged = [&](TObject*) { ++EditValueChanges; };
+            Clicks = Changes = 0;
+            ReadInto(E, Bytes);
+            EXPECT_EQ(E->GetState(), Stored) << static_cast<int>(Before);
+            EXPECT_EQ(Clicks, 0) << static_cast<int>(Before);
+            EXPECT_EQ(Changes, 0) << static_cast<int>(Before);
+            EXPECT_EQ(EditValueChanges, 0) << static_cast<int>(Before);
+            delete E;
+        }
+    }
+    TcxCheckBox Source(nullptr);
+    Source.SetName("Check");
+    Source.SetState(cbsGrayed);
+    String Bytes = Written(&Source);
+    const String State = String("\x05") + "State" + "\x07\x09" + "cbsGrayed";
+    const size_t At = Bytes.find(State);
+    ASSERT_NE(At, String::npos);
+    Bytes.replace(At, State.size(), String("\x07") + "Checked" + "\x09");
+    TcxCheckBox Read(nullptr);
+    ReadInto(&Read, Bytes);
+    EXPECT_EQ(Read.GetState(), cbsChecked);
+}
+
+// A check box whose read can be refused half way, as the reader refuses
+// one: loading ends without Loaded.
+class TRefusedCheckBox : public TcxCheckBox {
+    LORVANE_CLASS(TRefusedCheckBox, TcxCheckBox)
+public:
+    using TcxCheckBox::TcxCheckBox;
+    void StartLoading() { Loading(); }
+    void Refuse()
+    {
+        SetComponentStateItem(csLoading, false);
+        SetComponentStateItem(csReading, false);
+    }
+};
+
+// A read refused after the box's state was read leaves nothing of it: the
+// next read, whose stream holds no state, unchecks the box as any such read
+// does, instead of giving it the state the refused read had left behind.
+TEST_F(CheckBoxEditTest, ARefusedReadLeavesNoStateForTheNextRead)
+{
+    TcxCheckBox Source(nullptr);
+    Source.SetName("Check");
+    const String Clean = testsupport::Written(&Source);
+    ASSERT_EQ(Clean.find("State"), String::npos);
+
+    TRefusedCheckBox Box(nullptr);
+    Box.SetName("Check");
+    Box.SetState(cbsChecked);
+    Box.StartLoading();
+    Box.SetState(cbsGrayed);
+    Box.Refuse();
+    EXPECT_EQ(Box.GetState(), cbsChecked);
+    testsupport::ReadInto(&Box, Clean);
+    EXPECT_EQ(Box.GetState(), cbsUnchecked);
 }
 
 }  // namespace
