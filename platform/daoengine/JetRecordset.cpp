@@ -140,7 +140,6 @@ void Recordset::LoadKeyset(const SqlTranslation& tr, bool addressable)
             e.values.reserve(static_cast<size_t>(n));
             for (int c = 0; c < n; ++c) e.values.push_back(st.Column(c));
         }
-        keys->place[e.key] = keys->rows.size();
         keys->rows.push_back(std::move(e));
     }
     if (rc != SQLITE_DONE) db_->RaiseSqlite(rc, "DAO.Database", SqlTranslation::Select);
@@ -243,6 +242,25 @@ void Recordset::Keyset::SetRemoved(size_t at, bool removed)
 void Recordset::Keyset::Recount()
 {
     live.Build(rows.size(), [&](size_t i) { return !rows[i].removed; });
+}
+
+std::unordered_map<int64_t, size_t>& Recordset::Keyset::Places()
+{
+    if (!placesMade_) {
+        place_.clear();
+        place_.reserve(rows.size());
+        // A key held by a removed row and a live one leads to the live one.
+        for (size_t i = 0; i < rows.size(); ++i) if (rows[i].removed) place_[rows[i].key] = i;
+        for (size_t i = 0; i < rows.size(); ++i) if (!rows[i].removed) place_[rows[i].key] = i;
+        placesMade_ = true;
+    }
+    return place_;
+}
+
+void Recordset::Keyset::ForgetPlaces()
+{
+    place_.clear();
+    placesMade_ = false;
 }
 
 void Recordset::RequireCurrent() const
@@ -439,8 +457,9 @@ void Recordset::SetBookmark(int32_t bookmark)
 {
     if (!open_) Fail(errObjectClosed);
     if (!Bookmarkable()) Fail(errNotSupported);
-    const auto it = keys_->place.find(bookmark);
-    if (it == keys_->place.end()) Fail(errInvalidBookmark);
+    const auto& places = keys_->Places();
+    const auto it = places.find(bookmark);
+    if (it == places.end()) Fail(errInvalidBookmark);
     if (!RowOf(keys_->rows[it->second])) Fail(errRecordDeleted);
     LeaveEdit();
     cur_ = static_cast<int64_t>(it->second);
@@ -647,8 +666,9 @@ bool Recordset::WriteEdit()
         e.generation = db_->Generation();
         const bool atEnd = eof_;
         // A row id the table gave again belonged to a row deleted meanwhile.
-        const auto old = keys_->place.find(e.key);
-        if (old != keys_->place.end() && !keys_->rows[old->second].removed) {
+        const auto& places = keys_->Places();
+        const auto old = places.find(e.key);
+        if (old != places.end() && !keys_->rows[old->second].removed) {
             keys_->SetRemoved(old->second, true);
             keys_->rows[old->second].removedDepth = db_->TransactionDepth();
         }
@@ -997,16 +1017,18 @@ void Recordset::InsertEntry(size_t at, Entry e)
 {
     auto& k = *keys_;
     assert(at <= k.rows.size());
+    // Made from the rows before this one joins them, and kept from then on.
+    auto& places = k.Places();
     if (at == k.rows.size()) {
-        k.place[e.key] = at;
+        places[e.key] = at;
         const bool live = !e.removed;
         k.rows.push_back(std::move(e));
         k.live.Append(live);
     } else {
         k.rows.insert(k.rows.begin() + static_cast<std::ptrdiff_t>(at), std::move(e));
         k.Recount();
-        for (auto& [rowKey, place] : k.place) if (place >= at) ++place;
-        k.place[k.rows[at].key] = at;
+        for (auto& [rowKey, place] : places) if (place >= at) ++place;
+        places[k.rows[at].key] = at;
         // Every cursor on these rows (this one and its clones) stays on its row.
         for (Recordset* rs : db_->OpenRecordsets())
             if (rs->keys_ == keys_ && rs->cur_ >= static_cast<int64_t>(at)) ++rs->cur_;
@@ -1018,10 +1040,8 @@ void Recordset::Reindex()
 {
     auto& k = *keys_;
     ++k.version;
-    k.place.clear();
     k.Recount();
-    for (size_t i = 0; i < k.rows.size(); ++i) if (k.rows[i].removed) k.place[k.rows[i].key] = i;
-    for (size_t i = 0; i < k.rows.size(); ++i) if (!k.rows[i].removed) k.place[k.rows[i].key] = i;
+    k.ForgetPlaces();
 }
 
 void Recordset::TransactionCommitted(int newDepth)
@@ -1052,8 +1072,9 @@ void Recordset::TransactionRolledBack(int oldDepth)
     lastRow_ = nullptr;
     Reindex();
     if (lastModified_) {
-        const auto it = keys_->place.find(lastModified_);
-        if (it == keys_->place.end() || keys_->rows[it->second].removed) lastModified_ = 0;
+        const auto& places = keys_->Places();
+        const auto it = places.find(lastModified_);
+        if (it == places.end() || keys_->rows[it->second].removed) lastModified_ = 0;
     }
 }
 

@@ -180,7 +180,6 @@ private:
     };
     struct Keyset {
         std::vector<Entry> rows;
-        std::unordered_map<int64_t, size_t> place;   // key -> index
         // The rows not removed, counted by place: removed rows stay in place
         // (their bookmarks answer "deleted", a rollback brings them back),
         // and positions and moves must not walk over them one by one.
@@ -189,6 +188,17 @@ private:
 
         void SetRemoved(size_t at, bool removed);
         void Recount();   // the live count anew from every row's flag
+        // Key -> index, made on first use after the rows were read: most
+        // recordsets are walked or read by place and never asked for a
+        // bookmark, and the map costs a node of the heap for every row.
+        // Once made, changes to the rows keep it.
+        std::unordered_map<int64_t, size_t>& Places();
+        // The rows were read anew or taken back: the map waits for its next use.
+        void ForgetPlaces();
+
+    private:
+        std::unordered_map<int64_t, size_t> place_;
+        bool placesMade_ = false;
     };
 
     Recordset() = default;

@@ -601,6 +601,101 @@ TEST_F(JetRecordsetTest, ATableWalkedThroughAnIndexShowsNewRowsInTheirPlace)
     EXPECT_EQ((std::vector<int64_t>{1, 2, 3, 4, 5, 106, 107, 108, 109}), appended) << "a dynaset keeps them at its end";
 }
 
+// Bookmarks are found by a map of the rows' keys that is made when the first
+// one is asked for: whatever happened to the rows before, every row's
+// bookmark must lead back to it, and a removed row's must answer "deleted".
+TEST_F(JetRecordsetTest, EveryBookmarkLeadsToItsRowWhateverCameBeforeTheFirstLookUp)
+{
+    auto add = [](jet::Recordset& rs, int id, double h) {
+        rs.AddNew();
+        rs.SetValue(rs.FieldIndex("ID"), jet::Value::MakeInt(id));
+        rs.SetValue(rs.FieldIndex("H"), jet::Value::MakeReal(h));
+        rs.Update();
+    };
+    struct Case {
+        const char* Name;
+        // Opens the recordset and changes its rows; Gone is set to the
+        // bookmark of a row removed on the way (0: none).
+        std::function<std::shared_ptr<jet::Recordset>(int32_t& Gone)> Change;
+        std::vector<int64_t> Ids;   // the rows a walk then shows
+    };
+    const Case cases[] = {
+        {"nothing", [&](int32_t&) { return OpenPoints(); }, {1, 2, 3, 4, 5}},
+        {"a row deleted",
+         [&](int32_t& Gone) {
+             auto rs = OpenPoints();
+             rs->SetAbsolutePosition(1);
+             Gone = rs->Bookmark();
+             rs->Delete();
+             return rs;
+         },
+         {1, 3, 4, 5}},
+        {"a row added at the end",
+         [&](int32_t&) {
+             auto rs = OpenPoints();
+             add(*rs, 9, 1);
+             return rs;
+         },
+         {1, 2, 3, 4, 5, 9}},
+        {"a row added between others of an index",
+         [&](int32_t&) {
+             db->CreateIndex("GetPoint", jet::IndexDef{"ByHeight", false, false, {{"H", false}}});
+             auto table = jet::Recordset::Open(db, "GetPoint", jet::dbOpenTable, 0, jet::dbOptimistic);
+             table->SetIndex("ByHeight");
+             add(*table, 9, 102.5);
+             return table;
+         },
+         {1, 2, 9, 3, 4, 5}},
+        {"rows read again in another order after a look-up",
+         [&](int32_t&) {
+             auto rs = OpenPoints();
+             rs->SetAbsolutePosition(3);
+             rs->SetBookmark(rs->Bookmark());
+             Exec("UPDATE GetPoint SET ID = 6 - ID");
+             rs->Requery();
+             return rs;
+         },
+         {1, 2, 3, 4, 5}},
+        {"a row added and one deleted, then taken back",
+         [&](int32_t& Gone) {
+             auto rs = OpenPoints();
+             db->BeginTrans();
+             add(*rs, 9, 1);
+             Gone = rs->LastModified();
+             rs->SetAbsolutePosition(0);
+             rs->Delete();
+             db->Rollback();
+             return rs;
+         },
+         {1, 2, 3, 4, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Exec("DELETE * FROM GetPoint");
+        for (int i = 1; i <= 5; ++i)
+            Exec("INSERT INTO GetPoint (ID, PointType, H) VALUES (" + std::to_string(i) + ", \"地形点\", " +
+                 std::to_string(100 + i) + ")");
+        int32_t gone = 0;
+        std::shared_ptr<jet::Recordset> rs = c.Change(gone);
+        const int id = rs->FieldIndex("ID");
+        std::vector<std::pair<int32_t, int64_t>> rows;
+        std::vector<int64_t> shown;
+        for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext()) {
+            rows.emplace_back(rs->Bookmark(), rs->GetValue(id).i);
+            shown.push_back(rows.back().second);
+        }
+        EXPECT_EQ(c.Ids, shown);
+        // From the last row back, so that no look-up finds the cursor already on its row.
+        for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+            rs->SetBookmark(it->first);
+            EXPECT_EQ(it->second, rs->GetValue(id).i);
+        }
+        if (gone) EXPECT_EQ(WhatThrew([&] { rs->SetBookmark(gone); }), Engine("Record is deleted."));
+        EXPECT_EQ(WhatThrew([&] { rs->SetBookmark(987654); }), Engine("Not a valid bookmark."));
+        if (c.Name == std::string("a row added between others of an index")) db->DeleteIndex("GetPoint", "ByHeight");
+    }
+}
+
 
 // ---- runs of writes --------------------------------------------------------------------------------
 
