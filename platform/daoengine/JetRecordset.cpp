@@ -457,12 +457,29 @@ void Recordset::SetBookmark(int32_t bookmark)
 {
     if (!open_) Fail(errObjectClosed);
     if (!Bookmarkable()) Fail(errNotSupported);
-    const auto& places = keys_->Places();
-    const auto it = places.find(bookmark);
-    if (it == places.end()) Fail(errInvalidBookmark);
-    if (!RowOf(keys_->rows[it->second])) Fail(errRecordDeleted);
+    // Most look-ups go back to the row the cursor is on or next to, or to
+    // the first row (a walk done, the view goes back to its top): those are
+    // tried before the map of every row is made. A key no live row but the
+    // one found holds leads there whatever the map says.
+    size_t place = npos;
+    const auto& rows = keys_->rows;
+    for (const int64_t guess : {cur_, cur_ - 1, cur_ + 1, int64_t{0}}) {
+        if (guess < 0 || guess >= static_cast<int64_t>(rows.size())) continue;
+        const Entry& e = rows[static_cast<size_t>(guess)];
+        if (e.key == bookmark && !e.removed) {
+            place = static_cast<size_t>(guess);
+            break;
+        }
+    }
+    if (place == npos) {
+        const auto& places = keys_->Places();
+        const auto it = places.find(bookmark);
+        if (it == places.end()) Fail(errInvalidBookmark);
+        place = it->second;
+    }
+    if (!RowOf(keys_->rows[place])) Fail(errRecordDeleted);
     LeaveEdit();
-    cur_ = static_cast<int64_t>(it->second);
+    cur_ = static_cast<int64_t>(place);
     bof_ = eof_ = false;
 }
 

@@ -685,10 +685,15 @@ TEST_F(JetRecordsetTest, EveryBookmarkLeadsToItsRowWhateverCameBeforeTheFirstLoo
             shown.push_back(rows.back().second);
         }
         EXPECT_EQ(c.Ids, shown);
-        // From the last row back, so that no look-up finds the cursor already on its row.
-        for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-            rs->SetBookmark(it->first);
-            EXPECT_EQ(it->second, rs->GetValue(id).i);
+        // Every other row from the last back, then the rest: rows next to the
+        // cursor are found without the map, the others through it.
+        std::vector<size_t> order;
+        const size_t last = rows.size() - 1;
+        for (size_t k = rows.size(); k-- > 0;) if (k % 2 == last % 2) order.push_back(k);
+        for (size_t k = rows.size(); k-- > 0;) if (k % 2 != last % 2) order.push_back(k);
+        for (size_t k : order) {
+            rs->SetBookmark(rows[k].first);
+            EXPECT_EQ(rows[k].second, rs->GetValue(id).i) << "row " << k;
         }
         if (gone) EXPECT_EQ(WhatThrew([&] { rs->SetBookmark(gone); }), Engine("Record is deleted."));
         EXPECT_EQ(WhatThrew([&] { rs->SetBookmark(987654); }), Engine("Not a valid bookmark."));
