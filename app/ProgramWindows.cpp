@@ -148,8 +148,10 @@ void TfrmProgress::ShowState(const TProgressState& State)
     if (!GetVisible() || !HandleAllocated()) return;
     const bool sameTexts = FShownTexts && State.Caption == FShown.Caption &&
                            State.labTitleMain == FShown.labTitleMain && State.labTitle == FShown.labTitle;
-    FShown = State;
-    FShownTexts = true;
+    if (!sameTexts) {
+        FShown = State;
+        FShownTexts = true;
+    }
     if (sameTexts && !GetUpdateRect(GetHandle(), nullptr, false) &&
         !(progress->HandleAllocated() && GetUpdateRect(progress->GetHandle(), nullptr, false)))
         return;

@@ -345,20 +345,20 @@ void TProgressBar::SetPosition(int Value)
 {
     Value = std::clamp(Value, FMin, FMax);
     if (Value == FPosition) return;
-    const RECT before = FilledRect();
+    const int min = FMin, max = FMax, position = FPosition;
     FPosition = Value;
-    InvalidateFilledChange(before);
+    InvalidateFilledChange(min, max, position);
 }
 
 void TProgressBar::SetRange(int AMin, int AMax)
 {
     if (AMax < AMin) std::swap(AMin, AMax);
     if (AMin == FMin && AMax == FMax) return;
-    const RECT before = FilledRect();
+    const int min = FMin, max = FMax, position = FPosition;
     FMin = AMin;
     FMax = AMax;
     FPosition = std::clamp(FPosition, FMin, FMax);
-    InvalidateFilledChange(before);
+    InvalidateFilledChange(min, max, position);
 }
 
 RECT TProgressBar::FilledRect()
@@ -366,20 +366,28 @@ RECT TProgressBar::FilledRect()
     // Inside the sunken edge.
     RECT r = GetClientRect();
     InflateRect(&r, -1, -1);
-    if (IsRectEmpty(&r) || FMax <= FMin) return RECT{r.left, r.top, r.left, r.bottom};
-    r.right = r.left + static_cast<LONG>(static_cast<long long>(r.right - r.left) * (FPosition - FMin) / (FMax - FMin));
+    r.right = FilledEnd(r, FMin, FMax, FPosition);
     return r;
 }
 
+LONG TProgressBar::FilledEnd(const RECT& AInside, int AMin, int AMax, int APosition)
+{
+    if (IsRectEmpty(&AInside) || AMax <= AMin) return AInside.left;
+    return AInside.left +
+           static_cast<LONG>(static_cast<long long>(AInside.right - AInside.left) * (APosition - AMin) / (AMax - AMin));
+}
+
 // A command that steps the bar once per record steps it thousands of times
-// within one pixel: only the strip between the old and the new end paints.
-void TProgressBar::InvalidateFilledChange(const RECT& ABefore)
+// within one pixel: only the strip between the old and the new end paints,
+// and a step that moves the end by no pixel measures the bar once.
+void TProgressBar::InvalidateFilledChange(int AMin, int AMax, int APosition)
 {
     if (!HandleAllocated()) return;
-    const RECT after = FilledRect();
-    if (after.right == ABefore.right) return;
-    const RECT strip{std::min(after.right, ABefore.right), after.top, std::max(after.right, ABefore.right),
-                     after.bottom};
+    RECT inside = GetClientRect();
+    InflateRect(&inside, -1, -1);
+    const LONG before = FilledEnd(inside, AMin, AMax, APosition), after = FilledEnd(inside, FMin, FMax, FPosition);
+    if (after == before) return;
+    const RECT strip{std::min(after, before), inside.top, std::max(after, before), inside.bottom};
     InvalidateRect(GetHandle(), &strip, false);
 }
 

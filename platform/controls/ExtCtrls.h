@@ -148,7 +148,10 @@ protected:
 private:
     // The filled part, inside the edge.
     RECT FilledRect();
-    void InvalidateFilledChange(const RECT& ABefore);
+    // Where the filled part of a bar whose inside is AInside ends, for a range and a position.
+    static LONG FilledEnd(const RECT& AInside, int AMin, int AMax, int APosition);
+    // Paints again what the range and position given changed.
+    void InvalidateFilledChange(int AMin, int AMax, int APosition);
     int FMin = 0, FMax = 100, FPosition = 0;
 };
 
