@@ -1,6 +1,6 @@
 #pragma once
-// Helpers for the commands of the main window and of the objects of cad/ and
-// boreholes/ it builds: a cursor for a command's life, numbers written for
+// Helpers for the commands of the main window and of the objects of section/,
+// cad/ and boreholes/ it builds: a cursor for a command's life, numbers written for
 // statements and scripts, text files written whole.
 
 #include "platform/controls/Forms.h"

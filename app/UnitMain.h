@@ -1,10 +1,12 @@
 #pragma once
 // The main window. It carries the commands of the whole program; each block
-// below belongs to one subsystem, whose folder defines its handlers. What its
-// controls show is state under their names (labels, status texts, each
-// command's enabled state), which the handlers write; the controls, made by
-// BuildWindow, are told every change. Without them (the logic alone) the
-// state is all there is.
+// below belongs to one subsystem. The work of the section's points, the
+// store, capture, the link, the plot, boreholes and test holes is done by
+// objects of section/, cad/ and boreholes/ the window builds; its handlers
+// for their commands run them, one line each. What its controls show is state
+// under their names (labels, status texts, each command's enabled state),
+// which the handlers write; the controls, made by BuildWindow, are told every
+// change. Without them (the logic alone) the state is all there is.
 
 #include <functional>
 #include <initializer_list>
