@@ -1,7 +1,7 @@
 #pragma once
-// The records of a section line and of the points captured along it. cad/
-// fills and draws them and the main window's processing reads the points, so
-// they live in a leaf header of app/ both see.
+// The record of a section line's segment. cad/ fills and draws it and the
+// main window's processing reads it, so it lives in a leaf header of app/
+// both see.
 
 #include "platform/rtl/System.h"
 
@@ -14,12 +14,4 @@ struct TSectionInfo {
     double StartDist = 0;      // chainage of the start, metres
     double Bulge = 0;          // 0 for a straight segment
     double EndDist = 0;
-};
-
-// One point on its way into GetPoint; each field fills the column of its name.
-struct TSectionData {
-    String Handle, Layer, ObjectType, PointType;
-    double X = 0, Y = 0, H = 0, SectionAngle = 0;
-    String Angle;
-    double Dist = 0, Space = 0;
 };

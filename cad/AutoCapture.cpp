@@ -104,12 +104,12 @@ Variant Flat(const std::vector<double>& Values)
 
 }  // namespace
 
-std::vector<TSectionData> TSectionCapture::CaptureSegment(int Index, const Variant& ModelSpace,
+std::vector<TSectionPoint> TSectionCapture::CaptureSegment(int Index, const Variant& ModelSpace,
                                                           const Variant& SelectionSets)
 {
     const TSectionInfo& seg = SectionSegments[Index];
     const TSetplotLayerValues& corrections = Host.MapLayers();
-    std::vector<TSectionData> rows;
+    std::vector<TSectionPoint> rows;
     const std::vector<double> fence{seg.StartX, seg.StartY, 0, seg.EndX, seg.EndY, 0};
     Variant temp = ModelSpace.Call("AddPolyline", {Flat(fence)});
     bool selecting = false;
@@ -162,7 +162,7 @@ std::vector<TSectionData> TSectionCapture::CaptureSegment(int Index, const Varia
         const int high = VarArrayHighBound(points, 1);
         if (high < 1) continue;
         const int low = VarArrayLowBound(points, 1);
-        TSectionData d;
+        TSectionPoint d;
         static const TDispatchName handleName("handle");
         d.Handle = item.Get(handleName).AsString();
         d.Layer = item.Get(kLayer).AsString();
@@ -268,7 +268,7 @@ void TSectionCapture::mnuAutoGetClick(TObject*)
         const Variant modelSpace = Link.CadDocument.Get("ModelSpace");
         const Variant selectionSets = Link.CadDocument.Get("SelectionSets");
         for (int i = 0; i < int(SectionSegments.size()); ++i)
-            for (const TSectionData& d : CaptureSegment(i, modelSpace, selectionSets)) AppendSectionPoint(d);
+            for (const TSectionPoint& d : CaptureSegment(i, modelSpace, selectionSets)) AppendSectionPoint(d);
 
         ProgressWindow.Finished = true;
         CloseProgress();

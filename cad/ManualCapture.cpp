@@ -97,7 +97,7 @@ void TSectionCapture::mnuHandGetClick(TObject*)
             } catch (const Exception&) {
                 // ESC or nothing typed: the default stands.
             }
-            TSectionData d;
+            TSectionPoint d;
             d.PointType = "手动取点";
             d.X = x;
             d.Y = y;
@@ -109,9 +109,9 @@ void TSectionCapture::mnuHandGetClick(TObject*)
             Host.Section().Modified = true;
             lastH = defaultH;
 
-            TDaoTable& points = Host.Points();
-            const String id = points.FieldByName("ID")->GetAsString();
-            const String text = "点" + id + " H" + FormatFloat("0.00", points.FieldByName("H")->GetAsFloat());
+            const TSectionPoint added = TPointFields(Host.Points(), {pcID, pcH}).Read();
+            const String id = added.Null.Contains(pcID) ? String() : IntToStr(added.ID);
+            const String text = "点" + id + " H" + FormatFloat("0.00", added.H);
             modelSpace.Call("AddText", {text, pick, 2});
             modelSpace.Call("AddPoint", {pick});
             previous = pick;
@@ -128,10 +128,9 @@ void TSectionCapture::mnuPupLookupCadClick(TObject*)
 {
     try {
         Link.ActivateCad();
-        TDaoTable& points = Host.Points();
-        const String handle = points.FieldByName("Handle")->GetAsString();
-        if (!handle.empty()) Link.CadDocument.Call("HandleToObject", {handle}).Call("Highlight", {true});
-        const Variant centre = Point3(points.FieldByName("X")->GetAsFloat(), points.FieldByName("Y")->GetAsFloat(), 0);
+        const TSectionPoint at = TPointFields(Host.Points(), {pcHandle, pcX, pcY}).Read();
+        if (!at.Handle.empty()) Link.CadDocument.Call("HandleToObject", {at.Handle}).Call("Highlight", {true});
+        const Variant centre = Point3(at.X, at.Y, 0);
         Link.CadDocument.Get("Application").Call("ZoomCenter", {centre, 5});
     } catch (const Exception& E) {
         Host.MsgBox(E.Message, 'E');

@@ -13,6 +13,7 @@
 
 #include "app/CommandItem.h"
 #include "app/SectionTypes.h"
+#include "section/SectionPoint.h"
 
 class TCadLink;
 class TObject;
@@ -47,15 +48,17 @@ public:
     void mnuSelectPlineClick(TObject* Sender);
     // Writes the line's vertex points into GetPoint; false when that failed.
     bool InitSectionVertices(double Elevation);
-    // Appends one row to GetPoint; raises (the half-made row dropped) when it cannot.
-    void AppendSectionPoint(const TSectionData& Data);
+    // Appends one row to GetPoint, of the line the points are captured along
+    // (its point number from the table, no memo); raises (the half-made row
+    // dropped) when it cannot.
+    void AppendSectionPoint(const TSectionPoint& Data);
 
     void mnuAutoGetClick(TObject* Sender);
     // Told when an automatic capture has written and processed its points.
     std::function<void()> OnCaptured;
     // The crossings of one segment with the contours of the linked drawing,
     // in the order the drawing program answers them.
-    std::vector<TSectionData> CaptureSegment(int Index, const Variant& ModelSpace, const Variant& SelectionSets);
+    std::vector<TSectionPoint> CaptureSegment(int Index, const Variant& ModelSpace, const Variant& SelectionSets);
     void mnuHandGetClick(TObject* Sender);
     void mnuPupLookupCadClick(TObject* Sender);
     // The first segment a pick at (X, Y) lies on, with its chainage; -1 when none.

@@ -10,7 +10,6 @@
 #include "app/Shared.h"
 #include "cad/CadLink.h"
 #include "dao/DaoTable.h"
-#include "platform/db/Fields.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -198,7 +197,7 @@ bool TSectionCapture::InitSectionVertices(double Elevation)
         const TSectionTexts texts = Host.Texts();
         CurrentSectionHandle = texts.Handle;
         Host.Section().PointCounter = 0;
-        TSectionData d;
+        TSectionPoint d;
         d.Handle = CurrentSectionHandle;
         d.Layer = texts.Layer;
         d.ObjectType = texts.Type;
@@ -225,7 +224,9 @@ bool TSectionCapture::InitSectionVertices(double Elevation)
         points.First();
         points.Edit();
         auto drop = guard::on_failure([&] { points.Cancel(); });
-        points.FieldByName("PointType")->SetAsString("起点");
+        TSectionPoint start;
+        start.PointType = "起点";
+        TPointFields(points, {pcPointType}).Write(start);
         points.Post();
         return true;
     } catch (const Exception&) {
@@ -233,25 +234,19 @@ bool TSectionCapture::InitSectionVertices(double Elevation)
     }
 }
 
-void TSectionCapture::AppendSectionPoint(const TSectionData& Data)
+void TSectionCapture::AppendSectionPoint(const TSectionPoint& Data)
 {
+    // The point number comes from the table's new-row handler; a captured
+    // point has no memo.
+    static const TPointTableColumns written = AllPointColumns() - pcID - pcMemo;
     TDaoTable& points = Host.Points();
+    TSectionPoint row = Data;
+    row.CurrentSection = CurrentSectionHandle;
     points.Append();
     // A row that cannot be written is not left half-made in the table.
     auto drop = guard::on_failure([&] {
         if (points.GetState() == dsInsert || points.GetState() == dsEdit) points.Cancel();
     });
-    points.FieldByName("Handle")->SetAsString(Data.Handle);
-    points.FieldByName("CurrentSection")->SetAsString(CurrentSectionHandle);
-    points.FieldByName("Layer")->SetAsString(Data.Layer);
-    points.FieldByName("ObjectType")->SetAsString(Data.ObjectType);
-    points.FieldByName("PointType")->SetAsString(Data.PointType);
-    points.FieldByName("X")->SetAsFloat(Data.X);
-    points.FieldByName("Y")->SetAsFloat(Data.Y);
-    points.FieldByName("H")->SetAsFloat(Data.H);
-    points.FieldByName("Angle")->SetAsString(Data.Angle);
-    points.FieldByName("SectionAngle")->SetAsFloat(Data.SectionAngle);
-    points.FieldByName("Dist")->SetAsFloat(Data.Dist);
-    points.FieldByName("Space")->SetAsFloat(Data.Space);
+    TPointFields(points, written).Write(row);
     points.Post();
 }

@@ -131,7 +131,7 @@ void BM_CaptureCpp(benchmark::State& State)
     const TSetplotLayerValues Corrections;   // as the capture window's, which no map window has changed
     size_t rows = 0;
     for (auto _ : State) {
-        std::vector<TSectionData> out;
+        std::vector<TSectionPoint> out;
         for (const TSectionInfo& s : segments) {
             TCadPolyline temp(true);
             temp.Vertices = {{s.StartX, s.StartY, 0}, {s.EndX, s.EndY, 0}};
@@ -140,7 +140,7 @@ void BM_CaptureCpp(benchmark::State& State)
                 const double z = static_cast<const TCadPolyline&>(*e).Elevation;
                 temp.Elevation = z;
                 for (const TCadPoint& p : IntersectEntities(temp, *e)) {
-                    TSectionData d;
+                    TSectionPoint d;
                     d.Handle = e->Handle;
                     d.Layer = e->Layer;
                     d.ObjectType = String(e->ObjectName()).substr(4);

@@ -282,7 +282,7 @@ TEST_F(SectionLine, APickAfterAPlotFindsTheRetitledViewer)
 TEST_F(SectionLine, AFailedWriteIsReported)
 {
     main->tableData->BeforePost = [](TDataSet*) { throw EDatabaseError("磁盘已满"); };
-    TSectionData d;
+    TSectionPoint d;
     d.PointType = "地形点";
     try {
         main->Capture->AppendSectionPoint(d);
