@@ -25,6 +25,7 @@
 #include "platform/rtl/Math.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "section/PointTable.h"
+#include "section/SectionPoint.h"
 
 namespace {
 
@@ -248,49 +249,47 @@ bool TPointProcessing::InterpolateContourPoints()
         tableAutoInsert->Open();
         tableAutoInsert->DeleteAllRecords();
         table.First();
-        TField* fH = table.FieldByName("H");
-        TField* fDist = table.FieldByName("Dist");
+        const TPointFields points(table, {pcX, pcY, pcH, pcSectionAngle, pcDist});
+        // An interpolated point has no number, entity or memo.
+        const TPointFields inserted(*tableAutoInsert, {pcCurrentSection, pcPointType, pcX, pcY, pcH, pcAngle,
+                                                       pcSectionAngle, pcSpace, pcDist});
+        TSectionPoint previous, p;
         // Points without a chainage sort first and lie nowhere on the line.
-        while (!table.GetEOF() && fDist->IsNull()) table.Next();
-        TField* fX = table.FieldByName("X");
-        TField* fY = table.FieldByName("Y");
-        TField* fAngle = table.FieldByName("SectionAngle");
-        double prevH = fH->GetAsFloat(), prevDist = fDist->GetAsFloat(), prevX = fX->GetAsFloat(),
-               prevY = fY->GetAsFloat(), prevAngle = fAngle->GetAsFloat();
+        for (; !table.GetEOF(); table.Next()) {
+            points.Read(previous);
+            if (!previous.Null.Contains(pcDist)) break;
+        }
         table.Next();
         bool rising = true;
         int i = 1;
         for (; !table.GetEOF(); table.Next(), ++i) {
             ProgressWindow.Position = i;
             RepaintProgress();
-            if (fDist->IsNull()) continue;
-            const double h = fH->GetAsFloat(), dist = fDist->GetAsFloat();
-            const int c = CompareValue(prevH, h, precision.HResolution);
+            points.Read(p);
+            if (p.Null.Contains(pcDist)) continue;
+            const int c = CompareValue(previous.H, p.H, precision.HResolution);
             if (c < 0) {
                 rising = true;
             } else if (c > 0) {
                 rising = false;
-            } else if (CompareValue(prevH, 0, precision.HResolution) != 0) {
-                const double space = (dist - prevDist) / 2;
-                tableAutoInsert->Append();
-                tableAutoInsert->FieldByName("PointType")->SetAsString("内插点");
-                tableAutoInsert->FieldByName("X")->SetAsFloat((prevX + fX->GetAsFloat()) / 2);
-                tableAutoInsert->FieldByName("Y")->SetAsFloat((prevY + fY->GetAsFloat()) / 2);
-                tableAutoInsert->FieldByName("CurrentSection")->SetAsString(Capture.CurrentSectionHandle);
+            } else if (CompareValue(previous.H, 0, precision.HResolution) != 0) {
+                TSectionPoint between;
+                between.PointType = "内插点";
+                between.X = (previous.X + p.X) / 2;
+                between.Y = (previous.Y + p.Y) / 2;
+                between.CurrentSection = Capture.CurrentSectionHandle;
                 const double half = Host.MapLayers().ContourInterval * 0.5;
-                tableAutoInsert->FieldByName("H")->SetAsFloat(rising ? prevH + half : prevH - half);
-                tableAutoInsert->FieldByName("SectionAngle")->SetAsFloat(prevAngle);
-                tableAutoInsert->FieldByName("Angle")->SetAsString(AzimuthToBearing(prevAngle, precision));
-                tableAutoInsert->FieldByName("Space")->SetAsFloat(space);
-                tableAutoInsert->FieldByName("Dist")->SetAsFloat(prevDist + space);
+                between.H = rising ? previous.H + half : previous.H - half;
+                between.SectionAngle = previous.SectionAngle;
+                between.Angle = AzimuthToBearing(previous.SectionAngle, precision);
+                between.Space = (p.Dist - previous.Dist) / 2;
+                between.Dist = previous.Dist + between.Space;
+                tableAutoInsert->Append();
+                inserted.Write(between);
                 tableAutoInsert->Post();
                 rising = !rising;
             }
-            prevH = h;
-            prevDist = dist;
-            prevX = fX->GetAsFloat();
-            prevY = fY->GetAsFloat();
-            prevAngle = fAngle->GetAsFloat();
+            previous = p;
         }
         ScratchQuery(Host.DB(), "")->ExecSQL("Insert into GetPoint Select * from AutoInsert");
         Host.DB()->CommitTrans();
