@@ -40,13 +40,13 @@ std::unique_ptr<TDaoTable> PlotQuery(TDaoDatabase* Db, const String& Sql)
 double Float(TDataSet& t, const char* Name) { return t.FieldByName(Name)->GetAsFloat(); }
 String Text(TDataSet& t, const char* Name) { return t.FieldByName(Name)->GetAsString(); }
 
-// The point a plot row lies from another along the section's direction,
-// Metres further on (drawing units are metres over the distance factor).
-void MoveAlong(TDataSet& Row, double X, double Y, double Azimuth, double Metres, double DistRevise)
+// Places a plot point Metres further along the section's direction from
+// (X, Y) (drawing units are metres over the distance factor).
+void MoveAlong(TSectionPoint& Point, double X, double Y, double Azimuth, double Metres, double DistRevise)
 {
     const double units = DistRevise > 0 ? Metres / DistRevise : Metres;
-    Row.FieldByName("X")->SetAsFloat(X + units * std::sin(Azimuth * M_PI / 180));
-    Row.FieldByName("Y")->SetAsFloat(Y + units * std::cos(Azimuth * M_PI / 180));
+    Point.X = X + units * std::sin(Azimuth * M_PI / 180);
+    Point.Y = Y + units * std::cos(Azimuth * M_PI / 180);
 }
 
 }  // namespace
@@ -78,10 +78,12 @@ void ReadPlotBoreholes(TDaoDatabase* Db, TPlotData& data, double minH)
     double lowest = minH;
     {
         auto marks = PlotQuery(Db, "Select Memo, H From GetPoint Where PointType=\"钻孔位置\"");
+        const TPointFields fields(*marks, {pcMemo, pcH});
         for (marks->First(); !marks->GetEOF(); marks->Next()) {
-            const TBoreholeLog* hole = data.Borehole(Text(*marks, "Memo"));
+            const TSectionPoint mark = fields.Read();
+            const TBoreholeLog* hole = data.Borehole(mark.Memo);
             if (!hole) continue;
-            const double top = hole->Header.Altitude > 0 ? hole->Header.Altitude : Float(*marks, "H");
+            const double top = hole->Header.Altitude > 0 ? hole->Header.Altitude : mark.H;
             lowest = std::min(lowest, top - hole->Header.Depth);
         }
     }
@@ -119,23 +121,28 @@ void WritePlotCopy(TDaoDatabase* Db, TDaoTable* Query, const TRecSetPlotInfo& Se
         plot.Open();
         if (plot.IsEmpty()) throw Exception("错误的剖面数据！请检查剖面的起点、转点及终点");
         // The new end rows carry the elevation and direction of the rows
-        // they extend, which become plain elevation points.
+        // they extend, which become plain elevation points; their other
+        // columns stay empty.
+        const TPointFields extended(plot, {pcX, pcY, pcH, pcAngle, pcSectionAngle, pcDist});
+        const TPointFields retyped(plot, {pcPointType});
+        const TPointFields added(plot, {pcID, pcPointType, pcX, pcY, pcH, pcAngle, pcSectionAngle, pcDist});
         auto extend = [&](bool AtStart, double Metres, const char* Type) {
             if (AtStart) plot.First(); else plot.Last();
-            const double h = Float(plot, "H"), angle = Float(plot, "SectionAngle"), dist = Float(plot, "Dist");
-            const double x = Float(plot, "X"), y = Float(plot, "Y");
-            const String bearing = Text(plot, "Angle");
+            TSectionPoint end = extended.Read();
+            end.PointType = "高程点";
             plot.Edit();
-            plot.FieldByName("PointType")->SetAsString("高程点");
+            retyped.Write(end);
             plot.Post();
+            TSectionPoint p;
+            p.ID = nextID++;
+            p.PointType = Type;
+            p.H = end.H;
+            p.SectionAngle = end.SectionAngle;
+            p.Angle = end.Angle;
+            p.Dist = AtStart ? -Metres : end.Dist + Metres;
+            MoveAlong(p, end.X, end.Y, end.SectionAngle, AtStart ? -Metres : Metres, DistRevise);
             plot.Append();
-            plot.FieldByName("ID")->SetAsInteger(nextID++);
-            plot.FieldByName("PointType")->SetAsString(Type);
-            plot.FieldByName("H")->SetAsFloat(h);
-            plot.FieldByName("SectionAngle")->SetAsFloat(angle);
-            plot.FieldByName("Angle")->SetAsString(bearing);
-            plot.FieldByName("Dist")->SetAsFloat(AtStart ? -Metres : dist + Metres);
-            MoveAlong(plot, x, y, angle, AtStart ? -Metres : Metres, DistRevise);
+            added.Write(p);
             plot.Post();
         };
         // New rows go to the end of the table: the end is extended while
@@ -159,24 +166,18 @@ void ReadPlotRows(TDaoDatabase* Db, TPlotData& data, const String& Title)
 {
     {
         auto rows = PlotQuery(Db, "Select * From SectionDataPlot Order By Dist,ID");
+        // What the drawing steps draw from; the entity columns are not drawn.
+        const TPointFields fields(
+            *rows, {pcID, pcPointType, pcMemo, pcX, pcY, pcH, pcDist, pcSectionAngle, pcAngle});
         for (rows->First(); !rows->GetEOF(); rows->Next()) {
-            TPlotRow r;
-            r.ID = rows->FieldByName("ID")->GetAsInteger();
-            r.PointType = Text(*rows, "PointType");
-            r.Memo = Text(*rows, "Memo");
-            r.X = Float(*rows, "X");
-            r.Y = Float(*rows, "Y");
-            r.H = Float(*rows, "H");
-            r.Dist = Float(*rows, "Dist");
-            r.SectionAngle = Float(*rows, "SectionAngle");
-            r.Angle = Text(*rows, "Angle");
+            TSectionPoint r = fields.Read();
             if (data.Y(r.H) < 0) MessageBox(nullptr, "Error", Title, MB_OK);
             data.Rows.push_back(std::move(r));
         }
     }
     data.Total = data.Rows.back().Dist;
     std::set<String> read;
-    for (const TPlotRow& r : data.Rows) {
+    for (const TSectionPoint& r : data.Rows) {
         if (!data.IsExploration(r)) continue;
         const auto it = data.Boreholes.find(UpperCase(r.Memo));
         if (it != data.Boreholes.end() && read.insert(it->first).second) ReadBoreholeDetails(Db, it->second);
@@ -214,23 +215,31 @@ bool TSectionPlotter::LoadPlotSegments()
         // By chainage, as the plot rows are read: a segment ends where the
         // next direction starts along the line.
         auto q = PlotQuery(Host.DB(), "Select X, Y, Dist, SectionAngle From SectionDataPlot Order By Dist,ID");
+        const TPointFields fields(*q, {pcX, pcY, pcDist, pcSectionAngle});
+        // A direction is told from the next by its text, as the table shows it.
+        auto direction = [](const TSectionPoint& P) {
+            return P.Null.Contains(pcSectionAngle) ? String() : FloatToStr(P.SectionAngle);
+        };
+        auto close = [](TSectionInfo& Segment, const TSectionPoint& P) {
+            Segment.EndX = P.X;
+            Segment.EndY = P.Y;
+            Segment.EndDist = P.Dist;
+        };
         std::vector<TSectionInfo> segments;
         String previous;
         bool first = true;
+        TSectionPoint p;
         for (q->First(); !q->GetEOF(); q->Next()) {
-            const String angle = Text(*q, "SectionAngle");
+            fields.Read(p);
+            const String angle = direction(p);
             if (first || angle != previous) {
-                if (!segments.empty()) {
-                    segments.back().EndX = Float(*q, "X");
-                    segments.back().EndY = Float(*q, "Y");
-                    segments.back().EndDist = Float(*q, "Dist");
-                }
+                if (!segments.empty()) close(segments.back(), p);
                 TSectionInfo s;
-                s.StartX = Float(*q, "X");
-                s.StartY = Float(*q, "Y");
-                s.SectionAngle = Float(*q, "SectionAngle");
+                s.StartX = p.X;
+                s.StartY = p.Y;
+                s.SectionAngle = p.SectionAngle;
                 s.Angle = AzimuthToBearing(s.SectionAngle, Host.Precision());
-                s.StartDist = Float(*q, "Dist");
+                s.StartDist = p.Dist;
                 segments.push_back(s);
             }
             first = false;
@@ -240,10 +249,8 @@ bool TSectionPlotter::LoadPlotSegments()
             Host.MsgBox("错误的剖面数据！请检查剖面的起点、转点及终点", 'E');
             return false;
         }
-        q->Last();
-        segments.back().EndX = Float(*q, "X");
-        segments.back().EndY = Float(*q, "Y");
-        segments.back().EndDist = Float(*q, "Dist");
+        // The last row read ends the last segment.
+        close(segments.back(), p);
         PlotSegments = std::move(segments);
         return true;
     } catch (const Exception&) {

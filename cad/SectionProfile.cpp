@@ -25,7 +25,7 @@ int StepOf(double Factor)
     return step < 1 ? 1 : int(step);
 }
 
-String MemoOr(const TPlotRow& Row, const char* Default)
+String MemoOr(const TSectionPoint& Row, const char* Default)
 {
     const String memo = Trim(Row.Memo);
     return memo.empty() ? String(Default) : memo;
@@ -36,14 +36,14 @@ void DrawPoints(TSectionSheet& S, const TPlotData& D)
     S.SetLayer("剖面");
     std::vector<double> terrain;
     terrain.reserve(D.Rows.size() * 2);
-    for (const TPlotRow& r : D.Rows) {
+    for (const TSectionPoint& r : D.Rows) {
         terrain.push_back(D.X(r.Dist));
         terrain.push_back(D.Y(r.H));
     }
     S.Polyline(terrain);
 
     S.SetLayer("特殊点");
-    for (const TPlotRow& r : D.Rows) {
+    for (const TSectionPoint& r : D.Rows) {
         if (r.PointType != "特殊点") continue;
         const double x = D.X(r.Dist), y = D.Y(r.H);
         S.Line(x, y, x, y + 2);
@@ -51,7 +51,7 @@ void DrawPoints(TSectionSheet& S, const TPlotData& D)
     }
 
     S.SetLayer("钻孔");
-    for (const TPlotRow& r : D.Rows) {
+    for (const TSectionPoint& r : D.Rows) {
         if (!D.IsExploration(r)) continue;
         const double x = D.X(r.Dist), y = D.Y(r.H);
         if (const TBoreholeLog* hole = D.Borehole(r.Memo)) {
@@ -193,7 +193,7 @@ void DrawCrossings(TSectionSheet& S, const TPlotData& D)
 {
     const int style = D.Settings.PlotStyle;
     if (style != 0 && style != 1) return;
-    for (const TPlotRow& r : D.Rows) {
+    for (const TSectionPoint& r : D.Rows) {
         if (r.PointType != "剖面交点") continue;
         const double x = D.X(r.Dist), y = D.Y(r.H);
         S.Block("CrossLine", x, y + 10);

@@ -11,14 +11,7 @@
 #include "app/Shared.h"
 #include "boreholes/LogScript.h"
 #include "platform/ole/Variant.h"
-
-// One row of the plot copy of the points.
-struct TPlotRow {
-    int ID = 0;
-    String PointType, Memo;
-    double X = 0, Y = 0, H = 0, Dist = 0, SectionAngle = 0;
-    String Angle;
-};
+#include "section/SectionPoint.h"
 
 // One custom row of the bottom table.
 struct TCustomRow {
@@ -36,7 +29,7 @@ struct TPlotData {
     int Base = 0;                        // the base elevation, at y = 0
     int Range = 0;                       // metres from the base to the rounded highest point
     double Total = 0;                    // chainage of the last row
-    std::vector<TPlotRow> Rows;          // by chainage, then number
+    std::vector<TSectionPoint> Rows;     // the plot copy's rows, by chainage, then number
     std::vector<TSectionInfo> Segments;  // of the drawn section
     std::map<String, TBoreholeLog> Boreholes;   // by upper-cased number
     std::vector<TCustomRow> CustomRows;  // in table order
@@ -46,7 +39,7 @@ struct TPlotData {
     double Width() const { return Total * FactorH; }
     // The borehole a memo names (numbers compare without regard to case); null when none.
     const TBoreholeLog* Borehole(const String& Memo) const;
-    bool IsExploration(const TPlotRow& Row) const
+    bool IsExploration(const TSectionPoint& Row) const
     {
         return Row.PointType == "钻孔位置" || Row.PointType == "探坑位置";
     }

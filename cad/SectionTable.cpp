@@ -30,19 +30,19 @@ public:
 
 const char* const ExplorationRow = "勘探点及投影距离m";
 
-String Block(const TPlotRow& Row) { return Row.PointType == "探坑位置" ? "TK" : "ZK"; }
+String Block(const TSectionPoint& Row) { return Row.PointType == "探坑位置" ? "TK" : "ZK"; }
 
 void ExplorationContents(TSectionSheet& S, const TPlotData& D, double a, double b)
 {
     const double W = D.Width();
-    const TPlotRow& first = D.Rows.front();
-    const TPlotRow& last = D.Rows.back();
+    const TSectionPoint& first = D.Rows.front();
+    const TSectionPoint& last = D.Rows.back();
     S.Text("Y:" + FormatFloat("0.00", first.Y), a + 1, b, 2, txBottomLeft);
     S.Text("X:" + FormatFloat("0.00", first.X), a + 1, b + 3.5, 2, txBottomLeft);
     S.Text("Y:" + FormatFloat("0.00", last.Y), W - a - 1, b, 2, txBottomRight);
     S.Text("X:" + FormatFloat("0.00", last.X), W - a - 1, b + 3.5, 2, txBottomRight);
     const double yTurn = D.Settings.PlotStyle == 1 ? b + 2.3 : b + 3;
-    for (const TPlotRow& r : D.Rows) {
+    for (const TSectionPoint& r : D.Rows) {
         if (r.PointType != "转点") continue;
         S.Text("Y:" + FormatFloat("0.00", r.Y), D.X(r.Dist), yTurn, 2, txTopCenter);
         S.Text("X:" + FormatFloat("0.00", r.X), D.X(r.Dist), b + 3.5, 2, txBottomCenter);
@@ -50,7 +50,7 @@ void ExplorationContents(TSectionSheet& S, const TPlotData& D, double a, double 
     Variant axis = S.Line(a, b + 3.5, W - a, b + 3.5);
     axis.Put("Linetype", "DASHDOT");
     axis.Put("LinetypeScale", 10.0);
-    for (const TPlotRow& r : D.Rows)
+    for (const TSectionPoint& r : D.Rows)
         if (D.IsExploration(r)) S.Block(Block(r), D.X(r.Dist), b + 3.5);
 }
 
@@ -60,7 +60,7 @@ void ProjectedDistances(TSectionSheet& S, const TPlotData& D)
 {
     const double m = -3.5, W = D.Width();
     int n = 0;
-    for (const TPlotRow& r : D.Rows) {
+    for (const TSectionPoint& r : D.Rows) {
         if (r.PointType != "剖面交点") continue;
         ++n;
         const double x = D.X(r.Dist), y = D.Y(r.H);
@@ -71,9 +71,9 @@ void ProjectedDistances(TSectionSheet& S, const TPlotData& D)
         S.Block("InsertSectionTop", x, y + 5);
         S.Text(label, x, y + 16, 2);
     }
-    const TPlotRow* previous = nullptr;
+    const TSectionPoint* previous = nullptr;
     int points = 0;
-    for (const TPlotRow& r : D.Rows) {
+    for (const TSectionPoint& r : D.Rows) {
         if (!D.IsExploration(r)) continue;
         const double x = D.X(r.Dist);
         if (!previous) {
@@ -94,7 +94,7 @@ void ProjectedDistances(TSectionSheet& S, const TPlotData& D)
 
 void ExplorationDepths(TSectionSheet& S, const TPlotData& D, double Middle)
 {
-    for (const TPlotRow& r : D.Rows) {
+    for (const TSectionPoint& r : D.Rows) {
         if (!D.IsExploration(r)) continue;
         const TBoreholeLog* hole = D.Borehole(r.Memo);
         S.Text(FormatFloat("0.00", hole ? hole->Header.Depth : 0), D.X(r.Dist), Middle, 2.5, txMiddleCenter);
@@ -107,7 +107,7 @@ void Stakes(TSectionSheet& S, const TPlotData& D, TTableRows& Rows)
     Rows.Add(9, "地面高程（m）");
     const double b = Rows.Add(15, "桩      号");
     const Variant upright = 1.5708;
-    for (const TPlotRow& r : D.Rows) {
+    for (const TSectionPoint& r : D.Rows) {
         const double x = D.X(r.Dist);
         S.Text(FormatFloat("0.00", r.H), x, b + 15.5, 1.5, txMiddleLeft)
             .Call("Rotate", {TSectionSheet::Point(x, b + 15.5), upright});

@@ -48,7 +48,7 @@ const TPlotData& Data()
         double highest = 0;
         for (int i = 0; i < kPoints; ++i) {
             const double angle = i < 2000 ? 60 : i < 3500 ? 95 : 130;
-            TPlotRow r;
+            TSectionPoint r;
             r.ID = i + 1;
             r.PointType = i == 0 ? "起点" : i == kPoints - 1 ? "终点" : (i == 2000 || i == 3500) ? "转点" : "地形点";
             r.X = 1000 + i;

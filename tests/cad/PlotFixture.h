@@ -66,6 +66,23 @@ inline std::vector<const TCadBlockReference*> Blocks(const TCadDrawing& D, const
     return out;
 }
 
+// A row of the plot copy with what the drawing steps draw from.
+inline TSectionPoint PlotRow(int ID, const String& Type, const String& Memo, double X, double Y, double H, double Dist,
+                             double SectionAngle, const String& Angle)
+{
+    TSectionPoint r;
+    r.ID = ID;
+    r.PointType = Type;
+    r.Memo = Memo;
+    r.X = X;
+    r.Y = Y;
+    r.H = H;
+    r.Dist = Dist;
+    r.SectionAngle = SectionAngle;
+    r.Angle = Angle;
+    return r;
+}
+
 // A section of two segments: east for 20 m, then north for 20 m, at 1:1000
 // both ways (one unit a metre), the base at 100 and the highest point 112 m.
 inline TPlotData TwoSegmentSection(int Style)
@@ -82,9 +99,9 @@ inline TPlotData TwoSegmentSection(int Style)
     d.Base = 100;
     d.Range = 12;
     d.Total = 40;
-    d.Rows = {{1, "起点", "", 3000, 2000, 110, 0, 90, "N90°E"},
-              {2, "转点", "", 3020, 2000, 112, 20, 0, "N0°E"},
-              {3, "终点", "", 3020, 2020, 111, 40, 0, "N0°E"}};
+    d.Rows = {PlotRow(1, "起点", "", 3000, 2000, 110, 0, 90, "N90°E"),
+              PlotRow(2, "转点", "", 3020, 2000, 112, 20, 0, "N0°E"),
+              PlotRow(3, "终点", "", 3020, 2020, 111, 40, 0, "N0°E")};
     d.Segments = {{"N90°E", 90, 3000, 2000, 3020, 2000, 0, 0, 20}, {"N0°E", 0, 3020, 2000, 3020, 2020, 20, 0, 40}};
     return d;
 }

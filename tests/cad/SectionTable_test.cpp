@@ -110,7 +110,7 @@ TEST(SectionTable, ExplorationPointsAndTheirDistancesInTheThirdStandard)
         SCOPED_TRACE(c.points.size());
         TemplateDrawing t;
         TPlotData d = TwoSegmentSection(2);
-        for (double at : c.points) d.Rows.push_back({9, "钻孔位置", "无此孔", 0, 0, 111, at, 0, ""});
+        for (double at : c.points) d.Rows.push_back(PlotRow(9, "钻孔位置", "无此孔", 0, 0, 111, at, 0, ""));
         std::stable_sort(d.Rows.begin(), d.Rows.end(), [](auto& a, auto& b) { return a.Dist < b.Dist; });
         TSectionSheet sheet(t.Document());
         DrawSectionTable(sheet, d);
