@@ -13,6 +13,7 @@
 #include "platform/db/Fields.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "section/PointTable.h"
+#include "section/SectionPoint.h"
 #include "section/SectionStore.h"
 
 int HandKeyNextNumber = 1;
@@ -60,10 +61,13 @@ int THandKeyInput::NextFree()
 
 void THandKeyInput::DaoTable1NewRecord(TDataSet* D)
 {
-    D->FieldByName("SectionAngle")->SetAsFloat(HandKeyLastAzimuth);
-    D->FieldByName("ID")->SetAsInteger(HandKeyNextNumber);
-    D->FieldByName("H")->SetAsFloat(HandKeyLastElevation);
-    D->FieldByName("PointType")->SetAsString("数据输入点");
+    // A new row goes on from the last one entered, in its direction and at its height.
+    TSectionPoint p;
+    p.ID = HandKeyNextNumber;
+    p.PointType = "数据输入点";
+    p.H = HandKeyLastElevation;
+    p.SectionAngle = HandKeyLastAzimuth;
+    TPointFields(*D, {pcID, pcPointType, pcH, pcSectionAngle}).Write(p);
 }
 
 void THandKeyInput::DaoTable1AfterInsert(TDataSet*)
@@ -73,13 +77,16 @@ void THandKeyInput::DaoTable1AfterInsert(TDataSet*)
 
 void THandKeyInput::DaoTable1BeforePost(TDataSet* D)
 {
-    D->FieldByName("Angle")->SetAsString(AzimuthToBearing(D->FieldByName("SectionAngle")->GetAsFloat(), Precision));
+    TSectionPoint p = TPointFields(*D, {pcSectionAngle}).Read();
+    p.Angle = AzimuthToBearing(p.SectionAngle, Precision);
+    TPointFields(*D, {pcAngle}).Write(p);
 }
 
 void THandKeyInput::DaoTable1AfterPost(TDataSet* D)
 {
-    HandKeyLastAzimuth = D->FieldByName("SectionAngle")->GetAsFloat();
-    HandKeyLastElevation = D->FieldByName("H")->GetAsFloat();
+    const TSectionPoint p = TPointFields(*D, {pcH, pcSectionAngle}).Read();
+    HandKeyLastAzimuth = p.SectionAngle;
+    HandKeyLastElevation = p.H;
 }
 
 void THandKeyInput::DaoTable1AfterDelete(TDataSet* D)
@@ -172,11 +179,14 @@ void TfrmMain::mnuInputSectionClick(TObject*)
         tableData->Open();
         SortData();
         if (!tableData->IsEmpty()) {
+            const TPointFields typed(*tableData, {pcPointType});
+            TSectionPoint end;
             for (bool first : {true, false}) {
                 if (first) tableData->First();
                 else tableData->Last();
                 tableData->Edit();
-                tableData->FieldByName("PointType")->SetAsString(first ? "起点" : "终点");
+                end.PointType = first ? "起点" : "终点";
+                typed.Write(end);
                 tableData->Post();
             }
         }

@@ -10,23 +10,24 @@
 #include "platform/db/Fields.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "section/PointTable.h"
+#include "section/SectionPoint.h"
 
 namespace {
 
-// Fills the columns every hand-added point shares.
-void SetAddedPoint(TDataSet* T, int Id, const char* Type, double H, const String& Angle, double SectionAngle,
-                   double Dist, double Space)
+// A point added by hand: no entity is crossed there, and it lies at the
+// drawing's origin.
+TSectionPoint AddedPoint(int Id, const char* Type, double H, const String& Angle, double SectionAngle, double Dist,
+                         double Space)
 {
-    T->FieldByName("ID")->SetAsInteger(Id);
-    for (const char* empty : {"Handle", "CurrentSection", "Layer", "ObjectType"}) T->FieldByName(empty)->SetAsString("");
-    T->FieldByName("PointType")->SetAsString(Type);
-    T->FieldByName("X")->SetAsFloat(0);
-    T->FieldByName("Y")->SetAsFloat(0);
-    T->FieldByName("H")->SetAsFloat(H);
-    T->FieldByName("Angle")->SetAsString(Angle);
-    T->FieldByName("SectionAngle")->SetAsFloat(SectionAngle);
-    T->FieldByName("Dist")->SetAsFloat(Dist);
-    T->FieldByName("Space")->SetAsFloat(Space);
+    TSectionPoint p;
+    p.ID = Id;
+    p.PointType = Type;
+    p.H = H;
+    p.Angle = Angle;
+    p.SectionAngle = SectionAngle;
+    p.Dist = Dist;
+    p.Space = Space;
+    return p;
 }
 
 }  // namespace
@@ -62,8 +63,9 @@ bool TfrmMain::AddPointDistRefused(double Dist)
 void TfrmMain::mnuAddPointClick(TObject*)
 {
     if (PointCount() > 0) {
-        edtPointDist = tableData->FieldByName("Dist")->GetAsFloat();
-        edtPointH = tableData->FieldByName("H")->GetAsFloat();
+        const TSectionPoint current = TPointFields(*tableData, {pcDist, pcH}).Read();
+        edtPointDist = current.Dist;
+        edtPointH = current.H;
     }
     if (ProgramDialogs().AddPoint(*this) != mrOk) return;
     try {
@@ -79,22 +81,19 @@ void TfrmMain::mnuAddPointClick(TObject*)
         const int maxId = dbQuery->GetFields()->Fields(0)->GetAsInteger();
         const double d = edtPointDist;
         if (AddPointDistRefused(d)) return;
-        double prevAngle = 0, prevDist = 0;
-        String prevBearing;
+        TSectionPoint before;
         dbQuery->Close();
         dbQuery->SetSQLText("SELECT SectionAngle,Angle,Dist From GetPoint WHERE Dist<" + DecimalText("0.00", d) +
                             " ORDER BY Dist");
         dbQuery->Open();
         if (!dbQuery->GetEOF()) {
             dbQuery->Last();
-            prevAngle = dbQuery->FieldByName("SectionAngle")->GetAsFloat();
-            prevBearing = dbQuery->FieldByName("Angle")->GetAsString();
-            prevDist = dbQuery->FieldByName("Dist")->GetAsFloat();
+            TPointFields(*dbQuery, {pcSectionAngle, pcAngle, pcDist}).Read(before);
         }
         dbQuery->Close();
-        AppendPoint([&](TDataSet* T) {
-            SetAddedPoint(T, maxId + 1, "数据输入点", edtPointH, prevBearing, prevAngle, d, d - prevDist);
-        });
+        const TSectionPoint added =
+            AddedPoint(maxId + 1, "数据输入点", edtPointH, before.Angle, before.SectionAngle, d, d - before.Dist);
+        AppendPoint([&](TDataSet* T) { TPointFields(*T, AllPointColumns() - pcMemo).Write(added); });
         OpenSection.Modified = true;
         UpdateCommandState();
     } catch (const Exception& E) {
@@ -105,7 +104,9 @@ void TfrmMain::mnuAddPointClick(TObject*)
 void TfrmMain::mnuAddCliffClick(TObject*)
 {
     if (PointCount() == 0) return;
-    if (tableData->FieldByName("PointType")->GetAsString() == "陡崖或陡坎") {
+    const TPointFields fields(*tableData, {pcPointType, pcH, pcAngle, pcSectionAngle, pcDist});
+    const TSectionPoint current = fields.Read();
+    if (current.PointType == "陡崖或陡坎") {
         MsgBox("当前点已经是陡崖或陡坎，不允许再次添加！", 'I');
         return;
     }
@@ -116,22 +117,19 @@ void TfrmMain::mnuAddCliffClick(TObject*)
         const int maxId = dbQuery->GetFields()->Fields(0)->GetAsInteger();
         const double maxDist = dbQuery->GetFields()->Fields(1)->GetAsFloat();
         dbQuery->Close();
-        const double dist = tableData->FieldByName("Dist")->GetAsFloat();
-        if (!(maxDist > dist)) {
+        if (!(maxDist > current.Dist)) {
             MsgBox("不允许在剖面的终点位置添加陡崖或陡坎！", 'I');
             return;
         }
-        const String bearing = tableData->FieldByName("Angle")->GetAsString();
-        const double angle = tableData->FieldByName("SectionAngle")->GetAsFloat();
-        edtCliffPointH = tableData->FieldByName("H")->GetAsFloat();
+        edtCliffPointH = current.H;
         tableData->Next();
         if (tableData->GetEOF()) return;
-        edtPointCliffH = tableData->FieldByName("H")->GetAsFloat();
+        edtPointCliffH = fields.Read().H;
         if (ProgramDialogs().AddCliff(*this) == mrOk) {
-            AppendPoint([&](TDataSet* T) {
-                SetAddedPoint(T, maxId + 1, "陡崖或陡坎", edtPointCliffH, bearing, angle, dist + 0.01, 0.0001);
-                T->FieldByName("Memo")->SetAsString(edtPointCliffH < edtCliffPointH ? "↓" : "↑");
-            });
+            TSectionPoint cliff = AddedPoint(maxId + 1, "陡崖或陡坎", edtPointCliffH, current.Angle,
+                                             current.SectionAngle, current.Dist + 0.01, 0.0001);
+            cliff.Memo = edtPointCliffH < edtCliffPointH ? "↓" : "↑";
+            AppendPoint([&](TDataSet* T) { TPointFields(*T, AllPointColumns()).Write(cliff); });
         }
         OpenSection.Modified = true;
         UpdateCommandState();

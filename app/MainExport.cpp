@@ -9,6 +9,7 @@
 #include "platform/controls/Dialogs.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "section/SectionPoint.h"
 
 void WriteTextFile(const String& FileName, const String& Text)
 {
@@ -79,9 +80,12 @@ String TfrmMain::TerrainScriptContent()
 {
     String text = "Pline\r\n";
     bool first = true;
-    for (tableData->First(); !tableData->GetEOF(); tableData->Next()) {
-        text += DecimalText(tableData->FieldByName("Dist")->GetAsFloat()) + "," +
-                DecimalText(tableData->FieldByName("H")->GetAsFloat()) + "\r\n";
+    tableData->First();
+    const TPointFields fields(*tableData, {pcDist, pcH});
+    TSectionPoint p;
+    for (; !tableData->GetEOF(); tableData->Next()) {
+        fields.Read(p);
+        text += DecimalText(p.Dist) + "," + DecimalText(p.H) + "\r\n";
         if (first) text += "W 0 0\r\n";
         first = false;
     }

@@ -16,6 +16,7 @@
 #include "platform/rtl/Math.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "section/PointTable.h"
+#include "section/SectionPoint.h"
 
 namespace {
 
@@ -165,17 +166,19 @@ bool TfrmMain::ReadInportData(const String& FileName, int Layout)
         int counter = 0;
         for (const TSurveyLine& l : lines) {
             ++counter;
-            tableData->Append();
-            tableData->FieldByName("ID")->SetAsInteger(counter);
+            // Each point is given the columns its layout knows; the others stay empty.
+            TSectionPoint p;
+            TPointTableColumns given{pcID, pcH, pcMemo};
+            p.ID = counter;
             String note = l.Note;
             double a = l.A;
             if (Layout == 2 && counter == 1) {
                 x0 = l.A;
                 y0 = l.B;
-                tableData->FieldByName("X")->SetAsFloat(l.A);
-                tableData->FieldByName("Y")->SetAsFloat(l.B);
-                tableData->FieldByName("Space")->SetAsFloat(0);
-                tableData->FieldByName("Dist")->SetAsFloat(0);
+                p.X = l.A;
+                p.Y = l.B;
+                p.Space = p.Dist = 0;
+                given += {pcX, pcY, pcSpace, pcDist};
                 prevDist = prevAzimuth = 0;
             } else {
                 double dist = 0, space = 0;
@@ -190,36 +193,45 @@ bool TfrmMain::ReadInportData(const String& FileName, int Layout)
                     dist = PointDistance(x0, l.A, y0, l.B);
                     space = dist - prevDist;
                     a = PointAzimuth(x0, y0, l.A, l.B);
-                    tableData->FieldByName("X")->SetAsFloat(l.A);
-                    tableData->FieldByName("Y")->SetAsFloat(l.B);
+                    p.X = l.A;
+                    p.Y = l.B;
+                    given += {pcX, pcY};
                 }
-                tableData->FieldByName("Dist")->SetAsFloat(dist);
-                tableData->FieldByName("Space")->SetAsFloat(space);
-                tableData->FieldByName("SectionAngle")->SetAsFloat(a);
-                tableData->FieldByName("Angle")->SetAsString(AzimuthToBearing(a, FPrecision));
+                p.Dist = dist;
+                p.Space = space;
+                p.SectionAngle = a;
+                p.Angle = AzimuthToBearing(a, FPrecision);
                 // The first direction after the origin only sets the
                 // reference: a straight line has no turning point.
                 const bool reference = Layout == 2 && counter == 2;
                 const bool turns = !reference && CompareValue(a, prevAzimuth, FPrecision.AngleResolution) != 0;
-                tableData->FieldByName("PointType")->SetAsString(turns ? "转点" : "地形点");
+                p.PointType = turns ? "转点" : "地形点";
+                given += {pcDist, pcSpace, pcSectionAngle, pcAngle, pcPointType};
                 prevDist = dist;
                 prevAzimuth = a;
             }
-            tableData->FieldByName("H")->SetAsFloat(l.H);
-            tableData->FieldByName("Memo")->SetAsString(note);
-            if (!Trim(note).empty())
-                tableData->FieldByName("PointType")->SetAsString(AnsiUpperCase(note).find("ZK") != String::npos ? "钻孔位置"
-                                                                                                                : "特殊点");
+            p.H = l.H;
+            p.Memo = note;
+            if (!Trim(note).empty()) {
+                p.PointType = AnsiUpperCase(note).find("ZK") != String::npos ? "钻孔位置" : "特殊点";
+                given += pcPointType;
+            }
+            tableData->Append();
+            TPointFields(*tableData, given).Write(p);
             tableData->Post();
         }
         if (!lines.empty()) {
+            const TPointFields typed(*tableData, {pcPointType});
+            TSectionPoint end;
             tableData->First();
             tableData->Edit();
-            tableData->FieldByName("PointType")->SetAsString("起点");
+            end.PointType = "起点";
+            typed.Write(end);
             tableData->Post();
             tableData->Last();
             tableData->Edit();
-            tableData->FieldByName("PointType")->SetAsString("终点");
+            end.PointType = "终点";
+            typed.Write(end);
             tableData->Post();
         }
         DB()->CommitTrans();

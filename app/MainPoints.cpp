@@ -5,11 +5,14 @@
 #include "dao/DaoTable.h"
 #include "platform/db/Fields.h"
 #include "section/PointTable.h"
+#include "section/SectionPoint.h"
 
 void TfrmMain::tableDataNewRecord(TDataSet* DataSet)
 {
     ++OpenSection.PointCounter;
-    DataSet->FieldByName("ID")->SetAsInteger(OpenSection.PointCounter);
+    TSectionPoint numbered;
+    numbered.ID = OpenSection.PointCounter;
+    TPointFields(*DataSet, {pcID}).Write(numbered);
 }
 
 void TfrmMain::tableDataAfterDelete(TDataSet*)

@@ -23,6 +23,7 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "section/PointProcessing.h"
+#include "section/SectionPoint.h"
 #include "section/SectionStore.h"
 
 TfrmMain* frmMain = nullptr;
@@ -220,7 +221,8 @@ void TfrmMain::UpdateCommandState()
     const int rows = PointCount();
     const bool empty = rows == 0, many = rows > 1, linked = Link->CadLinked;
     const bool selected = !SelectedPointIDs.empty();
-    Capture->CurrentSectionHandle = empty ? String() : tableData->FieldByName("CurrentSection")->GetAsString();
+    Capture->CurrentSectionHandle =
+        empty ? String() : TPointFields(*tableData, {pcCurrentSection}).Read().CurrentSection;
     SetCommandsEnabled({&Capture->mnuSelectPline, &Capture->nbSectionSelectLine}, linked);
     SetCommandsEnabled({&Capture->mnuPupLookupCad, &Plotter->nbSectionPlotCAD}, !empty && linked);
     Plotter->mnuPlot.SetEnabled(many && linked);
