@@ -30,6 +30,54 @@ void CloseQuietly(TDataSet* DataSet)
     }
 }
 
+// The plot settings stored with a section, each in the SectionLine column
+// of its own: a number, a flag, a text or a floating-point value.
+struct TPlotColumn {
+    const char* Name;
+    int TRecSetPlotInfo::*Integer;
+    bool TRecSetPlotInfo::*Flag;
+    String TRecSetPlotInfo::*Text;
+    double TRecSetPlotInfo::*Number;
+};
+
+const TPlotColumn PlotColumns[] = {
+    {"ScaleV", &TRecSetPlotInfo::ScaleXIndex, nullptr, nullptr, nullptr},
+    {"ScaleH", &TRecSetPlotInfo::ScaleYIndex, nullptr, nullptr, nullptr},
+    {"PlotScaleX", nullptr, nullptr, &TRecSetPlotInfo::ScaleX, nullptr},
+    {"PlotScaleY", nullptr, nullptr, &TRecSetPlotInfo::ScaleY, nullptr},
+    {"AddDeep", &TRecSetPlotInfo::AddDepth, nullptr, nullptr, nullptr},
+    {"DimTextSpaceL", &TRecSetPlotInfo::DimTextSpaceL, nullptr, nullptr, nullptr},
+    {"checkPlotZKRQD", nullptr, &TRecSetPlotInfo::PlotZKRQD, nullptr, nullptr},
+    {"checkPlotZKTest", nullptr, &TRecSetPlotInfo::PlotZKTest, nullptr, nullptr},
+    {"checkPlotDT", nullptr, &TRecSetPlotInfo::PlotDT, nullptr, nullptr},
+    {"checkPlotOverturn", nullptr, &TRecSetPlotInfo::PlotOverturn, nullptr, nullptr},
+    {"checkPlotStake", nullptr, &TRecSetPlotInfo::PlotStake, nullptr, nullptr},
+    {"LeftStartStake", nullptr, nullptr, nullptr, &TRecSetPlotInfo::LeftStartStake},
+    {"rdoPlotStyle", &TRecSetPlotInfo::PlotStyle, nullptr, nullptr, nullptr},
+};
+
+void WritePlotColumns(TDataSet& Row, const TRecSetPlotInfo& Info)
+{
+    for (const TPlotColumn& c : PlotColumns) {
+        TField* f = Row.FieldByName(c.Name);
+        if (c.Integer) f->SetAsInteger(Info.*c.Integer);
+        else if (c.Flag) f->SetAsBoolean(Info.*c.Flag);
+        else if (c.Text) f->SetAsString(Info.*c.Text);
+        else f->SetAsFloat(Info.*c.Number);
+    }
+}
+
+void ReadPlotColumns(TDataSet& Row, TRecSetPlotInfo& Info)
+{
+    for (const TPlotColumn& c : PlotColumns) {
+        TField* f = Row.FieldByName(c.Name);
+        if (c.Integer) Info.*c.Integer = f->GetAsInteger();
+        else if (c.Flag) Info.*c.Flag = f->GetAsBoolean();
+        else if (c.Text) Info.*c.Text = f->GetAsString();
+        else Info.*c.Number = f->GetAsFloat();
+    }
+}
+
 }  // namespace
 
 TSectionStore::TSectionStore(TComponent* Owner, TSectionHost& Host) : Host(Host)
@@ -204,20 +252,7 @@ bool TSectionStore::WriteSection(bool isNew, const String& Number, const String&
         tableSection->FieldByName("minElevation")->SetAsFloat(query.FieldByName("MinH")->GetAsFloat());
         tableSection->FieldByName("Length")->SetAsFloat(query.FieldByName("maxDist")->GetAsFloat());
         query.Close();
-        const TRecSetPlotInfo& p = plot.Info;
-        tableSection->FieldByName("ScaleV")->SetAsInteger(p.ScaleXIndex);
-        tableSection->FieldByName("ScaleH")->SetAsInteger(p.ScaleYIndex);
-        tableSection->FieldByName("PlotScaleX")->SetAsString(p.ScaleX);
-        tableSection->FieldByName("PlotScaleY")->SetAsString(p.ScaleY);
-        tableSection->FieldByName("AddDeep")->SetAsInteger(p.AddDepth);
-        tableSection->FieldByName("DimTextSpaceL")->SetAsInteger(p.DimTextSpaceL);
-        tableSection->FieldByName("checkPlotZKRQD")->SetAsBoolean(p.PlotZKRQD);
-        tableSection->FieldByName("checkPlotZKTest")->SetAsBoolean(p.PlotZKTest);
-        tableSection->FieldByName("checkPlotDT")->SetAsBoolean(p.PlotDT);
-        tableSection->FieldByName("checkPlotOverturn")->SetAsBoolean(p.PlotOverturn);
-        tableSection->FieldByName("checkPlotStake")->SetAsBoolean(p.PlotStake);
-        tableSection->FieldByName("LeftStartStake")->SetAsFloat(p.LeftStartStake);
-        tableSection->FieldByName("rdoPlotStyle")->SetAsInteger(p.PlotStyle);
+        WritePlotColumns(*tableSection, plot.Info);
         tableSection->FieldByName("Layer")->SetAsString(texts.Layer);
         tableSection->FieldByName("Type")->SetAsString(texts.Type);
         tableSection->FieldByName("Elevation")->SetAsFloat(TextToFloatOrZero(texts.Elevation));
@@ -269,20 +304,7 @@ void TSectionStore::LoadSection(int Id)
         texts.Elevation = FormatFloat("0.00", tableSection->FieldByName("Elevation")->GetAsFloat());
         texts.Layer = tableSection->FieldByName("Layer")->GetAsString();
         texts.Type = tableSection->FieldByName("Type")->GetAsString();
-        TRecSetPlotInfo& p = plot.Info;
-        p.ScaleXIndex = tableSection->FieldByName("ScaleV")->GetAsInteger();
-        p.ScaleYIndex = tableSection->FieldByName("ScaleH")->GetAsInteger();
-        p.ScaleX = tableSection->FieldByName("PlotScaleX")->GetAsString();
-        p.ScaleY = tableSection->FieldByName("PlotScaleY")->GetAsString();
-        p.AddDepth = tableSection->FieldByName("AddDeep")->GetAsInteger();
-        p.DimTextSpaceL = tableSection->FieldByName("DimTextSpaceL")->GetAsInteger();
-        p.PlotZKRQD = tableSection->FieldByName("checkPlotZKRQD")->GetAsBoolean();
-        p.PlotZKTest = tableSection->FieldByName("checkPlotZKTest")->GetAsBoolean();
-        p.PlotDT = tableSection->FieldByName("checkPlotDT")->GetAsBoolean();
-        p.PlotOverturn = tableSection->FieldByName("checkPlotOverturn")->GetAsBoolean();
-        p.PlotStake = tableSection->FieldByName("checkPlotStake")->GetAsBoolean();
-        p.LeftStartStake = tableSection->FieldByName("LeftStartStake")->GetAsFloat();
-        p.PlotStyle = tableSection->FieldByName("rdoPlotStyle")->GetAsInteger();
+        ReadPlotColumns(*tableSection, plot.Info);
         if (!plot.CustomTable) plot.CustomTable = std::make_unique<TMemoryStream>();
         plot.CustomTable->Clear();
         custom.SetPosition(0);

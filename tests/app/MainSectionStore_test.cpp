@@ -146,6 +146,54 @@ TEST_F(SectionStore, TheManagerOpensAStoredSection)
     EXPECT_FALSE(frmMain->Store->tableSection->GetActive());
 }
 
+// Each plot setting is stored in the SectionLine column of its own name and
+// read back from it: every number different, and each flag set alone, so that
+// two settings swapped on the way would show.
+TEST_F(SectionStore, EachPlotSettingHasAColumnOfItsOwn)
+{
+    AddPoints({{0, 100}, {10, 101}});
+    AnswerName("甲", "1");
+    frmMain->mnuSaveClick(frmMain);
+    ASSERT_EQ(frmMain->OpenSection.ID, 1);
+    TRecSetPlotInfo numbers;
+    numbers.ScaleXIndex = 2;
+    numbers.ScaleYIndex = 5;
+    numbers.ScaleX = "1:200";
+    numbers.ScaleY = "1:500";
+    numbers.AddDepth = 7;
+    numbers.DimTextSpaceL = 11;
+    numbers.LeftStartStake = 1234.5;
+    numbers.PlotStyle = 2;
+    const String columns = "Select ScaleV, ScaleH, PlotScaleX, PlotScaleY, AddDeep, DimTextSpaceL, LeftStartStake, "
+                           "rdoPlotStyle, checkPlotZKRQD, checkPlotZKTest, checkPlotDT, checkPlotOverturn, "
+                           "checkPlotStake From SectionLine";
+    const String numberColumns = "2|5|1:200|1:500|7|11|1234.5|2|";
+    const struct {
+        bool TRecSetPlotInfo::*Flag;
+        const char* Flags;   // as the columns read, in the statement's order
+    } cases[] = {
+        {nullptr, "False|False|False|False|False"},
+        {&TRecSetPlotInfo::PlotZKRQD, "True|False|False|False|False"},
+        {&TRecSetPlotInfo::PlotZKTest, "False|True|False|False|False"},
+        {&TRecSetPlotInfo::PlotDT, "False|False|True|False|False"},
+        {&TRecSetPlotInfo::PlotOverturn, "False|False|False|True|False"},
+        {&TRecSetPlotInfo::PlotStake, "False|False|False|False|True"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Flags);
+        TRecSetPlotInfo info = numbers;
+        if (c.Flag) info.*c.Flag = true;
+        frmMain->PlotSettings.Info = info;
+        frmMain->OpenSection.Modified = true;
+        frmMain->mnuSaveClick(frmMain);
+        EXPECT_EQ(Rows(columns), std::vector<String>{numberColumns + c.Flags});
+        frmMain->PlotSettings.Info = TRecSetPlotInfo{};
+        frmMain->Store->LoadSection(1);
+        EXPECT_EQ(frmMain->PlotSettings.Info, info);
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(SectionStore, CancellingTheSaveQuestionKeepsTheWorkingSection)
 {
     AddPoints({{0, 100}});
