@@ -7,28 +7,22 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Messages.h"
-#include "platform/win/SysMetrics.h"
-#include "ui/foundation/cxEdit.h"
-#include "ui/foundation/cxEditProperties.h"
-#include "ui/foundation/cxMessageWindow.h"
+#include "ui/foundation/cxInplaceEditingImpl.h"
 #include "ui/grid/cxGridRecordViewInfo.h"
 #include "ui/grid/cxGridRecords.h"
 #include "ui/grid/cxGridTableController.h"
 #include "ui/grid/cxGridTableItems.h"
 #include "ui/grid/cxGridTableView.h"
 
+template class TcxInplaceEditingControllerFor<TcxCustomGridTableController, TcxCustomGridTableView,
+                                              TcxCustomGridTableItem>;
+
 TcxGridEditingController::TcxGridEditingController(TcxCustomGridTableController* AController)
-    : FController(AController), FEditList(std::make_unique<TcxInplaceEditList>())
+    : TcxGridEditingControllerBase(AController)
 {
 }
 
-TcxGridEditingController::~TcxGridEditingController()
-{
-    StopEditShowingTimer();
-    if (FEdit) UnassignEditEvents();
-    FEdit = nullptr;
-    FEditList.reset();
-}
+TcxGridEditingController::~TcxGridEditingController() = default;
 
 TcxCustomGridTableView* TcxGridEditingController::GetGridView() const { return FController->GetTableView(); }
 
@@ -38,38 +32,20 @@ bool TcxGridEditingController::SiteFocused() const
     return site && site->Focused();
 }
 
-TcxCustomEditData*& TcxGridEditingController::EditDataOf(TcxCustomGridTableItem* AItem) { return AItem->EditDataRef(); }
-
 TcxCustomEditProperties* TcxGridEditingController::GetEditingProperties()
 {
-    if (!FEditedItem) return nullptr;
-    return FEditedItem->GetPropertiesForRecord(FController->GetFocusedRecord());
+    if (!FEditingItem) return nullptr;
+    return FEditingItem->GetPropertiesForRecord(FController->GetFocusedRecord());
 }
 
 // ---- the edited item -------------------------------------------------------------------
 
-void TcxGridEditingController::SetEditedItem(TcxCustomGridTableItem* Value)
+void TcxGridEditingController::FocusItemToEdit(TcxCustomGridTableItem* Item)
 {
-    if (Value == FEditedItem || FEditedItemSetting) return;
-    FEditedItemSetting = true;
-    auto done = guard::on_exit([&] { FEditedItemSetting = false; });
-    if (Value) {
-        if (!Value->CanEdit() || !GetGridView()->DoEditing(Value)) return;
-        // Another cell's open editor keeps a typed value: it goes into the
-        // record before that editor closes, and one it refuses keeps it open.
-        if (FEditedItem) UpdateEditValue();
-        Value->Focus();
-    }
-    HideEdit(false);
-    FEditedItem = Value;
-    if (!FEditedItem) return;
-    try {
-        ShowEdit(Value);
-    } catch (...) {
-        FEditedItem = nullptr;
-        throw;
-    }
-    if (!FEdit && !FEditPreparing) FEditedItem = nullptr;
+    // Another cell's open editor keeps a typed value: it goes into the
+    // record before that editor closes, and one it refuses keeps it open.
+    if (FEditingItem) UpdateEditValue();
+    Item->Focus();
 }
 
 // ---- showing ---------------------------------------------------------------------------
@@ -77,17 +53,17 @@ void TcxGridEditingController::SetEditedItem(TcxCustomGridTableItem* Value)
 bool TcxGridEditingController::PrepareEdit(TcxCustomGridTableItem* AItem, bool AIsMouseEvent)
 {
     FController->ClearPendingEditorCheck();
-    if (FEditPreparing || FEditHiding || !AItem) return false;
-    FEditPreparing = true;
-    auto done = guard::on_exit([&] { FEditPreparing = false; });
-    if (AItem == FEditedItem && !FEditedItemSetting) {
+    if (FPreparing || FHiding || !AItem) return false;
+    FPreparing = true;
+    auto done = guard::on_exit([&] { FPreparing = false; });
+    if (AItem == FEditingItem && !FSettingItem) {
         const bool ready = FEdit && ((SiteFocused() && !FEdit->Focused()) || AIsMouseEvent);
         if (ready) GetGridView()->RequestRepaint();
         return ready;
     }
     if (!SiteFocused()) return false;
     AItem->SetEditing(true);
-    if (FEditedItem != AItem) return false;
+    if (FEditingItem != AItem) return false;
     if (AItem->IsFocusedCellPartlyHidden()) {
         AItem->SetEditing(false);
         return false;
@@ -109,39 +85,11 @@ bool TcxGridEditingController::PrepareEdit(TcxCustomGridTableItem* AItem, bool A
     return true;
 }
 
-void TcxGridEditingController::InitEdit()
-{
-    TcxCustomEditProperties* properties = FEdit->GetActiveProperties();
-    FSavedChange = properties->OnChange;
-    FSavedEditValueChanged = properties->OnEditValueChanged;
-    properties->OnChange = nullptr;
-    properties->OnEditValueChanged = nullptr;
-    FEdit->SetParent(GetGridView()->GetSite());
-    PlaceEdit();
-    InitEditValue();
-    AssignEditEvents();
-    GetGridView()->DoInitEdit(FEditedItem, FEdit);
-}
-
-void TcxGridEditingController::ShowEdit(TcxCustomGridTableItem* AItem)
-{
-    if (!AItem) AItem = FController->GetFocusedItem();
-    if (PrepareEdit(AItem, false)) FEdit->Activate(EditDataOf(AItem));
-}
-
-void TcxGridEditingController::ShowEditByKey(TcxCustomGridTableItem* AItem, char32_t AKey)
-{
-    if (PrepareEdit(AItem, false)) FEdit->ActivateByKey(AKey, EditDataOf(AItem));
-}
-
-void TcxGridEditingController::ShowEditByMouse(TcxCustomGridTableItem* AItem, TShiftState AShift, int X, int Y)
-{
-    if (PrepareEdit(AItem, true)) FEdit->ActivateByMouse(AShift, X, Y, EditDataOf(AItem));
-}
+void TcxGridEditingController::AttachEdit() { FEdit->SetParent(GetGridView()->GetSite()); }
 
 void TcxGridEditingController::UpdateEditShowing()
 {
-    if (IsEditing() && !FEditedItem->GetFocusedCellViewInfo()) HideEdit(false);
+    if (IsEditing() && !FEditingItem->GetFocusedCellViewInfo()) HideEdit(false);
     else ShowEdit(nullptr);
 }
 
@@ -149,9 +97,9 @@ void TcxGridEditingController::UpdateEditShowing()
 
 void TcxGridEditingController::InitEditValue()
 {
-    if (!IsEditing() || FEditHiding || FInitiatingEditing || !FEdit) return;
+    if (!IsEditing() || FHiding || FInitiatingEditing || !FEdit) return;
     Variant value;
-    FEditedItem->GetEditValue(value);
+    FEditingItem->GetEditValue(value);
     FEdit->LockChangeEvents(true);
     auto unlock = guard::on_exit([&] { FEdit->LockChangeEvents(false, false); });
     FEdit->SetEditValue(value);
@@ -162,7 +110,7 @@ void TcxGridEditingController::UpdateEditValue()
 {
     if (!IsEditing() || !FEdit || !FEdit->GetModifiedAfterEnter()) return;
     FEdit->ValidateEdit(true);
-    FEditedItem->SetEditValue(FEdit->GetEditValue());
+    FEditingItem->SetEditValue(FEdit->GetEditValue());
     FEdit->SetModifiedAfterEnter(false);
 }
 
@@ -171,11 +119,11 @@ void TcxGridEditingController::UpdateEditValue()
 void TcxGridEditingController::HideEdit(bool Accept)
 {
     FController->ClearPendingEditorCheck();
-    FEditUpdateNeeded = false;
+    FUpdateEditRequested = false;
     StopEditShowingTimer();
-    if (!IsEditing() || FEditHiding) return;
-    FEditHiding = true;
-    auto done = guard::on_exit([&] { FEditHiding = false; });
+    if (!IsEditing() || FHiding) return;
+    FHiding = true;
+    auto done = guard::on_exit([&] { FHiding = false; });
     if (Accept && FEdit) {
         // The typed value goes into the record first; a value the editor
         // refuses raises here and leaves the editor as it is.
@@ -206,7 +154,7 @@ void TcxGridEditingController::HideEdit(bool Accept)
         FEdit->SetRepositoryItem(nullptr);
         FEdit = nullptr;
     }
-    FErrorOnEditExit = false;
+    FErrorOnExit = false;
 }
 
 void TcxGridEditingController::RemoveEdit(TcxCustomEditProperties* AProperties)
@@ -216,36 +164,6 @@ void TcxGridEditingController::RemoveEdit(TcxCustomEditProperties* AProperties)
 }
 
 // ---- the editor's events ---------------------------------------------------------------
-
-void TcxGridEditingController::AssignEditEvents()
-{
-    FEdit->OnAfterKeyDown = [this](TObject* Sender, WORD& Key, TShiftState Shift) { EditAfterKeyDown(Sender, Key, Shift); };
-    FEdit->OnEditing = [this](TObject* Sender, bool& CanEdit) { EditEditing(Sender, CanEdit); };
-    FEdit->OnPost = [this](TObject* Sender) { EditPostEditValue(Sender); };
-    FEdit->OnExit = [this](TObject* Sender) { EditExit(Sender); };
-    FEdit->OnKeyDown = [this](TObject* Sender, WORD& Key, TShiftState Shift) { EditKeyDown(Sender, Key, Shift); };
-    FEdit->OnKeyPress = [this](TObject* Sender, char32_t& Key) { EditKeyPress(Sender, Key); };
-    FEdit->OnKeyUp = [this](TObject* Sender, WORD& Key, TShiftState Shift) { EditKeyUp(Sender, Key, Shift); };
-    TcxCustomEditProperties* properties = FEdit->GetActiveProperties();
-    properties->OnChange = [this](TObject* Sender) { EditChanged(Sender); };
-    properties->OnEditValueChanged = [this](TObject* Sender) { EditValueChanged(Sender); };
-}
-
-void TcxGridEditingController::UnassignEditEvents()
-{
-    FEdit->OnAfterKeyDown = nullptr;
-    FEdit->OnEditing = nullptr;
-    FEdit->OnPost = nullptr;
-    FEdit->OnExit = nullptr;
-    FEdit->OnKeyDown = nullptr;
-    FEdit->OnKeyPress = nullptr;
-    FEdit->OnKeyUp = nullptr;
-    TcxCustomEditProperties* properties = FEdit->GetActiveProperties();
-    properties->OnChange = FSavedChange;
-    properties->OnEditValueChanged = FSavedEditValueChanged;
-    FSavedChange = nullptr;
-    FSavedEditValueChanged = nullptr;
-}
 
 void TcxGridEditingController::EditAfterKeyDown(TObject*, WORD& Key, TShiftState Shift)
 {
@@ -260,29 +178,9 @@ void TcxGridEditingController::EditAfterKeyDown(TObject*, WORD& Key, TShiftState
     if (tab && Key == 0 && link->GridView && !IsEditing()) ShowEdit(nullptr);
 }
 
-void TcxGridEditingController::EditChanged(TObject* Sender)
-{
-    if (FSavedChange) FSavedChange(Sender);
-    if (FEditedItem) GetGridView()->DoEditChanged(FEditedItem);
-}
-
-void TcxGridEditingController::EditEditing(TObject*, bool& CanEdit)
-{
-    FInitiatingEditing = true;
-    auto done = guard::on_exit([&] { FInitiatingEditing = false; });
-    CanEdit = FEditedItem && FEditedItem->CanInitEditing();
-}
-
 void TcxGridEditingController::EditExit(TObject*)
 {
-    if (!HidesEditOnExit()) return;
-    try {
-        HideEdit(!FController->IsCancelOnExitNeeded());
-    } catch (...) {
-        if (FEdit && FEdit->CanFocus()) FEdit->SetFocus();
-        FErrorOnEditExit = true;
-        throw;
-    }
+    if (HidesEditOnExit()) HideEditOnExit(!FController->IsCancelOnExitNeeded());
 }
 
 void TcxGridEditingController::EditFocusChanged(TObject*)
@@ -293,7 +191,7 @@ void TcxGridEditingController::EditFocusChanged(TObject*)
 void TcxGridEditingController::EditKeyDown(TObject*, WORD& Key, TShiftState Shift)
 {
     FController->MakeFocusedItemVisible();
-    GetGridView()->DoEditKeyDown(FEditedItem, FEdit, Key, Shift);
+    GetGridView()->DoEditKeyDown(FEditingItem, FEdit, Key, Shift);
     switch (Key) {
     case VK_RETURN: {
         HideEdit(true);
@@ -344,105 +242,61 @@ void TcxGridEditingController::EditKeyDown(TObject*, WORD& Key, TShiftState Shif
 
 void TcxGridEditingController::EditKeyPress(TObject*, char32_t& Key)
 {
-    GetGridView()->DoEditKeyPress(FEditedItem, FEdit, Key);
+    GetGridView()->DoEditKeyPress(FEditingItem, FEdit, Key);
 }
 
 void TcxGridEditingController::EditKeyUp(TObject*, WORD& Key, TShiftState Shift)
 {
-    GetGridView()->DoEditKeyUp(FEditedItem, FEdit, Key, Shift);
+    GetGridView()->DoEditKeyUp(FEditingItem, FEdit, Key, Shift);
 }
 
 void TcxGridEditingController::EditPostEditValue(TObject*) { UpdateEditValue(); }
-
-void TcxGridEditingController::EditValueChanged(TObject* Sender)
-{
-    if (FSavedEditValueChanged) FSavedEditValueChanged(Sender);
-    if (FEditedItem) GetGridView()->DoEditValueChanged(FEditedItem);
-}
 
 // ---- placing ---------------------------------------------------------------------------
 
 bool TcxGridEditingController::CanFocusSite()
 {
-    return !(FEdit && FEdit->Focused() && !FEditHiding);
+    return !(FEdit && FEdit->Focused() && !FHiding);
 }
 
 bool TcxGridEditingController::NeedsHideOnRecordChange()
 {
     TcxCustomGridTableView* view = GetGridView();
     if (!view->GetTableOptionsBehavior()->GetAlwaysShowEditor()) return true;
-    if (!FEditedItem) return false;
-    if (FEditedItem->OnGetProperties || FEditedItem->ShowButtons(false)) return true;
-    TcxCustomEditProperties* properties = FEditedItem->GetPropertiesValue();
+    if (!FEditingItem) return false;
+    if (FEditingItem->OnGetProperties || FEditingItem->ShowButtons(false)) return true;
+    TcxCustomEditProperties* properties = FEditingItem->GetPropertiesValue();
     if (properties && (properties->GetSupportedOperations() & 1) != 0) return true;
     return static_cast<bool>(view->OnEditing) || static_cast<bool>(view->OnInitEdit);
 }
 
 void TcxGridEditingController::PlaceEdit()
 {
-    if (!FEdit || !FEditedItem) return;
-    TcxCustomGridCellViewInfo* cell = FEditedItem->GetFocusedCellViewInfo();
+    if (!FEdit || !FEditingItem) return;
+    TcxCustomGridCellViewInfo* cell = FEditingItem->GetFocusedCellViewInfo();
     if (!cell || RectIsEmpty(cell->Bounds)) return;
     if (!FInitiatingEditing) {
-        if (FEditPreparing) UpdateEditPosition();
-        else FEditUpdateNeeded = true;
+        if (FPreparing) UpdateEditPosition();
+        else FUpdateEditRequested = true;
     }
-    FEditPlaced = true;
+    FPlaced = true;
 }
 
 void TcxGridEditingController::UpdateEditPosition()
 {
-    FEditUpdateNeeded = false;
-    if (!FEdit || !FEditedItem) return;
-    TcxCustomGridCellViewInfo* cell = FEditedItem->GetFocusedCellViewInfo();
-    if (!cell || FEditedItem->IsFocusedCellPartlyHidden() || RectIsEmpty(cell->Bounds)) return;
+    FUpdateEditRequested = false;
+    if (!FEdit || !FEditingItem) return;
+    TcxCustomGridCellViewInfo* cell = FEditingItem->GetFocusedCellViewInfo();
+    if (!cell || FEditingItem->IsFocusedCellPartlyHidden() || RectIsEmpty(cell->Bounds)) return;
     // A data cell gives the editor its text area, cut to what is shown.
     TRect r = cell->Bounds;
     if (auto* dataCell = dynamic_cast<TcxGridTableDataCellViewInfo*>(cell)) dataCell->GetEditBounds(r);
     FEdit->SetBounds(r.left, r.top, r.Width(), r.Height());
 }
 
-void TcxGridEditingController::UpdateEditIfNeeded()
-{
-    if (FEditUpdateNeeded) UpdateEditPosition();
-}
-
 void TcxGridEditingController::AfterViewInfoCalculate()
 {
-    if (IsEditing() && FEditPlaced && !FEditedItem->IsFocusedCellPartlyHidden()) return;
-    FEditUpdateNeeded = false;
-    if (FEdit && !FEditPreparing) FEdit->SetLeft(cxGridEditParkingLeft);
-}
-
-// ---- the delayed editor ----------------------------------------------------------------
-
-void TcxGridEditingController::StartEditShowingTimer(TcxCustomGridTableItem* AItem)
-{
-    StopEditShowingTimer();
-    FEditShowingTimerItem = AItem;
-    if (!FEditShowingTimer) {
-        FEditShowingTimer = std::make_unique<TcxTimer>(nullptr);
-        FEditShowingTimer->SetOnTimer([this](TObject* Sender) { EditShowingTimerHandler(Sender); });
-    }
-    FEditShowingTimer->SetInterval(GetDoubleClickTime());
-    FEditShowingTimer->SetEnabled(true);
-}
-
-void TcxGridEditingController::StopEditShowingTimer()
-{
-    // Kept, stopped, when it stops itself: the timer is still at work then.
-    if (FEditShowingTimer) FEditShowingTimer->SetEnabled(false);
-    FEditShowingTimerItem = nullptr;
-}
-
-bool TcxGridEditingController::IsEditShowingTimerRunning() const
-{
-    return FEditShowingTimer && FEditShowingTimer->GetEnabled();
-}
-
-void TcxGridEditingController::EditShowingTimerHandler(TObject*)
-{
-    TcxCustomGridTableItem* item = FEditShowingTimerItem;
-    StopEditShowingTimer();
-    if (item) item->SetEditing(true);
+    if (IsEditing() && FPlaced && !FEditingItem->IsFocusedCellPartlyHidden()) return;
+    FUpdateEditRequested = false;
+    if (FEdit && !FPreparing) FEdit->SetLeft(cxGridEditParkingLeft);
 }

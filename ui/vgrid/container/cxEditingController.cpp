@@ -9,22 +9,18 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "ui/foundation/cxClasses.h"
-#include "ui/foundation/cxControlUtils.h"
-#include "ui/foundation/cxMessageWindow.h"
+#include "ui/foundation/cxInplaceEditingImpl.h"
 #include "ui/vgrid/container/cxInplaceContainer.h"
 
+template class TcxInplaceEditingControllerFor<TcxCustomControlController, TcxEditingControl,
+                                              TcxCustomInplaceEditContainer>;
+
 TcxEditingController::TcxEditingController(TObject* AController)
-    : FController(static_cast<TcxCustomControlController*>(AController)),
-      FEditList(std::make_unique<TcxInplaceEditList>())
+    : TcxEditingControllerBase(static_cast<TcxCustomControlController*>(AController))
 {
 }
 
-TcxEditingController::~TcxEditingController()
-{
-    StopEditShowingTimer();
-    if (FEdit) UnassignEditEvents();
-    FEdit = nullptr;
-}
+TcxEditingController::~TcxEditingController() = default;
 
 TcxEditingControl* TcxEditingController::GetEditingControl() const
 {
@@ -41,26 +37,9 @@ TcxCustomEditProperties* TcxEditingController::GetEditingProperties()
     return P;
 }
 
-void TcxEditingController::SetEditingItem(TcxCustomInplaceEditContainer* Item)
+void TcxEditingController::FocusItemToEdit(TcxCustomInplaceEditContainer* Item)
 {
-    if (Item == FEditingItem || FSettingItem) return;
-    FSettingItem = true;
-    auto Done = guard::on_exit([this] { FSettingItem = false; });
-    if (Item) {
-        if (!Item->CanEdit()) return;
-        if (!GetEditingControl()->DoEditing(Item)) return;
-        FController->SetFocusedItem(Item);
-    }
-    HideEdit(false);
-    FEditingItem = Item;
-    if (!FEditingItem) return;
-    try {
-        ShowEdit(Item);
-    } catch (...) {
-        FEditingItem = nullptr;
-        throw;
-    }
-    if (!FPreparing && !FEdit) FEditingItem = nullptr;
+    FController->SetFocusedItem(Item);
 }
 
 bool TcxEditingController::PrepareEdit(TcxCustomInplaceEditContainer* Item, bool OnMouseEvent)
@@ -97,71 +76,6 @@ bool TcxEditingController::PrepareEdit(TcxCustomInplaceEditContainer* Item, bool
     return (Control->Focused() && !FEdit->Focused()) || OnMouseEvent;
 }
 
-void TcxEditingController::InitEdit()
-{
-    TcxCustomEditProperties* P = FEdit->GetActiveProperties();
-    FWiredProperties = P;
-    FSavedOnChange = P->OnChange;
-    FSavedOnEditValueChanged = P->OnEditValueChanged;
-    P->OnChange = nullptr;
-    P->OnEditValueChanged = nullptr;
-    PlaceEdit();
-    UpdateEditValue();
-    AssignEditEvents();
-    GetEditingControl()->DoInitEdit(FEditingItem, FEdit);
-}
-
-void TcxEditingController::AssignEditEvents()
-{
-    FEdit->OnAfterKeyDown = [this](TObject* S, WORD& Key, TShiftState Shift) { EditAfterKeyDown(S, Key, Shift); };
-    FEdit->OnEditing = [this](TObject* S, bool& CanEdit) { EditEditing(S, CanEdit); };
-    FEdit->OnPost = [this](TObject* S) { EditPostEditValue(S); };
-    FEdit->OnExit = [this](TObject* S) { EditExit(S); };
-    FEdit->OnKeyDown = [this](TObject* S, WORD& Key, TShiftState Shift) { EditKeyDown(S, Key, Shift); };
-    FEdit->OnKeyPress = [this](TObject* S, char32_t& Key) { EditKeyPress(S, Key); };
-    FEdit->OnKeyUp = [this](TObject* S, WORD& Key, TShiftState Shift) { EditKeyUp(S, Key, Shift); };
-    if (FWiredProperties) {
-        FWiredProperties->OnChange = [this](TObject* S) { EditChanged(S); };
-        FWiredProperties->OnEditValueChanged = [this](TObject* S) { EditValueChanged(S); };
-    }
-}
-
-void TcxEditingController::UnassignEditEvents()
-{
-    FEdit->OnAfterKeyDown = nullptr;
-    FEdit->OnEditing = nullptr;
-    FEdit->OnPost = nullptr;
-    FEdit->OnExit = nullptr;
-    FEdit->OnKeyDown = nullptr;
-    FEdit->OnKeyPress = nullptr;
-    FEdit->OnKeyUp = nullptr;
-    if (FWiredProperties) {
-        FWiredProperties->OnChange = FSavedOnChange;
-        FWiredProperties->OnEditValueChanged = FSavedOnEditValueChanged;
-    }
-    FWiredProperties = nullptr;
-    FSavedOnChange = nullptr;
-    FSavedOnEditValueChanged = nullptr;
-}
-
-void TcxEditingController::ShowEdit(TcxCustomInplaceEditContainer* Item)
-{
-    if (!Item) Item = FController->GetFocusedItem();
-    if (PrepareEdit(Item, false)) FEdit->Activate(Item->EditDataRef());
-}
-
-void TcxEditingController::ShowEditByKey(TcxCustomInplaceEditContainer* Item, char32_t Key)
-{
-    if (!Item) Item = FController->GetFocusedItem();
-    if (PrepareEdit(Item, false)) FEdit->ActivateByKey(Key, Item->EditDataRef());
-}
-
-void TcxEditingController::ShowEditByMouse(TcxCustomInplaceEditContainer* Item, TShiftState Shift, int X, int Y)
-{
-    if (!Item) Item = FController->GetFocusedItem();
-    if (PrepareEdit(Item, true)) FEdit->ActivateByMouse(Shift, X, Y, Item->EditDataRef());
-}
-
 // ---- placement ----------------------------------------------------------------------------
 
 void TcxEditingController::PlaceEdit()
@@ -171,11 +85,6 @@ void TcxEditingController::PlaceEdit()
     else
         RequestUpdateEdit();
     FPlaced = true;
-}
-
-void TcxEditingController::UpdateEditIfNeeded()
-{
-    if (FUpdateEditRequested) UpdateEditPosition();
 }
 
 void TcxEditingController::UpdateEditPosition()
@@ -365,42 +274,14 @@ void TcxEditingController::EditKeyUp(TObject*, WORD& Key, TShiftState Shift)
     if (Control->OnKeyUp) Control->OnKeyUp(Control, Key, Shift);
 }
 
-void TcxEditingController::EditEditing(TObject*, bool& CanEdit)
-{
-    FInitiatingEditing = true;
-    auto Done = guard::on_exit([this] { FInitiatingEditing = false; });
-    CanEdit = FEditingItem && FEditingItem->CanInitEditing();
-}
-
 void TcxEditingController::EditPostEditValue(TObject*)
 {
     UpdateData();
 }
 
-void TcxEditingController::EditChanged(TObject* Sender)
-{
-    if (FSavedOnChange) FSavedOnChange(Sender);
-    if (FEditingItem) GetEditingControl()->DoEditChanged(FEditingItem);
-}
-
-void TcxEditingController::EditValueChanged(TObject* Sender)
-{
-    if (FSavedOnEditValueChanged) FSavedOnEditValueChanged(Sender);
-    if (FEditingItem) GetEditingControl()->DoEditValueChanged(FEditingItem);
-}
-
 void TcxEditingController::EditExit(TObject*)
 {
-    if (HidesEditOnFocusLoss()) {
-        TcxCustomEdit* Edit = FEdit;
-        try {
-            HideEdit(!FController->GetCancelEditingOnExit());
-        } catch (...) {
-            if (Edit && Edit->CanFocus()) Edit->SetFocus();
-            FErrorOnExit = true;
-            throw;
-        }
-    }
+    if (HidesEditOnFocusLoss()) HideEditOnExit(!FController->GetCancelEditingOnExit());
     FController->ControlFocusChanged();
 }
 
@@ -424,25 +305,7 @@ bool TcxEditingController::IsEditInactive()
 
 // ---- delayed showing --------------------------------------------------------------------------
 
-void TcxEditingController::StartEditShowingTimer(TcxCustomInplaceEditContainer* Item)
+void TcxEditingController::EditShownByTimer()
 {
-    StopEditShowingTimer();
-    FEditShowingTimerItem = Item;
-    FEditShowingTimer = std::make_unique<TcxTimer>(nullptr);
-    FEditShowingTimer->SetInterval(static_cast<UINT>(GetDblClickInterval()));
-    FEditShowingTimer->SetOnTimer([this](TObject* Sender) { EditShowingTimerHandler(Sender); });
-}
-
-void TcxEditingController::StopEditShowingTimer()
-{
-    FEditShowingTimer.reset();
-    FEditShowingTimerItem = nullptr;
-}
-
-void TcxEditingController::EditShowingTimerHandler(TObject*)
-{
-    TcxCustomInplaceEditContainer* Item = FEditShowingTimerItem;
-    StopEditShowingTimer();
-    if (Item) Item->SetEditing(true);
     FController->EditorOpenBeforeDrag = FEdit != nullptr;
 }

@@ -17,6 +17,7 @@
 #include "ui/foundation/cxEdit.h"
 #include "ui/foundation/cxEditRepository.h"
 #include "ui/foundation/cxEditStyle.h"
+#include "ui/foundation/cxInplaceEditing.h"
 #include "ui/foundation/cxStyles.h"
 
 class TcxCustomControlController;
@@ -812,8 +813,14 @@ TcxEditingControl* DragImageControl();
 
 // ---- editing and hot-track controllers ----------------------------------------------------
 
-class TcxEditingController : public TObject {
-    LORVANE_CLASS(TcxEditingController, TObject)
+using TcxEditingControllerBase =
+    TcxInplaceEditingControllerFor<TcxCustomControlController, TcxEditingControl, TcxCustomInplaceEditContainer>;
+// Made once, with the container's editing controller.
+extern template class TcxInplaceEditingControllerFor<TcxCustomControlController, TcxEditingControl,
+                                                     TcxCustomInplaceEditContainer>;
+
+class TcxEditingController : public TcxEditingControllerBase {
+    LORVANE_CLASS(TcxEditingController, TcxEditingControllerBase)
 public:
     using TCreateArg = TObject*;
     explicit TcxEditingController(TObject* AController);
@@ -822,67 +829,36 @@ public:
     virtual void MoveEditOffScreen();
     virtual void ResetEditPlacement() { FPlaced = false; }
     virtual bool IsEditInactive();
-    virtual void AssignEditEvents();
-    virtual void UnassignEditEvents();
     virtual bool HidesEditOnFocusLoss();
     virtual bool HidesEditOnRecordChange();
-    virtual void InitEdit();
-    virtual bool PrepareEdit(TcxCustomInplaceEditContainer* Item, bool OnMouseEvent);
-    virtual void EditAfterKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
-    virtual void EditChanged(TObject* Sender);
-    virtual void EditEditing(TObject* Sender, bool& CanEdit);
-    virtual void EditExit(TObject* Sender);
-    virtual void EditFocusChanged(TObject*) {}
-    virtual void EditKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
-    virtual void EditKeyPress(TObject* Sender, char32_t& Key);
-    virtual void EditKeyUp(TObject* Sender, WORD& Key, TShiftState Shift);
-    virtual void EditPostEditValue(TObject* Sender);
-    virtual void EditValueChanged(TObject* Sender);
-    virtual void HideEdit(bool Accept);
-    virtual void RemoveEdit(TcxCustomEditProperties* Properties);
+    bool PrepareEdit(TcxCustomInplaceEditContainer* Item, bool OnMouseEvent) override;
+    void EditAfterKeyDown(TObject* Sender, WORD& Key, TShiftState Shift) override;
+    void EditExit(TObject* Sender) override;
+    void EditKeyDown(TObject* Sender, WORD& Key, TShiftState Shift) override;
+    void EditKeyPress(TObject* Sender, char32_t& Key) override;
+    void EditKeyUp(TObject* Sender, WORD& Key, TShiftState Shift) override;
+    void EditPostEditValue(TObject* Sender) override;
+    void HideEdit(bool Accept) override;
+    void RemoveEdit(TcxCustomEditProperties* Properties) override;
 
-    bool IsEditing() const { return FEditingItem != nullptr; }
     TcxEditingControl* GetEditingControl() const;
     TcxCustomInplaceEditContainer* GetEditingItem() const { return FEditingItem; }
-    void SetEditingItem(TcxCustomInplaceEditContainer* Item);
-    TcxCustomEdit* GetEdit() const { return FEdit; }
-    void ShowEdit(TcxCustomInplaceEditContainer* Item = nullptr);
-    void ShowEditByKey(TcxCustomInplaceEditContainer* Item, char32_t Key);
-    void ShowEditByMouse(TcxCustomInplaceEditContainer* Item, TShiftState Shift, int X, int Y);
+    void SetEditingItem(TcxCustomInplaceEditContainer* Item) { ChangeEditingItem(Item); }
     void UpdateEditValue();
     void UpdateData();
-    void RequestUpdateEdit() { FUpdateEditRequested = true; }
-    void UpdateEditIfNeeded();
-    void UpdateEditPosition();
-    void StartEditShowingTimer(TcxCustomInplaceEditContainer* Item);
-    void StopEditShowingTimer();
-    bool IsEditShowingTimerActive() const { return FEditShowingTimer != nullptr; }
+    void UpdateEditPosition() override;
     TcxCustomEditProperties* GetEditingProperties();
     bool GetErrorOnExit() const { return FErrorOnExit; }
     bool IsHiding() const { return FHiding; }
-    TcxInplaceEditList* GetEditList() const { return FEditList.get(); }
 
 protected:
-    void PlaceEdit();
+    TcxEditingControl* GetEditingHost() const override { return GetEditingControl(); }
+    void FocusItemToEdit(TcxCustomInplaceEditContainer* Item) override;
+    void LoadEditValue() override { UpdateEditValue(); }
+    void EditShownByTimer() override;
+    void PlaceEdit() override;
     void FreeEdit();
-    void EditShowingTimerHandler(TObject* Sender);
     bool PassEscapeOn(WORD& Key, TShiftState Shift);
-    TcxCustomControlController* FController;
-    TcxCustomEdit* FEdit = nullptr;
-    bool FHiding = false;
-    TcxCustomInplaceEditContainer* FEditingItem = nullptr;
-    bool FSettingItem = false;
-    std::unique_ptr<TcxInplaceEditList> FEditList;
-    bool FPreparing = false;
-    std::unique_ptr<TcxTimer> FEditShowingTimer;
-    TcxCustomInplaceEditContainer* FEditShowingTimerItem = nullptr;
-    bool FUpdateEditRequested = false;
-    bool FInitiatingEditing = false;
-    bool FPlaced = false;
-    bool FErrorOnExit = false;
-    TNotifyEvent FSavedOnChange;
-    TNotifyEvent FSavedOnEditValueChanged;
-    TcxCustomEditProperties* FWiredProperties = nullptr;
     // The editing properties the open editor was taken from the cache for.
     TcxCustomEditProperties* FEditProperties = nullptr;
 };

@@ -54,6 +54,31 @@ TEST_F(ContainerEditingTest, ClickOpensTheEditorAtOnceOrAfterTheDoubleClickTime)
     EXPECT_EQ(Strip->GetController()->GetEditingItem(), Items[2]);
 }
 
+// The timer that opened the editor once stopped itself; the next slow click
+// on the focused cell must start it again.
+TEST_F(ContainerEditingTest, TheDelayedEditorOpensOnEverySlowClick)
+{
+    MakeStrip(3, 2);
+    Strip->GetOptionsBehavior()->SetImmediateEditor(false);
+    const DWORD Wait = static_cast<DWORD>(GetDblClickInterval()) + 10;
+    ClickCell(1);
+    RunFor(Wait);
+    ASSERT_EQ(Editor(), nullptr);
+    for (int Round = 1; Round <= 2; ++Round) {
+        SCOPED_TRACE(Round);
+        ClickCell(1);
+        EXPECT_EQ(Editor(), nullptr);
+        EXPECT_TRUE(Strip->GetController()->GetEditingController()->IsEditShowingTimerRunning());
+        RunFor(Wait);
+        ASSERT_NE(Editor(), nullptr);
+        EXPECT_EQ(Strip->GetController()->GetEditingItem(), Items[1]);
+        EXPECT_FALSE(Strip->GetController()->GetEditingController()->IsEditShowingTimerRunning());
+        Strip->GetController()->GetEditingController()->HideEdit(false);
+        ASSERT_EQ(Editor(), nullptr);
+        RunFor(Wait);   // the next click is no double click
+    }
+}
+
 TEST_F(ContainerEditingTest, DoubleClickOnTheFocusedCellOpensNothing)
 {
     MakeStrip(2, 1);
