@@ -239,18 +239,33 @@ void TsuiTitleBarButton::LoadFrames(int First)
     }
 }
 
-void TsuiTitleBarButton::LoadImages()
+void TsuiTitleBarButton::StyleLoads(bool& Transparent, int& Top) const
 {
     TsuiTitleBar* bar = Bar();
     TsuiFileTheme* theme = bar ? bar->GetFileTheme() : nullptr;
     TsuiUIStyle effective = FUIStyle;
     const bool file = UsingFileTheme(theme, FUIStyle, effective);
-    FTransparent = file ? theme->GetBool(SUI_TITLEBAR_BUTTON_TRANSPARENT)
-                        : GetBuiltinBool(effective, SUI_TITLEBAR_BUTTON_TRANSPARENT);
+    Transparent = file ? theme->GetBool(SUI_TITLEBAR_BUTTON_TRANSPARENT)
+                       : GetBuiltinBool(effective, SUI_TITLEBAR_BUTTON_TRANSPARENT);
+    Top = file ? theme->GetInt(SUI_TITLEBAR_BUTTON_TOP) : GetBuiltinInt(effective, SUI_TITLEBAR_BUTTON_TOP);
+}
+
+void TsuiTitleBarButton::LoadImages()
+{
+    int top = FTop;
+    StyleLoads(FTransparent, top);
     if (FButtonType == suiCustom) return;   // its own pictures and place
     LoadFrames(FirstFrameOf(FButtonType));
-    FTop = file ? theme->GetInt(SUI_TITLEBAR_BUTTON_TOP) : GetBuiltinInt(effective, SUI_TITLEBAR_BUTTON_TOP);
+    FTop = top;
     if (FButtonType == suiMax) UpdateMaxImages();
+}
+
+bool TsuiTitleBarButton::AsItsStyleLoadsIt() const
+{
+    bool transparent = false;
+    int top = 0;
+    StyleLoads(transparent, top);
+    return FTransparent == transparent && (FButtonType == suiCustom || FTop == top);
 }
 
 void TsuiTitleBarButton::UpdateMaxImages()
@@ -286,14 +301,20 @@ TsuiTitleBarSections::TsuiTitleBarSections(TsuiTitleBar* Bar)
 {
 }
 
-void TsuiTitleBarSections::Update(TCollectionItem*) { FBar->Invalidate(); }
+void TsuiTitleBarSections::Update(TCollectionItem*)
+{
+    if (FBar) FBar->Invalidate();
+}
 
 TsuiTitleBarButtons::TsuiTitleBarButtons(TsuiTitleBar* Bar)
     : TOwnedCollection(Bar, ItemClassOf<TsuiTitleBarButton>()), FBar(Bar)
 {
 }
 
-void TsuiTitleBarButtons::Update(TCollectionItem*) { FBar->Invalidate(); }
+void TsuiTitleBarButtons::Update(TCollectionItem*)
+{
+    if (FBar) FBar->Invalidate();
+}
 
 // ---- TsuiTitleBarPopupMenu -------------------------------------------------------------------
 
@@ -357,10 +378,17 @@ void PublishTitleBar()
 
     using B = TsuiTitleBarButton;
     static const TEnumNames types = {"suiMax", "suiMin", "suiClose", "suiHelp", "suiControlBox", "suiCustom"};
+    // A standard button of a bar that is not custom shows what its style
+    // loads, and loads it again as its style is read: its pictures are the
+    // skin's, not the stream's.
     const auto picture = [](const char* Name, TPicture* (B::*Get)() const) {
         PublishObject<B>(Name, Get).Stored = [Get](TObject& O) {
-            TGraphic* graphic = (static_cast<B&>(O).*Get)()->GetGraphic();
-            return graphic && !graphic->GetEmpty();
+            auto& button = static_cast<B&>(O);
+            TGraphic* graphic = (button.*Get)()->GetGraphic();
+            if (!graphic || graphic->GetEmpty()) return false;
+            auto* buttons = dynamic_cast<TsuiTitleBarButtons*>(button.GetCollection());
+            TsuiTitleBar* bar = buttons ? buttons->GetBar() : nullptr;
+            return button.GetButtonType() == suiCustom || !bar || bar->GetCustom();
         };
     };
     PublishBool<B>("Visible", &B::GetVisible, &B::SetVisible, true);

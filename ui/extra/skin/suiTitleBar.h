@@ -83,6 +83,8 @@ public:
 
     // The three pictures from the style's title-button strip.
     void LoadImages();
+    // Whether its transparency and place are the ones its style loads.
+    bool AsItsStyleLoadsIt() const;
     // Maximize's pictures: restore while its form is maximized.
     void UpdateMaxImages();
     // What the button does: maximize or restore, minimize, close, its menu.
@@ -91,6 +93,8 @@ public:
 private:
     TsuiTitleBar* Bar() const;
     void LoadFrames(int First);
+    // The transparency and place its style gives it.
+    void StyleLoads(bool& Transparent, int& Top) const;
     bool FVisible = true;
     TsuiTitleBarBtnType FButtonType = suiCustom;
     bool FTransparent = false;
