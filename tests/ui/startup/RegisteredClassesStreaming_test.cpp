@@ -73,7 +73,9 @@ std::vector<std::pair<String, String>> KeptValues(TComponent* Component)
 // Runs Body on a fresh component of every registered component class that
 // stands by itself. A component that lives inside a parent component (a
 // column, a level, a row) is written and read with it, and made by itself
-// is not what its parent makes of it; the tests of its parent take it.
+// is not what its parent makes of it; the tests of its parent take it. One
+// that places itself on the form it is made on (a form's skinned frame)
+// stands by itself all the same.
 template <typename TBody>
 int ForEachStandalone(TComponent* Owner, TBody Body)
 {
@@ -83,7 +85,7 @@ int ForEachStandalone(TComponent* Owner, TBody Body)
         SCOPED_TRACE(cls->ClassName());
         std::unique_ptr<TComponent> fresh(CreateAs<TComponent>(cls, Owner));
         fresh->AfterCreate();
-        if (fresh->HasParent()) continue;
+        if (fresh->HasParent() && fresh->GetParentComponent() != Owner) continue;
         ++tried;
         Body(cls, fresh.get());
     }

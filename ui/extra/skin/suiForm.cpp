@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "platform/classes/TypInfo.h"
 #include "platform/controls/AppEvnts.h"
+#include "platform/controls/ControlProperties.h"
 #include "platform/controls/Forms.h"
 #include "platform/graphics/ResourceBitmaps.h"
 #include "platform/win/Gdi.h"
@@ -71,6 +73,123 @@ void StretchResource(TCanvas* C, const TRect& R, const char* Name)
 
 }  // namespace
 
+// What a form stream keeps of a frame. The frame fills its form and draws its
+// own border: its alignment, bevels and hints are none of a stream's
+// business. What its style and file theme give it (its colours, border and
+// corners, the title bar's sections and buttons) is left out where it is
+// that, so that a form read back takes it from the style and the theme
+// again, and the skin's pictures are never written twice.
+void PublishSkinnedFormFrame()
+{
+    using F = TsuiForm;
+    UnpublishControlProps<F>({"Align", "Anchors", "BevelEdges", "BevelInner", "BevelKind", "BevelOuter", "BevelWidth",
+                              "Constraints", "DockSite", "DragKind", "DragMode", "Enabled", "Hint", "ParentBiDiMode",
+                              "ParentColor", "ParentFont", "ParentShowHint", "ShowHint", "TabOrder", "UseDockManager",
+                              "Visible"});
+    // A frame that took its form over lies where its form puts it.
+    for (const char* bound : {"Left", "Top", "Width", "Height"})
+        RedeclareProp<F>(ClassOf<TControl>(), bound).Stored = [](TObject& O) {
+            return !static_cast<F&>(O).GetTakenOver();
+        };
+    TPropInfo& color = RedeclareProp<F>(ClassOf<TControl>(), "Color");
+    color.HasDefault = false;
+    color.Stored = [](TObject& O) {
+        auto& f = static_cast<F&>(O);
+        return f.GetColor() != f.StoredLook().Color;
+    };
+    color.SetOrd = [](TObject& O, int64_t Value) { static_cast<F&>(O).SetFrameColor(static_cast<TColor>(Value)); };
+    // The caption is the form's too: within the form's own stream it is
+    // kept only where the two differ.
+    TPropInfo& caption = PublishStr<F>("Caption", &F::GetCaption, &F::SetCaption);
+    caption.HasDefault = false;
+    caption.Stored = [](TObject& O) {
+        auto& f = static_cast<F&>(O);
+        TCustomForm* host = f.GetHostForm();
+        if (host && host->GetComponentState().Contains(csWriting)) return f.GetCaption() != host->GetCaption();
+        return !f.GetCaption().empty();
+    };
+    // The title bar's font, kept where it is not the one the style gives.
+    PublishObject<F>("Font", &F::StreamedFont).Stored = [](TObject& O) {
+        auto& f = static_cast<F&>(O);
+        return f.GetTitleBar() ? f.GetTitleBar()->IsFontStored() : !f.GetParentFont();
+    };
+
+    // Custom first: a custom title bar keeps its sections when the style is read.
+    PublishBool<F>("TitleBarCustom", &F::GetTitleBarCustom, &F::SetTitleBarCustom, false);
+    PublishReference<F, TsuiFileTheme>("FileTheme", &F::GetFileTheme, &F::SetFileTheme);
+    PublishEnum<F>("UIStyle", &F::GetUIStyle, &F::SetUIStyle, DeepBlue, kUIStyleNames);
+    PublishBool<F>("UIStyleAutoUpdateSub", &F::GetUIStyleAutoUpdateSub, &F::SetUIStyleAutoUpdateSub, false);
+    const auto look = [](const char* Name, auto Get, F::TReadLook Which, auto Set, auto Styled) {
+        TPropInfo& info = PublishOrd<F>(Name, Get, Set);
+        info.Stored = [Get, Styled](TObject& O) {
+            auto& f = static_cast<F&>(O);
+            return static_cast<int64_t>((f.*Get)()) != static_cast<int64_t>(Styled(f.StoredLook()));
+        };
+        info.SetOrd = [Set, Which](TObject& O, int64_t Value) {
+            auto& f = static_cast<F&>(O);
+            f.LookRead(Which);
+            using V = typename TypInfoDetail::SetterArg<decltype(Set)>::type;
+            (f.*Set)(static_cast<V>(Value));
+        };
+    };
+    look("BorderColor", &F::GetBorderColor, F::rlBorderColor, &F::SetBorderColor,
+         [](const F::TStyleLook& L) { return L.BorderColor; });
+    look("BorderWidth", &F::GetBorderWidth, F::rlBorderWidth, &F::SetBorderWidth,
+         [](const F::TStyleLook& L) { return L.BorderWidth; });
+    PublishBool<F>("TitleBarVisible", &F::GetTitleBarVisible, &F::SetTitleBarVisible, true).Stored = [](TObject& O) {
+        return static_cast<F&>(O).GetTitleBar() != nullptr;
+    };
+    // A stream naming the frame itself is damaged: refused, not answered
+    // with the box a person choosing it gets.
+    PublishReference<F, TCustomPanel>("FormPanel", &F::GetFormPanel, &F::SetFormPanel).SetObject =
+        [](TObject& O, TObject* Value) {
+            auto* panel = dynamic_cast<TCustomPanel*>(Value);
+            if (Value && !panel) throw EPropertyError("Invalid property value: FormPanel");
+            if (Value == &O) throw Exception(suiFormPanelSelfText);
+            static_cast<F&>(O).SetFormPanel(panel);
+        };
+    // A bar that is not custom gets its sections from every style and theme
+    // it is given: only a custom bar's are its own.
+    PublishObject<F>("TitleBarButtons", &F::StreamedButtons).Stored = [](TObject& O) {
+        auto& f = static_cast<F&>(O);
+        return !f.GetTitleBar() || !f.TitleBarButtonsAsNew();
+    };
+    PublishObject<F>("TitleBarSections", &F::StreamedSections).Stored = [](TObject& O) {
+        auto& f = static_cast<F&>(O);
+        return !f.GetTitleBar() || f.GetTitleBarCustom();
+    };
+    PublishBool<F>("TitleBarDrawAppIcon", &F::GetTitleBarDrawAppIcon, &F::SetTitleBarDrawAppIcon, false);
+    PublishReference<F, TMainMenu>("Menu", &F::GetMenu, &F::SetMenu);
+    look("MenuBarColor", &F::GetMenuBarColor, F::rlMenuBarColor, &F::SetMenuBarColor,
+         [](const F::TStyleLook& L) { return L.MenuBarColor; });
+    PublishOrd<F>("MenuBarHeight", &F::GetMenuBarHeight, &F::SetMenuBarHeight, 22);
+    // The corners the title bar holds, also while it is hidden (when the
+    // frame answers 0 for them): shown again, it has them back.
+    const auto corner = [](const char* Name, int (TsuiTitleBar::*Get)() const, F::TReadLook Which,
+                           void (F::*Set)(int), int F::TStyleLook::*Styled) {
+        TPropInfo info = TypInfoDetail::Start<F>(Name, TPropKind::Ord);
+        info.GetOrd = [Get](TObject& O) -> int64_t {
+            TsuiTitleBar* bar = static_cast<F&>(O).GetTitleBar();
+            return bar ? (bar->*Get)() : 0;
+        };
+        info.SetOrd = [Set, Which](TObject& O, int64_t Value) {
+            auto& f = static_cast<F&>(O);
+            f.LookRead(Which);
+            (f.*Set)(static_cast<int>(Value));
+        };
+        info.Stored = [Get, Styled](TObject& O) {
+            auto& f = static_cast<F&>(O);
+            return f.GetTitleBar() && (f.GetTitleBar()->*Get)() != f.StyleLook().*Styled;
+        };
+        PublishProp(std::move(info));
+    };
+    corner("RoundCorner", &TsuiTitleBar::GetRoundCorner, F::rlRoundCorner, &F::SetRoundCorner, &F::TStyleLook::RoundCorner);
+    corner("RoundCornerBottom", &TsuiTitleBar::GetRoundCornerBottom, F::rlRoundCornerBottom, &F::SetRoundCornerBottom,
+           &F::TStyleLook::RoundCornerBottom);
+    // Read and ignored: the frame answers its own.
+    PublishStr<F>("Version", &F::GetVersion, &F::SetVersion, "5.8");
+}
+
 // ---- TsuiMenuBar -----------------------------------------------------------------------------
 
 TsuiMenuBar::TsuiMenuBar(TComponent* AOwner, TsuiForm* Frame) : TToolBar(AOwner), FFrame(Frame) {}
@@ -79,6 +198,8 @@ TsuiMenuBar::TsuiMenuBar(TComponent* AOwner, TsuiForm* Frame) : TToolBar(AOwner)
 
 TsuiForm::TsuiForm(TComponent* AOwner) : TCustomPanel(AOwner)
 {
+    static const bool published = (PublishSkinnedFormFrame(), true);
+    (void)published;
     auto* form = dynamic_cast<TCustomForm*>(AOwner);
     if (!form) return;
     for (int i = 0; i < form->GetComponentCount(); ++i)
@@ -369,6 +490,44 @@ bool TsuiForm::IsMenuShortCut(TMessage& Message)
 
 // ---- looks -------------------------------------------------------------------------------------
 
+TsuiForm::TStyleLook TsuiForm::StoredLook() const
+{
+    // A frame that took no form over never took a style: it keeps what it
+    // started with unless told otherwise.
+    return FHost ? StyleLook() : TStyleLook();
+}
+
+TsuiForm::TStyleLook TsuiForm::StyleLook() const
+{
+    TStyleLook look;
+    TsuiUIStyle effective = FUIStyle;
+    if (UsingFileTheme(FFileTheme, FUIStyle, effective)) {
+        TsuiFileTheme* t = FFileTheme;
+        look.BorderColor = t->GetColor(SUI_FORM_BORDER_COLOR);
+        look.BorderWidth = t->GetInt(SUI_FORM_BORDER_WIDTH);
+        look.Color = t->GetColor(SUI_FORM_BACKGROUND_COLOR);
+        int own = -1;
+        if (t->FindInt(SUI_MENU_MENUBAR_COLOR, own) && own != -1) {
+            look.MenuBarColor = static_cast<TColor>(own);
+        } else {
+            const TColor text = t->GetColor(SUI_CONTROL_FONT_COLOR);
+            look.MenuBarColor = text == 0x020000   ? static_cast<TColor>(0xAC5B3B)
+                                : text == 0x030000 ? static_cast<TColor>(0x996733)
+                                                   : look.Color;
+        }
+        look.RoundCorner = t->GetInt(SUI_FORM_ROUND_CORNER_N);
+        look.RoundCornerBottom = t->GetInt(SUI_FORM_BOTTOM_ROUND_CORNER_N);
+    } else {
+        look.BorderColor = GetBuiltinColor(effective, SUI_FORM_BORDER_COLOR);
+        look.BorderWidth = GetBuiltinInt(effective, SUI_FORM_BORDER_WIDTH);
+        look.Color = GetBuiltinColor(effective, SUI_FORM_BACKGROUND_COLOR);
+        look.MenuBarColor = look.Color;
+        look.RoundCorner = GetBuiltinInt(effective, SUI_FORM_ROUND_CORNER_N);
+        look.RoundCornerBottom = 0;
+    }
+    return look;
+}
+
 void TsuiForm::SetUIStyle(TsuiUIStyle Value)
 {
     if (FHost) FSavedBounds = FHost->GetBoundsRect();
@@ -378,22 +537,13 @@ void TsuiForm::SetUIStyle(TsuiUIStyle Value)
     FLeftImage.reset();
     FBottomImage.reset();
     FBottomImageHeight = 0;
+    const TStyleLook look = StyleLook();
+    if (!KeepsReadLook(rlBorderColor)) FBorderColor = look.BorderColor;
+    if (!KeepsReadLook(rlBorderWidth)) FBorderWidth = look.BorderWidth;
+    if (!KeepsReadLook(rlColor)) SetColor(look.Color);
     if (UsingFileTheme(FFileTheme, Value, effective)) {
         TsuiFileTheme* t = FFileTheme;
-        FBorderColor = t->GetColor(SUI_FORM_BORDER_COLOR);
-        FBorderWidth = t->GetInt(SUI_FORM_BORDER_WIDTH);
-        SetColor(t->GetColor(SUI_FORM_BACKGROUND_COLOR));
-        if (FMenuBar) {
-            int own = -1;
-            if (t->FindInt(SUI_MENU_MENUBAR_COLOR, own) && own != -1) {
-                FMenuBarColor = static_cast<TColor>(own);
-            } else {
-                const TColor text = t->GetColor(SUI_CONTROL_FONT_COLOR);
-                FMenuBarColor = text == 0x020000   ? static_cast<TColor>(0xAC5B3B)
-                                : text == 0x030000 ? static_cast<TColor>(0x996733)
-                                                   : GetColor();
-            }
-        }
+        if (FMenuBar && !KeepsReadLook(rlMenuBarColor)) FMenuBarColor = look.MenuBarColor;
         auto left = std::make_unique<TBitmap>();
         t->GetBitmap(SUI_FORM_LEFT_BORDER_IMAGE, left.get());
         if (!left->GetEmpty()) {
@@ -408,16 +558,17 @@ void TsuiForm::SetUIStyle(TsuiUIStyle Value)
             FBottomImageHeight = bottom->GetHeight();
             FBottomImage = std::move(bottom);
         }
-    } else {
-        FBorderColor = GetBuiltinColor(effective, SUI_FORM_BORDER_COLOR);
-        FBorderWidth = GetBuiltinInt(effective, SUI_FORM_BORDER_WIDTH);
-        SetColor(GetBuiltinColor(effective, SUI_FORM_BACKGROUND_COLOR));
-        FMenuBarColor = GetColor();
+    } else if (!KeepsReadLook(rlMenuBarColor)) {
+        FMenuBarColor = look.MenuBarColor;
     }
     if (FMenuBar) FMenuBar->SetColor(FMenuBarColor);
     if (FTitleBar) {
+        const int corner = FTitleBar->GetRoundCorner(), bottom = FTitleBar->GetRoundCornerBottom();
         FTitleBar->SetFileTheme(FFileTheme);
         FTitleBar->SetUIStyle(Value);
+        // The frame's corners are the style's, a custom title bar's too.
+        FTitleBar->SetRoundCorner(KeepsReadLook(rlRoundCorner) ? corner : look.RoundCorner);
+        FTitleBar->SetRoundCornerBottom(KeepsReadLook(rlRoundCornerBottom) ? bottom : look.RoundCornerBottom);
     }
     if (auto* menu = dynamic_cast<TsuiMainMenu*>(FMenu)) {
         menu->SetFileTheme(FFileTheme);
@@ -429,6 +580,86 @@ void TsuiForm::SetUIStyle(TsuiUIStyle Value)
     Invalidate();
     PaintFrame();
     UpdateRegion();
+}
+
+// ---- form streams ------------------------------------------------------------------------------
+
+void TsuiForm::GetChildren(const TGetChildProc& Proc, TComponent* Root)
+{
+    TCustomPanel::GetChildren(
+        [this, &Proc](TComponent* Child) {
+            if (Child != FTitleBar && Child != FMenuBar) Proc(Child);
+        },
+        Root);
+}
+
+void TsuiForm::Loading()
+{
+    TCustomPanel::Loading();
+    FReadLooks = Set<TReadLook>();
+}
+
+void TsuiForm::Loaded()
+{
+    // The menu bar is made once the menu is bound, after the file theme
+    // applied the style: it takes the theme's colour now, as it had it when
+    // the form was written.
+    TsuiUIStyle effective = FUIStyle;
+    if (FHost && UsingFileTheme(FFileTheme, FUIStyle, effective) && !KeepsReadLook(rlMenuBarColor))
+        SetMenuBarColor(StyleLook().MenuBarColor);
+    TCustomPanel::Loaded();
+    FReadLooks = Set<TReadLook>();
+}
+
+void TsuiForm::LookRead(TReadLook Which)
+{
+    if (GetComponentState().Contains(csLoading)) FReadLooks.Include(Which);
+}
+
+bool TsuiForm::KeepsReadLook(TReadLook Which) const
+{
+    // A read refused half way leaves the frame loading no more: what it had
+    // read counts for nothing after it.
+    return GetComponentState().Contains(csLoading) && FReadLooks.Contains(Which);
+}
+
+void TsuiForm::SetFrameColor(TColor Value)
+{
+    LookRead(rlColor);
+    SetColor(Value);
+}
+
+TsuiTitleBarButtons* TsuiForm::StreamedButtons() const
+{
+    if (FTitleBar) return FTitleBar->GetButtons();
+    if (!FAsideButtons) FAsideButtons = std::make_unique<TsuiTitleBarButtons>(nullptr);
+    return FAsideButtons.get();
+}
+
+TsuiTitleBarSections* TsuiForm::StreamedSections() const
+{
+    if (FTitleBar) return FTitleBar->GetSections();
+    if (!FAsideSections) FAsideSections = std::make_unique<TsuiTitleBarSections>(nullptr);
+    return FAsideSections.get();
+}
+
+TFont* TsuiForm::StreamedFont() const { return FTitleBar ? FTitleBar->GetFont() : GetFont(); }
+
+bool TsuiForm::TitleBarButtonsAsNew() const
+{
+    if (!FTitleBar) return false;
+    static constexpr TsuiTitleBarBtnType kNew[] = {suiControlBox, suiClose, suiMax, suiMin};
+    TsuiTitleBarButtons* buttons = FTitleBar->GetButtons();
+    if (buttons->GetCount() != 4) return false;
+    TsuiUIStyle effective = FTitleBar->GetUIStyle();
+    UsingFileTheme(FTitleBar->GetFileTheme(), FTitleBar->GetUIStyle(), effective);
+    for (int i = 0; i < 4; ++i) {
+        const TsuiTitleBarButton* b = buttons->GetItem(i);
+        if (b->GetButtonType() != kNew[i] || !b->GetVisible() || b->ControlBoxMenu || b->GetUIStyle() != effective ||
+            !b->AsItsStyleLoadsIt())
+            return false;
+    }
+    return true;
 }
 
 void TsuiForm::SetFileTheme(TsuiFileTheme* Value)

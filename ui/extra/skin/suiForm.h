@@ -28,6 +28,7 @@ private:
 };
 
 class TsuiForm : public TCustomPanel, public IsuiSkinnable, public IsuiFormFrame {
+    LORVANE_CLASS(TsuiForm, TCustomPanel)
 public:
     explicit TsuiForm(TComponent* AOwner);
     ~TsuiForm() override;
@@ -102,14 +103,51 @@ public:
     // Whether the key message is a shortcut of the menu while the form is active.
     bool IsMenuShortCut(TMessage& Message);
 
+    // What the style and the file theme give the frame's looks: what a form
+    // stream leaves out, and what applying the style sets.
+    struct TStyleLook {
+        TColor BorderColor = clBlack;
+        int BorderWidth = 1;
+        TColor Color = clBtnFace;
+        TColor MenuBarColor = clBtnFace;
+        int RoundCorner = 0;
+        int RoundCornerBottom = 0;
+    };
+    TStyleLook StyleLook() const;
+    // What a form stream leaves out: the style's looks for a frame that took
+    // its form over, the looks it started with for one that did not.
+    TStyleLook StoredLook() const;
+
+    // The title bar's own pieces as a form stream holds them: a frame that
+    // took no form over keeps what a stream gives it aside, unseen.
+    TsuiTitleBarButtons* StreamedButtons() const;
+    TsuiTitleBarSections* StreamedSections() const;
+    TFont* StreamedFont() const;
+    // Whether the title bar's buttons are the four a new bar makes, as the
+    // style loads them: then no stream holds them.
+    bool TitleBarButtonsAsNew() const;
+
 protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
+    // The title bar and the menu bar are the frame's own making: a stream of
+    // the frame never holds them as children.
+    void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+    void Loading() override;
+    void Loaded() override;
     void Paint() override;
     void Resize() override;
     void AdjustClientRect(TRect& Rect) override;
     void WMEraseBkgnd(TMessage& Message) override;
 
 private:
+    friend void PublishSkinnedFormFrame();
+    // The looks a stream read sets: while the frame is loading, applying the
+    // style (the theme bound once the whole stream is read) keeps them.
+    enum TReadLook { rlColor, rlBorderColor, rlBorderWidth, rlMenuBarColor, rlRoundCorner, rlRoundCornerBottom };
+    void LookRead(TReadLook Which);
+    bool KeepsReadLook(TReadLook Which) const;
+    void SetFrameColor(TColor Value);
+
     void FormWndProc(TMessage& Message);
     void AfterFormMessage(TMessage& Message);
     // A document going: the frame's menu drops it, a maximised one is restored.
@@ -162,4 +200,8 @@ private:
     int FTitleTakenAway = 0;                      // the title bar's height, while a maximised document hides it
     bool FDisabled = false;
     DWORD FRemovedStyle = 0;                      // caption bits taken from the window
+    Set<TReadLook> FReadLooks;
+    // What a stream gives a frame without a title bar (see StreamedButtons).
+    mutable std::unique_ptr<TsuiTitleBarButtons> FAsideButtons;
+    mutable std::unique_ptr<TsuiTitleBarSections> FAsideSections;
 };

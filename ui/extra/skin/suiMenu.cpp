@@ -128,11 +128,12 @@ void StartSkins()
 {
     SharedCheckImages() = NewCheckImages();
     RegisterClasses({ClassOf<TsuiFileTheme>(), ClassOf<TsuiPopupMenu>(), ClassOf<TsuiMainMenu>(), ClassOf<TsuiPanel>(),
-                     ClassOf<TsuiTitleBar>()});
+                     ClassOf<TsuiTitleBar>(), ClassOf<TsuiForm>()});
 }
 
 void StopSkins()
 {
+    UnRegisterClass(ClassOf<TsuiForm>());
     UnRegisterClass(ClassOf<TsuiTitleBar>());
     UnRegisterClass(ClassOf<TsuiPanel>());
     UnRegisterClass(ClassOf<TsuiMainMenu>());

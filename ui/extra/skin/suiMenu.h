@@ -120,6 +120,7 @@ private:
 };
 
 // The check mark's list every skinned popup menu shares, made at start-up;
-// the skinned menus and panel registered for form streams meanwhile.
+// the skinned menus, panel, title bar, form frame and skin file registered
+// for form streams meanwhile.
 void StartSkins();
 void StopSkins();
