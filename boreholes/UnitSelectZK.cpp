@@ -13,6 +13,7 @@
 #include "dao/DaoTable.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Fields.h"
+#include "section/SectionPoint.h"
 #include "ui/grid/cxGridDBDataBinding.h"
 
 TfrmSelectZK::TfrmSelectZK(TComponent* AOwner, TdbMd& Data) : TForm(AOwner)
@@ -55,17 +56,20 @@ void TfrmSelectZK::cxGrid1DBTableView1DblClick(TObject*) { ModalResult = mrOk; }
 void TBoreholeCommands::PickBoreholeForPoint(TDaoTable& Points)
 {
     if (!Points.GetActive() || Points.IsEmpty()) return;
-    const String type = Points.FieldByName("PointType")->GetAsString();
+    TSectionPoint point = TPointFields(Points, {pcPointType}).Read();
+    const String& type = point.PointType;
     if (type != "钻孔位置" && type != "触探位置" && type != "探坑位置") return;
     std::unique_ptr<TfrmSelectZK> picker(new TfrmSelectZK(Application, Host.ProjectData()));
     if (picker->ShowModal() != mrOk) return;
     TDaoTable& b = *Host.ProjectData().dbBasic;
     if (b.IsEmpty()) return;
     const double altitude = b.FieldByName("Altitude")->GetAsFloat();
+    point.H = altitude;
     try {
         Points.Edit();
-        Points.FieldByName("Memo")->SetAsString(b.FieldByName("ZKNumber")->GetAsString());
-        if (altitude > 0) Points.FieldByName("H")->SetAsFloat(altitude);
+        point.Memo = b.FieldByName("ZKNumber")->GetAsString();
+        // Without a collar elevation the point keeps its own.
+        TPointFields(Points, altitude > 0 ? TPointTableColumns{pcMemo, pcH} : TPointTableColumns{pcMemo}).Write(point);
         Points.Post();
     } catch (const Exception& e) {
         Quietly([&Points] { Points.Cancel(); });
