@@ -264,6 +264,11 @@ TcxCustomMaskEdit::TcxCustomMaskEdit(TComponent* AOwner, const TcxEditClasses& C
 TcxMaskEdit::TcxMaskEdit(TComponent* AOwner)
     : TcxCustomMaskEdit(AOwner, MaskEditClasses(ClassOf<TcxMaskEditProperties>()))
 {
+    // The text as shown; a read gives it back through the mask once the
+    // settings that hold the mask are read too (Loaded).
+    static const bool published =
+        (PublishStr<TcxMaskEdit>("Text", &TcxCustomTextEdit::GetText, &TcxCustomTextEdit::SetText), true);
+    (void)published;
 }
 
 TcxCustomMaskEdit::~TcxCustomMaskEdit() = default;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/classes/TypInfo.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
@@ -88,6 +89,9 @@ TcxCustomTextEdit::~TcxCustomTextEdit()
 TcxTextEdit::TcxTextEdit(TComponent* AOwner)
     : TcxCustomTextEdit(AOwner, TextEditClasses(ClassOf<TcxTextEditProperties>()))
 {
+    static const bool published =
+        (PublishStr<TcxTextEdit>("Text", &TcxCustomTextEdit::GetText, &TcxCustomTextEdit::SetText), true);
+    (void)published;
 }
 
 void TcxCustomTextEdit::Loaded()

@@ -5,7 +5,10 @@
 // other kind, a case setting turns case-insensitivity on).
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/rtl/SysUtils.h"
+#include "tests/platform/classes/StoredProps.h"
 #include "tests/ui/editors/text/KeyScript.h"
 #include "tests/ui/editors/text/TextEditFixture.h"
 #include "ui/editors/text/cxMaskEdit.h"
@@ -268,6 +271,65 @@ TEST_F(MaskEditTest, TheClipboardGoesThroughTheMask)
     String Cut;
     GetClipboardText(&Cut);
     EXPECT_EQ(Cut, "2");
+}
+
+// A form read back into itself: each mask edit takes the stream's text
+// through its mask once the form is loaded, so that the value is what the
+// editor shows, and no change or edit-value event tells anyone of the read.
+// Afterwards a change is reported again. A text stored without the mask's
+// literals is masked as well.
+TEST_F(MaskEditTest, AReadTextGoesThroughTheMaskAndTellsNoOne)
+{
+    struct Case {
+        const char* what;
+        TcxEditMaskKind kind;
+        const char* mask;
+        bool alwaysShowBlanks;
+        const char* set;      // the text the form is written with
+        const char* stored;   // the text the stream is given instead; nullptr: the written one
+        const char* shown;    // right after the read
+    };
+    const Case cases[] = {
+        {"blanks and literals shown", emkStandard, "(000)000", true, "12", nullptr, "(12_)___"},
+        {"blanks hidden", emkStandard, "(000)000", false, "12", nullptr, "(12 )   "},
+        {"stored without literals", emkStandard, "(000)000", false, "1", "123456", "(123)456"},
+        {"a pattern refuses letters", emkRegExpr, "\\d+", false, "1", "12a3", "123"},
+    };
+    Form = ShowForm();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* E = NewTextEdit<TcxMaskEdit>(Form);
+        E->SetName("Depth");
+        E->GetProperties()->SetMaskKind(c.kind);
+        E->GetProperties()->SetEditMask(c.mask);
+        E->GetProperties()->SetAlwaysShowBlanksAndLiterals(c.alwaysShowBlanks);
+        E->SetText(c.set);
+        String Bytes = testsupport::Written(Form);
+        if (c.stored) {
+            // The text's value: a short string, its length byte, its bytes.
+            const String Named = String("\x04") + "Text" + "\x06";
+            const size_t At = Bytes.find(Named);
+            ASSERT_NE(At, String::npos);
+            const size_t Value = At + Named.size();
+            Bytes.replace(Value, 1 + static_cast<unsigned char>(Bytes[Value]),
+                          String(1, static_cast<char>(std::strlen(c.stored))) + c.stored);
+        }
+        E->SetText("");
+        int Changes = 0, ValueChanges = 0;
+        E->GetProperties()->OnChange = [&](TObject*) { ++Changes; };
+        E->GetProperties()->OnEditValueChanged = [&](TObject*) { ++ValueChanges; };
+
+        testsupport::ReadInto(Form, Bytes);
+        EXPECT_EQ(E->GetShownText(), c.shown);
+        EXPECT_EQ(VarToStr(E->GetEditValue()), c.shown);
+        EXPECT_EQ(Changes, 0);
+        EXPECT_EQ(ValueChanges, 0);
+
+        E->SetText("7");
+        EXPECT_EQ(Changes, 1);
+        EXPECT_EQ(ValueChanges, 1);
+        delete E;
+    }
 }
 
 }  // namespace mask_edit_test

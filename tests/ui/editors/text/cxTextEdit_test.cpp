@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "tests/platform/classes/StoredProps.h"
 #include "tests/ui/editors/text/TextEditFixture.h"
 
 namespace text_edit_test {
@@ -187,6 +188,42 @@ TEST_F(TextEditTest, TheInnerEditShowsTheValueByModeAlignmentAndFocus)
                 EXPECT_EQ(E->TextViewInfo()->InnerEditShowsText, Expected);
             }
         }
+    }
+}
+
+// A form read back while the mouse rests on or beside its text editor: right
+// after the read the editor and its inner edit show the colour the stream
+// gives the state under the cursor, not the one they had before.
+TEST_F(TextEditTest, AReadEditorShowsTheStateUnderTheCursorAtOnce)
+{
+    TForm* Form = ShowForm();
+    auto* E = NewTextEdit<TcxTextEdit>(Form);
+    E->SetName("Edit");
+    E->GetStyle()->SetColor(clLime);
+    E->GetStyleHot()->SetColor(clYellow);
+    const String Bytes = testsupport::Written(Form);
+    struct Case {
+        const char* what;
+        TPoint mouse;   // on the screen; the form's client area starts at (100, 100)
+        bool hot;
+        TColor shown;
+    };
+    const Case cases[] = {
+        {"on the editor", {100 + 10 + 20, 100 + 10 + 10}, true, clYellow},
+        {"beside it", {100 + 200, 100 + 150}, false, clLime},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        E->GetStyle()->SetColor(clSilver);
+        E->GetStyleHot()->SetColor(clAqua);
+        MoveMouse(c.mouse.x, c.mouse.y);
+        ASSERT_EQ(E->GetViewInfo()->State.Contains(csfHot), c.hot);
+        ASSERT_EQ(E->GetInnerEdit()->GetControl()->GetColor(), c.hot ? clAqua : clSilver);
+
+        testsupport::ReadInto(Form, Bytes);
+        EXPECT_EQ(E->GetViewInfo()->State.Contains(csfHot), c.hot);
+        EXPECT_EQ(E->GetViewInfo()->FillColor, c.shown);
+        EXPECT_EQ(E->GetInnerEdit()->GetControl()->GetColor(), c.shown);
     }
 }
 
