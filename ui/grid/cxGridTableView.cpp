@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 #include "platform/classes/TypInfo.h"
 #include "platform/controls/StdCtrls.h"
@@ -531,8 +532,17 @@ void TcxCustomGridTableView::AfterLoaded()
 {
     // Read from a stream, the records are in by now: items are grouped and
     // sorted over them, not over an empty controller that then takes them.
+    // The positions are still the read's, and a read tells the application
+    // of no grouping or sorting change.
     if (FItemsReadFromStream) {
         FItemsReadFromStream = false;
+        TcxCustomDataController* data = GetDataController();
+        TNotifyEvent grouping = std::exchange(data->OnGroupingChanged, nullptr);
+        TNotifyEvent sorting = std::exchange(data->OnSortingChanged, nullptr);
+        auto told = guard::on_exit([&] {
+            data->OnGroupingChanged = std::move(grouping);
+            data->OnSortingChanged = std::move(sorting);
+        });
         EndItemsRestoring();
     }
     TcxCustomGridView::AfterLoaded();

@@ -277,6 +277,50 @@ TEST(DataControllerNotifications, ThousandValuesMakeOneUpdateReportedInOrder)
     EXPECT_EQ(f.DC.GetRowInfo(0).RecordIndex, 999);
 }
 
+// The owner of a controller, read from a form stream step by step: its
+// properties and children are read, then the read ends and Loaded follows.
+class TReadOwner : public TComponent {
+public:
+    TReadOwner() : TComponent(nullptr) {}
+    void EndReading() { SetComponentStateItem(csReading, false); }
+};
+
+// While its owner is read, a controller tells nobody that its grouping or
+// its sorting changed; once the read is over, each change is told again,
+// also while the owner is still loading and before its Loaded.
+TEST(DataControllerNotifications, GroupingAndSortingAreNotToldWhileTheOwnerIsRead)
+{
+    TReadOwner owner;
+    cxdctest::TColumn column;
+    TcxDataController dc(&owner);
+    dc.AddItem(&column);
+    dc.ChangeValueTypeClass(0, cxValueTypeClass<TcxIntegerValueType>());
+    dc.SetRecordCount(3);
+    for (int r = 0; r < 3; ++r) dc.SetValue(r, 0, 3 - r);
+    std::string told;
+    dc.OnGroupingChanged = [&](TObject*) { told += "G"; };
+    dc.OnSortingChanged = [&](TObject*) { told += "S"; };
+    struct Step {
+        const char* what;
+        std::function<void()> action;
+        const char* told;   // what the application heard of
+    };
+    const Step steps[] = {
+        {"read: grouped", [&] { owner.Loading(); dc.GetGroups()->ChangeGrouping(0, 0); }, ""},
+        {"read: sorted", [&] { dc.ChangeSorting(0, soDescending); }, ""},
+        {"read: ungrouped and unsorted", [&] { dc.GetGroups()->ChangeGrouping(0, -1); dc.ChangeSorting(0, soNone); }, ""},
+        {"loading, read over: grouped", [&] { owner.EndReading(); dc.GetGroups()->ChangeGrouping(0, 0); }, "G"},
+        {"loading, read over: sorted", [&] { dc.ChangeSorting(0, soAscending); }, "S"},
+        {"loaded: ungrouped and unsorted", [&] { owner.Loaded(); dc.GetGroups()->ChangeGrouping(0, -1); dc.ChangeSorting(0, soNone); }, "GS"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        told.clear();
+        step.action();
+        EXPECT_EQ(told, step.told);
+    }
+}
+
 TEST(DataControllerNotifications, RecordChangedOnlyForRecordKinds)
 {
     TFixture f;

@@ -214,6 +214,49 @@ TEST_F(GridStreamingTest, GroupAndSortPositionsTakeEffectOnceTheViewIsRead)
     EXPECT_EQ(Find<TcxGridColumn>("ColC")->GetSortOrder(), soDescending);
 }
 
+// A form read back into itself gives its view the grouping and the sorting
+// the stream holds, both right after the read, and the application, which
+// watches the view's data, hears of neither change; a change after the read
+// is told once as ever.
+TEST_F(GridStreamingTest, AReadGroupsAndSortsTheViewWithoutTellingTheApplication)
+{
+    TcxGridColumn* a = Column("ColA", "A");
+    TcxGridColumn* b = Column("ColB", "B");
+    TcxGridColumn* c = Column("ColC", "C");
+    TcxGridColumn* d = Column("ColD", "D");
+    Fill({{"1", "x", "3", "5"}, {"2", "y", "4", "6"}});
+    // Read in column order, each position comes before the one it follows.
+    b->SetGroupIndex(0);
+    a->SetGroupIndex(1);
+    d->SetSortOrder(soAscending);
+    c->SetSortOrder(soDescending);
+    ASSERT_EQ(d->GetSortIndex(), 0);
+    const String bytes = Written();
+    for (TcxGridColumn* column : {a, b, c, d}) {
+        column->SetGroupIndex(-1);
+        column->SetSortOrder(soNone);
+    }
+    std::string told;
+    Data()->OnGroupingChanged = [&](TObject*) { told += "G"; };
+    Data()->OnSortingChanged = [&](TObject*) { told += "S"; };
+
+    TStringStream in(bytes);
+    in.ReadComponent(Form);
+    EXPECT_EQ(told, "");
+    EXPECT_EQ(a->GetGroupIndex(), 1);
+    EXPECT_EQ(b->GetGroupIndex(), 0);
+    EXPECT_EQ(Data()->GetGroups()->GetLevelCount(), 2);
+    EXPECT_EQ(c->GetSortOrder(), soDescending);
+    EXPECT_EQ(c->GetSortIndex(), 1);
+    EXPECT_EQ(d->GetSortIndex(), 0);
+
+    a->SetGroupIndex(-1);
+    EXPECT_EQ(told, "G");
+    told.clear();
+    c->SetSortOrder(soNone);
+    EXPECT_EQ(told, "S");
+}
+
 TEST_F(GridStreamingTest, ReadingFocusesTheFirstColumnThatCanBeFocused)
 {
     TcxGridColumn* first = Column("ColA", "A");
