@@ -3,10 +3,13 @@
 // damaged streams refused with the table left as it was.
 
 #include <memory>
+#include <vector>
 
 #include "platform/classes/Filer.h"
 #include "platform/classes/Strings.h"
+#include "platform/controls/Forms.h"
 #include "platform/db/Params.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "tests/dao/DaoFixture.h"
 
 using namespace daotest;
@@ -176,6 +179,70 @@ TEST_F(DaoStreamingTest, ADamagedTableStreamLeavesTheTableAsItWas)
             EXPECT_NE(E.Message.find("ParamData"), String::npos) << c.what << ": " << E.Message;
         }
         expectUntouched(target, c.what);
+    }
+}
+
+// A table whose stream says whether it is open, as a form of another
+// program may keep it: the program's own tables are opened by the program
+// and keep no such value.
+class TStreamedOpenTable : public TDaoTable {
+    LORVANE_CLASS(TStreamedOpenTable, TDaoTable)
+public:
+    explicit TStreamedOpenTable(TComponent* AOwner) : TDaoTable(AOwner)
+    {
+        static const bool published = [] {
+            // Written closed as well, so that a test can open it in the stream.
+            PublishBool<TStreamedOpenTable>("Active", &TDataSet::GetActive, &TDataSet::SetActive, false).HasDefault =
+                false;
+            return true;
+        }();
+        (void)published;
+    }
+};
+
+// A table read open whose table the database lacks reports the engine's
+// error to the application's exception handler, once, and the read is not
+// refused for it: the table keeps what the stream gave and stays closed.
+// One whose table is there is open right after the read, and no one hears
+// of an error.
+TEST_F(DaoStreamingTest, ATableReadOpenThatCannotOpenGoesToTheApplicationsHandler)
+{
+    StartControls();
+    auto stop = guard::on_exit([] { StopControls(); });
+    std::vector<String> seen;
+    Application->OnException = [&](TObject*, const Exception& E) { seen.push_back(E.ClassName() + ": " + E.Message); };
+    Connect();
+    struct Case {
+        const char* table;
+        std::vector<String> seen;
+        bool open;
+    };
+    const Case cases[] = {
+        {"NoSuchTable",
+         {"EOleException: The Microsoft Jet database engine cannot find the input table or query 'NoSuchTable'. "
+          "Make sure it exists and that its name is spelled correctly."},
+         false},
+        {"Borehole", {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        TStreamedOpenTable source(nullptr);
+        source.SetName("tblRead");
+        source.SetTableName(c.table);
+        String bytes = Written(&source);
+        const String closed = String("\x06") + "Active" + char(vaFalse);
+        const size_t at = bytes.find(closed);
+        ASSERT_NE(at, String::npos);
+        bytes[at + closed.size() - 1] = char(vaTrue);
+
+        TStreamedOpenTable target(owner.get());
+        target.SetDatabase(db);
+        seen.clear();
+        EXPECT_NO_THROW(ReadInto(bytes, &target));
+        EXPECT_EQ(seen, c.seen);
+        EXPECT_EQ(target.GetName(), "tblRead");
+        EXPECT_EQ(target.GetTableName(), c.table);
+        EXPECT_EQ(target.GetActive(), c.open);
     }
 }
 
