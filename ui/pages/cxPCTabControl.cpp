@@ -472,6 +472,9 @@ void TcxCustomTabControl::Loaded()
         LockEvents(true);
         auto unlock = guard::on_exit([this] { LockEvents(false); });
         SetTabIndex(value);
+        // An index no tab has is dropped; the tabs added while loading took
+        // their active tab from it, and must show none now.
+        if (FTabIndex == -1) SetMainTabVisibleIndex();
     }
 }
 

@@ -71,6 +71,92 @@ TEST_F(PageControlStreamingTest, PagesAreReadBackInOrderWithTheActivePage)
     EXPECT_TRUE(read->GetLookAndFeel()->IsKindStored());
 }
 
+// A form read back into itself while another page is active: right after
+// the read the stream's active page is shown, its tab is the active one,
+// counted among the visible tabs, and no page change was told.
+TEST_F(PageControlStreamingTest, AReadIntoTheFormShowsTheStoredPageAtOnceAndTellsNoOne)
+{
+    TcxPageControl* pages = BuildPages();
+    pages->SetHideTabs(false);
+    ProcessPendingMessages();
+    TcxTabSheet* stored = pages->GetActivePage();
+    const int storedTab = pages->GetTabIndex();
+    const int storedShown = pages->GetMainTabVisibleIndex();
+    ASSERT_NE(storedTab, storedShown);   // a hidden tab comes before it
+    const String bytes = Written();
+    TcxTabSheet* other = pages->GetPage(2);
+    ASSERT_NE(other, stored);
+    pages->SetActivePage(other);
+    int changing = 0, changes = 0;
+    pages->OnPageChanging = [&](TObject*, TcxTabSheet*, bool&) { ++changing; };
+    pages->OnChange = [&](TObject*) { ++changes; };
+
+    TStringStream in(bytes);
+    in.ReadComponent(Form);
+    EXPECT_EQ(pages->GetActivePage(), stored);
+    EXPECT_TRUE(stored->GetVisible());
+    EXPECT_FALSE(other->GetVisible());
+    EXPECT_EQ(pages->GetTabIndex(), storedTab);
+    EXPECT_EQ(pages->GetMainTabVisibleIndex(), storedShown);
+    EXPECT_EQ(changing, 0);
+    EXPECT_EQ(changes, 0);
+}
+
+// A tab control as a reader loads it: the tab index arrives before the tabs
+// it names and is kept as it came while the control loads; once loaded it
+// is applied, without OnChanging or OnChange, to the tabs then there, the
+// active tab scrolled into view; an index below the first tab is dropped,
+// and with it the active tab the tabs took from it while loading.
+// After loading, a change is told again.
+TEST_F(PageControlStreamingTest, ATabIndexReadBeforeItsTabsIsAppliedOnceLoaded)
+{
+    struct Case {
+        const char* what;
+        int stored;   // set while loading, before any tab is there
+        int hidden;   // a tab hidden while loading, -1 none
+        int index;    // once loaded
+        int shown;    // the visible index of the active tab
+    };
+    const Case cases[] = {
+        {"the last tab", 7, -1, 7, 7},
+        // The layout that runs first as the control is loaded makes it the
+        // last tab before it is applied.
+        {"one past the last tab", 8, -1, 7, 7},
+        {"the first tab", 0, -1, 0, 0},
+        {"below the first tab", -2, -1, -1, -1},
+        {"behind a hidden tab", 7, 2, 7, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* tabs = Place<TcxTabControl>(120, 100);
+        tabs->HandleNeeded();
+        int changing = 0, changes = 0;
+        tabs->OnChanging = [&](TObject*, bool&) { ++changing; };
+        tabs->OnChange = [&](TObject*) { ++changes; };
+
+        tabs->Loading();
+        tabs->SetTabIndex(c.stored);
+        EXPECT_EQ(tabs->GetTabIndex(), c.stored);
+        for (int i = 0; i < 8; ++i) tabs->GetTabs()->Add("标签" + IntToStr(i));
+        if (c.hidden >= 0) tabs->GetTabs()->GetTab(c.hidden)->SetVisible(false);
+        // As the reader ends it, through the component.
+        static_cast<TComponent*>(tabs)->Loaded();
+        EXPECT_EQ(tabs->GetTabIndex(), c.index);
+        EXPECT_EQ(tabs->GetMainTabVisibleIndex(), c.shown);
+        if (c.shown >= 0) {
+            EXPECT_LE(tabs->GetFirstVisibleTab(), c.shown);
+            EXPECT_GE(tabs->GetLastVisibleTab(), c.shown);
+        }
+        EXPECT_EQ(changing, 0);
+        EXPECT_EQ(changes, 0);
+
+        tabs->SetTabIndex(c.index == 1 ? 3 : 1);
+        EXPECT_EQ(changing, 1);
+        EXPECT_EQ(changes, 1);
+        delete tabs;
+    }
+}
+
 // A page control that tells what its children align to while it loads.
 class TLoadingPages : public TcxPageControl {
     LORVANE_CLASS(TLoadingPages, TcxPageControl)
