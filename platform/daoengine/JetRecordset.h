@@ -152,8 +152,8 @@ private:
     // UpdateRows' writes, each row an Edit, SetValue and Update of its own.
     void UpdateRowByRow(const std::vector<int>& fields, size_t rows,
                         const std::function<bool(size_t, size_t, Value&)>& valueOf);
-    // The same writes in statements of up to kRunRows rows each, under a
-    // savepoint. False, with the savepoint rolled back and the cursor where
+    // The same writes gathered first, then made in the order of the row ids
+    // in statements of up to kRunRows rows each, under a savepoint. False, with the savepoint rolled back and the cursor where
     // it began, when the rows would not be written as row by row writes
     // them (a row gone, a value refused, a write that fails): row by row
     // then writes them, and raises what it raises.
@@ -165,7 +165,11 @@ private:
     bool WritesInRuns(const std::vector<int>& fields);
     // The statement that writes the columns of rows rows, made on first use.
     Statement& RunStatement(const std::vector<int>& columns, size_t rows);
-    static constexpr size_t kRunRows = 16;
+    static constexpr size_t kRunRows = 128;
+    // What is left of a run is written in statements of this many rows, then one by one.
+    static constexpr size_t kShortRunRows = 16;
+    // Sets of fields one call writes in runs at most.
+    static constexpr size_t kRunFieldSets = 16;
     // Rows ReadRuns reads with one statement at most: each statement begins
     // and ends a read of the file, which costs as much as reading hundreds of rows.
     static constexpr size_t kReadRunRows = 1024;
@@ -296,7 +300,14 @@ private:
         std::unique_ptr<Statement> st;
     };
     std::vector<RunWrite> runWrites_;
-    std::vector<Value> runValues_;      // a run's row ids and values, kept for their storage
+    std::vector<Value> runValues_;      // the values of the rows a run writes, kept for their storage
+    struct RunRow {
+        int64_t key = 0;     // the row's id
+        uint64_t mask = 0;   // the fields it gives, a bit each
+        size_t at = 0;       // where its values begin in runValues_
+    };
+    std::vector<RunRow> runRows_;       // the rows a run writes, kept for their storage
+    std::vector<size_t> runChosen_;     // those of one set of fields, kept for their storage
     std::vector<size_t> setFields_;     // Update's lists, kept for their storage
     std::vector<int> setColumns_;
     uint64_t schemaGeneration_ = 0;

@@ -122,24 +122,31 @@ bool Recordset::UpdateRowsInRuns(const std::vector<int>& fields, size_t rows,
     int failure = SQLITE_OK;
     std::string failureText;
     const size_t n = fields.size();
-    std::vector<Value>& run = runValues_;   // each row's id, then its values
-    run.clear();
-    size_t inRun = 0;
-    uint64_t runMask = 0;
+    std::vector<Value>& values = runValues_;   // each row's values given, one row after another
+    std::vector<RunRow>& pending = runRows_;
+    values.clear();
+    pending.clear();
     std::vector<int> columns;
+    std::vector<uint64_t> masks;   // the sets of fields the rows give, in the order first met
     int64_t lastWritten = 0;
-    // Writes the rows gathered: a whole run in one statement, fewer one by one.
-    auto flush = [&]() -> bool {
-        if (inRun == 0) return true;
+    // Writes the pending rows chosen, which give the same fields: whole
+    // runs in one statement each, the rest in shorter ones.
+    std::vector<size_t>& chosen = runChosen_;
+    auto write = [&](uint64_t mask) -> bool {
         columns.clear();
         for (size_t k = 0; k < n; ++k)
-            if (runMask >> k & 1) columns.push_back(fields_[static_cast<size_t>(fields[k])].column);
-        const size_t width = columns.size() + 1;
-        const size_t each = inRun == kRunRows ? kRunRows : 1;
-        Statement& st = RunStatement(columns, each);
-        for (size_t from = 0; from < inRun; from += each) {
+            if (mask >> k & 1) columns.push_back(fields_[static_cast<size_t>(fields[k])].column);
+        const size_t given = columns.size();
+        for (size_t from = 0; from < chosen.size();) {
+            const size_t left = chosen.size() - from;
+            const size_t each = left >= kRunRows ? kRunRows : left >= kShortRunRows ? kShortRunRows : 1;
+            Statement& st = RunStatement(columns, each);
             int p = 1;
-            for (size_t i = from * width; i < (from + each) * width; ++i) st.Bind(p++, run[i], false);
+            for (size_t r = from; r < from + each; ++r) {
+                const RunRow& row = pending[chosen[r]];
+                st.Bind(p++, Value::MakeInt(row.key), false);
+                for (size_t k = 0; k < given; ++k) st.Bind(p++, values[row.at + k], false);
+            }
             const int rc = sqlite3_step(st.get());
             if (rc != SQLITE_DONE) {
                 failure = rc;
@@ -150,9 +157,8 @@ bool Recordset::UpdateRowsInRuns(const std::vector<int>& fields, size_t rows,
             if (rc != SQLITE_DONE) return false;
             // Fewer rows changed than given: a row is gone from the table.
             if (static_cast<size_t>(sqlite3_changes(h)) != each) return false;
+            from += each;
         }
-        run.clear();
-        inRun = 0;
         return true;
     };
     try {
@@ -179,21 +185,41 @@ bool Recordset::UpdateRowsInRuns(const std::vector<int>& fields, size_t rows,
                 // A row left alone must still be there, or the values after it belong to another row.
                 complete = RowOf(e) != nullptr;
             } else {
-                if (mask != runMask) complete = flush();
-                runMask = mask;
-                run.push_back(Value::MakeInt(e.key));
+                pending.push_back({e.key, mask, values.size()});
                 for (size_t k = 0; k < n; ++k)
-                    if (mask >> k & 1) run.push_back(std::move(rowValues[k]));
+                    if (mask >> k & 1) values.push_back(std::move(rowValues[k]));
                 lastWritten = e.key;
-                if (complete && ++inRun == kRunRows) complete = flush();
             }
             if (complete) MoveNext();
         }
-        kept = complete && flush() && sqlite3_exec(h, "RELEASE jet_rows", nullptr, nullptr, nullptr) == SQLITE_OK;
+        // The rows are written in the order of their ids, not the
+        // recordset's: each statement then finds its rows side by side in
+        // the file rather than scattered over it. A key the recordset holds
+        // twice is left to row by row, which writes it twice in the
+        // recordset's order.
+        std::sort(pending.begin(), pending.end(), [](const RunRow& a, const RunRow& b) { return a.key < b.key; });
+        for (size_t r = 1; r < pending.size() && complete; ++r) complete = pending[r].key != pending[r - 1].key;
+        // Rows that give the same fields share statements. A walk gives few
+        // sets of them (a number and a spacing, a number alone); rows that
+        // give many are left to row by row.
+        masks.clear();
+        for (size_t r = 0; r < pending.size() && complete; ++r)
+            if (std::find(masks.begin(), masks.end(), pending[r].mask) == masks.end()) {
+                masks.push_back(pending[r].mask);
+                complete = masks.size() <= kRunFieldSets;
+            }
+        for (size_t m = 0; m < masks.size() && complete; ++m) {
+            chosen.clear();
+            for (size_t r = 0; r < pending.size(); ++r)
+                if (pending[r].mask == masks[m]) chosen.push_back(r);
+            complete = write(masks[m]);
+        }
+        kept = complete && sqlite3_exec(h, "RELEASE jet_rows", nullptr, nullptr, nullptr) == SQLITE_OK;
     } catch (...) {
         kept = false;
     }
-    run.clear();
+    values.clear();
+    pending.clear();
     // The rows the window holds may have been written meanwhile, or taken back.
     window_.generation = 0;
     lastRow_ = nullptr;

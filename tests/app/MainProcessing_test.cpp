@@ -216,10 +216,11 @@ TEST_F(Processing, SortRolledBackWhenTheDrawingRefusesANumber)
 // message names the failure, and the table is open by point number again.
 TEST_F(Processing, SortRolledBackWhenTheTableRefusesANumber)
 {
+    // Enough points for a whole run of 128 written together and two more.
     std::vector<Pt> pts;
-    for (int i = 0; i < 40; ++i) pts.push_back({i + 1, double((i * 17) % 40) * 2.5, 100});   // chainages shuffled
+    for (int i = 0; i < 130; ++i) pts.push_back({i + 1, double((i * 17) % 130) * 2.5, 100});   // chainages shuffled
     const String project = frmMain->WorkDir + "/LorvaneData.mdb";
-    for (const int refused : {1, 16, 17, 33, 40}) {
+    for (const int refused : {1, 16, 17, 33, 40, 127, 128, 129, 130}) {
         Points(pts);
         // The table refuses one new point number while the statement runs, as a rule of its own would.
         sqlite3* raw = nullptr;

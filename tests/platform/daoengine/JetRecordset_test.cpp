@@ -757,11 +757,12 @@ protected:
 // new values at once.
 TEST_F(JetRunWritesTest, EveryCountOfRowsIsWrittenAsRowByRow)
 {
-    constexpr int kTable = 40;
+    constexpr int kTable = 150;
     // Every row both fields; or a mix, where every fifth row is left alone
-    // and every seventh gives its ID only.
+    // and every seventh gives its ID only. A whole run is 128 rows, what is
+    // left of one goes 16 at a time, then one by one.
     for (const bool mixed : {false, true}) {
-        for (const int count : {0, 1, 15, 16, 17, 32, 33}) {
+        for (const int count : {0, 1, 15, 16, 17, 32, 33, 127, 128, 129, 143, 144, 145}) {
             const std::string name = (mixed ? "mixed, " : "both fields, ") + std::to_string(count) + " rows";
             Fill(kTable);
             auto rs = OpenByH();
@@ -804,6 +805,7 @@ TEST_F(JetRunWritesTest, EveryCountOfRowsIsWrittenAsRowByRow)
 TEST_F(JetRunWritesTest, ARowRefusedPartWayKeepsTheRowsBeforeIt)
 {
     constexpr int kTable = 34;
+    constexpr int kLongTable = 130;   // a whole run of 128 rows and two more
     const std::string memoTooLong(300, 'x');
     const Thrown tooSmall = Engine("The field is too small to accept the amount of data you attempted to add. Try "
                                    "inserting or pasting less data.");
@@ -814,6 +816,7 @@ TEST_F(JetRunWritesTest, ARowRefusedPartWayKeepsTheRowsBeforeIt)
         bool Text;                 // refused for its Memo's length rather than by the table
         bool InTransaction;
         Thrown Error;
+        int Table = kTable;        // rows in the table, every one given values
     } cases[] = {
         {"the first row", 0, false, false, refused},
         {"the last row of the first run", 15, false, false, refused},
@@ -822,9 +825,16 @@ TEST_F(JetRunWritesTest, ARowRefusedPartWayKeepsTheRowsBeforeIt)
         {"the last row", 33, false, false, refused},
         {"a text too long, in the second run", 16, true, false, tooSmall},
         {"in a transaction", 20, false, true, refused},
+        // The rows go in the order of their ids, the reverse of the recordset's.
+        {"the first row of a whole run", 0, false, false, refused, kLongTable},
+        {"the last row of a whole run", 127, false, false, refused, kLongTable},
+        {"the first row after a whole run", 128, false, false, refused, kLongTable},
+        {"the last row after a whole run", 129, false, false, refused, kLongTable},
+        {"a text too long, in a whole run", 64, true, false, tooSmall, kLongTable},
+        {"after a whole run, in a transaction", 129, false, true, refused, kLongTable},
     };
     for (const auto& c : cases) {
-        Fill(kTable);
+        Fill(c.Table);
         // The table refuses ID 0 while the statement runs, as a rule of its own would.
         ASSERT_EQ(SQLITE_OK, sqlite3_exec(db->Handle(),
                                           "CREATE TRIGGER IF NOT EXISTS refuse_zero BEFORE UPDATE OF ID ON GetPoint "
@@ -834,7 +844,7 @@ TEST_F(JetRunWritesTest, ARowRefusedPartWayKeepsTheRowsBeforeIt)
         std::vector<std::string> expected = Stored(*rs);
         rs->MoveFirst();
         std::vector<TRunRow> rows;
-        for (int i = 0; i < kTable; ++i) {
+        for (int i = 0; i < c.Table; ++i) {
             TRunRow r{500 + i, "新"};
             if (i == c.Refused) {
                 if (c.Text) r.Memo = memoTooLong;
@@ -842,7 +852,7 @@ TEST_F(JetRunWritesTest, ARowRefusedPartWayKeepsTheRowsBeforeIt)
             }
             rows.push_back(r);
             if (i < c.Refused && !c.InTransaction)
-                expected[static_cast<size_t>(i)] = std::to_string(500 + i) + "/" + std::to_string(100 + kTable - i) + "/新";
+                expected[static_cast<size_t>(i)] = std::to_string(500 + i) + "/" + std::to_string(100 + c.Table - i) + "/新";
         }
         if (c.InTransaction) db->BeginTrans();
         EXPECT_EQ(WhatThrew([&] { Write(*rs, rows); }), c.Error) << c.Name;
