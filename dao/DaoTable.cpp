@@ -353,7 +353,7 @@ void TDaoTable::SetIndexName(const String& Value)
         FSortedBy->Clear();
         FIndexName = Value;
         LeaveEditing();
-        FRecordset.Put("Index", Value);
+        Rs().Put("Index", Value);
         ClearBookmarkMaps();
         FCountStale = true;
         First();
@@ -430,7 +430,7 @@ bool TDaoTable::GetLockEdits()
         FReadOnly || (FTableType != dao::dbOpenTable && FTableType != dao::dbOpenDynaset))
         return false;
     try {
-        return FRecordset.Get("LockEdits").AsBoolean();
+        return Rs().Get("LockEdits").AsBoolean();
     } catch (const Exception&) {
         return false;
     }
@@ -479,7 +479,7 @@ String TDaoTable::GetTableDateCreated()
 {
     if (!GetActive()) return String();
     try {
-        if (FTableType == dao::dbOpenTable) return VarToStr(FRecordset.Get("DateCreated"));
+        if (FTableType == dao::dbOpenTable) return VarToStr(Rs().Get("DateCreated"));
         return VarToStr(FDatabase->GetDatabaseObject().Get("QueryDefs").Call("Item", {FQueryDefName}).Get("DateCreated"));
     } catch (const Exception&) {
         return String();
@@ -490,7 +490,7 @@ String TDaoTable::GetTableLastUpdated()
 {
     if (!GetActive()) return String();
     try {
-        if (FTableType == dao::dbOpenTable) return VarToStr(FRecordset.Get("LastUpdated"));
+        if (FTableType == dao::dbOpenTable) return VarToStr(Rs().Get("LastUpdated"));
         return VarToStr(FDatabase->GetDatabaseObject().Get("QueryDefs").Call("Item", {FQueryDefName}).Get("LastUpdated"));
     } catch (const Exception&) {
         return String();
@@ -725,40 +725,40 @@ void TDaoTable::OpenDaoRecordset()
         FQueryDefSQLText->SetText(VarToStr(FQueryDef.Get("SQL")));
         FQueryDef.Put("MaxRecords", QueryDefODBCMaxRecords);
         if (FDatabase->QueryTimeout != 60) FQueryDef.Put("ODBCTimeout", FDatabase->QueryTimeout);
-        FRecordset = FQueryDef.Call("OpenRecordset", {FTableType, options, FLockType});
+        SetRecordset(FQueryDef.Call("OpenRecordset", {FTableType, options, FLockType}));
         // The recordset is open: values the engine cannot hand back do not undo that.
         IgnoreFailure([&] { StoreQueryDefOutputs(); });
     } else if (const String direct = SortedOrFilteredSource(); !direct.empty()) {
         // The engine turns a sorted or filtered table into this statement's
         // dynaset; opened straight away, its rows are read once rather than
         // for the table and again for the order or the condition.
-        FRecordset = db.Call("OpenRecordset", {direct, dao::dbOpenDynaset, options, FLockType});
+        SetRecordset(db.Call("OpenRecordset", {direct, dao::dbOpenDynaset, options, FLockType}));
         openedDirect = true;
     } else {
-        FRecordset = db.Call("OpenRecordset", {source, FTableType, options, FLockType});
+        SetRecordset(db.Call("OpenRecordset", {source, FTableType, options, FLockType}));
     }
     FDatabase->EngineIdle();
-    if (!FRecordset.Get("Updatable").AsBoolean()) FReadOnly = true;
-    FBookmarkable = FRecordset.Get("Bookmarkable").AsBoolean();
+    if (!Rs().Get("Updatable").AsBoolean()) FReadOnly = true;
+    FBookmarkable = Rs().Get("Bookmarkable").AsBoolean();
     ClearBookmarkMaps();
     FDatabase->RefreshDefinitions();
     IgnoreFailure([&] { RowsAffected = db.Get("RecordsAffected").AsInteger(); });
-    if (!FIndexName.empty()) IgnoreFailure([&] { FRecordset.Put("Index", FIndexName); });
+    if (!FIndexName.empty()) IgnoreFailure([&] { Rs().Put("Index", FIndexName); });
     ReadFieldProperties();
     if (openedDirect) {
         FAppliedSort = SortText();
     } else if (FSortedBy->GetCount() > 0) {
         FAppliedSort = SortText();
-        FRecordset.Put("Sort", FAppliedSort);
-        Variant sorted = FRecordset.Call("OpenRecordset", {FTableType, options});
-        IgnoreFailure([&] { FRecordset.Call("Close"); });
-        FRecordset = sorted;
+        Rs().Put("Sort", FAppliedSort);
+        Variant sorted = Rs().Call("OpenRecordset", {FTableType, options});
+        IgnoreFailure([&] { Rs().Call("Close"); });
+        SetRecordset(sorted);
     }
     if (GetFiltered() && !GetFilter().empty() && !openedDirect) {
-        FRecordset.Put("Filter", GetFilter());
-        Variant filtered = FRecordset.Call("OpenRecordset", {FTableType, options});
-        IgnoreFailure([&] { FRecordset.Call("Close"); });
-        FRecordset = filtered;
+        Rs().Put("Filter", GetFilter());
+        Variant filtered = Rs().Call("OpenRecordset", {FTableType, options});
+        IgnoreFailure([&] { Rs().Call("Close"); });
+        SetRecordset(filtered);
     }
     ApplyMasterDetail();
     CacheFieldObjects();
@@ -788,7 +788,7 @@ void TDaoTable::StoreQueryDefOutputs()
 
 void TDaoTable::ReadFieldProperties()
 {
-    Variant fields = FRecordset.Get("Fields");
+    Variant fields = Rs().Get("Fields");
     const int count = fields.Get("Count").AsInteger();
     FWritable.assign(static_cast<size_t>(count), true);
     FDefaults.assign(static_cast<size_t>(count), String());
@@ -820,7 +820,7 @@ void TDaoTable::ReadFieldProperties()
 void TDaoTable::CacheFieldObjects()
 {
     FFieldObjects.clear();
-    Variant fields = FRecordset.Get("Fields");
+    Variant fields = Rs().Get("Fields");
     const int count = fields.Get("Count").AsInteger();
     for (int i = 0; i < count; ++i) FFieldObjects.push_back(fields.Call("Item", {i}));
 }
@@ -830,8 +830,9 @@ void TDaoTable::CloseDaoRecordset()
     // Rows read ahead belong to the recordset, and never outlive it.
     FReadAhead.reset();
     FFieldObjects.clear();
-    if (!VarIsEmpty(FRecordset)) IgnoreFailure([&] { FRecordset.Call("Close"); });
-    FRecordset = Variant();
+    FCursorLag = 0;   // a cursor about to close need not catch up
+    if (!VarIsEmpty(Rs())) IgnoreFailure([&] { Rs().Call("Close"); });
+    SetRecordset(Variant());
     if (!VarIsEmpty(FBaseRecordset)) IgnoreFailure([&] { FBaseRecordset.Call("Close"); });
     FBaseRecordset = Variant();
 }
@@ -960,9 +961,9 @@ void TDaoTable::ForgetTextHandlers()
 
 void TDaoTable::InternalClose()
 {
-    if (FCursorOpen && !VarIsEmpty(FRecordset))
+    if (FCursorOpen && !VarIsEmpty(Rs()))
         IgnoreFailure([&] {
-            if (FRecordset.Get(kEditMode).AsInteger() != dao::dbEditNone) FRecordset.Call("CancelUpdate");
+            if (Rs().Get(kEditMode).AsInteger() != dao::dbEditNone) Rs().Call("CancelUpdate");
         });
     FCursorOpen = false;
     FAppliedSort.clear();
@@ -1009,7 +1010,7 @@ void TDaoTable::InternalInitFieldDefs()
     TFieldDefs* defs = GetFieldDefs();
     defs->Clear();
     bool opened = false;
-    if (VarIsEmpty(FRecordset)) {
+    if (VarIsEmpty(Rs())) {
         OpenDaoRecordset();
         opened = true;
     }
@@ -1018,7 +1019,7 @@ void TDaoTable::InternalInitFieldDefs()
         auto close = guard::on_exit([&] {
             if (opened) CloseDaoRecordset();
         });
-        Variant fields = FRecordset.Get("Fields");
+        Variant fields = Rs().Get("Fields");
         const int count = fields.Get("Count").AsInteger();
         const bool jet = FDatabase->GetEngineType() == dao::dbUseJet;
         for (int i = 0; i < count; ++i) {

@@ -231,7 +231,7 @@ public:
     void CloseByDatabase();
 
     // ---- for the blob stream and the index definitions ---------------------------------------------
-    const Variant& GetRecordset() const { return FRecordset; }
+    const Variant& GetRecordset() const { return Rs(); }
     bool HasBookmarks() const { return FBookmarkable; }
     void NotifyFieldChanged(TField* Field);
     void DaoRefresh();
@@ -326,6 +326,25 @@ private:
     void LeaveEditing();
 
     // ---- records ------------------------------------------------------------------------------------
+    // The recordset, for any use: a walk served from rows read ahead leaves
+    // the engine's cursor behind (one call fewer per row), and it is brought
+    // onto the record the walk reached before anything else sees it.
+    Variant& Rs()
+    {
+        if (FCursorLag) CatchUpCursor();
+        return FRecordset;
+    }
+    const Variant& Rs() const
+    {
+        if (FCursorLag) CatchUpCursor();
+        return FRecordset;
+    }
+    void SetRecordset(const Variant& Recordset)
+    {
+        FCursorLag = 0;
+        FRecordset = Recordset;
+    }
+    void CatchUpCursor() const;
     bool FetchRecord(TDaoRecord* Rec);
     // A forward walk reads the values of the rows ahead in runs (GetRowsPacked)
     // instead of field by field, while the cursor still steps onto every
@@ -426,7 +445,13 @@ private:
     bool FEncrypterActive = false;   // set at open: the encrypter publishes both texts
     bool FComInitialized = false;
 
-    Variant FRecordset;
+    Variant FRecordset;             // used through Rs(), set through SetRecordset
+    // How many rows a walk served from rows read ahead has gone past the
+    // engine's cursor, the bookmark of the last of them, and the write
+    // count when it was served.
+    mutable int FCursorLag = 0;
+    mutable int32_t FLagBookmark = 0;
+    mutable uint64_t FLagWrites = 0;
     Variant FQueryDefOutputs;
     Variant FBaseRecordset;       // the unfiltered recordset of an SQL or stored-query detail
     Variant FQueryDef;

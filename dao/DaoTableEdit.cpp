@@ -59,9 +59,9 @@ int TDaoTable::DaoErrorNumber() { return EngineError(this).Number; }
 void TDaoTable::ShowStoredAfterFailedEdit(bool RefreshTable)
 {
     int mode = 0;
-    IgnoreFailure([&] { mode = FRecordset.Get(kEditMode).AsInteger(); });
+    IgnoreFailure([&] { mode = Rs().Get(kEditMode).AsInteger(); });
     if (mode != dao::dbEditNone) return;
-    IgnoreFailure([&] { FRecordset.Call("Move", {0}); });
+    IgnoreFailure([&] { Rs().Call("Move", {0}); });
     if (RefreshTable) IgnoreFailure([&] { DaoRefresh(); });
     else IgnoreFailure([&] { Resync({}); });
 }
@@ -101,7 +101,7 @@ void TDaoTable::InternalEdit()
     FEditCopy = std::make_unique<TDaoRecord>(*RecordOf(ActiveBuffer()));
     for (;;) {
         try {
-            if (FRecordset.Get(kEditMode).AsInteger() != dao::dbEditInProgress) FRecordset.Call("Edit");
+            if (Rs().Get(kEditMode).AsInteger() != dao::dbEditInProgress) Rs().Call("Edit");
             break;
         } catch (EOleException& E) {
             const TDaoErrRec err = EngineError(this);
@@ -119,7 +119,7 @@ void TDaoTable::InternalEdit()
 void TDaoTable::InternalInsert()
 {
     IgnoreFailure([&] {
-        if (FRecordset.Get(kEditMode).AsInteger() == dao::dbEditInProgress) FRecordset.Call("CancelUpdate");
+        if (Rs().Get(kEditMode).AsInteger() == dao::dbEditInProgress) Rs().Call("CancelUpdate");
     });
     FDatabase->EngineIdle();
 }
@@ -127,7 +127,7 @@ void TDaoTable::InternalInsert()
 void TDaoTable::InternalCancel()
 {
     IgnoreFailure([&] {
-        if (FRecordset.Get(kEditMode).AsInteger() != dao::dbEditNone) FRecordset.Call("CancelUpdate");
+        if (Rs().Get(kEditMode).AsInteger() != dao::dbEditNone) Rs().Call("CancelUpdate");
     });
     FEditCopy.reset();
 }
@@ -193,13 +193,13 @@ void TDaoTable::WriteChangedFields(TDaoRecord* Rec)
 void TDaoTable::CleanUpFailedPost(bool Inserting)
 {
     IgnoreFailure([&] {
-        int mode = FRecordset.Get(kEditMode).AsInteger();
+        int mode = Rs().Get(kEditMode).AsInteger();
         if (Inserting) {
-            if (mode == dao::dbEditAdd) FRecordset.Call("CancelUpdate");
+            if (mode == dao::dbEditAdd) Rs().Call("CancelUpdate");
         } else if (mode == dao::dbEditInProgress) {
-            if (!FRecordset.Get("LockEdits").AsBoolean()) FRecordset.Call("CancelUpdate");
+            if (!Rs().Get("LockEdits").AsBoolean()) Rs().Call("CancelUpdate");
         } else {
-            FRecordset.Call("Move", {0});
+            Rs().Call("Move", {0});
         }
     });
 }
@@ -211,7 +211,7 @@ void TDaoTable::InternalPost()
     TDaoRecord* rec = RecordOf(ActiveBuffer());
     if (!inserting) {
         try {
-            if (FRecordset.Get(kEditMode).AsInteger() != dao::dbEditInProgress) FRecordset.Call("Edit");
+            if (Rs().Get(kEditMode).AsInteger() != dao::dbEditInProgress) Rs().Call("Edit");
         } catch (EOleException&) {
             ShowStoredAfterFailedEdit(true);
             throw;
@@ -222,10 +222,10 @@ void TDaoTable::InternalPost()
         // a retry keeps it for the next attempt.
         auto cleanUp = guard::on_failure([&] { CleanUpFailedPost(inserting); });
         try {
-            if (inserting && FRecordset.Get(kEditMode).AsInteger() != dao::dbEditAdd) FRecordset.Call(kAddNew);
+            if (inserting && Rs().Get(kEditMode).AsInteger() != dao::dbEditAdd) Rs().Call(kAddNew);
             WriteChangedFields(rec);
             DaoNoteWrite();
-            FRecordset.Call(kUpdate);
+            Rs().Call(kUpdate);
             break;
         } catch (EOleException& E) {
             const TDaoErrRec err = EngineError(this);
@@ -243,10 +243,10 @@ void TDaoTable::InternalPost()
         // A new record is found by the engine's bookmark of it: at the end of
         // the table, or in its place when the table is walked through an index.
         if (inserting) IgnoreFailure([&] { InternalLast(); });
-        int32_t bm = DaoBookmarkToInt(FRecordset.Get(kLastModified));
+        int32_t bm = DaoBookmarkToInt(Rs().Get(kLastModified));
         GotoRecordsetBookmark(bm);
         int pos = -1;
-        IgnoreFailure([&] { pos = FRecordset.Get(kAbsolutePosition).AsInteger(); });
+        IgnoreFailure([&] { pos = Rs().Get(kAbsolutePosition).AsInteger(); });
         // Records after an inserted one move down a place; an append, the
         // usual case, moves none and costs nothing.
         if (inserting && pos >= 0 && pos <= FMaxMappedPosition) {
@@ -265,7 +265,7 @@ void TDaoTable::InternalPost()
     } else if (inserting) {
         IgnoreFailure([&] {
             InternalLast();
-            FRecordset.Call(kMovePrevious);
+            Rs().Call(kMovePrevious);
             --FPosition;
         });
     }
@@ -309,10 +309,10 @@ void TDaoTable::PostDirectly()
     TDaoRecord* rec = RecordOf(ActiveBuffer());
     {
         auto cleanUp = guard::on_failure([&] { CleanUpFailedPost(true); });
-        FRecordset.Call(kAddNew);
+        Rs().Call(kAddNew);
         WriteChangedFields(rec);
         DaoNoteWrite();
-        FRecordset.Call(kUpdate);
+        Rs().Call(kUpdate);
     }
     FCountStale = true;
     ++FHighestPosition;
@@ -332,7 +332,7 @@ void TDaoTable::Post()
     }
     if (FSortedBy->GetCount() > 0 && RefreshSorted) {
         ClearBookmarkMaps();
-        FRecordset.Call("Requery");
+        Rs().Call("Requery");
         FCountStale = true;
         First();
     }
@@ -353,7 +353,7 @@ void TDaoTable::InternalDelete()
     for (;;) {
         try {
             DaoNoteWrite();
-            FRecordset.Call(kDelete);
+            Rs().Call(kDelete);
             break;
         } catch (EOleException& E) {
             const TDaoErrRec err = EngineError(this);
@@ -377,11 +377,11 @@ void TDaoTable::InternalDelete()
     FBookmarkPositions.Removed(rec->Bookmark, rec->Position);
     FDatabase->EngineIdle();
     FCountStale = true;
-    FRecordset.Call(kMoveNext);
-    if (FRecordset.Get(kEOF).AsBoolean()) {
+    Rs().Call(kMoveNext);
+    if (Rs().Get(kEOF).AsBoolean()) {
         IgnoreFailure([&] {
             if (!RecordsetEmpty()) {
-                FRecordset.Call(kMoveLast);
+                Rs().Call(kMoveLast);
                 --FPosition;
             } else {
                 FPosition = -1;
@@ -449,8 +449,8 @@ void TDaoTable::UpdateRecords(const std::vector<TField*>& Fields, TVarPacker& Va
             FCountStale = true;
             IgnoreFailure([&] { First(); });
         });
-        FRecordset.Perform(kMoveFirst);
-        FRecordset.Call(updateRows, {VarArrayOf(names), packed});
+        Rs().Perform(kMoveFirst);
+        Rs().Call(updateRows, {VarArrayOf(names), packed});
     }
     FDatabase->EngineIdle();
 }
@@ -470,7 +470,7 @@ void TDaoTable::DeleteAllRecords()
     ClearBookmarkMaps();
     auto finish = guard::on_exit([&] {
         // The cursor forgets the deleted rows at once instead of stepping over them.
-        IgnoreFailure([&] { FRecordset.Call("Requery"); });
+        IgnoreFailure([&] { Rs().Call("Requery"); });
         ClearBookmarkMaps();
         FCountStale = true;
         FPosition = -1;
@@ -488,7 +488,7 @@ void TDaoTable::DeleteAllRecords()
         // way), without the dataset refilling its buffers between.
         static const TDispatchName deleteAll("DeleteAll");
         DaoNoteWrite();
-        FRecordset.Call(deleteAll);
+        Rs().Call(deleteAll);
         FDatabase->EngineIdle();
         return;
     }
@@ -541,7 +541,7 @@ TKBlobStream::TKBlobStream(TField* Field, TBlobStreamMode Mode)
         return;
     }
     try {
-        const Variant& rs = FTable->FRecordset;
+        const Variant& rs = FTable->Rs();
         const bool move = FTable->GetState() != dsEdit && FRecord->Bookmark != 0 && FTable->FBookmarkable;
         int32_t before = 0;
         if (move) {

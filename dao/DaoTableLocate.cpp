@@ -217,7 +217,7 @@ bool TDaoTable::Locate(const String& KeyFields, const Variant& KeyValues, TLocat
             else if (!FIndexName.empty()) index = FIndexName;
             else if ((found = exact ? exact : prefix)) index = found->Name;
         }
-        Variant clone = FRecordset.Call("Clone");
+        Variant clone = Rs().Call("Clone");
         auto close = guard::on_exit([&] { IgnoreFailure([&] { clone.Call("Close"); }); });
         bool found = false;
         bool useFind = FTableType != dao::dbOpenTable;
@@ -274,10 +274,10 @@ bool TDaoTable::Locate(const String& KeyFields, const Variant& KeyValues, TLocat
     }
     std::vector<TField*> fields;
     for (const String& n : names) fields.push_back(FieldByName(n));
-    FRecordset.Call(kMoveFirst);
+    Rs().Call(kMoveFirst);
     int pos = 0;
     bool found = false;
-    while (!FRecordset.Get(kEOF).AsBoolean()) {
+    while (!Rs().Get(kEOF).AsBoolean()) {
         bool match = true;
         for (size_t i = 0; i < fields.size() && match; ++i) {
             size_t no = static_cast<size_t>(fields[i]->GetFieldNo() - 1);
@@ -290,7 +290,7 @@ bool TDaoTable::Locate(const String& KeyFields, const Variant& KeyValues, TLocat
             found = true;
             break;
         }
-        FRecordset.Call(kMoveNext);
+        Rs().Call(kMoveNext);
         ++pos;
     }
     if (found) {
@@ -313,7 +313,7 @@ bool TDaoTable::FindByKey(const char* Method, const String& KeyFields, const Var
     CheckBrowseMode();
     UpdateCursorPos();
     String cond = BuildLookupSQL(KeyFields, values, Options);
-    Variant clone = FRecordset.Call("Clone");
+    Variant clone = Rs().Call("Clone");
     auto close = guard::on_exit([&] { IgnoreFailure([&] { clone.Call("Close"); }); });
     int32_t here = CurrentBookmark();
     if (here != 0) clone.Put(kBookmark, DaoIntToBookmark(here));
@@ -392,12 +392,12 @@ Variant TDaoTable::Lookup(const String& KeyFields, const Variant& KeyValues, con
         if (!f) DaoError("Invalid field name: " + n);
         resultFields.push_back(f);
     }
-    const String oldFilter = VarToStr(FRecordset.Get("Filter"));
-    auto restoreFilter = guard::on_failure([&] { IgnoreFailure([&] { FRecordset.Put("Filter", oldFilter); }); });
-    FRecordset.Put("Filter", BuildKeySQL(KeyFields, values));
+    const String oldFilter = VarToStr(Rs().Get("Filter"));
+    auto restoreFilter = guard::on_failure([&] { IgnoreFailure([&] { Rs().Put("Filter", oldFilter); }); });
+    Rs().Put("Filter", BuildKeySQL(KeyFields, values));
     FDatabase->EngineIdle();
     {
-        Variant snapshot = FRecordset.Call("OpenRecordset", {dao::dbOpenSnapshot, 2});
+        Variant snapshot = Rs().Call("OpenRecordset", {dao::dbOpenSnapshot, 2});
         auto close = guard::on_exit([&] { IgnoreFailure([&] { snapshot.Call("Close"); }); });
         if (!(snapshot.Get(kBOF).AsBoolean() && snapshot.Get(kEOF).AsBoolean())) {
             snapshot.Call(kMoveFirst);
@@ -416,7 +416,7 @@ Variant TDaoTable::Lookup(const String& KeyFields, const Variant& KeyValues, con
     }
     // Once the search is done, a filter that cannot be put back is the caller's error.
     restoreFilter.Dismiss();
-    FRecordset.Put("Filter", oldFilter);
+    Rs().Put("Filter", oldFilter);
     return result;
 }
 
@@ -509,14 +509,14 @@ void TDaoTable::ApplyMasterDetail()
         String sort = SortText();
         String sql = "Select * From [" + FTableName + "] Where " + cond + (sort.empty() ? String() : " Order By " + sort) + ";";
         Variant rs = FDatabase->GetDatabaseObject().Call("OpenRecordset", {sql, FTableType, options, FLockType});
-        IgnoreFailure([&] { FRecordset.Call("Close"); });
-        FRecordset = rs;
+        IgnoreFailure([&] { Rs().Call("Close"); });
+        SetRecordset(rs);
     } else {
-        FBaseRecordset = FRecordset;
+        FBaseRecordset = Rs();
         FBaseRecordset.Put("Filter", cond);
-        FRecordset = FBaseRecordset.Call("OpenRecordset", {FTableType, options});
+        SetRecordset(FBaseRecordset.Call("OpenRecordset", {FTableType, options}));
     }
-    FBookmarkable = FRecordset.Get("Bookmarkable").AsBoolean();
+    FBookmarkable = Rs().Get("Bookmarkable").AsBoolean();
 }
 
 void TDaoTable::MasterChanged(TObject*)

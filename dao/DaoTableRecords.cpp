@@ -412,12 +412,14 @@ bool TDaoTable::GetCurrentRecord(TRecordBuffer Buffer)
 int32_t TDaoTable::CurrentBookmark()
 {
     if (!FBookmarkable) return 0;
-    return DaoBookmarkToInt(FRecordset.Get(kBookmark));
+    return DaoBookmarkToInt(Rs().Get(kBookmark));
 }
 
 void TDaoTable::ReadFieldValue(int Index, TFieldType Type, TDaoValue& Out, bool& RecordGone)
 {
     assert(Index >= 0 && static_cast<size_t>(Index) < FFieldObjects.size());
+    // A field reads the row under the recordset's cursor.
+    if (FCursorLag) CatchUpCursor();
     const Variant& field = FFieldObjects[static_cast<size_t>(Index)];
     const bool blob = Type == ftBlob || Type == ftMemo || Type == ftGraphic || Type == ftFmtMemo;
     try {
@@ -593,12 +595,15 @@ bool TDaoTable::NextFromReadAhead(TDaoRecord* Rec)
     // The rows were read from here on with no hole between them, so the
     // next one is the row MoveNext reaches. Nothing is fetched from the
     // engine for it (the engine idled before the run was read), and its
-    // bookmark came with the run.
-    FRecordset.Perform(kMoveNext);
+    // bookmark came with the run. The engine's cursor follows only when the
+    // recordset is next used (Rs).
+    ++FCursorLag;
     ++FPosition;
     if (FHighestPosition < FPosition) FHighestPosition = FPosition;
     const size_t bookmarkCell = a.Next * a.Rows->Columns() + FFieldTypes.size();
     Rec->Bookmark = static_cast<int32_t>(a.Rows->Int(bookmarkCell));
+    FLagBookmark = Rec->Bookmark;
+    FLagWrites = DaoWriteCount();
     Rec->Position = FPosition;
     Rec->Flag = bfCurrent;
     KeepRowCells(a.Rows, a.Next++, Rec);
@@ -613,6 +618,29 @@ bool TDaoTable::NextFromReadAhead(TDaoRecord* Rec)
         a.Recordset.reset();
     }
     return true;
+}
+
+void TDaoTable::CatchUpCursor() const
+{
+    const int lag = FCursorLag;
+    FCursorLag = 0;
+    // With nothing written since the walk's last step, the rows to step
+    // over are the ones it served, and moving by their count lands where
+    // its steps would have. A write may have changed which rows the
+    // recordset holds: the record served last is then found by its bookmark.
+    static const TDispatchName move("Move");
+    if (FLagWrites != DaoWriteCount()) {
+        try {
+            FRecordset.Put(kBookmark, DaoIntToBookmark(FLagBookmark));
+            return;
+        } catch (const Exception&) {
+            // Gone meanwhile: the steps are taken as they were counted.
+        }
+    }
+    IgnoreFailure([&] {
+        if (lag == 1) FRecordset.Perform(kMoveNext);
+        else FRecordset.Call(move, {lag});
+    });
 }
 
 bool TDaoTable::FetchNextRecord(TDaoRecord* Rec)
@@ -637,13 +665,13 @@ bool TDaoTable::FetchNextRecord(TDaoRecord* Rec)
     // byte array rather than a variant each, each row followed by its
     // bookmark.
     static const TDispatchName getRows("GetRowsPacked");
-    const int from = FRecordset.Get(kAbsolutePosition).AsInteger();
+    const int from = Rs().Get(kAbsolutePosition).AsInteger();
     TVarPackReader rows;
     int reached = -1;
     try {
-        rows = TVarPackReader(FRecordset.Call(getRows, {Variant(a.RunSize), Variant(true)}));
-        reached = FRecordset.Get(kEOF).AsBoolean() ? FRecordset.Get(kRecordCount).AsInteger()
-                                                   : FRecordset.Get(kAbsolutePosition).AsInteger();
+        rows = TVarPackReader(Rs().Call(getRows, {Variant(a.RunSize), Variant(true)}));
+        reached = Rs().Get(kEOF).AsBoolean() ? Rs().Get(kRecordCount).AsInteger()
+                                                   : Rs().Get(kAbsolutePosition).AsInteger();
     } catch (const Exception&) {
         // The run could not be read: the cursor goes back to the record and
         // the record is fetched field by field, which reports what is wrong.
@@ -656,7 +684,7 @@ bool TDaoTable::FetchNextRecord(TDaoRecord* Rec)
     // no longer lines up with the cursor's steps, and is not used.
     const bool whole = count > 0 && reached - from == static_cast<int>(count);
     if (!whole) {
-        FRecordset.Put(kAbsolutePosition, from);
+        Rs().Put(kAbsolutePosition, from);
         a.RunSize = 0;
         a.PlainSteps = 0;
         a.Patience = std::min(a.Patience * 2, ReadAheadMaxPatience);
@@ -666,7 +694,7 @@ bool TDaoTable::FetchNextRecord(TDaoRecord* Rec)
     // engine's rows as they were read, where going to the bookmark would
     // read the record's row anew.
     static const TDispatchName move("Move");
-    FRecordset.Call(move, {-static_cast<int>(count)});
+    Rs().Call(move, {-static_cast<int>(count)});
     Rec->Bookmark = bookmark;
     Rec->Position = FPosition;
     Rec->Flag = bfCurrent;
@@ -677,7 +705,7 @@ bool TDaoTable::FetchNextRecord(TDaoRecord* Rec)
     a.Next = 1;
     a.Position = FPosition;
     a.Writes = DaoWriteCount();
-    a.Recordset = FRecordset.AsDispatch();
+    a.Recordset = Rs().AsDispatch();
     a.PlainSteps = 0;
     if (a.Next == a.Count) DropReadAhead();
     return true;
@@ -687,7 +715,7 @@ bool TDaoTable::LeftEditingForFetch()
 {
     const TDataSetState state = GetState();
     if (state != dsInsert && state != dsEdit) return false;
-    if (state == dsInsert ? RecordsetEmpty() : FRecordset.Get(kEditMode).AsInteger() != dao::dbEditInProgress) return false;
+    if (state == dsInsert ? RecordsetEmpty() : Rs().Get(kEditMode).AsInteger() != dao::dbEditInProgress) return false;
     // A record is never fetched over one being edited: what was typed is
     // posted, an untouched record is given up, and this fetch answers no record.
     if (GetModified()) Post();
@@ -700,16 +728,16 @@ TGetResult TDaoTable::BrowseRecord(TDaoRecord*, TGetMode GetMode)
     TGetResult result = grOK;
     switch (GetMode) {
     case gmCurrent:
-        if (FRecordset.Get(kBOF).AsBoolean()) result = grBOF;
-        else if (FRecordset.Get(kEOF).AsBoolean()) result = grEOF;
+        if (Rs().Get(kBOF).AsBoolean()) result = grBOF;
+        else if (Rs().Get(kEOF).AsBoolean()) result = grEOF;
         break;
     case gmNext:
-        if (IsForwardOnly() && FPosition == -1 && !FRecordset.Get(kBOF).AsBoolean()) {
+        if (IsForwardOnly() && FPosition == -1 && !Rs().Get(kBOF).AsBoolean()) {
             // The forward-only cursor already stands on its first record.
-        } else if (!FRecordset.Get(kEOF).AsBoolean()) {
-            FRecordset.Perform(kMoveNext);
+        } else if (!Rs().Get(kEOF).AsBoolean()) {
+            Rs().Perform(kMoveNext);
         }
-        if (FRecordset.Get(kEOF).AsBoolean()) result = grEOF;
+        if (Rs().Get(kEOF).AsBoolean()) result = grEOF;
         else ++FPosition;
         break;
     case gmPrior:
@@ -717,8 +745,8 @@ TGetResult TDaoTable::BrowseRecord(TDaoRecord*, TGetMode GetMode)
             result = grBOF;
             break;
         }
-        if (!FRecordset.Get(kBOF).AsBoolean()) FRecordset.Perform(kMovePrevious);
-        if (FRecordset.Get(kBOF).AsBoolean()) result = grBOF;
+        if (!Rs().Get(kBOF).AsBoolean()) Rs().Perform(kMovePrevious);
+        if (Rs().Get(kBOF).AsBoolean()) result = grBOF;
         else --FPosition;
         break;
     }
@@ -733,7 +761,7 @@ TGetResult TDaoTable::BrowseRecord(TDaoRecord*, TGetMode GetMode)
 
 bool TDaoTable::RecordsetEmpty()
 {
-    return FRecordset.Get(kBOF).AsBoolean() && FRecordset.Get(kEOF).AsBoolean();
+    return Rs().Get(kBOF).AsBoolean() && Rs().Get(kEOF).AsBoolean();
 }
 
 void TDaoTable::InternalFirst()
@@ -742,8 +770,8 @@ void TDaoTable::InternalFirst()
     if (IsForwardOnly()) return;
     IgnoreFailure([&] {
         if (RecordsetEmpty()) return;
-        FRecordset.Perform(kMoveFirst);
-        FRecordset.Perform(kMovePrevious);
+        Rs().Perform(kMoveFirst);
+        Rs().Perform(kMovePrevious);
     });
 }
 
@@ -754,17 +782,17 @@ void TDaoTable::InternalLast()
         return;
     }
     if (IsForwardOnly()) {
-        while (!FRecordset.Get(kEOF).AsBoolean()) {
-            FRecordset.Perform(kMoveNext);
+        while (!Rs().Get(kEOF).AsBoolean()) {
+            Rs().Perform(kMoveNext);
             ++FPosition;
         }
         return;
     }
     IgnoreFailure([&] {
-        FRecordset.Perform(kMoveLast);
+        Rs().Perform(kMoveLast);
         const int previous = FPosition;
-        const int count = FRecordset.Get(kRecordCount).AsInteger();
-        FRecordset.Perform(kMoveNext);
+        const int count = Rs().Get(kRecordCount).AsInteger();
+        Rs().Perform(kMoveNext);
         FPosition = count;
         if (FTableType == dao::dbOpenTable && (count > FHighestPosition || count < previous)) {
             // The cursor stands after the last record: after as many as
@@ -780,7 +808,7 @@ int TDaoTable::CheckedRecordCount(int Reported)
     // A table-type recordset's own count can lag behind after a crash; a
     // snapshot copy counts its records one by one.
     int counted = Reported;
-    Variant snapshot = FRecordset.Call("OpenRecordset", {dao::dbOpenSnapshot});
+    Variant snapshot = Rs().Call("OpenRecordset", {dao::dbOpenSnapshot});
     IgnoreFailure([&] { snapshot.Call(kMoveLast); });   // an empty snapshot has no last record
     IgnoreFailure([&] { counted = snapshot.Get(kRecordCount).AsInteger(); });
     IgnoreFailure([&] { snapshot.Call("Close"); });
@@ -793,7 +821,7 @@ int TDaoTable::CheckedRecordCount(int Reported)
 
 void TDaoTable::GotoRecordsetBookmark(int32_t Bookmark)
 {
-    FRecordset.Put(kBookmark, DaoIntToBookmark(Bookmark));
+    Rs().Put(kBookmark, DaoIntToBookmark(Bookmark));
 }
 
 void TDaoTable::InternalSetToRecord(TRecordBuffer Buffer)
@@ -810,14 +838,14 @@ void TDaoTable::InternalSetToRecord(TRecordBuffer Buffer)
         bool moved = false;
         if (!FilteredByEvent()) {
             try {
-                FRecordset.Call("Move", {rec->Position - old});
+                Rs().Call("Move", {rec->Position - old});
                 moved = true;
             } catch (const Exception&) {
             }
         }
         if (!moved) {
-            FRecordset.Perform(kMoveFirst);
-            FRecordset.Call("Move", {rec->Position});
+            Rs().Perform(kMoveFirst);
+            Rs().Call("Move", {rec->Position});
         }
         return;
     }
@@ -917,7 +945,7 @@ bool TDaoTable::BookmarkValid(const TBookmark& Bookmark)
     if (!FBookmarkPositions.Contains(bm)) return false;
     // A walk that ended past either end leaves the recordset on no record:
     // there is nothing to return to, and the dataset finds its row again.
-    const bool offRecord = FRecordset.Get(kEOF).AsBoolean() || FRecordset.Get(kBOF).AsBoolean();
+    const bool offRecord = Rs().Get(kEOF).AsBoolean() || Rs().Get(kBOF).AsBoolean();
     int32_t current = offRecord ? 0 : CurrentBookmark();
     bool ok = true;
     try {
@@ -949,24 +977,24 @@ int TDaoTable::PositionOfBookmark(int32_t Bookmark)
     // Dynasets and snapshots know their position; a table-type recordset is walked.
     if (FTableType != dao::dbOpenTable) {
         GotoRecordsetBookmark(Bookmark);
-        return FRecordset.Get(kAbsolutePosition).AsInteger();
+        return Rs().Get(kAbsolutePosition).AsInteger();
     }
-    int count = FRecordset.Get(kRecordCount).AsInteger();
-    double percent = FRecordset.Get("PercentPosition").AsDouble();
+    int count = Rs().Get(kRecordCount).AsInteger();
+    double percent = Rs().Get("PercentPosition").AsDouble();
     if (percent < 0) percent = 0;
     int pos = static_cast<int>(Round(count * (percent - 2) / 100.0));
     if (pos < 0) pos = 0;
-    FRecordset.Perform(kMoveFirst);
-    FRecordset.Call("Move", {pos});
-    while (!FRecordset.Get(kEOF).AsBoolean() && CurrentBookmark() != Bookmark) {
-        FRecordset.Perform(kMoveNext);
+    Rs().Perform(kMoveFirst);
+    Rs().Call("Move", {pos});
+    while (!Rs().Get(kEOF).AsBoolean() && CurrentBookmark() != Bookmark) {
+        Rs().Perform(kMoveNext);
         ++pos;
     }
-    if (FRecordset.Get(kEOF).AsBoolean()) {
+    if (Rs().Get(kEOF).AsBoolean()) {
         pos = 0;
-        FRecordset.Perform(kMoveFirst);
-        while (!FRecordset.Get(kEOF).AsBoolean() && CurrentBookmark() != Bookmark) {
-            FRecordset.Perform(kMoveNext);
+        Rs().Perform(kMoveFirst);
+        while (!Rs().Get(kEOF).AsBoolean() && CurrentBookmark() != Bookmark) {
+            Rs().Perform(kMoveNext);
             ++pos;
         }
     }
@@ -1004,14 +1032,14 @@ int TDaoTable::GetRecordCount()
         FreeRecordBuffer(scratch);
     } else if (FTableType == dao::dbOpenTable) {
         IgnoreFailure([&] {
-            count = FRecordset.Get(kRecordCount).AsInteger();
+            count = Rs().Get(kRecordCount).AsInteger();
             if (count > FHighestPosition) count = CheckedRecordCount(count);
         });
     } else {
         IgnoreFailure([&] {
-            FRecordset.Perform(kMoveFirst);
-            FRecordset.Perform(kMoveLast);
-            count = FRecordset.Get(kRecordCount).AsInteger();
+            Rs().Perform(kMoveFirst);
+            Rs().Perform(kMoveLast);
+            count = Rs().Get(kRecordCount).AsInteger();
         });
     }
     IgnoreFailure([&] {
@@ -1019,11 +1047,11 @@ int TDaoTable::GetRecordCount()
             GotoRecordsetBookmark(bookmark);
             position = RecordOf(active)->Position;
         } else {
-            FRecordset.Perform(kMoveFirst);
+            Rs().Perform(kMoveFirst);
             if (position >= 0 && position < count) {
-                FRecordset.Call("Move", {position});
+                Rs().Call("Move", {position});
             } else {
-                FRecordset.Perform(kMovePrevious);
+                Rs().Perform(kMovePrevious);
                 position = -1;
             }
         }
@@ -1067,7 +1095,7 @@ int TDaoTable::GetRecNo()
         int pos = -1;
         IgnoreFailure([&] {
             UpdateCursorPos();
-            pos = FRecordset.Get(kAbsolutePosition).AsInteger();
+            pos = Rs().Get(kAbsolutePosition).AsInteger();
         });
         if (pos >= 0) {
             rec->Position = pos;
@@ -1090,26 +1118,26 @@ int TDaoTable::TablePositionOf(TDaoRecord* Rec)
 {
     UpdateCursorPos();
     // The last record is known by its place; any other is searched or counted.
-    FRecordset.Perform(kMoveNext);
-    const bool last = FRecordset.Get(kEOF).AsBoolean();
-    const int count = last ? FRecordset.Get(kRecordCount).AsInteger() : 0;
-    FRecordset.Perform(kMovePrevious);
+    Rs().Perform(kMoveNext);
+    const bool last = Rs().Get(kEOF).AsBoolean();
+    const int count = last ? Rs().Get(kRecordCount).AsInteger() : 0;
+    Rs().Perform(kMovePrevious);
     if (last) return count - 1;
     if (FBookmarkable && Rec->Bookmark != 0) return PositionOfBookmark(Rec->Bookmark);
     int pos = -1;
-    while (!FRecordset.Get(kBOF).AsBoolean()) {
-        FRecordset.Perform(kMovePrevious);
+    while (!Rs().Get(kBOF).AsBoolean()) {
+        Rs().Perform(kMovePrevious);
         ++pos;
     }
-    FRecordset.Perform(kMoveFirst);
-    if (pos > 0) FRecordset.Call("Move", {pos});
+    Rs().Perform(kMoveFirst);
+    if (pos > 0) Rs().Call("Move", {pos});
     return pos;
 }
 
 void TDaoTable::MoveToPosition(int Position)
 {
-    FRecordset.Perform(kMoveFirst);
-    if (Position > 0) FRecordset.Call("Move", {Position});
+    Rs().Perform(kMoveFirst);
+    if (Position > 0) Rs().Call("Move", {Position});
     FPosition = Position;
 }
 
@@ -1256,7 +1284,7 @@ void TDaoTable::RestoreAfterRollback(const String& Position)
     FCountStale = true;
     // The rows a rolled-back transaction added or removed must not linger in
     // the cursor: it reads the tables again.
-    IgnoreFailure([&] { FRecordset.Call("Requery"); });
+    IgnoreFailure([&] { Rs().Call("Requery"); });
     ClearBookmarkMaps();
     FPosition = -1;
     int value = -1;
@@ -1268,9 +1296,9 @@ void TDaoTable::RestoreAfterRollback(const String& Position)
                 MoveToPosition(value - 1);
             } else {
                 GotoRecordsetBookmark(value);
-                FPosition = FRecordset.Get(kAbsolutePosition).AsInteger();
+                FPosition = Rs().Get(kAbsolutePosition).AsInteger();
             }
-            moved = !FRecordset.Get(kEOF).AsBoolean() && !FRecordset.Get(kBOF).AsBoolean();
+            moved = !Rs().Get(kEOF).AsBoolean() && !Rs().Get(kBOF).AsBoolean();
         } catch (const Exception&) {
             moved = false;
         }

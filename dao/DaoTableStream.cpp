@@ -841,7 +841,7 @@ void TDaoTable::WriteTableStream(TStream* Stream)
     size_t rowCount = 0, row = 0;
     auto readRows = [&] {
         row = 0;
-        cells = TVarPackReader(FRecordset.Call(getRowsPacked, rowsAtOnce));
+        cells = TVarPackReader(Rs().Call(getRowsPacked, rowsAtOnce));
         rowCount = cells.Rows();
         // A run of another shape goes through the record buffer, and so do
         // the runs after it.
@@ -850,7 +850,7 @@ void TDaoTable::WriteTableStream(TStream* Stream)
     if (byRows) {
         CheckBrowseMode();
         if (RecordsetEmpty()) return;
-        FRecordset.Call(daomember::kMoveFirst);
+        Rs().Call(daomember::kMoveFirst);
         readRows();
         if (rowCount == 0) return;
     } else {
@@ -901,7 +901,7 @@ void TDaoTable::WriteTableStream(TStream* Stream)
         }
         ++counter;
         if (!byRows) Next();
-        else if (row == rowCount && !FRecordset.Get(daomember::kEOF).AsBoolean()) readRows();
+        else if (row == rowCount && !Rs().Get(daomember::kEOF).AsBoolean()) readRows();
         FDatabase->EngineIdle();
     }
     w.Byte(tagEnd);
@@ -1120,7 +1120,7 @@ void TDaoTable::ReadTableImage(TStream* Stream, int Mode, int64_t& At, bool Whol
         // the last record added (new records stay at the recordset's end).
         // The recordset stays where it stood before the first AddNew, which
         // for a table that was empty is on no record at all.
-        GotoRecordsetBookmark(DaoBookmarkToInt(FRecordset.Get(daomember::kLastModified)));
+        GotoRecordsetBookmark(DaoBookmarkToInt(Rs().Get(daomember::kLastModified)));
         SetState(dsBrowse);
         Last();
     }

@@ -167,7 +167,8 @@ TEST_F(DaoEngineCallsTest, AWalkIdlesBeforeEveryFetch)
 }
 
 // The rows of a run are served from it: the engine is only moved on, since
-// the run brought each row's values and bookmark and was read after an idle.
+// the run brought each row's values and bookmark and was read after an idle,
+// and only when the recordset is next used, by all the rows served at once.
 TEST_F(DaoEngineCallsTest, RowsReadAheadAreNotFetchedAgain)
 {
     for (int i = 4; i <= 5; ++i)
@@ -179,7 +180,7 @@ TEST_F(DaoEngineCallsTest, RowsReadAheadAreNotFetchedAgain)
     std::vector<String> seen;
     std::vector<TBookmark> marks;
     EXPECT_EQ("BOF MoveFirst MovePrevious EOF MoveNext EOF " + fetch + " EOF MoveNext EOF " + fetch +
-                  " EOF MoveNext EOF " + run + " MoveNext MoveNext EOF MoveNext EOF",
+                  " EOF MoveNext EOF " + run + " Move(2) EOF MoveNext EOF",
               CallsOf([&] {
                   for (t->First(); !t->GetEOF(); t->Next()) {
                       seen.push_back(t->FieldByName("ZKNumber")->GetAsString());

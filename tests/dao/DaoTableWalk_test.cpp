@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/dao/DaoFixture.h"
+#include "dao/DaoCommon.h"
 #include "platform/classes/Streams.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/db/DataSource.h"
@@ -147,6 +148,28 @@ struct TWalkCase {
 
 void WalkNoStep(TDaoTable*, int) {}
 
+// Steps after which a walk looks at the recordset: each look ends the steps
+// served since the one before, so the gaps between them vary, and some fall
+// at the edges of the runs read ahead.
+bool WalkLooks(int N)
+{
+    static const std::vector<int> looks = {0, 1, 2, 3, 4, 5, 18, 19, 20, 21, 50, 51, 52, 53, 100, 500, 501, 699};
+    return std::find(looks.begin(), looks.end(), N) != looks.end();
+}
+
+// The recordset stands on the record the walk reached, and reads its values.
+void ExpectRecordsetOnTheRecord(TDaoTable* T, int N)
+{
+    const Variant& rs = T->GetRecordset();
+    const TBookmark mark = T->GetBookmark();
+    int32_t bookmark = 0;
+    std::memcpy(&bookmark, mark.data(), std::min<size_t>(4, mark.size()));
+    EXPECT_EQ(DaoBookmarkToInt(rs.Get("Bookmark")), bookmark) << "step " << N;
+    EXPECT_EQ(VarToStrDef(rs.Get("Fields").Call("Item", {Variant("ID")}).Get("Value"), "<null>"),
+              T->FieldByName("ID")->GetAsString())
+        << "step " << N;
+}
+
 }  // namespace
 
 TEST_F(DaoTableWalkTest, ReadingAheadSeesWhatAFetchByFieldSees)
@@ -188,6 +211,26 @@ TEST_F(DaoTableWalkTest, ReadingAheadSeesWhatAFetchByFieldSees)
              if (n == 130) T->MoveBy(250);
              if (n == 140) T->GetRecordCount();
              if (n == 150) T->Locate("ID", 20, {});
+         }},
+        // Whatever looks at the recordset finds it on the record the walk
+        // reached, however many steps were served from the rows read ahead,
+        // and after a write elsewhere (which may change the rows it holds).
+        {"the recordset looked at now and then",
+         "",
+         [](TDaoTable* T, int n) {
+             if (WalkLooks(n)) ExpectRecordsetOnTheRecord(T, n);
+         }},
+        {"the recordset looked at, in another order",
+         "Elev DESC, ID",
+         [](TDaoTable* T, int n) {
+             if (WalkLooks(n)) ExpectRecordsetOnTheRecord(T, n);
+         }},
+        {"the recordset looked at after a write elsewhere",
+         "",
+         [this](TDaoTable* T, int n) {
+             if (!WalkLooks(n)) return;
+             Exec("UPDATE Kinds SET Num = " + IntToStr(n) + " WHERE ID = 699");
+             ExpectRecordsetOnTheRecord(T, n);
          }},
         {"bookmarks taken and gone back to",
          "",
