@@ -579,6 +579,9 @@ TComponent* TReader::ReadRoot(TComponent* Root)
         if (!target) {
             scratch.reset(CreateAs<TComponent>(streamed, nullptr));
             scratch->AfterCreate();
+            // Tried out as it will be read: loading, so that a component
+            // that keeps what it reads until Loaded keeps it on the copy.
+            scratch->Loading();
             target = scratch.get();
         }
         FChecking = true;
@@ -705,6 +708,11 @@ TComponent* TReader::ReadComponent()
         // A child the read would make is tried out on a copy of its own.
         std::unique_ptr<TComponent> copy(CreateAs<TComponent>(cls, nullptr));
         copy->AfterCreate();
+        // Loading as the component itself will be: values that only make
+        // sense together, or that reach beyond the component (the root
+        // look-and-feel a controller drives), are held until Loaded, which
+        // a copy never gets.
+        copy->Loading();
         bool scratch = FScratch;
         FScratch = true;
         ReadData(copy.get());

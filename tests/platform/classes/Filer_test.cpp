@@ -51,6 +51,13 @@ struct TLog {
 };
 TLog* gLog = nullptr;
 
+// Widths set while their component was loading and while it was not, and
+// Loaded calls, on every shape, the copies a reader tries out included.
+struct TSetCount {
+    int Loading = 0, NotLoading = 0, Loaded = 0;
+};
+TSetCount* gSets = nullptr;
+
 // A component with one property of every kind, two stream properties and
 // children that belong to it as their parent (and to the root as owner).
 class TSketch : public TComponent {
@@ -70,7 +77,11 @@ public:
         if (gLog && GetComponentState().Contains(csWriting)) gLog->Events.push_back("writing " + GetName());
         return FWidth;
     }
-    void SetWidth(int Value) { FWidth = Value; }
+    void SetWidth(int Value)
+    {
+        if (gSets) ++(GetComponentState().Contains(csLoading) ? gSets->Loading : gSets->NotLoading);
+        FWidth = Value;
+    }
     bool GetVisible() const { return FVisible; }
     void SetVisible(bool Value) { FVisible = Value; }
     TShapeKind GetKind() const { return FKind; }
@@ -151,6 +162,7 @@ public:
     {
         TComponent::Loaded();
         ++LoadedCalls;
+        if (gSets) ++gSets->Loaded;
         // Every component of the stream is there when the first is told.
         TComponent* root = this;
         while (root->GetOwner()) root = root->GetOwner();
@@ -341,6 +353,23 @@ TEST(ComponentStream, TellsEveryComponentLoadedOnceAfterAllAreRead)
     std::vector<String> expected = {"read Root", "read A", "read C", "read B",
                                     "loaded Root", "loaded A", "loaded C", "loaded B"};
     EXPECT_EQ(log.Events, expected);
+}
+
+// The components a read would make are tried out first on copies that are
+// loading as the components themselves will be, and that are never told
+// Loaded: what a component keeps until Loaded stays with its copy.
+TEST(ComponentStream, TriesOutTheComponentsItWouldMakeOnCopiesThatAreLoading)
+{
+    auto root = MakeTree();   // widths set on the root and on C
+    String bytes = Written(root.get());
+    TSetCount sets;
+    gSets = &sets;
+    TStringStream s(bytes);
+    std::unique_ptr<TComponent> read(s.ReadComponent(nullptr));
+    gSets = nullptr;
+    EXPECT_EQ(sets.NotLoading, 0);
+    EXPECT_EQ(sets.Loading, 4) << "each width once on a copy, once on the component read";
+    EXPECT_EQ(sets.Loaded, 4) << "the root and its three children, no copy";
 }
 
 TEST(ComponentStream, MarksTheComponentWrittenAsWriting)
