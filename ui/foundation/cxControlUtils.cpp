@@ -16,6 +16,7 @@
 #include "platform/win/SysMetrics.h"
 #include "platform/win/Window.h"
 #include "ui/foundation/cxMessageWindow.h"
+#include "ui/foundation/cxScrollBar.h"
 
 // ---- small functions ----------------------------------------------------------------------
 
@@ -403,8 +404,9 @@ void StartControlUtilities()
 {
     if (gStarted) return;
     gStarted = true;
-    // A form stream makes a timer by its class name.
+    // A form stream makes a timer or a scroll bar by its class name.
     RegisterClass(ClassOf<TcxTimer>());
+    RegisterClass(ClassOf<TcxScrollBar>());
     for (const TCursorEntry& c : kCursors) Screen->SetCursors(c.Id, LoadCursorByName(c.Name));
     Screen->SetCursors(crcxHandPoint, LoadCursor(nullptr, IDC_HAND));
     gUser32 = LoadLibrary("user32.dll");
@@ -414,6 +416,7 @@ void StopControlUtilities()
 {
     if (!gStarted) return;
     gStarted = false;
+    UnRegisterClass(ClassOf<TcxScrollBar>());
     UnRegisterClass(ClassOf<TcxTimer>());
     if (!Trackers().empty()) {
         // Whoever began tracking forgot to end it; the program still ends

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/classes/Filer.h"
+#include "platform/controls/ControlProperties.h"
 #include "platform/theme/Theme.h"
 #include "platform/win/Kernel.h"
 #include "platform/win/Region.h"
@@ -20,6 +22,41 @@ constexpr UINT kNextRepeats = 60;
 
 const TRect kNoRect{};
 
+const TEnumNames kKindNames = {"sbHorizontal", "sbVertical"};
+
+// A 16-bit step: a stream claiming more is refused, not wrapped round.
+void PublishStep(const String& Name, short TcxScrollBar::*Field)
+{
+    PublishField<TcxScrollBar>(Name, Field, short(1)).SetOrd = [Name, Field](TObject& O, int64_t Value) {
+        if (Value < INT16_MIN || Value > INT16_MAX)
+            throw EPropertyError(Name + " " + std::to_string(Value) + " is not a 16-bit step");
+        static_cast<TcxScrollBar&>(O).*Field = static_cast<short>(Value);
+    };
+}
+
+void PublishScrollBar()
+{
+    using B = TcxScrollBar;
+    // Published in the order a reader best takes them; the range and the
+    // position are held while loading, so any order reads back alike.
+    PublishEnum<B>("Kind", &B::GetKind, &B::SetKind, sbHorizontal, kKindNames);
+    PublishOrd<B>("Min", &B::GetMin, &B::SetMin, 0);
+    PublishOrd<B>("Max", &B::GetMax, &B::SetMax, 100);
+    PublishOrd<B>("PageSize", &B::GetPageSize, &B::SetPageSize, 0);
+    PublishOrd<B>("Position", &B::GetPosition, &B::SetPosition, 0);
+    PublishStep("SmallChange", &B::SmallChange);
+    PublishStep("LargeChange", &B::LargeChange);
+    PublishField<B>("UnlimitedTracking", &B::UnlimitedTracking, false);
+    PublishObject<B>("LookAndFeel", &B::GetLookAndFeel);
+    PublishField<B>("Ctl3D", &TWinControl::Ctl3D, true);
+    PublishField<B>("DragCursor", &TControl::DragCursor, TCursor(crDrag));
+    // A bar shows no text, takes no colour or font, and is no tab stop nor
+    // a place to dock.
+    UnpublishControlProps<B>({"BevelEdges", "BevelInner", "BevelKind", "BevelOuter", "BevelWidth", "BiDiMode",
+                              "Caption", "Color", "DockSite", "Font", "Hint", "ParentBiDiMode", "ParentColor",
+                              "ParentFont", "TabOrder", "UseDockManager"});
+}
+
 bool IsEmpty(const TRect& R) { return R.right <= R.left || R.bottom <= R.top; }
 
 // The scroll a press on an arrow or a page area makes.
@@ -36,6 +73,8 @@ TScrollCode RepeatCodeOf(TcxScrollBarZone Part)
 
 TcxScrollBar::TcxScrollBar(TComponent* AOwner) : TCustomControl(AOwner)
 {
+    static const bool published = (PublishScrollBar(), true);
+    (void)published;
     ControlStyle = {csCaptureMouse, csFramed, csOpaque};
     FBitmap = std::make_unique<TBitmap>();
     FBitmapCanvas = std::make_unique<TcxCanvas>(FBitmap->GetCanvas());
@@ -87,7 +126,61 @@ void TcxScrollBar::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
     }
 }
 
+void TcxScrollBar::SetMin(int Value)
+{
+    if (IsLoading()) FRead.Min = Value;
+    else SetScrollParams(Value, FMax, FPosition, FPageSize);
+}
+
+void TcxScrollBar::SetMax(int Value)
+{
+    if (IsLoading()) FRead.Max = Value;
+    else SetScrollParams(FMin, Value, FPosition, FPageSize);
+}
+
+void TcxScrollBar::SetPageSize(int Value)
+{
+    if (IsLoading()) FRead.PageSize = Value;
+    else SetScrollParams(FMin, FMax, FPosition, Value);
+}
+
+void TcxScrollBar::SetPosition(int Value)
+{
+    if (IsLoading()) FRead.Position = Value;
+    else SetScrollParams(FMin, FMax, Value, FPageSize);
+}
+
+void TcxScrollBar::Loading()
+{
+    TCustomControl::Loading();
+    // A stream sets only what differs from the defaults: the rest stays as
+    // the bar has it, and what a refused read left here goes.
+    FRead = {FMin, FMax, FPageSize, FPosition};
+}
+
+void TcxScrollBar::ReadState(TReader* Reader)
+{
+    TCustomControl::ReadState(Reader);
+    // A range no bar can have refuses the form while nothing of it is kept.
+    Reader->AfterRead([this] {
+        if (FRead.Max < FRead.Min || FRead.Max < FRead.PageSize)
+            throw EReadError("Scrollbar property out of range: Min " + std::to_string(FRead.Min) + ", Max " +
+                             std::to_string(FRead.Max) + ", PageSize " + std::to_string(FRead.PageSize));
+    });
+}
+
+void TcxScrollBar::Loaded()
+{
+    TCustomControl::Loaded();
+    ApplyScrollParams(FRead.Min, FRead.Max, FRead.Position, FRead.PageSize, true, false);
+}
+
 void TcxScrollBar::SetScrollParams(int AMin, int AMax, int APosition, int APageSize, bool ARedraw)
+{
+    ApplyScrollParams(AMin, AMax, APosition, APageSize, ARedraw, true);
+}
+
+void TcxScrollBar::ApplyScrollParams(int AMin, int AMax, int APosition, int APageSize, bool ARedraw, bool AEnable)
 {
     if (AMax < AMin || AMax < APageSize) throw EInvalidOperation("Scrollbar property out of range");
     const bool redraw = ARedraw && HandleAllocated();
@@ -101,7 +194,7 @@ void TcxScrollBar::SetScrollParams(int AMin, int AMax, int APosition, int APageS
         if (redraw) Repaint();
         return;
     }
-    SetEnabled(true);
+    if (AEnable) SetEnabled(true);
     FPosition = APosition;
     CalculateThumb();
     if (redraw) Repaint();

@@ -17,21 +17,27 @@ class TdxThemeChangedNotificator;
 
 using TScrollEvent = std::function<void(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos)>;
 
+// Read from a form stream, the bar keeps Min, Max, PageSize and Position as
+// the stream gives them and takes them together once the whole form is read,
+// so that a bar read back is the bar written whatever the order of its
+// values (a Min above the Max it starts with, a Position past it).
 class TcxScrollBar : public TCustomControl {
+    LORVANE_CLASS(TcxScrollBar, TCustomControl)
 public:
     explicit TcxScrollBar(TComponent* AOwner);
     ~TcxScrollBar() override;
 
     TScrollBarKind GetKind() const { return FKind; }
     void SetKind(TScrollBarKind Value);
-    int GetMin() const { return FMin; }
-    void SetMin(int Value) { SetScrollParams(Value, FMax, FPosition, FPageSize); }
-    int GetMax() const { return FMax; }
-    void SetMax(int Value) { SetScrollParams(FMin, Value, FPosition, FPageSize); }
-    int GetPageSize() const { return FPageSize; }
-    void SetPageSize(int Value) { SetScrollParams(FMin, FMax, FPosition, Value); }
-    int GetPosition() const { return FPosition; }
-    void SetPosition(int Value) { SetScrollParams(FMin, FMax, Value, FPageSize); }
+    // While loading: the values read so far.
+    int GetMin() const { return IsLoading() ? FRead.Min : FMin; }
+    void SetMin(int Value);
+    int GetMax() const { return IsLoading() ? FRead.Max : FMax; }
+    void SetMax(int Value);
+    int GetPageSize() const { return IsLoading() ? FRead.PageSize : FPageSize; }
+    void SetPageSize(int Value);
+    int GetPosition() const { return IsLoading() ? FRead.Position : FPosition; }
+    void SetPosition(int Value);
     short SmallChange = 1;
     short LargeChange = 1;
     // The dragged thumb follows the mouse however far it goes.
@@ -46,6 +52,10 @@ public:
     // Max < PageSize, and nothing changes; Position is clamped into the range.
     void SetScrollParams(int AMin, int AMax, int APosition, int APageSize, bool ARedraw = true);
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+
+    void Loading() override;
+    void ReadState(TReader* Reader) override;
+    void Loaded() override;
     // Scrolls as the code says, OnScroll deciding the position in the end.
     void ScrollByCode(TScrollCode ScrollCode);
 
@@ -67,6 +77,10 @@ protected:
     TcxLookAndFeelPainterClass Painter() const;
 
 private:
+    bool IsLoading() const { return GetComponentState().Contains(csLoading); }
+    // AEnable: a new position enables the bar, except the one a form stream
+    // gives it beside its own Enabled.
+    void ApplyScrollParams(int AMin, int AMax, int APosition, int APageSize, bool ARedraw, bool AEnable);
     void CalculateRects();
     void CalculateThumb();
     void CalculateMinThumbSize();
@@ -84,6 +98,10 @@ private:
 
     TScrollBarKind FKind = sbHorizontal;
     int FMin = 0, FMax = 100, FPageSize = 0, FPosition = 0;
+    // What a stream being read gives the bar, taken in Loaded.
+    struct {
+        int Min = 0, Max = 100, PageSize = 0, Position = 0;
+    } FRead;
     std::unique_ptr<TBitmap> FBitmap;
     std::unique_ptr<TcxCanvas> FBitmapCanvas;
     std::unique_ptr<TcxLookAndFeel> FLookAndFeel;

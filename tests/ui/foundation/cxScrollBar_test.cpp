@@ -1,5 +1,11 @@
 #include "ui/foundation/cxScrollBar.h"
 
+#include <algorithm>
+#include <array>
+#include <memory>
+
+#include "platform/classes/Filer.h"
+#include "platform/classes/Streams.h"
 #include "tests/ui/foundation/ControlUtilsFixture.h"
 
 namespace {
@@ -225,6 +231,170 @@ TEST_F(ScrollBarTest, CancelModeAndDisablingEndThePress)
     EXPECT_EQ(bar->GetPressedPart(), szNone);
     EXPECT_EQ(bar->GetPartBounds(szThumb), TRect{});
     Release(190, 8);
+}
+
+// ---- form streams ----------------------------------------------------------------------
+
+// The stream of one bar named Bar holding the integer values given, in the
+// order given: what a writer that keeps another order would leave.
+String BarStream(const std::vector<std::pair<String, int64_t>>& Values)
+{
+    String bytes(kComponentSignature, sizeof kComponentSignature);
+    auto name = [&bytes](const String& Name) { bytes += static_cast<char>(Name.size()) + Name; };
+    name("TcxScrollBar");
+    name("Bar");
+    for (const auto& [prop, value] : Values) {
+        name(prop);
+        bytes += static_cast<char>(vaInt32);
+        for (int i = 0; i < 4; ++i) bytes += static_cast<char>((static_cast<uint64_t>(value) >> (8 * i)) & 0xFF);
+    }
+    return bytes + String(2, '\0');
+}
+
+// A valid range reads back as it was written, whichever of its four values
+// the stream holds first: each setter alone would refuse or clamp against
+// the range the bar starts with (0..100). The thumb straight after the read
+// is the one the range gives a bar set up in code.
+TEST_F(ScrollBarTest, AValidRangeReadsBackInAnyOrderOfItsValues)
+{
+    struct Case {
+        const char* Name;
+        int Min, Max, PageSize, Position;
+    } cases[] = {
+        {"min above the max a bar starts with", 200, 300, 0, 250},
+        {"position past the max a bar starts with", 0, 1000, 0, 900},
+        {"position at the start of the last page", 0, 100, 10, 91},
+        {"min equal to max", 50, 50, 0, 50},
+        {"negative min", -50, 10, 0, -20},
+        {"negative min with a page, at the last page", -100, 20, 20, 1},
+        {"negative min with a page, at the first", -100, 20, 20, -100},
+        {"a page as large as max", 0, 20, 20, 1},
+    };
+    TcxScrollBar reference(nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        reference.SetScrollParams(c.Min, c.Max, c.Position, c.PageSize);
+        const std::array<std::pair<String, int64_t>, 4> values = {
+            {{"Min", c.Min}, {"Max", c.Max}, {"PageSize", c.PageSize}, {"Position", c.Position}}};
+        std::array<int, 4> order = {0, 1, 2, 3};
+        do {
+            std::vector<std::pair<String, int64_t>> stream;
+            String orderText;
+            for (int i : order) {
+                stream.push_back(values[static_cast<size_t>(i)]);
+                orderText += values[static_cast<size_t>(i)].first + " ";
+            }
+            SCOPED_TRACE(orderText);
+            // Made by the reader (tried out on a copy first) and read into
+            // a bar that is there.
+            TStringStream made(BarStream(stream));
+            std::unique_ptr<TComponent> read(made.ReadComponent(nullptr));
+            TcxScrollBar existing(nullptr);
+            TStringStream into(BarStream(stream));
+            into.ReadComponent(&existing);
+            for (auto* bar : {dynamic_cast<TcxScrollBar*>(read.get()), &existing}) {
+                ASSERT_NE(bar, nullptr);
+                EXPECT_EQ(bar->GetMin(), c.Min);
+                EXPECT_EQ(bar->GetMax(), c.Max);
+                EXPECT_EQ(bar->GetPageSize(), c.PageSize);
+                EXPECT_EQ(bar->GetPosition(), c.Position);
+                EXPECT_EQ(bar->GetPartBounds(szThumb), reference.GetPartBounds(szThumb));
+            }
+        } while (std::next_permutation(order.begin(), order.end()));
+    }
+}
+
+// A bar on a form keeps its kind without its bounds swapped, its steps, and
+// its Enabled: the position it reads is no scroll that would enable it.
+TEST_F(ScrollBarTest, ABarOnAFormReadsBackWithItsKindStepsAndEnabled)
+{
+    TForm* form = ShowForm();
+    auto* bar = new TcxScrollBar(form);
+    bar->SetName("Bar");
+    bar->SetParent(form);
+    bar->SetKind(sbVertical);
+    bar->SetBounds(10, 5, 18, 150);
+    bar->SetScrollParams(200, 300, 291, 10);
+    bar->SmallChange = 32767;
+    bar->LargeChange = -32768;
+    bar->UnlimitedTracking = true;
+    bar->SetEnabled(false);
+
+    TMemoryStream stream;
+    stream.WriteComponent(form);
+    stream.SetPosition(0);
+    std::unique_ptr<TForm> other(new TForm(nullptr));
+    stream.ReadComponent(other.get());
+    auto* read = dynamic_cast<TcxScrollBar*>(other->FindComponent("Bar"));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetParent(), other.get());
+    EXPECT_EQ(read->GetKind(), sbVertical);
+    EXPECT_EQ(read->GetBoundsRect(), Rect(10, 5, 28, 155));
+    EXPECT_EQ(read->GetMin(), 200);
+    EXPECT_EQ(read->GetMax(), 300);
+    EXPECT_EQ(read->GetPageSize(), 10);
+    EXPECT_EQ(read->GetPosition(), 291);
+    EXPECT_EQ(read->SmallChange, 32767);
+    EXPECT_EQ(read->LargeChange, -32768);
+    EXPECT_TRUE(read->UnlimitedTracking);
+    EXPECT_FALSE(read->GetEnabled());
+    EXPECT_EQ(read->GetPartBounds(szThumb), TRect{});
+    EXPECT_EQ(read->GetPartBounds(szLineDown), bar->GetPartBounds(szLineDown));
+}
+
+// A range no bar can have, or a step beyond 16 bits, refuses the stream
+// naming the class; a bar read into keeps its values, and a reader makes
+// no bar.
+TEST_F(ScrollBarTest, ARangeNoBarCanHaveOrAStepBeyond16BitsIsRefused)
+{
+    struct Case {
+        const char* Name;
+        std::vector<std::pair<String, int64_t>> Values;
+        const char* Says;
+    } cases[] = {
+        {"max below min", {{"Min", 10}, {"Max", 5}}, "Scrollbar property out of range"},
+        {"max below min, max first", {{"Max", 5}, {"Min", 10}}, "Scrollbar property out of range"},
+        {"max one below the page", {{"Max", 5}, {"PageSize", 6}}, "Scrollbar property out of range"},
+        {"negative max below the page of 0", {{"Min", -50}, {"Max", -1}}, "Scrollbar property out of range"},
+        {"min above the max it keeps", {{"Min", 101}}, "Scrollbar property out of range"},
+        {"small change one above 16 bits", {{"SmallChange", 32768}}, "SmallChange"},
+        {"large change one below 16 bits", {{"LargeChange", -32769}}, "LargeChange"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TcxScrollBar existing(nullptr);
+        existing.SetScrollParams(0, 100, 40, 10);
+        const TRect thumb = existing.GetPartBounds(szThumb);
+        TStringStream into(BarStream(c.Values));
+        try {
+            into.ReadComponent(&existing);
+            ADD_FAILURE() << "read";
+        } catch (const EReadError& E) {
+            EXPECT_NE(E.Message.find("TcxScrollBar"), String::npos) << E.Message;
+            EXPECT_NE(E.Message.find(c.Says), String::npos) << E.Message;
+        }
+        EXPECT_EQ(existing.GetMin(), 0);
+        EXPECT_EQ(existing.GetMax(), 100);
+        EXPECT_EQ(existing.GetPageSize(), 10);
+        EXPECT_EQ(existing.GetPosition(), 40);
+        EXPECT_EQ(existing.SmallChange, 1);
+        EXPECT_EQ(existing.LargeChange, 1);
+        EXPECT_EQ(existing.GetPartBounds(szThumb), thumb);
+        EXPECT_FALSE(existing.GetComponentState().Contains(csLoading));
+
+        TStringStream made(BarStream(c.Values));
+        EXPECT_THROW(made.ReadComponent(nullptr), EReadError);
+    }
+    // A refused read leaves nothing for the next one: a stream holding only
+    // a position takes the range the bar has.
+    TcxScrollBar bar(nullptr);
+    TStringStream bad(BarStream({{"Min", 10}, {"Max", 5}}));
+    EXPECT_THROW(bad.ReadComponent(&bar), EReadError);
+    TStringStream good(BarStream({{"Position", 100}}));
+    good.ReadComponent(&bar);
+    EXPECT_EQ(bar.GetMin(), 0);
+    EXPECT_EQ(bar.GetMax(), 100);
+    EXPECT_EQ(bar.GetPosition(), 100);
 }
 
 }  // namespace
