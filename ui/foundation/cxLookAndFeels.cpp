@@ -115,6 +115,8 @@ bool IsController(IcxLookAndFeelNotificationListener* AListener)
     return dynamic_cast<TcxLookAndFeelController*>(AListener->GetObject()) != nullptr;
 }
 
+const TEnumNames kKindNames = {"lfFlat", "lfStandard", "lfUltraFlat", "lfOffice11"};
+
 const TcxLookAndFeelValues MaskKind{lfvKind};
 const TcxLookAndFeelValues MaskNativeStyle{lfvNativeStyle};
 
@@ -140,11 +142,10 @@ void PublishLookAndFeelProperties()
     // each of them; one it takes from its master is not stored.
     static const bool published = [] {
         static const TEnumNames valueNames = {"lfvKind", "lfvNativeStyle"};
-        static const TEnumNames kindNames = {"lfFlat", "lfStandard", "lfUltraFlat", "lfOffice11"};
         using L = TcxLookAndFeel;
         PublishSet<L>("AssignedValues", &L::GetAssignedValues, &L::SetAssignedValues, TcxLookAndFeelValues{},
                       valueNames);
-        TPropInfo& kind = PublishEnum<L>("Kind", &L::GetKind, &L::SetKind, lfUltraFlat, kindNames);
+        TPropInfo& kind = PublishEnum<L>("Kind", &L::GetKind, &L::SetKind, lfUltraFlat, kKindNames);
         kind.HasDefault = false;
         kind.Stored = [](TObject& O) { return static_cast<L&>(O).IsKindStored(); };
         TPropInfo& native = PublishBool<L>("NativeStyle", &L::GetNativeStyle, &L::SetNativeStyle, false);
@@ -359,6 +360,13 @@ void TcxLookAndFeel::Changed(TcxLookAndFeelValues AChangedValues)
 
 TcxLookAndFeelController::TcxLookAndFeelController(TComponent* AOwner) : TComponent(AOwner)
 {
+    static const bool published = [] {
+        using C = TcxLookAndFeelController;
+        PublishEnum<C>("Kind", &C::GetKind, &C::SetKind, lfUltraFlat, kKindNames);
+        PublishBool<C>("NativeStyle", &C::GetNativeStyle, &C::SetNativeStyle, false);
+        return true;
+    }();
+    (void)published;
     if (Root) Root->AddChangeListener(this);
 }
 
@@ -367,15 +375,52 @@ TcxLookAndFeelController::~TcxLookAndFeelController()
     if (Root) Root->RemoveChangeListener(this);
 }
 
-TcxLookAndFeelKind TcxLookAndFeelController::GetKind() const { return Root ? Root->GetKind() : lfUltraFlat; }
+TcxLookAndFeelKind TcxLookAndFeelController::GetKind() const
+{
+    if (IsLoading() && FReadValues.Contains(lfvKind)) return FReadKind;
+    return Root ? Root->GetKind() : lfUltraFlat;
+}
+
 void TcxLookAndFeelController::SetKind(TcxLookAndFeelKind Value)
 {
+    if (IsLoading()) {
+        FReadValues.Include(lfvKind);
+        FReadKind = Value;
+        return;
+    }
     if (Root) Root->SetKind(Value);
 }
-bool TcxLookAndFeelController::GetNativeStyle() const { return Root ? Root->GetNativeStyle() : false; }
+
+bool TcxLookAndFeelController::GetNativeStyle() const
+{
+    if (IsLoading() && FReadValues.Contains(lfvNativeStyle)) return FReadNativeStyle;
+    return Root ? Root->GetNativeStyle() : false;
+}
+
 void TcxLookAndFeelController::SetNativeStyle(bool Value)
 {
+    if (IsLoading()) {
+        FReadValues.Include(lfvNativeStyle);
+        FReadNativeStyle = Value;
+        return;
+    }
     if (Root) Root->SetNativeStyle(Value);
+}
+
+void TcxLookAndFeelController::Loading()
+{
+    TComponent::Loading();
+    // What a refused read left here is no part of this one.
+    FReadValues = {};
+}
+
+void TcxLookAndFeelController::Loaded()
+{
+    TComponent::Loaded();
+    const TcxLookAndFeelValues read = FReadValues;
+    FReadValues = {};
+    if (read.Contains(lfvKind)) SetKind(FReadKind);
+    if (read.Contains(lfvNativeStyle)) SetNativeStyle(FReadNativeStyle);
 }
 
 // ---- start and end ----------------------------------------------------------------------------
@@ -383,10 +428,13 @@ void TcxLookAndFeelController::SetNativeStyle(bool Value)
 void StartLookAndFeels()
 {
     if (!Root) Root = TcxLookAndFeel::CreateRoot();
+    // A form stream makes a controller by its class name.
+    RegisterClass(ClassOf<TcxLookAndFeelController>());
 }
 
 void StopLookAndFeels()
 {
+    UnRegisterClass(ClassOf<TcxLookAndFeelController>());
     delete Root;   // its listeners fall back to no master
     Root = nullptr;
     ControllerCount = 0;

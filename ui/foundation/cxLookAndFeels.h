@@ -124,7 +124,10 @@ private:
 };
 
 // Drives the root look-and-feel from a form; with no controller left the
-// root returns to its initial values.
+// root returns to its initial values. Its values are the root's. While a
+// form stream is read into it, it keeps what it reads and hands that to the
+// root in Loaded, once the whole stream is read: a refused read leaves every
+// control of the program looking as before.
 class TcxLookAndFeelController : public TComponent, public IcxLookAndFeelNotificationListener {
     LORVANE_CLASS(TcxLookAndFeelController, TComponent)
 public:
@@ -140,6 +143,17 @@ public:
     void MasterLookAndFeelChanged(TcxLookAndFeel*, TcxLookAndFeelValues) override {}
     // Would mark a designed form modified; forms here have no designer.
     void MasterLookAndFeelFreeing(TcxLookAndFeel*) override {}
+
+    void Loading() override;
+    void Loaded() override;
+
+private:
+    bool IsLoading() const { return GetComponentState().Contains(csLoading); }
+
+    // What a stream read so far gave the controller, not yet the root's.
+    TcxLookAndFeelValues FReadValues;
+    TcxLookAndFeelKind FReadKind = lfUltraFlat;
+    bool FReadNativeStyle = false;
 };
 
 // The painter family of each kind.

@@ -5,13 +5,18 @@
 #include <memory>
 #include <vector>
 
+#include "platform/classes/Filer.h"
+#include "platform/classes/Streams.h"
 #include "platform/win/Messages.h"
 #include "platform/win/SysColors.h"
 #include "platform/win/SysMetrics.h"
+#include "tests/support/FullRepaint.h"
+#include "tests/ui/foundation/ControlUtilsFixture.h"
 #include "tests/ui/foundation/FoundationTestSupport.h"
 #include "ui/foundation/Foundation.h"
 #include "ui/foundation/cxLookAndFeels.h"
 #include "ui/foundation/cxPainterImages.h"
+#include "ui/foundation/cxScrollBar.h"
 #include "ui/foundation/dxOffice11.h"
 
 namespace {
@@ -232,6 +237,142 @@ TEST_F(LookAndFeelTest, TheColourListenerLivesWithItsNotifiersAndHoldsThePalette
     EXPECT_FALSE(SystemPaletteListenerExists());
     EXPECT_EQ(Office11PaletteReferences(), 0);
     StartFoundation();
+}
+
+// ---- a controller in a form stream ----------------------------------------------------------
+
+class LookAndFeelControllerStreamingTest : public FoundationControlTest {};
+
+// The pixels of the rectangle R of a top-level window.
+std::vector<uint32_t> PixelsIn(HWND Top, const TRect& R)
+{
+    const std::vector<uint32_t> all = testsupport::WindowPixels(Top);
+    std::vector<uint32_t> part;
+    if (all.empty()) return part;
+    const int w = static_cast<int>(all[0]);
+    for (int y = R.top; y < R.bottom; ++y)
+        for (int x = R.left; x < R.right; ++x) part.push_back(all[1 + static_cast<size_t>(y) * w + x]);
+    return part;
+}
+
+// The root takes the controller's values once the whole form is read, not
+// while the controller is read: the bar stored after it is there by then.
+// A bar on the form repaints with them straight away.
+TEST_F(LookAndFeelControllerStreamingTest, AReadControllerGivesTheRootItsValuesOnceTheWholeFormIsRead)
+{
+    TForm* form = ShowForm();
+    auto* shown = new TcxScrollBar(form);
+    shown->SetName("Shown");
+    shown->SetParent(form);
+    shown->SetBounds(0, 0, 200, 16);
+    auto* looks = new TcxLookAndFeelController(form);
+    looks->SetName("Looks");
+    looks->SetKind(lfFlat);
+    looks->SetNativeStyle(true);
+    auto* later = new TcxScrollBar(form);
+    later->SetName("Later");
+    later->SetParent(form);
+    later->SetBounds(0, 40, 200, 16);
+    TMemoryStream stream;
+    stream.WriteComponent(form);
+    delete looks;   // the root returns to its initial values
+    delete later;
+    ASSERT_EQ(RootLookAndFeelObject()->GetKind(), lfUltraFlat);
+    ASSERT_FALSE(RootLookAndFeelObject()->GetNativeStyle());
+    ProcessPendingMessages();
+    const std::vector<uint32_t> before = PixelsIn(form->GetHandle(), shown->GetBoundsRect());
+
+    TcxLookAndFeel follower(nullptr);
+    std::vector<std::pair<TcxLookAndFeelValues, bool>> told;
+    follower.OnChanged = [&told, form](TcxLookAndFeel*, TcxLookAndFeelValues Mask) {
+        told.emplace_back(Mask, form->FindComponent("Later") != nullptr);
+    };
+    stream.SetPosition(0);
+    stream.ReadComponent(form);
+
+    EXPECT_EQ(RootLookAndFeelObject()->GetKind(), lfFlat);
+    EXPECT_TRUE(RootLookAndFeelObject()->GetNativeStyle());
+    EXPECT_EQ(cxLookAndFeelControllerCount(), 1);
+    const std::vector<std::pair<TcxLookAndFeelValues, bool>> expected = {{TcxLookAndFeelValues{lfvKind}, true},
+                                                                         {TcxLookAndFeelValues{lfvNativeStyle}, true}};
+    EXPECT_EQ(told, expected);
+    EXPECT_EQ(shown->GetLookAndFeel()->GetKind(), lfFlat);
+    EXPECT_TRUE(shown->GetLookAndFeel()->GetNativeStyle());
+    EXPECT_TRUE(testsupport::ShowsWhatAFullRepaintShows(form->GetHandle(), "controller read"));
+    EXPECT_NE(PixelsIn(form->GetHandle(), shown->GetBoundsRect()), before);
+}
+
+// A form refused by the walk (cut after the controller) or by the read
+// itself (a bar after it with a range no bar can have) leaves the root as
+// it was, with or without another controller driving it, and tells no one.
+TEST_F(LookAndFeelControllerStreamingTest, ARefusedFormLeavesTheRootAsItWas)
+{
+    String whole;
+    {
+        TForm source(nullptr);
+        auto* looks = new TcxLookAndFeelController(&source);
+        looks->SetName("Looks");
+        looks->SetKind(lfFlat);
+        looks->SetNativeStyle(true);
+        auto* later = new TcxScrollBar(&source);
+        later->SetName("Later");
+        later->SetParent(&source);
+        later->SetScrollParams(10, 20, 15, 0);
+        TStringStream out;
+        out.WriteComponent(&source);
+        whole = out.GetDataString();
+    }
+    const size_t bar = whole.find("TcxScrollBar");
+    const String max20 = String("\x03Max\x02\x14", 6);
+    const size_t max = whole.find(max20);
+    ASSERT_NE(bar, String::npos);
+    ASSERT_NE(max, String::npos);
+    String badRange = whole;
+    badRange.replace(max, max20.size(), String("\x03Max\x02\x05", 6));
+    const String cut = whole.substr(0, bar + 4);
+
+    struct Case {
+        const char* Name;
+        const String& Stream;
+        bool Another;
+    } cases[] = {
+        {"cut after the controller", cut, false},
+        {"cut after the controller, another controller", cut, true},
+        {"a later bar with no range", badRange, false},
+        {"a later bar with no range, another controller", badRange, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::unique_ptr<TcxLookAndFeelController> another;
+        if (c.Another) {
+            another = std::make_unique<TcxLookAndFeelController>(nullptr);
+            another->SetKind(lfStandard);
+        }
+        const TcxLookAndFeelKind kind = RootLookAndFeelObject()->GetKind();
+        const int controllers = cxLookAndFeelControllerCount();
+        TcxLookAndFeel follower(nullptr);
+        Recorder told(follower);
+        TForm target(nullptr);
+        TStringStream in(c.Stream);
+        EXPECT_THROW(in.ReadComponent(&target), EReadError);
+        EXPECT_EQ(RootLookAndFeelObject()->GetKind(), kind);
+        EXPECT_FALSE(RootLookAndFeelObject()->GetNativeStyle());
+        EXPECT_EQ(cxLookAndFeelControllerCount(), controllers);
+        EXPECT_EQ(told.Masks, std::vector<TcxLookAndFeelValues>{});
+        EXPECT_EQ(target.GetComponentCount(), 0);
+    }
+}
+
+// Its values are the root's: at the root's initial values a controller
+// stores its class and name alone.
+TEST_F(LookAndFeelControllerStreamingTest, AControllerAtItsDefaultsStoresOnlyItsClassAndName)
+{
+    TcxLookAndFeelController looks(nullptr);
+    looks.SetName("Looks");
+    TStringStream out;
+    out.WriteComponent(&looks);
+    EXPECT_EQ(out.GetDataString(), String("LCS1\x18TcxLookAndFeelController\x05Looks", 35) + String(2, '\0'));
+    ASSERT_NE(GetClass("TcxLookAndFeelController"), nullptr);
 }
 
 }  // namespace
