@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/classes/TypInfo.h"
+#include "platform/controls/ControlProperties.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Input.h"
@@ -234,8 +236,28 @@ void TMonthListBox::Paint()
 
 // ---- the clock ------------------------------------------------------------------------------
 
+namespace {
+
+// The clock's face and its time: a clock is made by its calendar and sized
+// and placed there, so nothing else of a control is its own to keep.
+void PublishClock()
+{
+    using C = TcxClock;
+    PublishControlDefault<C>("Color", clWindow);
+    PublishOrd<C>("MinuteDotColor", &C::GetMinuteDotColor, &C::SetMinuteDotColor, clWindow);
+    PublishFloat<C>("Time", &C::GetTime, &C::SetTime, 0.0);
+    UnpublishControlProps<C>({"Align", "Anchors", "BevelEdges", "BevelInner", "BevelKind", "BevelOuter",
+                              "BevelWidth", "BiDiMode", "Caption", "Constraints", "DockSite", "DragKind",
+                              "DragMode", "Enabled", "Font", "Hint", "ParentBiDiMode", "ParentColor", "ParentFont",
+                              "ParentShowHint", "PopupMenu", "ShowHint", "TabOrder", "UseDockManager", "Visible"});
+}
+
+}  // namespace
+
 TcxClock::TcxClock(TComponent* AOwner) : TcxControl(AOwner)
 {
+    static const bool published = (PublishClock(), true);
+    (void)published;
     SetColor(clWindow);
     FMinuteDotColor = clWindow;
 }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/classes/Filer.h"
+#include "platform/classes/Streams.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/ui/editors/value/ShownPixels.h"
 #include "ui/foundation/cxMessageWindow.h"
@@ -251,6 +253,41 @@ TEST_F(ClockTest, AtThreeTheHourHandPointsRightAndTheMinuteHandUp)
     ProcessPendingMessages();
     EXPECT_EQ(At(50, 85), Sys(clRed));
     EXPECT_EQ(At(50, 35), Sys(clTeal));
+}
+
+// A stream keeps the clock's face and its time, and shows them straight
+// after the read; nothing else of a control is the clock's own to keep (its
+// calendar places and shows it), so a stream naming more is refused.
+TEST_F(ClockTest, AStreamKeepsTheFaceAndTheTimeAndNothingElseOfAControl)
+{
+    Clock->SetName("Clock");
+    Clock->SetColor(clYellow);
+    Clock->SetMinuteDotColor(clRed);
+    Clock->SetTime(45000 + 15.0 / 24);
+    TStringStream out;
+    out.WriteComponent(Clock);
+    delete Clock;
+    Clock = new TcxClock(Form);
+    Clock->SetParent(Form);
+    TStringStream in(out.GetDataString());
+    in.ReadComponent(Clock);
+    EXPECT_EQ(Clock->GetBoundsRect(), Rect(10, 10, 111, 111));
+    EXPECT_EQ(Clock->GetColor(), clYellow);
+    EXPECT_EQ(Clock->GetMinuteDotColor(), clRed);
+    EXPECT_DOUBLE_EQ(Clock->GetTime(), 15.0 / 24);
+    ProcessPendingMessages();
+    EXPECT_EQ(At(70, 50), Sys(clTeal));   // the hour hand at three
+    EXPECT_EQ(At(30, 50), Sys(clYellow));
+
+    const String head = String(kComponentSignature, sizeof kComponentSignature) + "\x08TcxClock\x05" "Clock";
+    for (const String& foreign : {String("\x07Visible\x08", 9), String("\x07" "Caption\x06\x01" "a", 11),
+                                  String("\x07" "Enabled\x08", 9), String("\x0BParentColor\x09", 13)}) {
+        SCOPED_TRACE(foreign.substr(1));
+        TStringStream bad(head + foreign + String(2, '\0'));
+        EXPECT_THROW(bad.ReadComponent(Clock), EReadError);
+        EXPECT_TRUE(Clock->GetVisible());
+        EXPECT_EQ(Clock->GetColor(), clYellow);
+    }
 }
 
 // ---- the month calendar ----
