@@ -37,8 +37,8 @@ void PublishStep(const String& Name, short TcxScrollBar::*Field)
 void PublishScrollBar()
 {
     using B = TcxScrollBar;
-    // Published in the order a reader best takes them; the range and the
-    // position are held while loading, so any order reads back alike.
+    // The range and the position are held while loading and taken together
+    // in Loaded: a stream may hold them in any order.
     PublishEnum<B>("Kind", &B::GetKind, &B::SetKind, sbHorizontal, kKindNames);
     PublishOrd<B>("Min", &B::GetMin, &B::SetMin, 0);
     PublishOrd<B>("Max", &B::GetMax, &B::SetMax, 100);
