@@ -94,9 +94,9 @@ int IntValue(TcxSpinEdit* Spin)
 
 }  // namespace
 
-TfrmSetPlot::TfrmSetPlot(TComponent* AOwner, TcxGridTableViewStyleSheet* Sheet) : TForm(AOwner)
+TfrmSetPlot::TfrmSetPlot(TComponent* AOwner, TcxGridTableViewStyleSheet* Sheet)
+    : TOKCancelDialog(AOwner, "frmSetPlot", "剖面绘图向导", 500, 360)
 {
-    SetUpDialog(this, "剖面绘图向导", 500, 360);
     PageControl1 = new TcxPageControl(this);
     PageControl1->SetName("PageControl1");
     PageControl1->SetParent(this);
@@ -162,16 +162,15 @@ TfrmSetPlot::TfrmSetPlot(TComponent* AOwner, TcxGridTableViewStyleSheet* Sheet) 
     edtAddEnd = AddIntSpin(this, more, "edtAddEnd", "", 1, 0, 200, 210);
 
     chkCloseGuide = AddCheck(this, this, "chkCloseGuide", "下次绘图不再显示此向导", 12, 300);
-    AddDialogButtons(this, butOK, butCancel);
+    AddButtons();
     butOK->SetCaption("确定[&O]");
     butCancel->SetCaption("取消[&C]");
     // OK closes only when the wizard accepts the attitude.
-    butOK->ModalResult = mrNone;
-    butOK->OnClick = [this](TObject*) {
+    TakeOKClick([this] {
         PostCustomRows();
         TakeValues();
         if (FWizard && FWizard->butOKClick()) ModalResult = mrOk;
-    };
+    });
 
     // A horizontal scale picked sets the label spacing shown at once.
     comboxScaleX->GetProperties()->OnChange = [this](TObject*) {
@@ -246,7 +245,7 @@ int TfrmSetPlot::Execute(TSetPlotWizard& Wizard)
     ShowValues();
     PageControl1->SetActivePageIndex(0);
     SetActiveControl(rdoPlotStyle);
-    const int result = ShowModal();
+    const int result = ShowOKCancel();
     // The rows are the table's, whichever way the wizard ends.
     PostCustomRows();
     dsCustomTable->SetDataSet(nullptr);
@@ -254,5 +253,5 @@ int TfrmSetPlot::Execute(TSetPlotWizard& Wizard)
     // them into the plot settings.
     if (result != mrOk) TakeValues();
     FWizard = nullptr;
-    return result == mrOk ? mrOk : mrCancel;
+    return result;
 }

@@ -3,9 +3,8 @@
 // box that skips it next time, OK and Cancel. What OK accepts and what the
 // choices set is the wizard's (app/SetPlot.h).
 
-#include "platform/controls/Forms.h"
+#include "app/MainDialogs.h"
 
-class TButton;
 class TDataSource;
 class TcxGridTableViewStyleSheet;
 class TcxGrid;
@@ -20,7 +19,7 @@ class TcxTabSheet;
 class TcxTextEdit;
 class TSetPlotWizard;
 
-class TfrmSetPlot : public TForm {
+class TfrmSetPlot : public TOKCancelDialog {
 public:
     // Its grid shows in the looks of Sheet, the data module's.
     TfrmSetPlot(TComponent* AOwner, TcxGridTableViewStyleSheet* Sheet);
@@ -47,8 +46,6 @@ public:
     TcxSpinEdit* edtAddStart;
     TcxSpinEdit* edtAddEnd;
     TcxCheckBox* chkCloseGuide;
-    TButton* butOK;
-    TButton* butCancel;
 
 private:
     void ShowValues();
