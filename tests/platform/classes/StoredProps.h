@@ -7,6 +7,8 @@
 #include "platform/classes/Streams.h"
 #include "platform/classes/TypInfo.h"
 
+#include <gtest/gtest.h>
+
 namespace testsupport {
 
 inline bool StoresAnything(TObject* Instance, const TPropInfo& Info)
@@ -31,6 +33,25 @@ inline void ReadInto(TComponent* Component, const String& Bytes)
 {
     TStringStream stream(Bytes);
     stream.ReadComponent(Component);
+}
+
+// Bytes with the first From in them replaced by To (a test fails when they
+// hold no From), read into Component: the read must be refused with an error
+// naming the class and the property.
+inline void ExpectRefusedWith(TComponent* Component, const String& Bytes, const String& From, const String& To,
+                              const String& ClassName, const String& PropName)
+{
+    String bad = Bytes;
+    const size_t at = bad.find(From);
+    ASSERT_NE(at, String::npos);
+    bad.replace(at, From.size(), To);
+    try {
+        ReadInto(Component, bad);
+        ADD_FAILURE() << "read";
+    } catch (const EReadError& E) {
+        EXPECT_NE(E.Message.find(ClassName), String::npos) << E.Message;
+        EXPECT_NE(E.Message.find(PropName), String::npos) << E.Message;
+    }
 }
 
 }  // namespace testsupport

@@ -509,6 +509,9 @@ TcxCustomComboBox::TcxCustomComboBox(TComponent* AOwner, const TcxEditClasses& C
 TcxComboBox::TcxComboBox(TComponent* AOwner)
     : TcxCustomComboBox(AOwner, ComboBoxClasses(ClassOf<TcxComboBoxProperties>()))
 {
+    static const bool published =
+        (PublishEditValues<TcxComboBox>({pevBeepOnEnter, pevImeMode, pevImeName, pevText}), true);
+    (void)published;
 }
 
 TcxEditClasses TcxCustomComboBox::ComboBoxClasses(TClass PropertiesClass)

@@ -8,6 +8,7 @@
 // ancestors hold.
 
 #include <cassert>
+#include <functional>
 #include <initializer_list>
 
 #include "platform/classes/TypInfo.h"
@@ -220,4 +221,37 @@ void PublishTextSettings(std::initializer_list<TcxPublishedSetting> Settings)
         assert(known && "a setting the class holds");
         (void)known;
     }
+}
+
+// What an editor control publishes of its own beside its settings: whether
+// Enter goes on to the window edit (and beeps there), the input method the
+// control holds (its settings' own, pushed to it), and its text.
+enum TcxPublishedEditValue { pevBeepOnEnter, pevImeMode, pevImeName, pevText };
+
+namespace cxPublishedDetail {
+// Info names the publishing class (Owner, IsInstance); the rest is Value's.
+void PublishEditValue(TPropInfo Info, TcxPublishedEditValue Value);
+// ImeMode and ImeName as the window Inner answers for the instance holds them.
+void PublishInnerInputMethod(TPropInfo Info, std::function<TWinControl*(TObject&)> Inner);
+}  // namespace cxPublishedDetail
+
+// Publishes the named values of the text-based editor control T, in the
+// order named (the order a stream keeps them in). A stream's text and input
+// method reach the editor once it is loaded, whatever the order of the
+// settings around them.
+template <typename T>
+void PublishEditValues(std::initializer_list<TcxPublishedEditValue> Values)
+{
+    static_assert(std::is_base_of_v<TcxCustomTextEdit, T>, "a text-based editor control");
+    for (TcxPublishedEditValue v : Values)
+        cxPublishedDetail::PublishEditValue(TypInfoDetail::Start<T>(String(), TPropKind::Str), v);
+}
+
+// Publishes ImeMode and ImeName of the control T as a window inside it
+// holds them (a list box's list): Inner answers that window.
+template <typename T>
+void PublishInnerInputMethod(TWinControl* (*Inner)(T&))
+{
+    cxPublishedDetail::PublishInnerInputMethod(TypInfoDetail::Start<T>(String(), TPropKind::Str),
+                                               [Inner](TObject& O) { return Inner(static_cast<T&>(O)); });
 }

@@ -9,6 +9,7 @@
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Messages.h"
 #include "platform/win/SysMetrics.h"
+#include "ui/editors/text/cxEditPublished.h"
 #include "ui/foundation/cxCanvas.h"
 
 namespace {
@@ -74,6 +75,9 @@ TcxListBox::TcxListBox(TComponent* AOwner) : TcxListBox(AOwner, &NewInnerListBox
 
 TcxListBox::TcxListBox(TComponent* AOwner, TInnerListBoxClass InnerClass) : TcxContainer(AOwner)
 {
+    static const bool published =
+        (PublishInnerInputMethod<TcxListBox>(+[](TcxListBox& L) -> TWinControl* { return L.GetInnerListBox(); }), true);
+    (void)published;
     FDataBinding = std::make_unique<TcxDataBinding>(this, this);
     FDataBinding->OnDataChange = [this] { DataChange(); };
     FDataBinding->OnDataSetChange = [] {};

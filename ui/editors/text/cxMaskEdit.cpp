@@ -267,7 +267,7 @@ TcxMaskEdit::TcxMaskEdit(TComponent* AOwner)
     // The text as shown; a read gives it back through the mask once the
     // settings that hold the mask are read too (Loaded).
     static const bool published =
-        (PublishStr<TcxMaskEdit>("Text", &TcxCustomTextEdit::GetText, &TcxCustomTextEdit::SetText), true);
+        (PublishEditValues<TcxMaskEdit>({pevBeepOnEnter, pevImeMode, pevImeName, pevText}), true);
     (void)published;
 }
 

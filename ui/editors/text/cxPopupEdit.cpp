@@ -194,4 +194,7 @@ void TcxCustomPopupEdit::RestorePopupControlData()
 TcxPopupEdit::TcxPopupEdit(TComponent* AOwner)
     : TcxCustomPopupEdit(AOwner, DropDownEditClasses(ClassOf<TcxPopupEditProperties>()))
 {
+    static const bool published =
+        (PublishEditValues<TcxPopupEdit>({pevBeepOnEnter, pevImeMode, pevImeName, pevText}), true);
+    (void)published;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Exceptions.h"
@@ -17,6 +18,7 @@
 #include "platform/win/Messages.h"
 #include "platform/win/Window.h"
 #include "ui/data/cxVariants.h"
+#include "ui/editors/text/cxEditPublished.h"
 #include "ui/foundation/cxCanvas.h"
 #include "ui/foundation/cxGraphics.h"
 
@@ -90,13 +92,58 @@ TcxTextEdit::TcxTextEdit(TComponent* AOwner)
     : TcxCustomTextEdit(AOwner, TextEditClasses(ClassOf<TcxTextEditProperties>()))
 {
     static const bool published =
-        (PublishStr<TcxTextEdit>("Text", &TcxCustomTextEdit::GetText, &TcxCustomTextEdit::SetText), true);
+        (PublishEditValues<TcxTextEdit>({pevBeepOnEnter, pevImeMode, pevImeName, pevText}), true);
     (void)published;
+}
+
+void TcxCustomTextEdit::SetStreamedText(const String& Value)
+{
+    if (GetComponentState().Contains(csLoading))
+        FStreamedText = Value;
+    else
+        SetText(Value);
+}
+
+void TcxCustomTextEdit::SetStreamedImeMode(TImeMode Value)
+{
+    if (GetComponentState().Contains(csLoading))
+        FStreamedImeMode = Value;
+    else
+        SetImeMode(Value);
+}
+
+void TcxCustomTextEdit::SetStreamedImeName(const String& Value)
+{
+    if (GetComponentState().Contains(csLoading))
+        FStreamedImeName = Value;
+    else
+        ImeName = Value;
+}
+
+void TcxCustomTextEdit::ReadState(TReader* Reader)
+{
+    // A read refused earlier leaves nothing for this one to apply.
+    FStreamedText.reset();
+    FStreamedImeMode.reset();
+    FStreamedImeName.reset();
+    TcxCustomEdit::ReadState(Reader);
 }
 
 void TcxCustomTextEdit::Loaded()
 {
     TcxCustomEdit::Loaded();
+    // The settings are pushed now; what the stream gave the control itself
+    // goes over them, as it did when the editor was written.
+    const std::optional<String> Text = std::exchange(FStreamedText, std::nullopt);
+    const std::optional<TImeMode> Mode = std::exchange(FStreamedImeMode, std::nullopt);
+    const std::optional<String> Name = std::exchange(FStreamedImeName, std::nullopt);
+    if (Mode) SetImeMode(*Mode);
+    if (Name) ImeName = *Name;
+    if (Text) {
+        LockChangeEvents(true);
+        auto Unlock = guard::on_exit([this] { LockChangeEvents(false, false); });
+        InternalSetText(*Text);
+    }
     RefreshStateAtCursor(false);
 }
 

@@ -8,6 +8,7 @@
 #include <bitset>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/classes/Strings.h"
@@ -733,9 +734,19 @@ public:
 
     bool BeepOnEnter = true;
 
+    // What a form stream gives the editor's own text and input method. The
+    // text goes through the settings (a mask, a list's items, a blob's kind)
+    // and the input method is the settings' own pushed to the control, so
+    // while the editor is read both wait until every setting is read and
+    // pushed (Loaded); outside a read they take effect at once.
+    void SetStreamedText(const String& Value);
+    void SetStreamedImeMode(TImeMode Value);
+    void SetStreamedImeName(const String& Value);
+
 protected:
     TcxCustomTextEdit(TComponent* AOwner, const TcxEditClasses& Classes);
     void DoExit() override;
+    void ReadState(TReader* Reader) override;
     void Loaded() override;
     bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
     void Dispatch(TMessage& Message) override;
@@ -777,6 +788,8 @@ private:
     bool FPopupClosedByKey = false;
     std::unique_ptr<TcxCustomTextEditLookupData> FLookupData;
     bool FLocatingLookup = false;
+    std::optional<String> FStreamedText, FStreamedImeName;
+    std::optional<TImeMode> FStreamedImeMode;
 };
 
 // The plain text editor.

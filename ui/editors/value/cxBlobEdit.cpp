@@ -468,6 +468,9 @@ TcxBlobEdit::TcxBlobEdit(TComponent* AOwner)
     : TcxCustomBlobEdit(AOwner, TcxEditClasses{ClassOf<TcxBlobEditProperties>(), nullptr, ClassOf<TcxEditDataBinding>(),
                                                &NewContainerStyleOf<TcxEditStyle>, ClassOf<TcxBlobEditViewInfo>()})
 {
+    static const bool published =
+        (PublishEditValues<TcxBlobEdit>({pevBeepOnEnter, pevImeMode, pevImeName, pevText}), true);
+    (void)published;
 }
 
 TcxCustomBlobEdit::~TcxCustomBlobEdit()
@@ -482,6 +485,48 @@ void TcxCustomBlobEdit::DestroyPopupControls()
     FCancelButton.reset();
     FOkButton.reset();
     FPopupContent.reset();
+}
+
+void TcxCustomBlobEdit::InternalGetText(String& Text)
+{
+    const Variant Value = GetEditValue();
+    if (IsDesigning()) {
+        Text = VarToStr(Value);
+        return;
+    }
+    Text = String();
+    if (BlobProperties()->GetBlobEditKind() != bekMemo) return;
+    if (auto* Memo = dynamic_cast<TcxPopupMemo*>(FPopupContent.get()); Memo && HasPopupWindow())
+        Text = Memo->GetText();
+    else if (VarIsStr(Value))
+        Text = VarToStr(Value);
+}
+
+bool TcxCustomBlobEdit::InternalSetText(const String& Text)
+{
+    if (IsDesigning()) {
+        SetEditValue(Variant(Text));
+        return true;
+    }
+    if (BlobProperties()->GetBlobEditKind() != bekMemo) return false;
+    if (auto* Memo = dynamic_cast<TcxPopupMemo*>(FPopupContent.get()); Memo && HasPopupWindow())
+        Memo->SetTextAsUser(Text);
+    else
+        SetEditValue(Variant(Text));
+    return true;
+}
+
+// The value is never the text of a window edit (there is none): nothing
+// shown gives it back.
+void TcxCustomBlobEdit::SynchronizeEditValue() {}
+
+void TcxCustomBlobEdit::SetTextAsUser(const String& Text)
+{
+    if (BlobProperties()->GetBlobEditKind() != bekMemo) return;
+    if (HasPopupWindow())
+        SetText(Text);
+    else
+        TcxCustomPopupEdit::SetTextAsUser(Text);
 }
 
 TGraphicClass TcxCustomBlobEdit::GetGraphicClass(bool PastingFromClipboard)

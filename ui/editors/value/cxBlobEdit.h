@@ -182,6 +182,13 @@ public:
     // key that closes the popup is consumed.
     void PopupContentKeyDown(WORD& Key, TShiftState Shift, bool EnterCloses);
 
+    // The text is a memo value's alone: empty for a picture or raw data,
+    // which take no text either (InternalSetText answers false).
+    void InternalGetText(String& Text) override;
+    bool InternalSetText(const String& Text) override;
+    void SetTextAsUser(const String& Text) override;
+    void SynchronizeEditValue() override;
+
     void DoInitPopup() override;
     TWinControl* GetPopupFocusedControl() override;
     void GetPopupContentSize(TSize& Size) override;

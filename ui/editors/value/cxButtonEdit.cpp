@@ -43,6 +43,9 @@ TcxContainerStyleValues TcxCustomButtonEdit::GetHiddenStyleValues() const
 TcxButtonEdit::TcxButtonEdit(TComponent* AOwner)
     : TcxCustomButtonEdit(AOwner, MaskEditClasses(ClassOf<TcxButtonEditProperties>()))
 {
+    static const bool published =
+        (PublishEditValues<TcxButtonEdit>({pevBeepOnEnter, pevImeMode, pevImeName, pevText}), true);
+    (void)published;
 }
 
 void TcxButtonEdit::ReadState(TReader* Reader)

@@ -322,6 +322,8 @@ TcxCustomCalcEdit::TcxCustomCalcEdit(TComponent* AOwner, const TcxEditClasses& C
 TcxCalcEdit::TcxCalcEdit(TComponent* AOwner)
     : TcxCustomCalcEdit(AOwner, DropDownEditClasses(ClassOf<TcxCalcEditProperties>()))
 {
+    static const bool published = (PublishEditValues<TcxCalcEdit>({pevBeepOnEnter}), true);
+    (void)published;
 }
 
 TcxCustomCalcEdit::~TcxCustomCalcEdit()

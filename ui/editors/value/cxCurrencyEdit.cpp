@@ -133,6 +133,8 @@ TcxCustomCurrencyEdit::TcxCustomCurrencyEdit(TComponent* AOwner, const TcxEditCl
 TcxCurrencyEdit::TcxCurrencyEdit(TComponent* AOwner)
     : TcxCustomCurrencyEdit(AOwner, TextEditClasses(ClassOf<TcxCurrencyEditProperties>()))
 {
+    static const bool published = (PublishEditValues<TcxCurrencyEdit>({pevBeepOnEnter, pevImeMode, pevImeName}), true);
+    (void)published;
 }
 
 double TcxCustomCurrencyEdit::GetValue()

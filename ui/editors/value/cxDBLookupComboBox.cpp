@@ -2,6 +2,7 @@
 // repository item and its registrations.
 
 #include "ui/editors/value/cxDBLookupComboBox.h"
+#include "ui/editors/text/cxEditPublished.h"
 
 #include <algorithm>
 
@@ -329,6 +330,8 @@ int TcxLookupComboBoxProperties::IndexOfListColumnField(const String& Name)
 TcxLookupComboBox::TcxLookupComboBox(TComponent* AOwner)
     : TcxCustomLookupComboBox(AOwner, ComboBoxClasses(ClassOf<TcxLookupComboBoxProperties>()))
 {
+    static const bool published = (PublishEditValues<TcxLookupComboBox>({pevBeepOnEnter}), true);
+    (void)published;
 }
 
 void RegisterLookupComboBox()

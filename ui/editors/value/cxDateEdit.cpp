@@ -1,4 +1,5 @@
 #include "ui/editors/value/cxDateEdit.h"
+#include "ui/editors/text/cxEditPublished.h"
 
 #include <cmath>
 
@@ -692,6 +693,8 @@ void TcxCustomDateEdit::DateChanged(TObject*)
 TcxDateEdit::TcxDateEdit(TComponent* AOwner)
     : TcxCustomDateEdit(AOwner, DropDownEditClasses(ClassOf<TcxDateEditProperties>()))
 {
+    static const bool published = (PublishEditValues<TcxDateEdit>({pevBeepOnEnter, pevImeMode, pevImeName}), true);
+    (void)published;
 }
 
 TcxDateEditProperties* TcxDateEdit::GetProperties() const

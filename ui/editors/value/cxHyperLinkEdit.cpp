@@ -198,6 +198,9 @@ TcxHyperLinkEdit::TcxHyperLinkEdit(TComponent* AOwner)
                                                     &NewContainerStyleOf<TcxHyperLinkStyle>,
                                                     ClassOf<TcxHyperLinkEditViewInfo>()})
 {
+    static const bool published =
+        (PublishEditValues<TcxHyperLinkEdit>({pevBeepOnEnter, pevImeMode, pevImeName, pevText}), true);
+    (void)published;
 }
 
 void TcxCustomHyperLinkEdit::OpenLink()

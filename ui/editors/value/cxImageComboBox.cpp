@@ -1,4 +1,5 @@
 #include "ui/editors/value/cxImageComboBox.h"
+#include "ui/editors/text/cxEditPublished.h"
 
 #include <algorithm>
 
@@ -538,7 +539,11 @@ TcxEditClasses icbClasses()
 
 }  // namespace
 
-TcxImageComboBox::TcxImageComboBox(TComponent* AOwner) : TcxCustomImageComboBox(AOwner, icbClasses()) {}
+TcxImageComboBox::TcxImageComboBox(TComponent* AOwner) : TcxCustomImageComboBox(AOwner, icbClasses())
+{
+    static const bool published = (PublishEditValues<TcxImageComboBox>({pevBeepOnEnter, pevImeMode, pevImeName}), true);
+    (void)published;
+}
 
 void TcxCustomImageComboBox::LookupKeyToEditValue(const Variant& Key, Variant& EditValue)
 {

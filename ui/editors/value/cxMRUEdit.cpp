@@ -1,4 +1,5 @@
 #include "ui/editors/value/cxMRUEdit.h"
+#include "ui/editors/text/cxEditPublished.h"
 
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Input.h"
@@ -94,6 +95,9 @@ void TcxCustomMRUEditProperties::SetShowEllipsis(bool Value)
 TcxMRUEdit::TcxMRUEdit(TComponent* AOwner)
     : TcxCustomMRUEdit(AOwner, ComboBoxClasses(ClassOf<TcxMRUEditProperties>()))
 {
+    static const bool published =
+        (PublishEditValues<TcxMRUEdit>({pevBeepOnEnter, pevImeMode, pevImeName, pevText}), true);
+    (void)published;
 }
 
 void TcxCustomMRUEdit::AddItem(const String& Text)

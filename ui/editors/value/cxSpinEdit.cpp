@@ -457,6 +457,8 @@ TcxCustomSpinEdit::TcxCustomSpinEdit(TComponent* AOwner, const TcxEditClasses& C
 TcxSpinEdit::TcxSpinEdit(TComponent* AOwner)
     : TcxCustomSpinEdit(AOwner, SpinEditClasses(ClassOf<TcxSpinEditProperties>()))
 {
+    static const bool published = (PublishEditValues<TcxSpinEdit>({pevBeepOnEnter, pevImeMode, pevImeName}), true);
+    (void)published;
 }
 
 TcxCustomSpinEdit::~TcxCustomSpinEdit() = default;

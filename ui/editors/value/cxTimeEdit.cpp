@@ -507,6 +507,8 @@ TcxCustomTimeEdit::TcxCustomTimeEdit(TComponent* AOwner, const TcxEditClasses& C
 TcxTimeEdit::TcxTimeEdit(TComponent* AOwner)
     : TcxCustomTimeEdit(AOwner, SpinEditClasses(ClassOf<TcxTimeEditProperties>()))
 {
+    static const bool published = (PublishEditValues<TcxTimeEdit>({pevBeepOnEnter, pevImeMode, pevImeName}), true);
+    (void)published;
 }
 
 TDateTime TcxCustomTimeEdit::GetTime()

@@ -16,6 +16,7 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "tests/platform/graphics/StreamedPictures.h"
 #include "tests/ui/foundation/ControlUtilsFixture.h"
+#include "ui/data/cxVariants.h"
 #include "ui/editors/text/TextEditors.h"
 #include "ui/editors/text/cxButtons.h"
 #include "ui/editors/text/cxComboBox.h"
