@@ -154,9 +154,16 @@ int64_t Recordset::ReadRuns(int64_t count, RowSink& sink)
         runKeys_.clear();
         const size_t want = static_cast<size_t>(std::min<int64_t>(count - read, kReadRunRows));
         constexpr size_t none = static_cast<size_t>(-1);   // Live's answer when no row is left
-        for (size_t p = Live(static_cast<size_t>(cur_), 1); p != none && runPlaces_.size() < want; p = Live(p + 1, 1)) {
-            runPlaces_.push_back(p);
-            runKeys_.push_back(entries[p].key);
+        size_t p = Live(static_cast<size_t>(cur_), 1);
+        while (p != none && runPlaces_.size() < want) {
+            // Live rows side by side, most of a run, are taken as they lie;
+            // past a removed one the live count finds the next.
+            const size_t end = std::min(entries.size(), p + (want - runPlaces_.size()));
+            for (; p < end && !entries[p].removed; ++p) {
+                runPlaces_.push_back(p);
+                runKeys_.push_back(entries[p].key);
+            }
+            if (runPlaces_.size() < want) p = Live(p, 1);
         }
         if (runPlaces_.empty()) {   // nothing live from here: the cursor goes to the end as a move would
             MoveNext();

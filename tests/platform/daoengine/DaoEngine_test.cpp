@@ -455,6 +455,19 @@ TEST_F(DaoEngineTest, GetRowsReadingRunsAnswersAsRowByRow)
              Rs.Call("MoveFirst");
              Rs.Call("MoveNext");
          }},
+        // Rows gone from the keyset at the last places of runs, right after
+        // a run, several side by side, and the last row: each run reads the
+        // live rows that follow, no more than it asks for.
+        {"deleted through a clone at the ends of runs", some, 2, 24, 1, 4,
+         [](Variant&, Variant& Rs) {
+             Variant clone = Rs.Call("Clone");
+             // From the last place down, so that each place still counts from the first row.
+             for (int place : {23, 16, 10, 8, 7}) {
+                 clone.Call("MoveFirst");
+                 clone.Call("Move", {place});
+                 clone.Call("Delete");
+             }
+         }},
         {"deleted through a clone", some, 2, 12, 1, 4,
          [](Variant&, Variant& Rs) {
              Variant clone = Rs.Call("Clone");
