@@ -51,7 +51,7 @@ inline bool DaoPeekInteger(int64_t Value, TFieldType Type, TFieldValueRef& Out)
 // the value first. Anything else than such a read (the text, the native
 // value, a copy) first caches the cell as CacheRow would. The record holds
 // the run while any of its values is a cell.
-class TDaoValue {
+class alignas(64) TDaoValue {
 public:
     TDaoValue() = default;
     // A copy never refers to the run of the value copied: it may outlive it.
@@ -88,8 +88,7 @@ public:
     void SetStamp(int32_t Day, int32_t MSecs)
     {
         Keep(kStamp);
-        FDay = Day;
-        FMSecs = MSecs;
+        FStamp = {Day, MSecs};
     }
     // Cell Cell of Run, a value of a field of type Type, not cached yet. Run
     // must outlive the value, or the value be given another one first.
@@ -98,8 +97,8 @@ public:
         FKind = kCell;
         FPending = false;
         FRun = &Run;
-        FCell = Cell;
-        FCellType = Type;
+        FCellAt = Run.CellAt(Cell);
+        FCellType = static_cast<uint8_t>(Type);
     }
     // The native value handed to a field of type Type, as parsing the text
     // would give it; false for null.
@@ -130,21 +129,20 @@ private:
     // walk reads most, straight from the cell; false for any other.
     bool PeekCell(TFieldType Type, TFieldValueRef& Out) const
     {
-        if (Type != FCellType) return false;
-        const TVarPackReader& run = *FRun;
-        switch (run.Code(FCell)) {
+        if (Type != static_cast<TFieldType>(FCellType)) return false;
+        switch (TVarPackReader::CodeAt(FCellAt)) {
         case varNull:
             Out.Kind = TFieldValueRef::fvNull;
             return true;
         case varDouble:
             if (!DaoIsFloatType(Type)) return false;
             Out.Kind = TFieldValueRef::fvFloat;
-            Out.Float = run.Double(FCell);
+            Out.Float = TVarPackReader::DoubleAt(FCellAt);
             return true;
-        case varInteger: return DaoIsIntegerType(Type) && DaoPeekInteger(run.Int(FCell), Type, Out);
+        case varInteger: return DaoIsIntegerType(Type) && DaoPeekInteger(TVarPackReader::IntAt(FCellAt), Type, Out);
         case varpack::StringCell: {
             std::string_view text;
-            if (Type != ftString || !run.TryText(FCell, text)) return false;
+            if (Type != ftString || !FRun->TryTextAt(FCellAt, text)) return false;
             Out.Kind = text.empty() ? TFieldValueRef::fvNull : TFieldValueRef::fvText;
             Out.Text = text;
             return true;
@@ -154,19 +152,26 @@ private:
     }
     void CopyFrom(const TDaoValue& Other);
 
+    // Laid out in one line of the cache: a record holds one per field, and a
+    // walk writes and reads every one of them at every row. A cell is kept
+    // as where it lies, so that a read goes to it without a step through the run.
     String FText;
     TKind FKind = kText;
     bool FPending = false;
-    int32_t FDay = 0, FMSecs = 0;
+    uint8_t FCellType = ftUnknown;   // kCell: the type of its field
+    struct TStampParts {
+        int32_t Day, MSecs;
+    };
     union {
         double FFloat;
         int64_t FInteger = 0;
+        TStampParts FStamp;
     };
-    // kCell: where the value lies, and the type of its field.
+    // kCell: the run, and where in it the value lies.
     const TVarPackReader* FRun = nullptr;
-    size_t FCell = 0;
-    TFieldType FCellType = ftUnknown;
+    const uint8_t* FCellAt = nullptr;
 };
+static_assert(sizeof(TDaoValue) <= 64, "a record's values are read at every row of a walk");
 
 // Caches cell Cell of Rows, a value of a field of type Type, in Out: what a
 // fetch of the same value field by field caches.

@@ -169,11 +169,11 @@ void TDaoValue::MakeText()
     case kBoolean: FText = FInteger != 0 ? "True" : "False"; break;
     case kStamp:
         FText.clear();
-        AppendNumber(FText, FDay);
+        AppendNumber(FText, FStamp.Day);
         FText += ' ';
-        AppendNumber(FText, FMSecs);
+        AppendNumber(FText, FStamp.MSecs);
         break;
-    case kText: break;
+    case kText: case kCell: break;   // a cell is cached before its text is made
     }
     FPending = false;
 }
@@ -196,9 +196,9 @@ bool TDaoValue::Native(TFieldType Type, bool Guid, TValueBuffer& Out)
         return true;
     case kStamp:
         if (!IsStampType(Type)) break;
-        PutStamp(Out, FDay, FMSecs, Type);
+        PutStamp(Out, FStamp.Day, FStamp.MSecs, Type);
         return true;
-    case kText: break;
+    case kText: case kCell: break;   // a cell was cached above
     }
     return DaoTextToNative(Text(), Type, Guid, Out);
 }
@@ -269,7 +269,7 @@ void TDaoValue::Settle()
     assert(FKind == kCell && FRun);
     const TVarPackReader& run = *FRun;
     FRun = nullptr;
-    DaoCacheCell(run, FCell, FCellType, *this);
+    DaoCacheCell(run, run.IndexOf(FCellAt), static_cast<TFieldType>(FCellType), *this);
     assert(FKind != kCell);
 }
 
@@ -278,11 +278,10 @@ void TDaoValue::CopyFrom(const TDaoValue& Other)
     FText = Other.FText;
     FKind = Other.FKind;
     FPending = Other.FPending;
-    FDay = Other.FDay;
-    FMSecs = Other.FMSecs;
-    FInteger = Other.FInteger;
+    // The number or the stamp's parts, whichever the value keeps.
+    std::memcpy(static_cast<void*>(&FFloat), &Other.FFloat, sizeof FFloat);
     FRun = Other.FRun;
-    FCell = Other.FCell;
+    FCellAt = Other.FCellAt;
     FCellType = Other.FCellType;
     if (FKind == kCell) Settle();
 }

@@ -109,19 +109,9 @@ public:
 
     // Cell I: its code (a variant type code, or one of the varpack cells),
     // its 8 bytes as a whole number or a double, the bytes of a text.
-    uint8_t Code(size_t I) const { return FGrid[I * TVarPacker::CellSize]; }
-    int64_t Int(size_t I) const
-    {
-        int64_t v;
-        std::memcpy(&v, FGrid + I * TVarPacker::CellSize + 1, 8);
-        return v;
-    }
-    double Double(size_t I) const
-    {
-        double v;
-        std::memcpy(&v, FGrid + I * TVarPacker::CellSize + 1, 8);
-        return v;
-    }
+    uint8_t Code(size_t I) const { return CodeAt(CellAt(I)); }
+    int64_t Int(size_t I) const { return IntAt(CellAt(I)); }
+    double Double(size_t I) const { return DoubleAt(CellAt(I)); }
     std::string_view Text(size_t I) const
     {
         std::string_view text;
@@ -129,10 +119,30 @@ public:
         return text;
     }
     // The same, false rather than raising for bytes outside the run.
-    bool TryText(size_t I, std::string_view& Text) const
+    bool TryText(size_t I, std::string_view& Text) const { return TryTextAt(CellAt(I), Text); }
+
+    // The same read from where cell I lies (I < Count()), for a reader that
+    // keeps the place of a cell and reads it later: one step less between
+    // it and the value.
+    const uint8_t* CellAt(size_t I) const { return FGrid + I * TVarPacker::CellSize; }
+    size_t IndexOf(const uint8_t* Cell) const { return static_cast<size_t>(Cell - FGrid) / TVarPacker::CellSize; }
+    static uint8_t CodeAt(const uint8_t* Cell) { return Cell[0]; }
+    static int64_t IntAt(const uint8_t* Cell)
+    {
+        int64_t v;
+        std::memcpy(&v, Cell + 1, 8);
+        return v;
+    }
+    static double DoubleAt(const uint8_t* Cell)
+    {
+        double v;
+        std::memcpy(&v, Cell + 1, 8);
+        return v;
+    }
+    bool TryTextAt(const uint8_t* Cell, std::string_view& Text) const
     {
         uint32_t at[2];
-        std::memcpy(at, FGrid + I * TVarPacker::CellSize + 1, 8);
+        std::memcpy(at, Cell + 1, 8);
         if (at[0] > FTextSize || at[1] > FTextSize - at[0]) return false;
         Text = std::string_view(FTexts + at[0], at[1]);
         return true;

@@ -121,6 +121,16 @@ protected:
         return t;
     }
 
+    // A table of Sql, not open yet, whose fields take its values straight
+    // (K == 0) or through the native buffer.
+    TDaoTable* StraightOrBuffered(int K, const String& Sql)
+    {
+        TDaoTable* t = K == 0 ? new TDaoTable(owner.get()) : new TWalkBufferedTable(owner.get());
+        t->SetDatabase(db);
+        t->SetSQLText(Sql);
+        return t;
+    }
+
     // What the walk saw, one line per record: its bookmark and every value
     // with its nullness.
     static String Seen(TDaoTable* T)
@@ -370,9 +380,7 @@ TEST_F(DaoTableWalkTest, FieldsReadTheSameStraightAndThroughTheBuffer)
     std::vector<String> seen[2];
     for (int k = 0; k < 2; ++k) {
         Afresh();
-        TDaoTable* t = k == 0 ? new TDaoTable(owner.get()) : new TWalkBufferedTable(owner.get());
-        t->SetDatabase(db);
-        t->SetSQLText(String("SELECT ") + kWalkColumns + " FROM Kinds");
+        TDaoTable* t = StraightOrBuffered(k, String("SELECT ") + kWalkColumns + " FROM Kinds");
         t->Open();
         std::vector<String>& out = seen[k];
         // What the fields read while they validate their new values.
@@ -415,6 +423,70 @@ TEST_F(DaoTableWalkTest, FieldsReadTheSameStraightAndThroughTheBuffer)
         delete t;
     }
     EXPECT_GT(seen[0].size(), size_t{kWalkRows});
+    ASSERT_EQ(seen[1].size(), seen[0].size());
+    for (size_t i = 0; i < seen[0].size(); ++i) ASSERT_EQ(seen[1][i], seen[0][i]) << "reading " << i;
+}
+
+// Data fields read while the table calculates a record's fields, or asks a
+// filter event about one, read that record, not the one shown: what each
+// calculation and each filter event saw is the same handed straight to the
+// fields and through the native buffer, with a view of many records (so the
+// record calculated is seldom the active one), before and after an edit.
+TEST_F(DaoTableWalkTest, FieldsReadInCalculationsAndFiltersAsThroughTheBuffer)
+{
+    std::vector<String> seen[2];
+    for (int k = 0; k < 2; ++k) {
+        Afresh();
+        TDaoTable* t = StraightOrBuffered(k, "SELECT ID, Name, Num, Elev FROM Kinds");
+        auto add = [t](TField* F, const char* Name) {
+            F->SetFieldName(Name);
+            F->SetDataSet(t);
+            return F;
+        };
+        TField* id = add(new TAutoIncField(t), "ID");
+        auto* name = static_cast<TStringField*>(add(new TStringField(t), "Name"));
+        name->SetSize(50);
+        TField* num = add(new TSmallintField(t), "Num");
+        TField* elev = add(new TFloatField(t), "Elev");
+        auto* sum = static_cast<TStringField*>(add(new TStringField(t), "Sum"));
+        sum->SetSize(200);
+        sum->FieldKind = fkCalculated;
+        auto reading = [&] {
+            return id->GetAsString() + "|" + (name->IsNull() ? String("<null>") : name->GetAsString()) + "|" +
+                   num->GetAsString() + "|" + (elev->IsNull() ? String("<null>") : FloatToStr(elev->GetAsFloat()));
+        };
+        t->OnCalcFields = [&](TDataSet*) { sum->SetAsString(reading()); };
+        t->Open();
+        TDataSource source(nullptr);
+        source.SetDataSet(t);
+        TDataLink view;
+        view.SetDataSource(&source);
+        view.SetBufferCount(40);
+        std::vector<String>& out = seen[k];
+        for (t->First(); !t->GetEOF(); t->Next()) {
+            out.push_back(sum->GetAsString() + " shown " + reading());
+            if (id->GetAsInteger() % 97 == 5) {
+                t->Edit();
+                elev->SetAsFloat(-2.5);
+                name->SetAsString("改");
+                out.push_back("editing " + sum->GetAsString());
+                t->Post();
+                out.push_back("posted " + sum->GetAsString() + " shown " + reading());
+            }
+        }
+        TDataSet* filtered = t;
+        filtered->SetOnFilterRecord([&](TDataSet*, bool& Accept) {
+            out.push_back("filter " + reading());
+            Accept = num->IsNull() || num->GetAsInteger() % 3 != 0;
+        });
+        filtered->SetFilteredProp(true);
+        for (t->First(); !t->GetEOF(); t->Next()) out.push_back("filtered " + sum->GetAsString());
+        filtered->SetFilteredProp(false);
+        view.SetDataSource(nullptr);
+        source.SetDataSet(nullptr);
+        delete t;
+    }
+    EXPECT_GT(seen[0].size(), size_t{2 * kWalkRows});
     ASSERT_EQ(seen[1].size(), seen[0].size());
     for (size_t i = 0; i < seen[0].size(); ++i) ASSERT_EQ(seen[1][i], seen[0][i]) << "reading " << i;
 }
