@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -357,6 +358,69 @@ void BM_SortBare(benchmark::State& State) { CommandBench(State, TPart::Bare, Sor
 void BM_SortRenumbering(benchmark::State& State) { CommandBench(State, TPart::Whole, Sort, ShiftNumbers); }
 void BM_SortRenumberingGrid(benchmark::State& State) { CommandBench(State, TPart::Grid, Sort, ShiftNumbers); }
 void BM_SortRenumberingBare(benchmark::State& State) { CommandBench(State, TPart::Bare, Sort, ShiftNumbers); }
+// The floor beneath the renumbering: the same rows written with the same
+// numbers and spacings straight through sqlite3, on a connection of its own,
+// by one prepared statement in one transaction, in the order of their row
+// ids as the engine writes them. What to write is worked out untimed from
+// the points as the sort would walk them.
+void BM_RenumberingSqlite(benchmark::State& State)
+{
+    const int count = static_cast<int>(State.range(0));
+    Program().Ready(count);
+    // The program's table is shut while another connection writes under it.
+    frmMain->tableData->Close();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2((Program().Projects[count] + "/LorvaneData.mdb").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_exec(db, "PRAGMA cache_size=-65536; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    struct TRow {
+        sqlite3_int64 RowId;
+        int Number;
+        double Space;
+    };
+    std::vector<TRow> rows;
+    sqlite3_stmt* read = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rowid, ID, Space, Dist FROM GetPoint ORDER BY Dist", -1, &read, nullptr);
+    sqlite3_stmt* write = nullptr;
+    sqlite3_prepare_v2(db, "UPDATE GetPoint SET ID = ?, Space = ? WHERE rowid = ?", -1, &write, nullptr);
+    size_t written = 0;
+    for (auto _ : State) {
+        State.PauseTiming();
+        // Shifted on this connection, as the program's sort finds its pages
+        // in its own cache.
+        sqlite3_exec(db, "UPDATE GetPoint SET ID = ID + 1", nullptr, nullptr, nullptr);
+        rows.clear();
+        int n = 0;
+        double previous = 0;
+        while (sqlite3_step(read) == SQLITE_ROW) {
+            ++n;
+            const double dist = sqlite3_column_double(read, 3);
+            if (sqlite3_column_int(read, 1) != n || sqlite3_column_double(read, 2) != dist - previous)
+                rows.push_back({sqlite3_column_int64(read, 0), n, dist - previous});
+            previous = dist;
+        }
+        sqlite3_reset(read);
+        std::sort(rows.begin(), rows.end(), [](const TRow& A, const TRow& B) { return A.RowId < B.RowId; });
+        State.ResumeTiming();
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        for (const TRow& r : rows) {
+            sqlite3_bind_int(write, 1, r.Number);
+            sqlite3_bind_double(write, 2, r.Space);
+            sqlite3_bind_int64(write, 3, r.RowId);
+            if (sqlite3_step(write) == SQLITE_DONE) written += static_cast<size_t>(sqlite3_changes(db));
+            sqlite3_reset(write);
+        }
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) State.SkipWithError("not committed");
+    }
+    sqlite3_finalize(read);
+    sqlite3_finalize(write);
+    sqlite3_close(db);
+    if (written < static_cast<size_t>(count) * State.iterations()) State.SkipWithError("points left unnumbered");
+    // The program's table is read again as the writes left it.
+    frmMain->tableData->Open();
+    ProcessPendingMessages();
+}
+
 void BM_Filter(benchmark::State& State) { CommandBench(State, TPart::Whole, Filter); }
 void BM_FilterGrid(benchmark::State& State) { CommandBench(State, TPart::Grid, Filter); }
 void BM_FilterBare(benchmark::State& State) { CommandBench(State, TPart::Bare, Filter); }
@@ -380,6 +444,7 @@ GRID_BENCH(BM_TypeHPosted)->Iterations(30);
     GRID_BENCH(Name##Bare)->Iterations(2)
 COMMAND_BENCH(BM_Sort);
 COMMAND_BENCH(BM_SortRenumbering);
+GRID_BENCH(BM_RenumberingSqlite)->Iterations(2);
 COMMAND_BENCH(BM_Filter);
 COMMAND_BENCH(BM_DeleteZeroH);
 
@@ -424,6 +489,7 @@ void PrintRatios(benchsupport::TTimes& Times)
     const char* const commands[] = {"BM_Sort", "BM_SortRenumbering", "BM_Filter", "BM_DeleteZeroH"};
     for (const char* c : commands)
         for (const char* part : {"", "Grid", "Bare"}) rows.push_back({std::string(c) + part, 2, part[0] == 'G'});
+    rows.push_back({"BM_RenumberingSqlite", 2, false});
     rows.push_back({"BM_SqliteWalk", 3, false});
     const Row& walk = rows[0];
     const Row& plainWalk = rows.back();
@@ -468,6 +534,21 @@ void PrintRatios(benchsupport::TTimes& Times)
                 std::printf("  %-24s %6d: %.2fx\n", c, count, at(whole, count) / (at(bare, count) + plain));
         }
     }
+    const Row& floor = byName("BM_RenumberingSqlite");
+    std::printf("\nthe sort that renumbers against the sort alone (goal 2x), and its renumbering (the"
+                " difference) against the same writes made straight through sqlite3\n");
+    for (int count : {Small, Large})
+        for (const char* part : {"", "Bare"}) {
+            const double sort = at(byName(std::string("BM_Sort") + part), count),
+                         renumbering = at(byName(std::string("BM_SortRenumbering") + part), count);
+            if (sort <= 0 || renumbering <= 0) continue;
+            std::printf("  %-24s %6d: %.2fx", (std::string("BM_SortRenumbering") + part).c_str(), count,
+                        renumbering / sort);
+            if (at(floor, count) > 0)
+                std::printf("   renumbering %.3f ms = %.2fx sqlite's %.3f ms", renumbering - sort,
+                            (renumbering - sort) / at(floor, count), at(floor, count));
+            std::printf("\n");
+        }
     std::printf("\n50,000 against 5,000 per step (goal 1.2x):\n");
     for (size_t i = 2; i <= 6; ++i)
         if (at(rows[i], Small) > 0)
