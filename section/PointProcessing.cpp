@@ -160,20 +160,18 @@ void TPointProcessing::SortData()
                 // and is no neighbour of the next point.
                 const bool placed = !fDist->IsNull();
                 const double dist = fDist->GetAsFloat();
-                // A point numbered and spaced as the sort leaves it is not
-                // written again: after a sort, or a capture taken in chainage
-                // order, most points are.
+                // A number or spacing the point already holds is not written
+                // again: after a sort, or a capture taken in chainage order,
+                // most points hold both, and after a point added before the
+                // others only the numbers move (a spacing is no column the
+                // table is indexed by: a row given a spacing alone is cheaper).
                 const bool numbered = !fID->IsNull() && fID->GetAsFloat() == n;
                 const bool spaced = !placed || (!fSpace->IsNull() && fSpace->GetAsFloat() == dist - previous);
-                if (numbered && spaced) {
-                    renumbered.Value(Variant());
-                    renumbered.Value(Variant());
-                } else {
-                    renumbered.Integer(n);
-                    if (placed) renumbered.Double(dist - previous);
-                    else renumbered.Value(Variant());
-                    changed = renumbered.Count();
-                }
+                if (numbered) renumbered.Value(Variant());
+                else renumbered.Integer(n);
+                if (spaced) renumbered.Value(Variant());
+                else renumbered.Double(dist - previous);
+                if (!numbered || !spaced) changed = renumbered.Count();
                 if (numbers) {
                     const Variant at = VarArrayOf({points->FieldByName("X")->GetAsFloat(),
                                                    points->FieldByName("Y")->GetAsFloat(), 0.0},

@@ -82,7 +82,8 @@ TEST_F(Processing, SortNumbersByChainageAndComputesSpacings)
 // the table by chainage, stored: the same rows under the same row ids, equal
 // chainages numbered in the order they were added, points without a number
 // (interpolated ones) numbered, a point without a chainage first and without
-// a spacing, and nothing else of a row touched.
+// a spacing, a point holding its number given its spacing alone, and nothing
+// else of a row touched.
 TEST_F(Processing, SortStoresWhatNumberingRowByRowStored)
 {
     Exec("DELETE * FROM GetPoint");
@@ -97,6 +98,9 @@ TEST_F(Processing, SortStoresWhatNumberingRowByRowStored)
         {"1", "NULL", "7", "地形点", "无累距"},
         {"3", "0", "0", "起点", "起点"},
         {"8", "30", "10", "终点", "已是第八点"},
+        // Numbered as the sort leaves it, its spacing wrong: the last point
+        // written gives a spacing alone.
+        {"9", "40", "7", "地形点", "只差间距"},
     };
     for (const Row& r : rows)
         Exec(String("INSERT INTO GetPoint (ID, Dist, Space, PointType, Memo, H, X, Y) VALUES (") + r.id + ", " +
@@ -140,8 +144,9 @@ TEST_F(Processing, SortStoresWhatNumberingRowByRowStored)
     // 10 m in the order they were added.
     EXPECT_EQ(Rows("SELECT ID, Dist, Space, Memo FROM GetPoint ORDER BY ID"),
               (std::vector<String>{"1||7|无累距", "2|0|0|起点", "3|10|10|", "4|10|0|ZK1 第二个十米",
-                                   "5|10|0|十米的第三个", "6|15|5|内插", "7|20|5|北坡 \"陡\"", "8|30|10|已是第八点"}));
-    EXPECT_EQ(frmMain->OpenSection.PointCounter, 8);
+                                   "5|10|0|十米的第三个", "6|15|5|内插", "7|20|5|北坡 \"陡\"", "8|30|10|已是第八点",
+                                   "9|40|10|只差间距"}));
+    EXPECT_EQ(frmMain->OpenSection.PointCounter, 9);
 }
 
 TEST_F(Processing, SortWritesPointNumbersIntoTheLinkedDrawing)
@@ -220,17 +225,50 @@ TEST_F(Processing, SortRolledBackWhenTheTableRefusesANumber)
     std::vector<Pt> pts;
     for (int i = 0; i < 130; ++i) pts.push_back({i + 1, double((i * 17) % 130) * 2.5, 100});   // chainages shuffled
     const String project = frmMain->WorkDir + "/LorvaneData.mdb";
-    for (const int refused : {1, 16, 17, 33, 40, 127, 128, 129, 130}) {
-        Points(pts);
-        // The table refuses one new point number while the statement runs, as a rule of its own would.
+    // Refuses the writes that leave a point with the number Refused (0: none).
+    auto refuseNumber = [&](int Refused) {
         sqlite3* raw = nullptr;
         ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(project.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr));
-        const std::string trigger = "DROP TRIGGER IF EXISTS refuse_number; CREATE TRIGGER refuse_number BEFORE UPDATE "
-                                    "OF ID ON GetPoint WHEN NEW.ID = " + std::to_string(refused) +
-                                    " BEGIN SELECT RAISE(ABORT, 'refused'); END";
+        std::string trigger = "DROP TRIGGER IF EXISTS refuse_number;";
+        if (Refused > 0)
+            trigger += "CREATE TRIGGER refuse_number BEFORE UPDATE ON GetPoint WHEN NEW.ID = " +
+                       std::to_string(Refused) + " BEGIN SELECT RAISE(ABORT, 'refused'); END";
         EXPECT_EQ(SQLITE_OK, sqlite3_exec(raw, trigger.c_str(), nullptr, nullptr, nullptr)) << sqlite3_errmsg(raw);
         sqlite3_close(raw);
+    };
+    for (const int refused : {1, 16, 17, 33, 40, 127, 128, 129, 130}) {
+        refuseNumber(0);
+        Points(pts);
+        // The table refuses the point of one new number while the statement
+        // runs, as a rule of its own would: the point already numbered so is
+        // refused the spacing it is given alone.
+        refuseNumber(refused);
         SortRolledBack("Data type conversion error.", refused);
+    }
+    // Points in chainage order, sorted once and then every number after the
+    // first moved on by one, as by a point added after the first: the sort
+    // gives numbers alone, and to the points one after another.
+    std::vector<Pt> inOrder;
+    for (int i = 0; i < 130; ++i) inOrder.push_back({i + 1, i * 2.5, 100});
+    for (const int refused : {0, 2, 3, 65, 129, 130}) {
+        refuseNumber(0);
+        Points(inOrder);
+        frmMain->SortData();
+        Exec("UPDATE GetPoint SET ID = ID + 1 WHERE ID > 1");
+        refuseNumber(refused);
+        if (refused > 0) {
+            SortRolledBack("Data type conversion error.", refused);
+            continue;
+        }
+        boxes.clear();
+        frmMain->SortData();
+        EXPECT_TRUE(boxes.empty());
+        const std::vector<String> sorted = Rows("SELECT ID, Space FROM GetPoint ORDER BY rowid");
+        ASSERT_EQ(sorted.size(), 130u);
+        EXPECT_EQ(sorted.front(), "1|0");
+        EXPECT_EQ(sorted[1], "2|2.5");
+        EXPECT_EQ(sorted[64], "65|2.5");
+        EXPECT_EQ(sorted.back(), "130|2.5");
     }
 }
 
