@@ -163,9 +163,14 @@ private:
     // the table, none in a unique index (which would judge each row against
     // rows that a run writes in another order than row by row).
     bool WritesInRuns(const std::vector<int>& fields);
-    // The statement that writes the columns of rows rows, made on first use.
+    // The statement that writes the columns of rows rows, made on first use;
+    // with rows 0, the one that sets its one column to the row id and an
+    // offset over a range of row ids.
     Statement& RunStatement(const std::vector<int>& columns, size_t rows);
     static constexpr size_t kRunRows = 128;
+    // Neighbouring rows at least this many, whose one whole number goes up by
+    // one from row to row, are written by one statement over their ids.
+    static constexpr size_t kIdRunRows = 16;
     // What is left of a run is written in statements of this many rows, then one by one.
     static constexpr size_t kShortRunRows = 16;
     // Sets of fields one call writes in runs at most.

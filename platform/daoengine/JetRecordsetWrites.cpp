@@ -91,6 +91,12 @@ Statement& Recordset::RunStatement(const std::vector<int>& columns, size_t rows)
     const TableDef* base = db_->FindTable(table_);
     const std::string table = SqlName(table_);
     std::string sql = "UPDATE " + table + " SET ";
+    if (rows == 0) {
+        sql += SqlName(base->fields[static_cast<size_t>(columns[0])].name) + " = rowid + ?1 WHERE rowid BETWEEN ?2 AND ?3";
+        if (runWrites_.size() >= 8) runWrites_.erase(runWrites_.begin());
+        runWrites_.push_back(RunWrite{columns, rows, MakeStatement(sql, SqlTranslation::Update, table_)});
+        return *runWrites_.back().st;
+    }
     for (size_t k = 0; k < columns.size(); ++k)
         sql += (k ? ", " : "") + SqlName(base->fields[static_cast<size_t>(columns[k])].name) + " = v.column" +
                std::to_string(k + 2);
@@ -137,15 +143,47 @@ bool Recordset::UpdateRowsInRuns(const std::vector<int>& fields, size_t rows,
         for (size_t k = 0; k < n; ++k)
             if (mask >> k & 1) columns.push_back(fields_[static_cast<size_t>(fields[k])].column);
         const size_t given = columns.size();
+        // How many rows from the one at `from` on are neighbours in the
+        // table whose one whole number is their row id and the same offset:
+        // a table numbered in the order its rows were added, and every
+        // number moved by as many, as a point added before the others moves them.
+        auto idRun = [&](size_t from) -> size_t {
+            if (given != 1) return 0;
+            const RunRow& first = pending[chosen[from]];
+            const Value& v = values[first.at];
+            if (v.kind != Value::Int) return 0;
+            size_t end = from + 1;
+            for (; end < chosen.size(); ++end) {
+                const RunRow& row = pending[chosen[end]];
+                const Value& w = values[row.at];
+                if (row.key != first.key + static_cast<int64_t>(end - from) || w.kind != Value::Int ||
+                    w.i - row.key != v.i - first.key)
+                    break;
+            }
+            return end - from;
+        };
         for (size_t from = 0; from < chosen.size();) {
             const size_t left = chosen.size() - from;
-            const size_t each = left >= kRunRows ? kRunRows : left >= kShortRunRows ? kShortRunRows : 1;
-            Statement& st = RunStatement(columns, each);
-            int p = 1;
-            for (size_t r = from; r < from + each; ++r) {
-                const RunRow& row = pending[chosen[r]];
-                st.Bind(p++, Value::MakeInt(row.key), false);
-                for (size_t k = 0; k < given; ++k) st.Bind(p++, values[row.at + k], false);
+            const size_t run = idRun(from);
+            const bool range = run >= kIdRunRows;
+            // A row id holds no row between neighbours: the range is exactly their rows.
+            const size_t each = range             ? run
+                                : left >= kRunRows ? kRunRows
+                                : left >= kShortRunRows ? kShortRunRows
+                                                        : 1;
+            Statement& st = RunStatement(columns, range ? 0 : each);
+            if (range) {
+                const RunRow& first = pending[chosen[from]];
+                st.Bind(1, Value::MakeInt(values[first.at].i - first.key), false);
+                st.Bind(2, Value::MakeInt(first.key), false);
+                st.Bind(3, Value::MakeInt(pending[chosen[from + run - 1]].key), false);
+            } else {
+                int p = 1;
+                for (size_t r = from; r < from + each; ++r) {
+                    const RunRow& row = pending[chosen[r]];
+                    st.Bind(p++, Value::MakeInt(row.key), false);
+                    for (size_t k = 0; k < given; ++k) st.Bind(p++, values[row.at + k], false);
+                }
             }
             const int rc = sqlite3_step(st.get());
             if (rc != SQLITE_DONE) {
@@ -197,7 +235,9 @@ bool Recordset::UpdateRowsInRuns(const std::vector<int>& fields, size_t rows,
         // the file rather than scattered over it. A key the recordset holds
         // twice is left to row by row, which writes it twice in the
         // recordset's order.
-        std::sort(pending.begin(), pending.end(), [](const RunRow& a, const RunRow& b) { return a.key < b.key; });
+        // A table walked in the order its rows were added is in that order already.
+        const auto byKey = [](const RunRow& a, const RunRow& b) { return a.key < b.key; };
+        if (!std::is_sorted(pending.begin(), pending.end(), byKey)) std::sort(pending.begin(), pending.end(), byKey);
         for (size_t r = 1; r < pending.size() && complete; ++r) complete = pending[r].key != pending[r - 1].key;
         // Rows that give the same fields share statements. A walk gives few
         // sets of them (a number and a spacing, a number alone); rows that

@@ -798,6 +798,86 @@ TEST_F(JetRunWritesTest, EveryCountOfRowsIsWrittenAsRowByRow)
     }
 }
 
+// Rows walked in the order of their ids and given numbers that go up with
+// them, as a table numbered in the order its rows were added and moved on by
+// one point: each row ends as its own Edit and Update would leave it, at the
+// edges of the runs and where the run breaks, a row refused or gone
+// elsewhere among them as row by row has it.
+TEST_F(JetRunWritesTest, NumbersFollowingTheRowIdsAreWrittenAsRowByRow)
+{
+    constexpr int kTable = 60;
+    const Thrown refused = Engine("Data type conversion error.");
+    const struct {
+        const char* Name;
+        int Count;                 // rows given values, from the first
+        int Break = -1;            // this row's number does not follow the one before
+        int Alone = -1;            // this row is given nothing
+        int WithMemo = -1;         // this row is given a Memo as well
+        int Refused = -1;          // this row's number is refused by the table
+        int Gone = -1;             // this row is deleted elsewhere after the walk read it
+    } cases[] = {
+        {"15 rows", 15},
+        {"16 rows", 16},
+        {"17 rows", 17},
+        {"every row", kTable},
+        {"a break after 15 rows", 40, 15},
+        {"a break after 16 rows", 40, 16},
+        {"a break at the last row", 40, 39},
+        {"a row left alone after 16 rows", 40, -1, 16},
+        {"a row left alone after 15 rows", 40, -1, 15},
+        {"a row given a Memo as well", 40, -1, -1, 20},
+        {"the first row refused", 40, -1, -1, -1, 0},
+        {"the 17th row refused", 40, -1, -1, -1, 16},
+        {"the last row refused", 40, -1, -1, -1, 39},
+        {"a row gone", 40, -1, -1, -1, -1, 20},
+        {"the last row gone", 40, -1, -1, -1, -1, 39},
+    };
+    for (const auto& c : cases) {
+        Fill(kTable);
+        ASSERT_EQ(SQLITE_OK, sqlite3_exec(db->Handle(),
+                                          "CREATE TRIGGER IF NOT EXISTS refuse_zero BEFORE UPDATE OF ID ON GetPoint "
+                                          "WHEN NEW.ID = 0 BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                                          nullptr, nullptr, nullptr));
+        auto rs = jet::Recordset::Open(db, "SELECT * FROM GetPoint ORDER BY H", jet::dbOpenDynaset, 0,
+                                       jet::dbOptimistic);
+        for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext()) rs->GetValue(0);
+        rs->MoveFirst();
+        if (c.Gone >= 0) Exec("DELETE * FROM GetPoint WHERE H = " + std::to_string(101 + c.Gone));
+        std::vector<TRunRow> rows;
+        for (int i = 0; i < c.Count; ++i) {
+            TRunRow r;
+            if (i != c.Alone) r.Id = i == c.Refused ? 0 : 1000 + i + (c.Break >= 0 && i >= c.Break ? 7 : 0);
+            if (i == c.WithMemo) r.Memo = "新";
+            rows.push_back(r);
+        }
+        // Row by row: the values of a row gone go to the row after it, and
+        // a refused row keeps its number and those after it theirs.
+        std::vector<std::string> expected;
+        for (int place = 0, given = 0; place < kTable; ++place) {
+            if (place == c.Gone) continue;
+            const std::string h = std::to_string(101 + place), memo = "m" + std::to_string(place + 1);
+            const bool written = given < c.Count && (c.Refused < 0 || given < c.Refused);
+            const TRunRow r = written ? rows[static_cast<size_t>(given)] : TRunRow{};
+            if (given < c.Count) ++given;
+            expected.push_back((r.Id ? std::to_string(*r.Id) : std::to_string(place + 1)) + "/" + h + "/" +
+                               (r.Memo ? *r.Memo : memo));
+        }
+        if (c.Refused >= 0) {
+            EXPECT_EQ(WhatThrew([&] { Write(*rs, rows); }), refused) << c.Name;
+        } else {
+            Write(*rs, rows);
+        }
+        auto check = jet::Recordset::Open(db, "SELECT * FROM GetPoint ORDER BY H", jet::dbOpenDynaset, 0,
+                                          jet::dbOptimistic);
+        std::vector<std::string> stored;
+        for (; !check->EOF_(); check->MoveNext())
+            stored.push_back(Text(check->GetValue(check->FieldIndex("ID"))) + "/" +
+                             Text(check->GetValue(check->FieldIndex("H"))) + "/" +
+                             Text(check->GetValue(check->FieldIndex("Memo"))));
+        EXPECT_EQ(stored, expected) << c.Name;
+    }
+}
+
 // A row that refuses its value part-way through a run raises its error with
 // the rows before it written and the rows from it on as they were, wherever
 // it stands among the runs; inside a transaction, a rollback then leaves the
