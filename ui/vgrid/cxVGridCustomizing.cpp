@@ -225,10 +225,19 @@ void TcxVerticalGridCustomizing::SetVisible(bool Value)
     if (Value == FVisible) return;
     if (Value && FGrid->GetRows()->Count() == 0) return;
     FVisible = Value;
-    if (Value)
-        CreateControls();
-    else
+    if (!Value) {
         DestroyForm();
+        return;
+    }
+    try {
+        CreateControls();
+    } catch (...) {
+        // A window that could not be made whole is not shown half-made: what
+        // was made goes, and the grid gets its drag mode back.
+        FVisible = false;
+        DestroyForm();
+        throw;
+    }
 }
 
 void TcxVerticalGridCustomizing::GetFormMetrics(int& WidthInDigits, int& LineSpacing)
@@ -364,6 +373,8 @@ void TcxVerticalGridCustomizing::DestroyForm()
     TControl* Parts[] = {FNewButton,   FDeleteButton,    FButtonsPanel, FRowListBox,
                          FCategoryListBox, FCategoriesSheet, FRowsSheet,    FPageControl};
     for (TControl* Part : Parts) {
+        // Parts not made yet: making the window stopped before them.
+        if (!Part) continue;
         Part->SetParent(nullptr);
         delete Part;
     }

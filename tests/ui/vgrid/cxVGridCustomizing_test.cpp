@@ -357,4 +357,100 @@ TEST_F(CustomizingTest, TheDialogSitsCentredOverItsOwner)
     delete Owner;
 }
 
+// Where making the window is made to fail: while the window itself is
+// sized (nothing of it made but the form), once its parts are made and
+// before they are placed, or while it shows (everything made and placed).
+enum class TBreakAt { Nowhere, Metrics, Placing, Showing };
+
+class TBreakingCustomizing : public TcxVerticalGridCustomizing {
+    LORVANE_CLASS(TBreakingCustomizing, TcxVerticalGridCustomizing)
+public:
+    explicit TBreakingCustomizing(TPersistent* AGrid) : TcxVerticalGridCustomizing(AGrid) {}
+    void GetFormMetrics(int& WidthInDigits, int& LineSpacing) override
+    {
+        if (BreakAt == TBreakAt::Metrics) throw Exception("no metrics");
+        TcxVerticalGridCustomizing::GetFormMetrics(WidthInDigits, LineSpacing);
+    }
+    void InitControls() override
+    {
+        if (BreakAt == TBreakAt::Placing) throw Exception("no room");
+        TcxVerticalGridCustomizing::InitControls();
+    }
+    TBreakAt BreakAt = TBreakAt::Nowhere;
+};
+
+class TBreakingGrid : public TcxUnboundVerticalGrid {
+public:
+    explicit TBreakingGrid(TComponent* AOwner) : TcxUnboundVerticalGrid(AOwner) { Initialize(); }
+    ~TBreakingGrid() override { BeforeDestruction(); }
+    TClass GetCustomizingClass() const override { return ClassOf<TBreakingCustomizing>(); }
+    TBreakingCustomizing* Breaking() const { return static_cast<TBreakingCustomizing*>(GetCustomizing()); }
+};
+
+// A window that cannot be made whole is not left half-made: the failure
+// reaches the caller, what was made goes, closing it afterwards is harmless,
+// and the grid works on and opens the window again.
+TEST_F(CustomizingTest, AWindowThatFailsHalfMadeGoesAndTheGridWorksOn)
+{
+    struct Case {
+        TBreakAt At;
+        const char* Message;
+    };
+    for (const Case& C : {Case{TBreakAt::Metrics, "no metrics"}, Case{TBreakAt::Placing, "no room"},
+                          Case{TBreakAt::Showing, "told of the window"}}) {
+        SCOPED_TRACE(C.Message);
+        auto* G = new TBreakingGrid(Form);
+        G->SetParent(Form);
+        G->SetBounds(0, 0, 300, 200);
+        auto* Hidden = G->Add<TcxEditorRow>();
+        Hidden->GetProperties()->SetCaption("孔深");
+        Hidden->SetVisible(false);
+        auto* Shown = G->Add<TcxEditorRow>();
+        Shown->GetProperties()->SetCaption("备注");
+        ProcessPendingMessages();
+        TBreakingCustomizing* W = G->Breaking();
+        W->BreakAt = C.At;
+        int Told = 0;
+        G->OnCustomizationFormVisibleChanged = [&](TObject*) {
+            ++Told;
+            if (W->BreakAt == TBreakAt::Showing) throw Exception("told of the window");
+        };
+        const int Forms = Screen->GetFormCount();
+        try {
+            W->SetVisible(true);
+            ADD_FAILURE() << "the window opened";
+        } catch (const Exception& E) {
+            EXPECT_EQ(E.Message, C.Message);
+        }
+        // Straight after the failure: nothing of the window is left.
+        EXPECT_FALSE(W->GetVisible());
+        EXPECT_EQ(W->GetForm(), nullptr);
+        EXPECT_EQ(W->GetPageControl(), nullptr);
+        EXPECT_EQ(W->GetRowList(), nullptr);
+        EXPECT_EQ(W->GetNewButton(), nullptr);
+        EXPECT_EQ(G->GetDragMode(), dmManual);
+        // Closing what did not open does nothing.
+        W->SetVisible(false);
+        ProcessPendingMessages();
+        EXPECT_EQ(Screen->GetFormCount(), Forms);
+        EXPECT_EQ(Told, C.At == TBreakAt::Showing ? 1 : 0);
+
+        W->BreakAt = TBreakAt::Nowhere;
+        W->SetVisible(true);
+        ProcessPendingMessages();
+        ASSERT_NE(W->GetForm(), nullptr);
+        EXPECT_TRUE(W->GetVisible());
+        EXPECT_EQ(G->GetDragMode(), dmAutomatic);
+        EXPECT_EQ(Screen->GetFormCount(), Forms + 1);
+        EXPECT_EQ(Listed(W->GetRowList()), (std::vector<TcxCustomRow*>{Hidden}));
+        EXPECT_EQ(W->GetNewButton()->GetParent()->GetParent(), W->GetCategoriesSheet());
+        W->SetVisible(false);
+        ProcessPendingMessages();
+        EXPECT_EQ(G->GetDragMode(), dmManual);
+        EXPECT_EQ(Screen->GetFormCount(), Forms);
+        delete G;
+        ProcessPendingMessages();
+    }
+}
+
 }  // namespace
