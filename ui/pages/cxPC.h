@@ -507,6 +507,8 @@ public:
     void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
     // A page read at place Order takes that page index.
     void SetChildOrder(TComponent* Child, int Order) override;
+    // Counts the pages read from here on: each takes the place it has in the stream.
+    void ReadState(TReader* Reader) override;
     explicit TcxPageControl(TComponent* AOwner);
     ~TcxPageControl() override;
 
@@ -586,6 +588,8 @@ private:
     std::vector<TcxTabSheet*> FDockSheets;
     bool FFocusable = true;
     bool FInsertingPage = false;
+    // The pages read so far while this page control is read.
+    int FPagesRead = 0;
     // While the active page changes: focus moved by the change brings no page forward.
     bool FChangingPage = false;
     std::vector<TcxTabSheet*> FPages;

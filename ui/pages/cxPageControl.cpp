@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <utility>
 
 #include "platform/classes/Filer.h"
@@ -86,6 +87,21 @@ void PublishPageProperties()
         PublishBool<S>("Highlighted", &S::GetHighlighted, &S::SetHighlighted, false);
         PublishOrd<S>("ImageIndex", &S::GetImageIndex, &S::SetImageIndex, -1);
         PublishBool<S>("TabVisible", &S::GetTabVisible, &S::SetTabVisible, true);
+        // The page order is the order in which the stream holds the pages:
+        // the page control hands them out in page order, and each page read
+        // joins its page control behind the ones read before it. A stored
+        // index would say that twice, and it would be read before the page
+        // has joined, when it can only disagree with the order or be lost;
+        // so it is never stored, and one that a stream holds all the same
+        // is passed over while the page is read.
+        TPropInfo& pageIndex = PublishOrd<S>("PageIndex", &S::GetPageIndex, &S::SetPageIndex);
+        pageIndex.Stored = [](TObject&) { return false; };
+        pageIndex.SetOrd = [](TObject& O, int64_t Value) {
+            auto& page = static_cast<S&>(O);
+            if (page.GetComponentState().Contains(csReading)) return;
+            if (Value < INT32_MIN || Value > INT32_MAX) Value = Value < 0 ? INT32_MIN : INT32_MAX;
+            page.SetPageIndex(static_cast<int>(Value));
+        };
         // A page fills its page control and is hidden until it is the
         // active one: those are what it starts with and is not stored with.
         for (auto [name, value] : {std::pair<const char*, int64_t>{"Align", alClient}, {"Visible", 0}}) {
@@ -117,10 +133,29 @@ void TcxPageControl::SetChildOrder(TComponent* Child, int Order)
         page->SetPageIndex(Order);
 }
 
+void TcxPageControl::ReadState(TReader* Reader)
+{
+    FPagesRead = 0;
+    TcxCustomTabControl::ReadState(Reader);
+}
+
 void TcxTabSheet::ReadState(TReader* Reader)
 {
     TCustomControl::ReadState(Reader);
-    if (auto* pageControl = dynamic_cast<TcxPageControl*>(Reader->GetParent())) SetPageControl(pageControl);
+    auto* pageControl = dynamic_cast<TcxPageControl*>(Reader->GetParent());
+    if (!pageControl) return;
+    SetPageControl(pageControl);
+    if (FPageControl != pageControl) return;
+    // A page made by the read joins at the end, which is its place in the
+    // stream; one that was there before the read is moved to that place,
+    // and back again should the read be refused.
+    const int was = GetPageIndex();
+    const int place = std::min(pageControl->FPagesRead++, pageControl->GetPageCount() - 1);
+    if (was == place) return;
+    pageControl->SetChildOrder(this, place);
+    Reader->OnRefused([this, pageControl, was] {
+        if (FPageControl == pageControl && was < pageControl->GetPageCount()) SetPageIndex(was);
+    });
 }
 
 void RegisterPageClasses() { RegisterClasses({ClassOf<TcxPageControl>(), ClassOf<TcxTabSheet>()}); }
@@ -400,7 +435,9 @@ void TcxPageControl::MovePage(TcxTabSheet* Page, int NewIndex)
     // The tabs have moved under the tab index: it names the active page's tab again.
     SetTabIndexDirectly(TabIndexOf(FActivePage));
     UpdateTab(Page);
-    if (tabIndexBefore != NewIndex) SetTabIndex(NewIndex);
+    // While loading, the active page is the one the stream names, not the
+    // one moved.
+    if (tabIndexBefore != NewIndex && !IsLoading()) SetTabIndex(NewIndex);
 }
 
 // ---- tab sheets ---------------------------------------------------------------------------------

@@ -259,4 +259,141 @@ TEST_F(PageControlStreamingTest, APageControlStreamCutAtEveryByteIsRefused)
     testsupport::ExpectEveryCutRefused(Written(), {"TcxPageControl", "TcxTabSheet", "TForm"});
 }
 
+// Four pages moved about in code, the third in page order active: what the
+// stream holds of them is their order alone, no page index, and a fresh
+// form reads the same pages in the same order with the same active page and
+// tab, straight after the read. A page index a stream holds all the same
+// changes no order, read into a fresh form or into the pages it came from,
+// which take the stream's order again.
+TEST_F(PageControlStreamingTest, ThePageOrderAndTheActivePageReadBackFromTheOrderOfThePagesAlone)
+{
+    auto* pages = Place<TcxPageControl>(300, 200);
+    pages->SetName("Pages");
+    const char* captions[] = {"钻孔", "土样", "剖面", "图层"};
+    for (int i = 0; i < 4; ++i) {
+        auto* page = new TcxTabSheet(Form);
+        page->SetName("Page" + IntToStr(i + 1));
+        page->SetCaption(captions[i]);
+        page->SetPageControl(pages);
+    }
+    pages->GetPage(3)->SetPageIndex(0);
+    pages->GetPage(1)->SetPageIndex(3);
+    pages->SetActivePage(dynamic_cast<TcxTabSheet*>(Form->FindComponent("Page3")));
+    const std::vector<String> order = {"Page4", "Page2", "Page3", "Page1"};
+    const auto expectPages = [&order](TcxPageControl* P) {
+        ASSERT_EQ(P->GetPageCount(), 4);
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            TcxTabSheet* page = P->GetPage(i);
+            EXPECT_EQ(page->GetName(), order[i]);
+            EXPECT_EQ(page->GetCaption(), String(order[i] == "Page1"   ? "钻孔"
+                                                 : order[i] == "Page2" ? "土样"
+                                                 : order[i] == "Page3" ? "剖面"
+                                                                       : "图层"));
+            EXPECT_EQ(P->GetTabs()->Get(i), page->GetCaption());
+            EXPECT_EQ(page->GetPageIndex(), i);
+            EXPECT_EQ(page->GetVisible(), i == 2);
+        }
+        EXPECT_EQ(P->GetActivePage(), P->GetPage(2));
+        EXPECT_EQ(P->GetActivePageIndex(), 2);
+        EXPECT_EQ(P->GetTabIndex(), 2);
+        EXPECT_EQ(P->GetMainTabVisibleIndex(), 2);
+    };
+    expectPages(pages);
+    const String bytes = Written();
+    EXPECT_EQ(bytes.find("PageIndex"), String::npos);
+
+    // Read into a fresh form: checked straight after the read.
+    const auto readFresh = [&expectPages](const String& Bytes) {
+        TStringStream in(Bytes);
+        std::unique_ptr<TForm> other(new TForm(nullptr));
+        in.ReadComponent(other.get());
+        auto* read = dynamic_cast<TcxPageControl*>(other->FindComponent("Pages"));
+        ASSERT_NE(read, nullptr);
+        expectPages(read);
+        EXPECT_EQ(read->GetActivePage(), other->FindComponent("Page3"));
+    };
+    {
+        SCOPED_TRACE("read into a fresh form");
+        readFresh(bytes);
+    }
+
+    // The first page the stream holds claims a place past the last.
+    String claimed = bytes;
+    const String first = String("\x05Page4", 6);
+    const size_t at = claimed.find(first);
+    ASSERT_NE(at, String::npos);
+    claimed.insert(at + first.size(), String("\x09PageIndex\x02\x09", 12));
+    {
+        SCOPED_TRACE("a page index in a stream read into a fresh form");
+        readFresh(claimed);
+    }
+    {
+        // Moved about again and another page shown, the pages read back
+        // into themselves take the stream's order and page at once, and no
+        // page change is told.
+        SCOPED_TRACE("a page index in a stream read into the pages it came from");
+        pages->GetPage(0)->SetPageIndex(3);
+        pages->GetPage(2)->SetPageIndex(0);
+        pages->SetActivePage(pages->GetPage(1));
+        ASSERT_NE(pages->GetPage(0)->GetName(), "Page4");
+        int told = 0;
+        pages->OnPageChanging = [&told](TObject*, TcxTabSheet*, bool&) { ++told; };
+        pages->OnChange = [&told](TObject*) { ++told; };
+        TStringStream in(claimed);
+        in.ReadComponent(Form);
+        expectPages(pages);
+        EXPECT_EQ(told, 0);
+        pages->OnPageChanging = nullptr;
+        pages->OnChange = nullptr;
+    }
+    {
+        // A stream that names no active page leaves the page shown before
+        // the read shown, however the read moves the pages.
+        SCOPED_TRACE("no active page in the stream");
+        pages->SetActivePage(nullptr);
+        const String none = Written();
+        pages->GetPage(0)->SetPageIndex(3);
+        TcxTabSheet* shown = pages->GetPage(1);
+        pages->SetActivePage(shown);
+        int told = 0;
+        pages->OnPageChanging = [&told](TObject*, TcxTabSheet*, bool&) { ++told; };
+        pages->OnChange = [&told](TObject*) { ++told; };
+        TStringStream in(none);
+        in.ReadComponent(Form);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(pages->GetPage(i)->GetName(), order[i]) << i;
+        EXPECT_EQ(pages->GetActivePage(), shown);
+        EXPECT_EQ(pages->GetTabIndex(), shown->GetPageIndex());
+        EXPECT_TRUE(shown->GetVisible());
+        EXPECT_EQ(told, 0);
+        pages->OnPageChanging = nullptr;
+        pages->OnChange = nullptr;
+    }
+}
+
+// The published page index moves a page as the page's own writer does: the
+// last place is taken, one past it refused with the page control's message
+// and nothing moved.
+TEST_F(PageControlStreamingTest, APublishedPageIndexStopsAtTheLastPage)
+{
+    TcxPageControl* pages = BuildPages();
+    pages->SetHideTabs(false);
+    auto* page = new TcxTabSheet(Form);
+    page->SetName("Page4");
+    page->SetPageControl(pages);
+    TcxTabSheet* first = pages->GetPage(0);
+    ASSERT_EQ(pages->GetPageCount(), 4);
+    EXPECT_EQ(GetOrdProp(first, "PageIndex"), 0);
+    EXPECT_EQ(testsupport::WhatThrew([&] { SetOrdProp(first, "PageIndex", 4); }),
+              testsupport::Threw<EListError>("4不是合法的页索引值.页索引必须在0与3之间"));
+    EXPECT_EQ(first->GetPageIndex(), 0);
+    EXPECT_EQ(testsupport::WhatThrew([&] { first->SetPageIndex(4); }),
+              testsupport::Threw<EListError>("4不是合法的页索引值.页索引必须在0与3之间"));
+    EXPECT_EQ(pages->GetPage(0), first);
+    SetOrdProp(first, "PageIndex", 3);
+    EXPECT_EQ(pages->GetPage(3), first);
+    EXPECT_EQ(GetOrdProp(first, "PageIndex"), 3);
+    EXPECT_EQ(pages->GetTabs()->Get(3), first->GetCaption());
+}
+
 }  // namespace
