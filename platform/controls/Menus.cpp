@@ -185,7 +185,11 @@ TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner), FCommand(gNextCom
 
 void TMenuItem::GetChildren(const TGetChildProc& Proc, TComponent*)
 {
-    for (TMenuItem* item : FItems) Proc(item);
+    // An item without an owner is made while the program runs and belongs
+    // to no form (the list of open documents an MDI frame keeps under its
+    // window menu): written, it would come back as an item of the form.
+    for (TMenuItem* item : FItems)
+        if (item->GetOwner()) Proc(item);
 }
 
 TComponent* TMenuItem::GetParentComponent()

@@ -7,6 +7,7 @@
 #include "platform/win/Mdi.h"
 #include "platform/win/ScrollInfo.h"
 #include "platform/win/SysMetrics.h"
+#include "tests/platform/classes/StoredProps.h"
 #include "tests/platform/controls/ControlsFixture.h"
 
 namespace {
@@ -634,6 +635,111 @@ TEST_F(FormMdiTest, ADocumentNeedsAFrame)
         EXPECT_EQ(e.Message, "Cannot create form. No MDI forms are currently active");
     }
     EXPECT_FALSE(doc->HandleAllocated());
+}
+
+// A frame's main menu (items three deep) and its Window menu, an item of
+// that menu, in a form stream: read into a fresh form, both name the menu
+// and item read from the same stream, and the Window menu holds its own
+// items only, not the list of the documents the written frame had open.
+// A stream naming no component, or one of the wrong kind, for either is
+// refused naming the form and the property, as is one cut at any byte, and
+// the form read into keeps its menus and components.
+TEST_F(FormMdiTest, AFramesMenusReadBackBoundWithoutItsListOfDocuments)
+{
+    TScene s;
+    Build(s);
+    delete s.Tools;
+    s.Tools = nullptr;
+    s.Frame->SetName("Frame");
+    auto* main = new TMainMenu(s.Frame);
+    main->SetName("MainMenu1");
+    const auto add = [&s](TMenuItem* Parent, const String& Name, const String& Caption) {
+        auto* item = new TMenuItem(s.Frame);
+        item->SetName(Name);
+        item->SetCaption(Caption);
+        Parent->Add(item);
+        return item;
+    };
+    TMenuItem* file = add(main->GetItems(), "FileItem", "文件(&F)");
+    add(file, "OpenItem", "打开(&O)");
+    TMenuItem* recent = add(file, "RecentItem", "最近(&R)");
+    add(recent, "FirstRecent", "甲.sec")->SetChecked(true);
+    TMenuItem* window = add(main->GetItems(), "WindowItem", "窗口(&W)");
+    add(window, "TileItem", "平铺(&T)");
+    add(window, "CascadeItem", "层叠(&C)");
+    s.Frame->SetMenu(main);
+    s.Frame->SetWindowMenu(window);
+    const std::vector<String> own = {"平铺(&T)", "层叠(&C)"};
+    ASSERT_EQ(Entries(window), (std::vector<String>{"平铺(&T)", "层叠(&C)", "-", "&1 A", "&2 B", "&3 C*"}));
+    const String bytes = testsupport::Written(s.Frame);
+    EXPECT_EQ(bytes.find("&1 A"), String::npos);
+    // The documents go, so that the frame read, a second one, has none to list.
+    for (const TDocument& d : s.Docs) delete d.Form;
+    s.Docs.clear();
+    ProcessPendingMessages();
+    EXPECT_EQ(Entries(window), own);
+
+    {
+        std::unique_ptr<TForm> read(new TForm(nullptr));
+        testsupport::ReadInto(read.get(), bytes);
+        auto* readMain = dynamic_cast<TMainMenu*>(read->FindComponent("MainMenu1"));
+        auto* readWindow = dynamic_cast<TMenuItem*>(read->FindComponent("WindowItem"));
+        ASSERT_NE(readMain, nullptr);
+        ASSERT_NE(readWindow, nullptr);
+        EXPECT_EQ(read->GetMenu(), readMain);
+        EXPECT_EQ(read->GetWindowMenu(), readWindow);
+        EXPECT_EQ(readWindow->GetParent(), readMain->GetItems());
+        EXPECT_EQ(Entries(readWindow), own);
+        EXPECT_EQ(Entries(readMain->GetItems()), (std::vector<String>{"文件(&F)", "窗口(&W)"}));
+        TMenuItem* readFile = readMain->GetItems()->GetItem(0);
+        EXPECT_EQ(Entries(readFile), (std::vector<String>{"打开(&O)", "最近(&R)"}));
+        EXPECT_EQ(Entries(readFile->GetItem(1)), (std::vector<String>{"甲.sec*"}));
+        EXPECT_EQ(read->FindComponent("FirstRecent"), readFile->GetItem(1)->GetItem(0));
+        // Written again, the menu read gives what the first one did.
+        EXPECT_EQ(testsupport::Written(readMain), testsupport::Written(main));
+    }
+
+    // A form with menus of its own, which a refused read leaves in place.
+    const auto refused = [&](const String& Bytes, const String& Named, const char* What) {
+        SCOPED_TRACE(What);
+        std::unique_ptr<TForm> read(new TForm(nullptr));
+        auto* oldMenu = new TMainMenu(read.get());
+        oldMenu->SetName("OldMenu");
+        auto* oldWindow = new TMenuItem(read.get());
+        oldWindow->SetName("OldWindow");
+        oldMenu->GetItems()->Add(oldWindow);
+        read->SetMenu(oldMenu);
+        read->SetWindowMenu(oldWindow);
+        try {
+            testsupport::ReadInto(read.get(), Bytes);
+            ADD_FAILURE() << "read";
+        } catch (const EReadError& E) {
+            if (!Named.empty()) EXPECT_NE(E.Message.find(Named), String::npos) << E.Message;
+        }
+        EXPECT_EQ(read->GetMenu(), oldMenu);
+        EXPECT_EQ(read->GetWindowMenu(), oldWindow);
+        EXPECT_EQ(read->GetComponentCount(), 2);
+        EXPECT_EQ(oldMenu->GetItems()->GetCount(), 1);
+        EXPECT_EQ(read->GetFormStyle(), fsNormal);
+        EXPECT_EQ(read->GetName(), "");
+    };
+    const auto replaced = [&bytes](const String& From, const String& To) {
+        String out = bytes;
+        const size_t at = out.find(From);
+        EXPECT_NE(at, String::npos) << From;
+        return at == String::npos ? out : out.replace(at, From.size(), To);
+    };
+    const String menuRef = String("\x04" "Menu\x07\x09" "MainMenu1");
+    const String windowRef = String("\x0A" "WindowMenu\x07\x0A" "WindowItem");
+    refused(replaced(menuRef, String("\x04" "Menu\x07\x07" "NoMenu1")), "TForm.Menu", "a menu of no name");
+    refused(replaced(windowRef, String("\x0A" "WindowMenu\x07\x07" "NoItem1")), "TForm.WindowMenu",
+            "a window menu of no name");
+    refused(replaced(menuRef, String("\x04" "Menu\x07\x0A" "WindowItem")), "TForm.Menu", "an item as the menu");
+    refused(replaced(windowRef, String("\x0A" "WindowMenu\x07\x09" "MainMenu1")), "TForm.WindowMenu",
+            "a menu as the window menu");
+    refused(replaced(windowRef, String("\x0A" "WindowMenu\x06\x0A" "WindowItem")), "TForm.WindowMenu",
+            "a text for the window menu");
+    for (size_t cut = 0; cut < bytes.size(); ++cut) refused(bytes.substr(0, cut), String(), "cut");
 }
 
 }  // namespace

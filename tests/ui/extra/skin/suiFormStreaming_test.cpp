@@ -384,8 +384,9 @@ TEST_F(SkinFormStreaming, AFrameReadWithoutAFormStaysAPlainPanel)
 }
 
 // Damage refused before anything is read: the stream cut at every byte, a
-// value of the wrong kind, a reference naming no component and a property
-// the frame does not publish name the class and the property, and the form
+// value of the wrong kind, a reference naming no component (a theme, a
+// menu) or one of the wrong kind, and a property the frame does not
+// publish name the class and the property, and the form
 // read into keeps its caption, its window's caption and its own size limits.
 TEST_F(SkinFormStreaming, ADamagedStreamIsRefusedAndTheFormKeepsItsFrame)
 {
@@ -393,6 +394,7 @@ TEST_F(SkinFormStreaming, ADamagedStreamIsRefusedAndTheFormKeepsItsFrame)
     theme->SetName("Skin");
     TsuiForm* frame = PlaceFrame(Source.get());
     frame->SetFileTheme(theme);
+    frame->SetMenu(PlaceMenu(Source.get()));
     frame->SetBorderWidth(4);
     frame->GetTitleBar()->SetCaption("钻孔");
     frame->SetTitleBarCustom(true);
@@ -403,7 +405,7 @@ TEST_F(SkinFormStreaming, ADamagedStreamIsRefusedAndTheFormKeepsItsFrame)
     content->SetParent(frame);
     frame->SetFormPanel(content);
     const String bytes = Written(Source.get());
-    testsupport::ExpectEveryCutRefused(bytes, {"TsuiForm", "TsuiFileTheme", "TsuiPanel", "TForm"});
+    testsupport::ExpectEveryCutRefused(bytes, {"TsuiForm", "TsuiFileTheme", "TsuiPanel", "TsuiMainMenu", "TMenuItem", "TForm"});
 
     const struct {
         const char* what;
@@ -413,6 +415,8 @@ TEST_F(SkinFormStreaming, ADamagedStreamIsRefusedAndTheFormKeepsItsFrame)
         {"a text for a number", String("\x0B" "BorderWidth\x02\x04", 14), String("\x0B" "BorderWidth\x06\x01" "4", 15),
          "BorderWidth", true},
         {"a theme no component is", "\x09" "FileTheme\x07\x04Skin", "\x09" "FileTheme\x07\x04Sken", "FileTheme", true},
+        {"a menu no component is", "\x04Menu\x07\x08MainMenu", "\x04Menu\x07\x08MainMenx", "TsuiForm.Menu", true},
+        {"a theme as the menu", "\x04Menu\x07\x08MainMenu", "\x04Menu\x07\x04Skin", "TsuiForm.Menu", true},
         {"a property it does not publish", "\x0ETitleBarCustom", "\x07Visible", "Visible", true},
         // Found once the frame is made: the form keeps the limits and the
         // frame making one gave it, nothing else.
