@@ -1196,9 +1196,22 @@ bool TDaoTable::PeekFieldValue(TField* Field, TFieldValueRef& Value)
     // Data fields whose type is their definition's: GetFieldData's answer
     // then reads back as the kept value. Translated texts take the long way.
     if (!FCursorOpen || Field->FieldKind != fkData || Translation) return false;
+    // A walk reads every field of every record in browse state: the active
+    // record is taken straight, without asking which buffer the state reads.
+    TDaoValue* value = nullptr;
     size_t i = 0;
-    TDaoValue* value = DataFieldValue(Field, i);
-    return value && Field->GetDataType() == FFieldTypes[i] && value->Peek(FFieldTypes[i], Value);
+    if (GetState() == dsBrowse) {
+        if (IsEmpty()) return false;
+        TDaoRecord* rec = RecordOf(ActiveBuffer());
+        i = static_cast<size_t>(Field->GetFieldNo() - 1);   // a field without a number wraps past the end
+        if (!rec || i >= rec->Values.size()) return false;
+        value = &rec->Values[i];
+    } else {
+        value = DataFieldValue(Field, i);
+        if (!value) return false;
+    }
+    const TFieldType type = FFieldTypes[i];
+    return Field->GetDataType() == type && value->Peek(type, Value);
 }
 
 void TDaoTable::SetFieldData(TField* Field, const TValueBuffer* Buffer)
