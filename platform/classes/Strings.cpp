@@ -557,8 +557,22 @@ void TStringList::CustomSort(const TStringListSortCompare& Compare)
 void TStringList::SetSorted(bool Value)
 {
     if (FSorted == Value) return;
-    if (Value) Sort();
-    FSorted = Value;
+    if (!Value || GetCount() < 2) {
+        FSorted = Value;
+        return;
+    }
+    // The change is told once the list counts as sorted: a handler that
+    // keeps it sorted (a list box's) would otherwise sort it again, and
+    // again, from inside the sort.
+    BeginUpdate();
+    try {
+        Sort();
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    FSorted = true;
+    EndUpdate();
 }
 
 void TStringList::SetCaseSensitive(bool Value)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -232,6 +234,36 @@ TEST(StringListTest, ChangeEventsComeOncePerUpdate)
     EXPECT_EQ(changed, 2);
     list.SetText("x\ny\nz");
     EXPECT_EQ(changed, 3);
+}
+
+// Sorting is told once, the list already sorted: a handler that keeps the
+// list sorted (as a list box keeps its items) asks for nothing more. A list
+// with nothing to put in order tells nothing.
+TEST(StringListTest, SortingIsToldOnceTheListIsSorted)
+{
+    struct Case {
+        Lines Before;
+        int Told;
+    };
+    const Case cases[] = {{{}, 0}, {{"b"}, 0}, {{"b", "a"}, 1}, {{"c", "a", "b"}, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Before.size());
+        TStringList list;
+        Fill(list, c.Before);
+        int changed = 0;
+        list.OnChange = [&](TObject*) {
+            ++changed;
+            ASSERT_LT(changed, 3) << "sorted again from its own change";
+            EXPECT_TRUE(list.GetSorted());
+            list.SetSorted(true);
+        };
+        list.SetSorted(true);
+        EXPECT_EQ(changed, c.Told);
+        EXPECT_TRUE(list.GetSorted());
+        Lines sorted = c.Before;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(LinesOf(list), sorted);
+    }
 }
 
 TEST(StringListTest, FilesAreGbkAndABadCharacterLeavesTheFileAlone)

@@ -21,6 +21,41 @@ TcxInnerListBox* NewInnerListBox(TComponent* AOwner)
 
 constexpr UINT LB_FIRST_MESSAGE = 0x180, LB_LAST_MESSAGE = 0x1B0;
 
+const TEnumNames& ListStyleNames()
+{
+    static const TEnumNames names = {"lbStandard", "lbOwnerDrawFixed", "lbOwnerDrawVariable", "lbVirtual",
+                                     "lbVirtualOwnerDraw"};
+    return names;
+}
+
+// What a form keeps of a list box, most of it its list's. The style comes
+// before the items and the row height after it (a style change measures the
+// rows again); Sorted comes after the items, which were written in its order.
+void PublishListBoxProperties()
+{
+    using L = TcxListBox;
+    PublishBool<L>("AutoComplete", &L::GetAutoComplete, &L::SetAutoComplete, true);
+    PublishOrd<L>("AutoCompleteDelay", &L::GetAutoCompleteDelay, &L::SetAutoCompleteDelay, 500);
+    PublishOrd<L>("Columns", &L::GetColumns, &L::SetColumns, 0);
+    PublishBool<L>("ExtendedSelect", &L::GetExtendedSelect, &L::SetExtendedSelect, true);
+    PublishInnerInputMethod<L>(+[](L& List) -> TWinControl* { return List.GetInnerListBox(); });
+    PublishBool<L>("IntegralHeight", &L::GetIntegralHeight, &L::SetIntegralHeight, false);
+    PublishEnum<L>("ListStyle", &L::GetListStyle, &L::SetListStyle, lbStandard, ListStyleNames());
+    // Rows of the standard styles are as high as the font the list is shown
+    // in, measured again when its window is made: only an owner-drawn
+    // list's row height is the list's own to keep.
+    PublishOrd<L>("ItemHeight", &L::GetItemHeight, &L::SetItemHeight).Stored = [](TObject& O) {
+        const TListBoxStyle Style = static_cast<L&>(O).GetListStyle();
+        return Style != lbStandard && Style != lbVirtual;
+    };
+    PublishObject<L>("Items", &L::GetItems);
+    PublishBool<L>("MultiSelect", &L::GetMultiSelect, &L::SetMultiSelect, false);
+    PublishBool<L>("ReadOnly", &L::GetReadOnly, &L::SetReadOnly, false);
+    PublishOrd<L>("ScrollWidth", &L::GetScrollWidth, &L::SetScrollWidth, 0);
+    PublishBool<L>("Sorted", &L::GetSorted, &L::SetSorted, false);
+    PublishOrd<L>("TabWidth", &L::GetTabWidth, &L::SetTabWidth, 0);
+}
+
 }  // namespace
 
 // ---- the inner list box ------------------------------------------------------------------------
@@ -75,8 +110,7 @@ TcxListBox::TcxListBox(TComponent* AOwner) : TcxListBox(AOwner, &NewInnerListBox
 
 TcxListBox::TcxListBox(TComponent* AOwner, TInnerListBoxClass InnerClass) : TcxContainer(AOwner)
 {
-    static const bool published =
-        (PublishInnerInputMethod<TcxListBox>(+[](TcxListBox& L) -> TWinControl* { return L.GetInnerListBox(); }), true);
+    static const bool published = (PublishListBoxProperties(), true);
     (void)published;
     FDataBinding = std::make_unique<TcxDataBinding>(this, this);
     FDataBinding->OnDataChange = [this] { DataChange(); };
@@ -120,6 +154,15 @@ void TcxListBox::SetItems(TStrings* Value)
     DataChange();
 }
 
+void TcxListBox::SetSorted(bool Value)
+{
+    FInnerListBox->Sorted = Value;
+    // A virtual list keeps no items of its own to sort.
+    const TListBoxStyle Style = GetListStyle();
+    if (Style == lbVirtual || Style == lbVirtualOwnerDraw) return;
+    if (auto* List = dynamic_cast<TStringList*>(GetItems())) List->SetSorted(Value);
+}
+
 void TcxListBox::SetItemHeight(int Value)
 {
     FInnerListBox->SetItemHeight(Value);
@@ -136,7 +179,9 @@ void TcxListBox::SetIntegralHeight(bool Value)
 {
     if (FIntegralHeight == Value) return;
     FIntegralHeight = Value;
-    if (Value) SetHeight(IntegralHeightFor(GetHeight()));
+    // A list box being read takes whole rows once it is placed and its rows
+    // are known, not from the height read before them.
+    if (AdjustsHeight()) SetHeight(IntegralHeightFor(GetHeight()));
 }
 
 void TcxListBox::SetScrollWidth(int Value)

@@ -74,6 +74,17 @@ public:
     // (0: unexpanded).
     int GetTabWidth() const { return FInnerListBox->GetTabWidth(); }
     void SetTabWidth(int Value) { FInnerListBox->SetTabWidth(Value); }
+    bool GetAutoComplete() const { return FInnerListBox->AutoComplete; }
+    void SetAutoComplete(bool Value) { FInnerListBox->AutoComplete = Value; }
+    int GetAutoCompleteDelay() const { return FInnerListBox->AutoCompleteDelay; }
+    void SetAutoCompleteDelay(int Value) { FInnerListBox->AutoCompleteDelay = Value; }
+    bool GetExtendedSelect() const { return FInnerListBox->ExtendedSelect; }
+    void SetExtendedSelect(bool Value) { FInnerListBox->ExtendedSelect = Value; }
+    bool GetMultiSelect() const { return FInnerListBox->MultiSelect; }
+    void SetMultiSelect(bool Value) { FInnerListBox->MultiSelect = Value; }
+    bool GetSorted() const { return FInnerListBox->Sorted; }
+    // Sorts the items at once, not at their next change.
+    void SetSorted(bool Value);
     // P in the list box's coordinates.
     int ItemAtPos(const TPoint& P, bool Existing);
     TRect ItemRect(int Index);

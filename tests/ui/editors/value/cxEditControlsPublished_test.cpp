@@ -198,6 +198,18 @@ TEST_F(EditControlsPublishedTest, AnEditorAtItsDefaultsStoresNoneOfItsOwnValues)
     }
 }
 
+// The Length bytes at At of the stream of an editor of class Class named
+// "Subject", moved right after its class and name.
+String MovedAfterName(const String& Bytes, size_t At, size_t Length, const char* Class)
+{
+    const size_t head = 4 + 1 + strlen(Class) + 1 + strlen("Subject");
+    String moved = Bytes;
+    const String entries = moved.substr(At, Length);
+    moved.erase(At, Length);
+    moved.insert(head, entries);
+    return moved;
+}
+
 // The stream's text moved in front of the settings: the text that goes
 // through a mask, a fixed list whose items come later, a blob whose kind
 // comes later. Read either way, the editor shows the written text and holds
@@ -243,11 +255,7 @@ TEST_F(EditControlsPublishedTest, TextReadBeforeOrAfterTheSettingsGivesTheEditor
         const size_t at = written.find(named);
         ASSERT_NE(at, String::npos);
         const size_t length = named.size() + 1 + static_cast<unsigned char>(written[at + named.size()]);
-        const size_t head = 4 + 1 + strlen(c.Class) + 1 + strlen("Subject");
-        String moved = written;
-        const String text = moved.substr(at, length);
-        moved.erase(at, length);
-        moved.insert(head, text);
+        const String moved = MovedAfterName(written, at, length, c.Class);
         ASSERT_LT(moved.find(named), moved.find("Properties"));
 
         for (bool textFirst : {false, true}) {
@@ -361,6 +369,232 @@ TEST_F(EditControlsPublishedTest, AListBoxKeepsTheInputMethodOfItsList)
     ReadInto(read.get(), bytes);
     EXPECT_EQ(read->GetInnerListBox()->GetImeMode(), imClose);
     EXPECT_EQ(read->GetInnerListBox()->ImeName, "五笔");
+}
+
+// Whether a stream holds a value under Name (a list's items as its strings).
+bool StoresName(const String& Bytes, const String& Name)
+{
+    const String key = Name == "Items" ? Name + ".Strings" : Name;
+    return Bytes.find(String(1, static_cast<char>(key.size())) + key) != String::npos;
+}
+
+// The list of items a stream holds, from its name to the end of the list.
+String ItemsList(const String& Bytes)
+{
+    const String name = "Items.Strings\x01";
+    const size_t at = Bytes.find(name);
+    const size_t end = Bytes.find('\0', at == String::npos ? 0 : at);
+    EXPECT_NE(at, String::npos);
+    EXPECT_NE(end, String::npos);
+    return at == String::npos || end == String::npos ? name : Bytes.substr(at, end + 1 - at);
+}
+
+// A list box as a form keeps it: each value set away from its default, alone
+// or with the one it goes with, is stored under its name and is there in a
+// fresh list box right after the read; the others stay at their defaults.
+TEST_F(EditControlsPublishedTest, EachListBoxValueReadsBackAsSet)
+{
+    struct Case {
+        const char* What;
+        std::vector<const char*> Stored;
+        std::function<void(TcxListBox*)> Set;
+        std::function<void(TcxListBox*)> Check;
+    };
+    const Case cases[] = {
+        {"no completion", {"AutoComplete"}, [](TcxListBox* L) { L->SetAutoComplete(false); },
+         [](TcxListBox* L) { EXPECT_FALSE(L->GetInnerListBox()->AutoComplete); }},
+        {"completion at once", {"AutoCompleteDelay"}, [](TcxListBox* L) { L->SetAutoCompleteDelay(0); },
+         [](TcxListBox* L) { EXPECT_EQ(L->GetInnerListBox()->AutoCompleteDelay, 0); }},
+        {"completion a tick slower", {"AutoCompleteDelay"}, [](TcxListBox* L) { L->SetAutoCompleteDelay(501); },
+         [](TcxListBox* L) { EXPECT_EQ(L->GetInnerListBox()->AutoCompleteDelay, 501); }},
+        {"one column", {"Columns"}, [](TcxListBox* L) { L->SetColumns(1); },
+         [](TcxListBox* L) { EXPECT_EQ(L->GetInnerListBox()->GetColumns(), 1); }},
+        {"plain selection", {"ExtendedSelect"}, [](TcxListBox* L) { L->SetExtendedSelect(false); },
+         [](TcxListBox* L) { EXPECT_FALSE(L->GetInnerListBox()->ExtendedSelect); }},
+        {"whole rows", {"IntegralHeight"}, [](TcxListBox* L) { L->SetIntegralHeight(true); },
+         [](TcxListBox* L) { EXPECT_TRUE(L->GetIntegralHeight()); }},
+        {"owner-drawn rows", {"ListStyle", "ItemHeight"},
+         [](TcxListBox* L) {
+             L->SetListStyle(lbOwnerDrawFixed);
+             L->SetItemHeight(31);
+         },
+         [](TcxListBox* L) {
+             EXPECT_EQ(L->GetInnerListBox()->GetStyle(), lbOwnerDrawFixed);
+             EXPECT_EQ(L->GetInnerListBox()->GetItemHeight(), 31);
+         }},
+        {"rows of their own heights", {"ListStyle", "ItemHeight"},
+         [](TcxListBox* L) {
+             L->SetListStyle(lbVirtualOwnerDraw);
+             L->SetItemHeight(1);
+         },
+         [](TcxListBox* L) {
+             EXPECT_EQ(L->GetListStyle(), lbVirtualOwnerDraw);
+             EXPECT_EQ(L->GetItemHeight(), 1);
+         }},
+        {"items", {"Items"}, [](TcxListBox* L) { L->GetItems()->SetText("黏土\n粉土\n\n砂\n"); },
+         [](TcxListBox* L) {
+             ASSERT_EQ(L->GetInnerListBox()->GetItems()->GetCount(), 4);
+             EXPECT_EQ(L->GetItems()->GetText(), "黏土\r\n粉土\r\n\r\n砂\r\n");
+             EXPECT_EQ(L->GetCount(), 4);
+         }},
+        {"many selected", {"MultiSelect"}, [](TcxListBox* L) { L->SetMultiSelect(true); },
+         [](TcxListBox* L) { EXPECT_TRUE(L->GetInnerListBox()->MultiSelect); }},
+        {"read only", {"ReadOnly"}, [](TcxListBox* L) { L->SetReadOnly(true); },
+         [](TcxListBox* L) { EXPECT_TRUE(L->GetDataBinding()->GetReadOnly()); }},
+        {"wide rows", {"ScrollWidth"}, [](TcxListBox* L) { L->SetScrollWidth(1); },
+         [](TcxListBox* L) { EXPECT_EQ(L->GetScrollWidth(), 1); }},
+        {"sorted items", {"Items", "Sorted"},
+         [](TcxListBox* L) {
+             L->GetItems()->SetText("砂\n黏土\n粉土\n");
+             L->SetSorted(true);
+         },
+         [](TcxListBox* L) {
+             EXPECT_TRUE(L->GetInnerListBox()->Sorted);
+             EXPECT_EQ(L->GetItems()->GetText(), "砂\r\n粉土\r\n黏土\r\n");
+             // Sorted, not only in sorted order: an item added goes in its place.
+             auto* items = dynamic_cast<TStringList*>(L->GetItems());
+             ASSERT_NE(items, nullptr);
+             EXPECT_TRUE(items->GetSorted());
+         }},
+        {"tab stops", {"TabWidth"}, [](TcxListBox* L) { L->SetTabWidth(1); },
+         [](TcxListBox* L) { EXPECT_EQ(L->GetInnerListBox()->GetTabWidth(), 1); }},
+    };
+    const char* own[] = {"AutoComplete", "AutoCompleteDelay", "Columns", "ExtendedSelect", "IntegralHeight",
+                         "ItemHeight",   "Items",             "ListStyle", "MultiSelect",  "ReadOnly",
+                         "ScrollWidth",  "Sorted",            "TabWidth"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::unique_ptr<TcxListBox> source(new TcxListBox(Form));
+        source->SetName("Subject");
+        source->SetParent(Form);
+        c.Set(source.get());
+        c.Check(source.get());
+        const String bytes = Written(source.get());
+        for (const char* name : own) {
+            const bool expected = std::find_if(c.Stored.begin(), c.Stored.end(),
+                                               [&](const char* n) { return String(n) == name; }) != c.Stored.end();
+            EXPECT_EQ(StoresName(bytes, name), expected) << name;
+        }
+        source.reset();
+
+        std::unique_ptr<TcxListBox> read(new TcxListBox(Form));
+        read->SetParent(Form);
+        ReadInto(read.get(), bytes);
+        EXPECT_EQ(read->GetName(), "Subject");
+        c.Check(read.get());
+    }
+}
+
+// A list box read with whole rows while it has no window to measure them in
+// (as a form's children are read before they are placed) reads as written
+// and takes whole rows once placed.
+TEST_F(EditControlsPublishedTest, AListBoxWithWholeRowsReadsBeforeItIsPlaced)
+{
+    std::unique_ptr<TcxListBox> source(new TcxListBox(Form));
+    source->SetName("Subject");
+    source->SetParent(Form);
+    source->GetItems()->SetText("粉土\n黏土\n砂\n");
+    source->SetIntegralHeight(true);
+    const int placed = source->GetHeight();
+    const String bytes = Written(source.get());
+    source.reset();
+
+    std::unique_ptr<TcxListBox> read(new TcxListBox(nullptr));
+    ReadInto(read.get(), bytes);
+    EXPECT_TRUE(read->GetIntegralHeight());
+    EXPECT_EQ(read->GetHeight(), placed);
+    read->SetParent(Form);
+    read->SetHeight(placed + 5);
+    EXPECT_EQ(read->GetHeight(), placed);
+}
+
+// A list box as made stores none of its list's values. Its rows' height
+// follows the font in the standard styles and is measured again when its
+// window is made: a standard list stores none, whatever it holds now.
+TEST_F(EditControlsPublishedTest, AListBoxAtItsDefaultsStoresNoneOfItsListsValues)
+{
+    for (TListBoxStyle style : {lbStandard, lbVirtual}) {
+        SCOPED_TRACE(style);
+        std::unique_ptr<TcxListBox> fresh(new TcxListBox(nullptr));
+        fresh->SetName("Subject");
+        fresh->SetListStyle(style);
+        fresh->SetItemHeight(fresh->GetItemHeight() + 7);
+        const String bytes = Written(fresh.get());
+        for (const char* name : {"AutoComplete", "AutoCompleteDelay", "Columns", "ExtendedSelect", "IntegralHeight",
+                                 "ItemHeight", "Items", "MultiSelect", "ReadOnly", "ScrollWidth", "Sorted",
+                                 "TabWidth"})
+            EXPECT_FALSE(StoresName(bytes, name)) << name;
+        EXPECT_EQ(StoresName(bytes, "ListStyle"), style != lbStandard);
+    }
+}
+
+// Sorting takes the items in hand at once: a list told to sort shows them in
+// order straight away, not at the next change of its items; told to stop,
+// an item added goes at the end.
+TEST_F(EditControlsPublishedTest, AListBoxToldToSortSortsItsItemsAtOnce)
+{
+    std::unique_ptr<TcxListBox> list(new TcxListBox(Form));
+    list->SetParent(Form);
+    list->GetItems()->SetText("c\na\nb\n");
+    list->SetSorted(true);
+    EXPECT_EQ(list->GetItems()->GetText(), "a\r\nb\r\nc\r\n");
+    list->SetSorted(false);
+    list->GetItems()->Add("0");
+    EXPECT_EQ(list->GetItems()->GetText(), "a\r\nb\r\nc\r\n0\r\n");
+}
+
+// Cut short anywhere, or holding a value of the wrong kind for one of its
+// list's values, a stream is refused naming the class and the property, and
+// the list box keeps every value and item it had.
+TEST_F(EditControlsPublishedTest, ADamagedStreamChangesNoneOfTheListBoxsValues)
+{
+    std::unique_ptr<TcxListBox> source(new TcxListBox(Form));
+    source->SetName("Subject");
+    source->SetColumns(2);
+    source->SetListStyle(lbOwnerDrawFixed);
+    source->SetItemHeight(30);
+    source->GetItems()->SetText("粉土\n黏土\n");
+    source->SetMultiSelect(true);
+    const String good = Written(source.get());
+    source.reset();
+
+    std::unique_ptr<TcxListBox> target(new TcxListBox(Form));
+    target->SetName("Target");
+    target->GetItems()->SetText("原来\n");
+    target->SetTabWidth(4);
+    const auto before = testsupport::Values(target.get());
+    auto unchanged = [&] {
+        EXPECT_EQ(testsupport::Values(target.get()), before);
+        EXPECT_EQ(target->GetName(), "Target");
+        EXPECT_EQ(target->GetItems()->GetText(), "原来\r\n");
+        EXPECT_EQ(target->GetListStyle(), lbStandard);
+        EXPECT_FALSE(target->GetMultiSelect());
+    };
+    for (size_t cut = 0; cut < good.size(); ++cut) {
+        TStringStream in(good.substr(0, cut));
+        EXPECT_THROW(in.ReadComponent(target.get()), EReadError) << "cut at " << cut;
+        ASSERT_EQ(testsupport::Values(target.get()), before) << "cut at " << cut;
+        ASSERT_EQ(target->GetItems()->GetText(), "原来\r\n") << "cut at " << cut;
+    }
+    unchanged();
+
+    struct {
+        const char* Why;
+        String From, To;
+        const char* Named;
+    } cases[] = {
+        {"a text for a number", String("Columns\x02\x02", 9), String("Columns\x06\x01x", 10), "Columns"},
+        {"a style of no name", String("ListStyle\x07\x10lbOwnerDrawFixed", 27),
+         String("ListStyle\x07\x10lbOwnerDrawFancy", 27), "ListStyle"},
+        {"a number for a Boolean", String("MultiSelect\x09", 12), String("MultiSelect\x02\x01", 13),
+         "MultiSelect"},
+        {"a text for the items", ItemsList(good), String("Items.Strings\x06\x02" "ab", 17), "Items"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Why);
+        testsupport::ExpectRefusedWith(target.get(), good, c.From, c.To, "TcxListBox", c.Named);
+        unchanged();
+    }
 }
 
 }  // namespace edit_controls_published_test
