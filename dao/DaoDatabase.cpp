@@ -174,6 +174,10 @@ TDaoDatabase::TDaoDatabase(TComponent* AOwner)
         FVersionDetails = FEngine.Get("Version").AsString();
         FVersionInfo = VersionInfoOf(FVersionDetails);
     }
+    FInitialVersion = FVersion;
+    FInitialSystemDatabase = FSystemDatabase;
+    FInitialVersionDetails = FVersionDetails;
+    FInitialVersionInfo = FVersionInfo;
     FillDatabaseTypes();
     FillOdbcLists();
 }
@@ -345,7 +349,8 @@ void TDaoDatabase::SetDatabaseType(const String& Value)
 {
     CheckDisconnected("TDaoDatabase.F_Set_DatabaseType: Cannot set Database Type while Database is connected!");
     FDatabaseType = Value;
-    FDatabase.clear();
+    // A form stream holds the file before the type: the file read first stays.
+    if (!GetComponentState().Contains(csLoading)) FDatabase.clear();
 }
 
 void TDaoDatabase::SetDatabaseParameters(const String& Value)

@@ -143,6 +143,13 @@ public:
     void SetTrackedPosition(const String& TableName, int Position);
     // The value of TableName in a comma-separated entry; "-1" when absent.
     static String GetTrackedPosition(const String& Entry, const String& TableName);
+    // What the constructor found on this machine: the engine version, its
+    // system database and what the engine says of itself. A form stream
+    // keeps these settings only where they differ.
+    const String& GetInitialVersion() const { return FInitialVersion; }
+    const String& GetInitialSystemDatabase() const { return FInitialSystemDatabase; }
+    const String& GetInitialVersionDetails() const { return FInitialVersionDetails; }
+    const String& GetInitialVersionInfo() const { return FInitialVersionInfo; }
     void RegisterTable(TDaoTable* Table);
     void UnregisterTable(TDaoTable* Table);
     // True while the database closes its tables (they need not unregister).
@@ -200,6 +207,7 @@ private:
     bool FConnected = false;
     int FCollatingOrder = -1;
     bool FClosingTables = false;
+    String FInitialVersion, FInitialSystemDatabase, FInitialVersionDetails, FInitialVersionInfo;
 
     std::unique_ptr<TStringList> FDaoVersions, FDatabaseTypes, FODBCDrivers, FSystemDSNs, FUserDSNs,
         FDSNFiles, FLoginParams, FTableNames, FQueryDefNames, FActiveTables, FTransactionPositions;

@@ -2,10 +2,13 @@
 // published settings, each against the value a new component starts with,
 // and the table's parameters as the stream property "ParamData".
 //
-// Values that only report the engine's state (the engine version found,
-// the collating order, the record lock, the query's type, the dates of a
-// table) are not settings and are not stored; neither is the connection,
-// which the program opens itself once it has set the database file.
+// Values that only report the engine's state (the collating order, the
+// query's type, the dates of a table) cannot be set and are not stored.
+// Those whose setters ignore what they are given (the component and engine
+// versions, the record lock) are stored like any other, and a reader's
+// value for them changes nothing. The engine version and the system
+// database start as this machine's engine has them: a stream keeps them
+// where a form chose others.
 
 #include <memory>
 #include <vector>
@@ -55,15 +58,22 @@ void PublishDaoDatabaseProperties()
 {
     static const bool published = [] {
         using D = TDaoDatabase;
+        const auto asConstructed = [](const String& (D::*Initial)() const) {
+            return [Initial](TObject& O) { return (static_cast<D&>(O).*Initial)(); };
+        };
+        PublishStr<D>("ComponentVersion", &D::GetComponentVersion, &D::SetComponentVersion, "11.00");
         PublishStr<D>("Database", &D::GetDatabase, &D::SetDatabase);
         PublishStr<D>("DatabaseType", &D::GetDatabaseType, &D::SetDatabaseType, "Access");
         PublishStr<D>("DatabaseParameters", &D::GetDatabaseParameters, &D::SetDatabaseParameters);
+        PublishStr<D>("DatabaseVersionInfo", &D::GetDatabaseVersionInfo, &D::SetDatabaseVersionInfo);
         PublishBool<D>("ReadOnly", &D::GetReadOnly, &D::SetReadOnly, false);
         PublishBool<D>("Exclusive", &D::GetExclusive, &D::SetExclusive, false);
         PublishBool<D>("LoginPrompt", &D::GetLoginPrompt, &D::SetLoginPrompt, false);
         PublishStr<D>("UserName", &D::GetUserName, &D::SetUserName, "Admin");
         PublishStr<D>("Password", &D::GetPassword, &D::SetPassword);
         PublishStr<D>("DatabasePassword", &D::GetDatabasePassword, &D::SetDatabasePassword);
+        PublishStr<D>("SystemDatabase", &D::GetSystemDatabase, &D::SetSystemDatabase).StrDefaultOf =
+            asConstructed(&D::GetInitialSystemDatabase);
         PublishField<D>("SaveUserName", &D::SaveUserName, true);
         PublishField<D>("UseODBCDialog", &D::UseODBCDialog, true);
         PublishBool<D>("ShowSystemObjects", &D::GetShowSystemObjects, &D::SetShowSystemObjects, false);
@@ -71,10 +81,18 @@ void PublishDaoDatabaseProperties()
         PublishOrd<D>("EngineType", &D::GetEngineType, &D::SetEngineType, 2);
         PublishBool<D>("PrivateEngine", &D::GetPrivateEngine, &D::SetPrivateEngine, false);
         PublishBool<D>("TrackTransactions", &D::GetTrackTransactions, &D::SetTrackTransactions, true);
+        PublishBool<D>("UsesDynaDao", &D::GetUsesDynaDao, &D::SetUsesDynaDao, true);
+        PublishStr<D>("Version", &D::GetVersion, &D::SetVersion).StrDefaultOf = asConstructed(&D::GetInitialVersion);
+        PublishStr<D>("VersionDetails", &D::GetVersionDetails, &D::SetVersionDetails).StrDefaultOf =
+            asConstructed(&D::GetInitialVersionDetails);
+        PublishStr<D>("VersionInfo", &D::GetVersionInfo, &D::SetVersionInfo).StrDefaultOf =
+            asConstructed(&D::GetInitialVersionInfo);
         PublishStr<D>("Workspace", &D::GetWorkspace, &D::SetWorkspace, "DaoWorkspace");
         PublishOrd<D>("DefaultCursorDriver", &D::GetDefaultCursorDriver, &D::SetDefaultCursorDriver, -1);
         PublishField<D>("QueryTimeout", &D::QueryTimeout, 60);
         PublishField<D>("MdbVersionAutoDetect", &D::MdbVersionAutoDetect, false);
+        // Last, so that a form read connected has every other setting first.
+        PublishBool<D>("Connected", &D::GetConnected, &D::SetConnected, false);
         return true;
     }();
     (void)published;
@@ -97,6 +115,7 @@ void PublishDaoTableProperties()
         PublishOrd<T>("LockType", &T::GetLockType, &T::SetLockType, 3);
         PublishSet<T>("OpenOptions", &T::GetOpenOptions, &T::SetOpenOptions, TOOSet{}, kOpenOptionNames);
         PublishStr<T>("IndexName", &T::GetIndexName, &T::SetIndexName);
+        PublishOrd<T>("IndexFieldCount", &T::GetIndexFieldCount, &T::SetIndexFieldCount, 0);
         PublishObject<T>("SortedBy", &T::GetSortedBy);
         PublishField<T>("RefreshSorted", &T::RefreshSorted, false);
         PublishStr<T>("Filter", &T::GetFilter, &T::SetFilter);
@@ -106,6 +125,7 @@ void PublishDaoTableProperties()
         PublishField<T>("MasterAutoActivate", &T::MasterAutoActivate, true);
         PublishField<T>("DatabaseAutoActivate", &T::DatabaseAutoActivate, false);
         PublishBool<T>("ReadOnly", &T::GetReadOnly, &T::SetReadOnly, false);
+        PublishBool<T>("LockEdits", &T::GetLockEdits, &T::SetLockEdits, false);
         PublishField<T>("UseBrackets", &T::UseBrackets, true);
         PublishField<T>("UseCaptions", &T::UseCaptions, false);
         PublishField<T>("UseDaoProperties", &T::UseDaoProperties, true);
@@ -123,6 +143,7 @@ void PublishDaoTableProperties()
         TPropInfo& exportMethod = PublishField<T>("ExportMethod", &T::ExportMethod, VisibleFields);
         exportMethod.OrdType = TOrdType::Enumeration;
         exportMethod.Names = &kExportMethodNames;
+        PublishStr<T>("ComponentVersion", &T::GetComponentVersion, &T::SetComponentVersion, "11.00");
         return true;
     }();
     (void)published;

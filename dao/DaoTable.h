@@ -97,6 +97,7 @@ public:
     const String& GetIndexName() const { return FIndexName; }
     void SetIndexName(const String& Value);
     int GetIndexFieldCount();
+    void SetIndexFieldCount(int) {}
     TDaoIndexDefs* GetDaoIndexDefs() const { return FDaoIndexDefs.get(); }
     TStrings* GetSortedBy() const;
     void SetSortedBy(TStrings* Value);
@@ -112,6 +113,7 @@ public:
     bool GetReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool Value);
     bool GetLockEdits();
+    void SetLockEdits(bool) {}
     bool UseBrackets = true;
     bool UseCaptions = false;
     bool UseDaoProperties = true;
@@ -138,6 +140,7 @@ public:
     String GetTableDateCreated();
     String GetTableLastUpdated();
     String GetComponentVersion() const { return "11.00"; }
+    void SetComponentVersion(const String&) {}
     TExportProgressEvent OnExportProgress;
     TImportProgressEvent OnImportProgress;
 

@@ -2,6 +2,8 @@
 // the table's parameters read back, nothing stored at the defaults, and
 // damaged streams refused with the table left as it was.
 
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -132,6 +134,140 @@ TEST_F(DaoStreamingTest, ADatabaseReadsBackItsSettings)
     EXPECT_EQ(read->GetDefaultCursorDriver(), 2);
     EXPECT_EQ(read->GetDatabase(), "工程.mdb");
     EXPECT_FALSE(read->GetConnected());
+}
+
+// Whether a stream stores a property of the name at its top level.
+bool Stores(const String& Bytes, const String& Name) { return Bytes.find(char(Name.size()) + Name) != String::npos; }
+
+// The engine version and the system database start as this machine has
+// them; a form keeps them only where it chose others, and the values read
+// back are the ones written, whatever the order the stream holds them in.
+TEST_F(DaoStreamingTest, ADatabaseStoresTheEngineSettingsItChoseAndReadsThemBack)
+{
+    RegisterEngineClassKey("DAO.DBEngine.35");
+    RegisterEngineClassKey("DAO.DBEngine.120");
+    struct Case {
+        const char* what;
+        std::function<void(TDaoDatabase&)> set;
+        std::vector<const char*> stored, notStored;
+        std::function<void(TDaoDatabase&)> check;
+    };
+    const Case cases[] = {
+        {"another engine version", [](TDaoDatabase& D) { D.SetVersion("3.6"); }, {"Version"}, {"SystemDatabase"},
+         [](TDaoDatabase& D) {
+             EXPECT_EQ(D.GetVersion(), "3.6");
+             EXPECT_EQ(D.GetVersionDetails(), "3.6");
+             EXPECT_EQ(D.GetVersionInfo(), "(In Access'2000 mode)");
+         }},
+        {"the version it started with, written longer", [](TDaoDatabase& D) { D.SetVersion("3.51"); }, {},
+         {"Version", "VersionDetails", "VersionInfo"}, [](TDaoDatabase& D) { EXPECT_EQ(D.GetVersion(), "3.5"); }},
+        {"a system database of its own", [](TDaoDatabase& D) { D.SetSystemDatabase("系统.mdw"); },
+         {"SystemDatabase"}, {"Version"},
+         [](TDaoDatabase& D) { EXPECT_EQ(D.GetSystemDatabase(), "系统.mdw"); }},
+        {"the system database emptied: the registry's again", [](TDaoDatabase& D) { D.SetSystemDatabase(""); }, {},
+         {"SystemDatabase"}, [](TDaoDatabase& D) { EXPECT_EQ(D.GetSystemDatabase(), ""); }},
+        // The file comes before its type in a stream; the type set after it
+        // must not empty it as it does when a user changes the type.
+        {"a data source of another type",
+         [](TDaoDatabase& D) {
+             D.SetDatabaseType("ODBC");
+             D.SetDatabase("钻孔数据源");
+         },
+         {"Database", "DatabaseType"}, {},
+         [](TDaoDatabase& D) {
+             EXPECT_EQ(D.GetDatabaseType(), "ODBC");
+             EXPECT_EQ(D.GetDatabase(), "钻孔数据源");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TComponent sourceOwner(nullptr), readOwner(nullptr);
+        auto* source = new TDaoDatabase(&sourceOwner);
+        source->SetName("DB");
+        source->Loaded();
+        EXPECT_EQ(source->GetVersion(), "3.5");
+        c.set(*source);
+        const String bytes = Written(source);
+        for (const char* name : c.stored) EXPECT_TRUE(Stores(bytes, name)) << name;
+        for (const char* name : c.notStored) EXPECT_FALSE(Stores(bytes, name)) << name;
+
+        auto* read = new TDaoDatabase(&readOwner);
+        ReadInto(bytes, read);
+        c.check(*read);
+        EXPECT_EQ(Written(read), bytes);
+    }
+}
+
+// Values the component reports but does not take: a stream that claims
+// others changes nothing.
+TEST_F(DaoStreamingTest, ReportedValuesInAStreamChangeNothing)
+{
+    TComponent readOwner(nullptr);
+    auto* read = new TDaoDatabase(&readOwner);
+    const String details = read->GetVersionDetails();
+    const String info = read->GetVersionInfo();
+    String bytes = String("LCS1") + char(12) + "TDaoDatabase" + char(2) + "DB";
+    for (const char* name : {"ComponentVersion", "DatabaseVersionInfo", "VersionDetails", "VersionInfo"})
+        bytes += char(std::strlen(name)) + String(name) + char(vaString) + char(3) + "9.9";
+    bytes += char(11) + String("UsesDynaDao") + char(vaFalse);
+    bytes += String(2, '\0');
+    ReadInto(bytes, read);
+    EXPECT_EQ(read->GetComponentVersion(), "11.00");
+    EXPECT_EQ(read->GetDatabaseVersionInfo(), "");
+    EXPECT_EQ(read->GetVersionDetails(), details);
+    EXPECT_EQ(read->GetVersionInfo(), info);
+    EXPECT_TRUE(read->GetUsesDynaDao());
+    EXPECT_EQ(Written(read), Bare("TDaoDatabase", "DB"));
+
+    TDaoTable table(nullptr);
+    String tableBytes = String("LCS1") + char(9) + "TDaoTable" + char(3) + "tbl";
+    tableBytes += char(15) + String("IndexFieldCount") + char(vaInt8) + char(3);
+    tableBytes += char(9) + String("LockEdits") + char(vaTrue);
+    tableBytes += char(16) + String("ComponentVersion") + char(vaString) + char(3) + "9.9";
+    tableBytes += String(2, '\0');
+    ReadInto(tableBytes, &table);
+    EXPECT_EQ(table.GetIndexFieldCount(), 0);
+    EXPECT_FALSE(table.GetLockEdits());
+    EXPECT_EQ(table.GetComponentVersion(), "11.00");
+    EXPECT_EQ(Written(&table), Bare("TDaoTable", "tbl"));
+}
+
+// A database written while connected is connected right after the read,
+// with every other setting taken first; one whose file is gone is refused,
+// naming the property, and keeps what it had.
+TEST_F(DaoStreamingTest, ADatabaseWrittenConnectedConnectsAsItIsRead)
+{
+    Connect();
+    const String bytes = Written(db);
+    ASSERT_TRUE(Stores(bytes, "Connected"));
+
+    TComponent readOwner(nullptr);
+    auto* read = new TDaoDatabase(&readOwner);
+    ReadInto(bytes, read);
+    EXPECT_TRUE(read->GetConnected());
+    EXPECT_EQ(read->GetDatabase(), path);
+    EXPECT_GT(read->TableNames()->GetCount(), 0);
+    read->Disconnect();
+
+    String gone = bytes;
+    const size_t at = gone.find("test.mdb");
+    ASSERT_NE(at, String::npos);
+    gone.replace(at, 8, "gone.mdb");
+    TComponent targetOwner(nullptr);
+    auto* target = new TDaoDatabase(&targetOwner);
+    target->SetName("Kept");
+    target->SetDatabase("旧.mdb");
+    try {
+        ReadInto(gone, target);
+        ADD_FAILURE() << "read";
+    } catch (const EReadError& E) {
+        EXPECT_NE(E.Message.find("TDaoDatabase"), String::npos) << E.Message;
+        EXPECT_NE(E.Message.find("Connected"), String::npos) << E.Message;
+    }
+    EXPECT_FALSE(target->GetConnected());
+    EXPECT_EQ(target->GetName(), "Kept");
+    EXPECT_EQ(target->GetDatabase(), "旧.mdb");
+    EXPECT_EQ(target->GetDatabasePassword(), "");
 }
 
 // A cut or a parameter of an unknown type refuses the stream, naming the
