@@ -151,6 +151,9 @@ TcxCustomEdit::TcxCustomEdit(TComponent* AOwner, const TcxEditClasses& Classes)
       FClasses(Classes)
 {
     static const bool published = [] {
+        // Set once the whole form is read: the item may come after the edit.
+        PublishReference<TcxCustomEdit, TcxEditRepositoryItem>("RepositoryItem", &TcxCustomEdit::GetRepositoryItem,
+                                                               &TcxCustomEdit::SetRepositoryItem);
         PublishBool<TcxCustomEdit>("AutoSize", &TcxCustomEdit::GetAutoSize, &TcxCustomEdit::SetAutoSize, true);
         PublishObject<TcxCustomEdit>("Properties", &TcxCustomEdit::GetProperties);
         // Stored by the stream properties of the same names, and only where

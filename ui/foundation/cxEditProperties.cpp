@@ -443,7 +443,6 @@ void PublishEditProperties()
         PublishEnum<B>("Kind", &B::GetKind, &B::SetKind, bkDown, kEditButtonKindNames);
         PublishBool<B>("LeftAlignment", &B::GetLeftAlignment, &B::SetLeftAlignment, false);
         PublishBool<B>("Stretchable", &B::GetStretchable, &B::SetStretchable, true);
-        PublishOrd<B>("TextColor", &B::GetTextColor, &B::SetTextColor, clBtnText);
         PublishBool<B>("Visible", &B::GetVisible, &B::SetVisible, true);
         PublishOrd<B>("Width", &B::GetWidth, &B::SetWidth, 0);
         using P = TcxCustomEditProperties;

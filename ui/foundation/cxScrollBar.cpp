@@ -50,6 +50,7 @@ void PublishScrollBar()
     PublishObject<B>("LookAndFeel", &B::GetLookAndFeel);
     PublishField<B>("Ctl3D", &TWinControl::Ctl3D, true);
     PublishField<B>("DragCursor", &TControl::DragCursor, TCursor(crDrag));
+    PublishField<B>("ParentCtl3D", &B::ParentCtl3D, true);
     // A bar shows no text, takes no colour or font, and is no tab stop nor
     // a place to dock.
     UnpublishControlProps<B>({"BevelEdges", "BevelInner", "BevelKind", "BevelOuter", "BevelWidth", "BiDiMode",

@@ -42,6 +42,9 @@ public:
     short LargeChange = 1;
     // The dragged thumb follows the mouse however far it goes.
     bool UnlimitedTracking = false;
+    // Kept for the forms that set it: the bar draws by its look and feel,
+    // whatever its own or its parent's Ctl3D says.
+    bool ParentCtl3D = true;
     TcxLookAndFeel* GetLookAndFeel() const { return FLookAndFeel.get(); }
     void SetLookAndFeel(TcxLookAndFeel* Value);
 

@@ -280,6 +280,9 @@ TcxCustomStyleSheet::TcxCustomStyleSheet(TComponent* AOwner) : TcxComponent(AOwn
         return true;
     }();
     (void)published;
+    // A sheet made in the designer is one of the form's own presets; one a
+    // program makes while running is not.
+    BuiltIn = GetComponentState().Contains(csDesigning);
     CreateStyles();
 }
 

@@ -8,6 +8,7 @@
 #include "ui/data/cxDataConsts.h"
 #include "ui/foundation/cxEditRepository.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -527,6 +528,79 @@ TEST(EditButtonsTest, CaptionsGlyphsAndAssign)
     EXPECT_FALSE(copy->GetEnabled());
     EXPECT_EQ(copy->GetTextColor(), clRed);
     EXPECT_EQ(copy->GetWidth(), 30);
+}
+
+// Settings that publish their buttons, as those of the button editors do.
+class ButtonProperties : public TcxCustomEditProperties {
+    LORVANE_CLASS(ButtonProperties, TcxCustomEditProperties)
+public:
+    explicit ButtonProperties(TPersistent* AOwner) : TcxCustomEditProperties(AOwner)
+    {
+        static const bool published =
+            (PublishObject<ButtonProperties>("Buttons", &TcxCustomEditProperties::GetButtons), true);
+        (void)published;
+    }
+};
+
+class ButtonItem : public TcxEditRepositoryItemOf<ButtonProperties> {
+    LORVANE_CLASS(ButtonItem, TcxEditRepositoryItemOf<ButtonProperties>)
+public:
+    using TcxEditRepositoryItemOf::TcxEditRepositoryItemOf;
+};
+
+// A button stores each setting its user gives it, away from the value a new
+// button has, and nothing at that value; its text colour is the painter's
+// business and no setting, so no stream holds it.
+TEST(EditButtonsTest, AButtonStoresItsSettingsAndNotItsTextColour)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TcxEditButton&)> set;
+        std::function<bool(const TcxEditButton&)> took;
+    };
+    const Case cases[] = {
+        {"Caption", [](TcxEditButton& B) { B.SetCaption("&Open"); },
+         [](const TcxEditButton& B) { return B.GetCaption() == "&Open"; }},
+        {"Default", [](TcxEditButton& B) { B.SetDefault(true); }, [](const TcxEditButton& B) { return B.GetDefault(); }},
+        {"Enabled", [](TcxEditButton& B) { B.SetEnabled(false); },
+         [](const TcxEditButton& B) { return !B.GetEnabled(); }},
+        {"Kind", [](TcxEditButton& B) { B.SetKind(bkEllipsis); },
+         [](const TcxEditButton& B) { return B.GetKind() == bkEllipsis; }},
+        {"LeftAlignment", [](TcxEditButton& B) { B.SetLeftAlignment(true); },
+         [](const TcxEditButton& B) { return B.GetLeftAlignment(); }},
+        {"Stretchable", [](TcxEditButton& B) { B.SetStretchable(false); },
+         [](const TcxEditButton& B) { return !B.GetStretchable(); }},
+        {"Visible", [](TcxEditButton& B) { B.SetVisible(false); },
+         [](const TcxEditButton& B) { return !B.GetVisible(); }},
+        // One past the default width, the narrowest a user can give.
+        {"Width", [](TcxEditButton& B) { B.SetWidth(1); }, [](const TcxEditButton& B) { return B.GetWidth() == 1; }},
+    };
+    auto written = [](ButtonItem& Item) {
+        TStringStream out;
+        out.WriteComponent(&Item);
+        return out.GetDataString();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ButtonItem item(nullptr);
+        item.SetName("Holes");
+        TcxEditButton* button = item.GetProperties()->GetButtons()->Add();
+        button->SetTextColor(clRed);
+        const String plain = written(item);
+        EXPECT_EQ(plain.find("TextColor"), String::npos);
+        EXPECT_EQ(plain.find(c.name), String::npos) << "at the value a new button has";
+        c.set(*button);
+        const String bytes = written(item);
+        EXPECT_NE(bytes.find(c.name), String::npos);
+
+        ButtonItem read(nullptr);
+        TStringStream in(bytes);
+        in.ReadComponent(&read);
+        ASSERT_EQ(read.GetProperties()->GetButtons()->GetCount(), 1);
+        const TcxEditButton* readButton = read.GetProperties()->GetButtons()->GetItem(0);
+        EXPECT_TRUE(c.took(*readButton));
+        EXPECT_EQ(readButton->GetTextColor(), clBtnText);
+    }
 }
 
 class EditUnitTest : public FoundationTest {};

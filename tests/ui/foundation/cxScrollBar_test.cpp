@@ -318,6 +318,7 @@ TEST_F(ScrollBarTest, ABarOnAFormReadsBackWithItsKindStepsAndEnabled)
     bar->SmallChange = 32767;
     bar->LargeChange = -32768;
     bar->UnlimitedTracking = true;
+    bar->ParentCtl3D = false;
     bar->SetEnabled(false);
 
     TMemoryStream stream;
@@ -337,6 +338,7 @@ TEST_F(ScrollBarTest, ABarOnAFormReadsBackWithItsKindStepsAndEnabled)
     EXPECT_EQ(read->SmallChange, 32767);
     EXPECT_EQ(read->LargeChange, -32768);
     EXPECT_TRUE(read->UnlimitedTracking);
+    EXPECT_FALSE(read->ParentCtl3D);
     EXPECT_FALSE(read->GetEnabled());
     EXPECT_EQ(read->GetPartBounds(szThumb), TRect{});
     EXPECT_EQ(read->GetPartBounds(szLineDown), bar->GetPartBounds(szLineDown));

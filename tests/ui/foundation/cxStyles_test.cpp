@@ -388,6 +388,38 @@ TEST_F(StylesTest, ACaptionEqualToTheNameInAnyCaseIsNotKept)
     }
 }
 
+// A sheet made while its form is designed is one of the form's presets,
+// one made by the running program is not; either way the stream keeps the
+// flag after the sheet's settings, and a sheet read takes the stream's.
+TEST_F(StylesTest, ASheetMadeWhileDesigningIsBuiltInAndTheStreamKeepsTheFlag)
+{
+    for (bool designing : {false, true}) {
+        SCOPED_TRACE(designing ? "designing" : "running");
+        TComponent Form(nullptr);
+        Form.SetDesigning(designing);
+        auto* Sheet = static_cast<RecordingSheet*>(Repository->NewStyleSheetOwned(ClassOf<RecordingSheet>(), &Form));
+        EXPECT_EQ(Sheet->BuiltIn, designing);
+        Sheet->SetName("Rows");
+        Sheet->SetCaption("Blue rows");
+        TStringStream out;
+        out.WriteComponent(Sheet);
+        const String bytes = out.GetDataString();
+        const size_t flag = StoredAt(bytes, "BuiltIn");
+        ASSERT_NE(flag, String::npos);
+        EXPECT_LT(StoredAt(bytes, "Caption"), flag);
+        EXPECT_EQ(bytes[flag + 8], char(designing ? vaTrue : vaFalse));
+
+        TComponent Other(nullptr);
+        Other.SetDesigning(!designing);
+        auto* Read = static_cast<RecordingSheet*>(Repository->NewStyleSheetOwned(ClassOf<RecordingSheet>(), &Other));
+        EXPECT_EQ(Read->BuiltIn, !designing);
+        TStringStream in(bytes);
+        in.ReadComponent(Read);
+        EXPECT_EQ(Read->BuiltIn, designing);
+        EXPECT_EQ(Read->GetCaption(), "Blue rows");
+    }
+}
+
 TEST_F(StylesTest, ARepositoryFreesItsStylesAndSheets)
 {
     TcxStyle* S = NewStyle(clRed);

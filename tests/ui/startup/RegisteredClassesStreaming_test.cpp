@@ -15,6 +15,8 @@
 #include "platform/db/DataSource.h"
 #include "ui/editors/value/cxBlobEdit.h"
 #include "ui/editors/value/cxDBLookupComboBox.h"
+#include "ui/editors/value/cxMRUEdit.h"
+#include "ui/editors/value/cxRadioGroup.h"
 #include "ui/foundation/cxContainer.h"
 #include "ui/foundation/cxEditRepository.h"
 #include "tests/ui/foundation/PublishedValues.h"
@@ -306,6 +308,54 @@ TEST_F(RegisteredClassesStreaming, AFormsDataSourceRepositoryAndMenusReadBackInT
     EXPECT_EQ(readLookup->GetRepository(), readRepository);
     ASSERT_EQ(readMenu->GetItems()->GetCount(), 1);
     EXPECT_EQ(readMenu->GetItems()->GetItem(0)->GetCaption(), "删除");
+}
+
+// An editor bound to a repository item names it in the form's stream and
+// is bound to the item read with it, though the item comes after it; one
+// naming an item it cannot use is refused whole, naming the property.
+TEST_F(RegisteredClassesStreaming, AnEditorReadsBackBoundToItsRepositoryItem)
+{
+    auto* edit = new TcxMRUEdit(Form);
+    edit->SetName("HoleNumber");
+    edit->SetParent(Form);
+    auto* repository = new TcxEditRepository(Form);
+    repository->SetName("Repository");
+    auto* item = static_cast<TcxEditRepositoryMRUItem*>(
+        repository->CreateItemEx(ClassOf<TcxEditRepositoryMRUItem>(), Form));
+    item->SetName("RecentHoles");
+    item->GetProperties()->SetMaxItemCount(7);
+    auto* radio = repository->CreateItemEx(ClassOf<TcxEditRepositoryRadioGroupItem>(), Form);
+    radio->SetName("Layers");
+    edit->SetRepositoryItem(item);
+
+    TMemoryStream stream;
+    stream.WriteComponent(Form);
+    const String bytes(reinterpret_cast<const char*>(stream.GetMemory()), static_cast<size_t>(stream.GetSize()));
+    stream.SetPosition(0);
+    stream.ReadComponent(Other);
+    auto* readEdit = dynamic_cast<TcxMRUEdit*>(Other->FindComponent("HoleNumber"));
+    auto* readItem = dynamic_cast<TcxEditRepositoryMRUItem*>(Other->FindComponent("RecentHoles"));
+    ASSERT_NE(readEdit, nullptr);
+    ASSERT_NE(readItem, nullptr);
+    EXPECT_EQ(readEdit->GetRepositoryItem(), readItem);
+    EXPECT_EQ(readEdit->GetActiveProperties(), readItem->GetProperties());
+    EXPECT_EQ(readItem->GetProperties()->GetMaxItemCount(), 7);
+
+    // The same length of name, so that the stream stays whole otherwise.
+    String wrongKind = bytes;
+    const String named = String(1, char(vaIdent)) + char(11) + "RecentHoles";
+    const size_t at = wrongKind.find(named);
+    ASSERT_NE(at, String::npos);
+    wrongKind.replace(at, named.size(), String(1, char(vaIdent)) + char(6) + "Layers");
+    std::unique_ptr<TForm> target(new TForm(nullptr));
+    TStringStream in(wrongKind);
+    try {
+        in.ReadComponent(target.get());
+        ADD_FAILURE() << "read";
+    } catch (const EReadError& E) {
+        EXPECT_NE(E.Message.find("RepositoryItem"), String::npos) << E.Message;
+    }
+    EXPECT_EQ(target->GetComponentCount(), 0);
 }
 
 // The editors, the library's button and the class library's button as a
