@@ -510,7 +510,7 @@ TcxComboBox::TcxComboBox(TComponent* AOwner)
     : TcxCustomComboBox(AOwner, ComboBoxClasses(ClassOf<TcxComboBoxProperties>()))
 {
     static const bool published =
-        (PublishEditValues<TcxComboBox>({pevBeepOnEnter, pevImeMode, pevImeName, pevText}), true);
+        (PublishEditValues<TcxComboBox>({pevBeepOnEnter, pevImeMode, pevImeName, pevItemIndex, pevText}), true);
     (void)published;
 }
 

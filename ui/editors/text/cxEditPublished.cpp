@@ -1,5 +1,9 @@
 #include "ui/editors/text/cxEditPublished.h"
 
+#include <climits>
+
+#include "ui/data/cxVariantProperty.h"
+
 const TEnumNames& cxCharCaseNames()
 {
     static const TEnumNames names = {"ecNormal", "ecUpperCase", "ecLowerCase"};
@@ -74,7 +78,7 @@ void cxPublishedDetail::PublishInnerInputMethod(TPropInfo Info, std::function<TW
     PublishInputMethod(Info, true, holder, setMode, setName);
 }
 
-void cxPublishedDetail::PublishEditValue(TPropInfo Info, TcxPublishedEditValue Value)
+TPropInfo* cxPublishedDetail::PublishEditValue(TPropInfo Info, TcxPublishedEditValue Value)
 {
     using E = TcxCustomTextEdit;
     auto self = [](TObject& O) -> TWinControl& { return static_cast<E&>(O); };
@@ -86,7 +90,7 @@ void cxPublishedDetail::PublishEditValue(TPropInfo Info, TcxPublishedEditValue V
     case pevImeMode:
     case pevImeName:
         PublishInputMethod(std::move(Info), Value == pevImeName, self, setMode, setName);
-        return;
+        return nullptr;
     case pevBeepOnEnter:
         Info.Name = "BeepOnEnter";
         Info.Kind = TPropKind::Ord;
@@ -95,11 +99,49 @@ void cxPublishedDetail::PublishEditValue(TPropInfo Info, TcxPublishedEditValue V
         Info.GetOrd = [](TObject& O) -> int64_t { return static_cast<E&>(O).BeepOnEnter ? 1 : 0; };
         Info.SetOrd = [](TObject& O, int64_t V) { static_cast<E&>(O).BeepOnEnter = V != 0; };
         break;
+    case pevEditValue:
+        Info.Name = "EditValue";
+        Info.Kind = TPropKind::Value;
+        Info.AtDefault = [](TObject& O) { return VarIsNullOrEmpty(static_cast<E&>(O).GetEditValue()); };
+        Info.GetValue = [](TObject& O) { return VariantToPropertyValue(static_cast<E&>(O).GetEditValue()); };
+        Info.SetValue = [](TObject& O, const String& V) { static_cast<E&>(O).SetEditValue(PropertyValueToVariant(V)); };
+        Info.CheckValue = [](const String& Bytes) { PropertyValueToVariant(Bytes); };
+        Info.KeepValue = [](TObject& O) -> std::function<void(TObject&)> {
+            return [before = static_cast<E&>(O).GetEditValue()](TObject& Again) {
+                static_cast<E&>(Again).SetEditValue(before);
+            };
+        };
+        return &AppliedWhenLoaded(PublishProp(std::move(Info)));
+    case pevItemIndex:
+        Info.Name = "ItemIndex";
+        Info.Kind = TPropKind::Ord;
+        Info.OrdType = TOrdType::Integer;
+        Info.OrdDefault = -1;
+        Info.GetOrd = [](TObject& O) -> int64_t { return static_cast<E&>(O).GetItemIndex(); };
+        // An index no int holds picks no item, as one past the items does.
+        Info.SetOrd = [](TObject& O, int64_t V) {
+            static_cast<E&>(O).SetItemIndex(V < -1 || V > INT_MAX ? -1 : static_cast<int>(V));
+        };
+        return &AppliedWhenLoaded(PublishProp(std::move(Info)));
     case pevText:
         Info.Name = "Text";
         Info.GetStr = [](TObject& O) { return static_cast<E&>(O).GetText(); };
         Info.SetStr = [](TObject& O, const String& V) { static_cast<E&>(O).SetStreamedText(V); };
         break;
     }
-    PublishProp(std::move(Info));
+    return &PublishProp(std::move(Info));
+}
+
+TPropInfo& AppliedWhenLoaded(TPropInfo& Info)
+{
+    using E = TcxCustomTextEdit;
+    if (auto set = Info.SetOrd)
+        Info.SetOrd = [set](TObject& O, int64_t V) { static_cast<E&>(O).SetStreamedValue([set, &O, V] { set(O, V); }); };
+    if (auto set = Info.SetFloat)
+        Info.SetFloat = [set](TObject& O, double V) { static_cast<E&>(O).SetStreamedValue([set, &O, V] { set(O, V); }); };
+    if (auto set = Info.SetValue)
+        Info.SetValue = [set](TObject& O, const String& V) {
+            static_cast<E&>(O).SetStreamedValue([set, &O, V] { set(O, V); });
+        };
+    return Info;
 }

@@ -224,20 +224,23 @@ void PublishTextSettings(std::initializer_list<TcxPublishedSetting> Settings)
 }
 
 // What an editor control publishes of its own beside its settings: whether
-// Enter goes on to the window edit (and beeps there), the input method the
-// control holds (its settings' own, pushed to it), and its text.
-enum TcxPublishedEditValue { pevBeepOnEnter, pevImeMode, pevImeName, pevText };
+// Enter goes on to the window edit (and beeps there), its edit value (none
+// by default), the input method the control holds (its settings' own,
+// pushed to it), the item of its list it shows (none, -1, by default), and
+// its text.
+enum TcxPublishedEditValue { pevBeepOnEnter, pevEditValue, pevImeMode, pevImeName, pevItemIndex, pevText };
 
 namespace cxPublishedDetail {
 // Info names the publishing class (Owner, IsInstance); the rest is Value's.
-void PublishEditValue(TPropInfo Info, TcxPublishedEditValue Value);
+// Answers the value's description (none for the input method, two of them).
+TPropInfo* PublishEditValue(TPropInfo Info, TcxPublishedEditValue Value);
 // ImeMode and ImeName as the window Inner answers for the instance holds them.
 void PublishInnerInputMethod(TPropInfo Info, std::function<TWinControl*(TObject&)> Inner);
 }  // namespace cxPublishedDetail
 
 // Publishes the named values of the text-based editor control T, in the
-// order named (the order a stream keeps them in). A stream's text and input
-// method reach the editor once it is loaded, whatever the order of the
+// order named (the order a stream keeps them in). A stream's text, values and
+// input method reach the editor once it is loaded, whatever the order of the
 // settings around them.
 template <typename T>
 void PublishEditValues(std::initializer_list<TcxPublishedEditValue> Values)
@@ -245,6 +248,17 @@ void PublishEditValues(std::initializer_list<TcxPublishedEditValue> Values)
     static_assert(std::is_base_of_v<TcxCustomTextEdit, T>, "a text-based editor control");
     for (TcxPublishedEditValue v : Values)
         cxPublishedDetail::PublishEditValue(TypInfoDetail::Start<T>(String(), TPropKind::Str), v);
+}
+
+// Publishes the value Value of T alone and answers its description, for T
+// to give it a default of its own.
+template <typename T>
+TPropInfo& PublishEditValueOf(TcxPublishedEditValue Value)
+{
+    static_assert(std::is_base_of_v<TcxCustomTextEdit, T>, "a text-based editor control");
+    TPropInfo* info = cxPublishedDetail::PublishEditValue(TypInfoDetail::Start<T>(String(), TPropKind::Str), Value);
+    assert(info && "one value");
+    return *info;
 }
 
 // Publishes ImeMode and ImeName of the control T as a window inside it
@@ -255,3 +269,9 @@ void PublishInnerInputMethod(TWinControl* (*Inner)(T&))
     cxPublishedDetail::PublishInnerInputMethod(TypInfoDetail::Start<T>(String(), TPropKind::Str),
                                                [Inner](TObject& O) { return Inner(static_cast<T&>(O)); });
 }
+
+// Makes Info, a value of the text-based editor's own published beside its
+// settings (an item index, an edit value, a number, a date), wait while the
+// editor is read until its settings are in and its text is set:
+// AppliedWhenLoaded(PublishOrd<TcxComboBox>("ItemIndex", ...)).
+TPropInfo& AppliedWhenLoaded(TPropInfo& Info);

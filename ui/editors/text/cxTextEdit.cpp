@@ -120,10 +120,19 @@ void TcxCustomTextEdit::SetStreamedImeName(const String& Value)
         ImeName = Value;
 }
 
+void TcxCustomTextEdit::SetStreamedValue(std::function<void()> Apply)
+{
+    if (GetComponentState().Contains(csLoading))
+        FStreamedValues.push_back(std::move(Apply));
+    else
+        Apply();
+}
+
 void TcxCustomTextEdit::ReadState(TReader* Reader)
 {
     // A read refused earlier leaves nothing for this one to apply.
     FStreamedText.reset();
+    FStreamedValues.clear();
     FStreamedImeMode.reset();
     FStreamedImeName.reset();
     TcxCustomEdit::ReadState(Reader);
@@ -137,12 +146,17 @@ void TcxCustomTextEdit::Loaded()
     const std::optional<String> Text = std::exchange(FStreamedText, std::nullopt);
     const std::optional<TImeMode> Mode = std::exchange(FStreamedImeMode, std::nullopt);
     const std::optional<String> Name = std::exchange(FStreamedImeName, std::nullopt);
+    const std::vector<std::function<void()>> Values = std::exchange(FStreamedValues, {});
     if (Mode) SetImeMode(*Mode);
     if (Name) ImeName = *Name;
-    if (Text) {
+    if (Text || !Values.empty()) {
         LockChangeEvents(true);
         auto Unlock = guard::on_exit([this] { LockChangeEvents(false, false); });
-        InternalSetText(*Text);
+        if (Text) InternalSetText(*Text);
+        // An item picked from the list is told as a click, which a read is not.
+        LockClick(true);
+        auto Unclick = guard::on_exit([this] { LockClick(false); });
+        for (const std::function<void()>& Apply : Values) Apply();
     }
     RefreshStateAtCursor(false);
 }

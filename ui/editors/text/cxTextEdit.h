@@ -7,6 +7,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -742,6 +743,12 @@ public:
     void SetStreamedText(const String& Value);
     void SetStreamedImeMode(TImeMode Value);
     void SetStreamedImeName(const String& Value);
+    // A value of the editor's own beside its text (an item index, an edit
+    // value, a number, a date) from a form stream. It goes through settings
+    // a stream may hold after it (the items an index picks from, the bounds
+    // a number is kept in), so while the editor is read it waits with the
+    // text, and follows the text in the order read.
+    void SetStreamedValue(std::function<void()> Apply);
 
 protected:
     TcxCustomTextEdit(TComponent* AOwner, const TcxEditClasses& Classes);
@@ -790,6 +797,7 @@ private:
     bool FLocatingLookup = false;
     std::optional<String> FStreamedText, FStreamedImeName;
     std::optional<TImeMode> FStreamedImeMode;
+    std::vector<std::function<void()>> FStreamedValues;
 };
 
 // The plain text editor.

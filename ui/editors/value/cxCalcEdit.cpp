@@ -319,10 +319,26 @@ TcxCustomCalcEdit::TcxCustomCalcEdit(TComponent* AOwner, const TcxEditClasses& C
     SetValue(0);
 }
 
+namespace {
+
+// A calculator always holds a number, zero when nothing was worked out.
+void PublishCalcEditValues()
+{
+    using C = TcxCalcEdit;
+    PublishEditValues<C>({pevBeepOnEnter});
+    PublishEditValueOf<C>(pevEditValue).AtDefault = [](TObject& O) {
+        const Variant V = static_cast<C&>(O).GetEditValue();
+        return VarIsNullOrEmpty(V) || (VarIsNumeric(V) && V.AsDouble() == 0);
+    };
+    AppliedWhenLoaded(PublishFloat<C>("Value", &C::GetValue, &C::SetValue, 0));
+}
+
+}  // namespace
+
 TcxCalcEdit::TcxCalcEdit(TComponent* AOwner)
     : TcxCustomCalcEdit(AOwner, DropDownEditClasses(ClassOf<TcxCalcEditProperties>()))
 {
-    static const bool published = (PublishEditValues<TcxCalcEdit>({pevBeepOnEnter}), true);
+    static const bool published = (PublishCalcEditValues(), true);
     (void)published;
 }
 

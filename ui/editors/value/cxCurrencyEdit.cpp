@@ -133,7 +133,9 @@ TcxCustomCurrencyEdit::TcxCustomCurrencyEdit(TComponent* AOwner, const TcxEditCl
 TcxCurrencyEdit::TcxCurrencyEdit(TComponent* AOwner)
     : TcxCustomCurrencyEdit(AOwner, TextEditClasses(ClassOf<TcxCurrencyEditProperties>()))
 {
-    static const bool published = (PublishEditValues<TcxCurrencyEdit>({pevBeepOnEnter, pevImeMode, pevImeName}), true);
+    using C = TcxCurrencyEdit;
+    static const bool published = (PublishEditValues<C>({pevBeepOnEnter, pevEditValue, pevImeMode, pevImeName}),
+                                   AppliedWhenLoaded(PublishFloat<C>("Value", &C::GetValue, &C::SetValue, 0)), true);
     (void)published;
 }
 

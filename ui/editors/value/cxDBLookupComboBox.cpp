@@ -330,7 +330,7 @@ int TcxLookupComboBoxProperties::IndexOfListColumnField(const String& Name)
 TcxLookupComboBox::TcxLookupComboBox(TComponent* AOwner)
     : TcxCustomLookupComboBox(AOwner, ComboBoxClasses(ClassOf<TcxLookupComboBoxProperties>()))
 {
-    static const bool published = (PublishEditValues<TcxLookupComboBox>({pevBeepOnEnter}), true);
+    static const bool published = (PublishEditValues<TcxLookupComboBox>({pevBeepOnEnter, pevEditValue}), true);
     (void)published;
 }
 

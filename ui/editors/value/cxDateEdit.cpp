@@ -693,7 +693,11 @@ void TcxCustomDateEdit::DateChanged(TObject*)
 TcxDateEdit::TcxDateEdit(TComponent* AOwner)
     : TcxCustomDateEdit(AOwner, DropDownEditClasses(ClassOf<TcxDateEditProperties>()))
 {
-    static const bool published = (PublishEditValues<TcxDateEdit>({pevBeepOnEnter, pevImeMode, pevImeName}), true);
+    // No date is the null date, which a stream leaves out.
+    using D = TcxDateEdit;
+    static const bool published =
+        (AppliedWhenLoaded(PublishFloat<D>("Date", &D::GetDate, &D::SetDate, cxNullDate)),
+         PublishEditValues<D>({pevBeepOnEnter, pevEditValue, pevImeMode, pevImeName}), true);
     (void)published;
 }
 

@@ -541,7 +541,8 @@ TcxEditClasses icbClasses()
 
 TcxImageComboBox::TcxImageComboBox(TComponent* AOwner) : TcxCustomImageComboBox(AOwner, icbClasses())
 {
-    static const bool published = (PublishEditValues<TcxImageComboBox>({pevBeepOnEnter, pevImeMode, pevImeName}), true);
+    static const bool published =
+        (PublishEditValues<TcxImageComboBox>({pevBeepOnEnter, pevEditValue, pevImeMode, pevImeName}), true);
     (void)published;
 }
 

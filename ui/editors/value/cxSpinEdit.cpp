@@ -15,6 +15,7 @@
 #include "platform/win/Clipboard.h"
 #include "platform/win/Input.h"
 #include "platform/win/Window.h"
+#include "ui/data/cxVariantProperty.h"
 #include "ui/data/cxVariants.h"
 #include "ui/foundation/cxControlUtils.h"
 #include "ui/foundation/cxEditPaintUtils.h"
@@ -67,6 +68,20 @@ bool StepInRange(T& V, T Inc, T Min, T Max, TcxSpinOverflowMode Mode)
     }
 }
 
+
+// The spin value: of the kind the value type gives, stored unless it is 0.
+bool PublishSpinValue()
+{
+    using S = TcxSpinEdit;
+    TPropInfo& info = PublishVariant<S>("Value", static_cast<Variant (S::*)()>(&S::GetValue),
+                                        static_cast<void (S::*)(const Variant&)>(&S::SetValue), Variant(0));
+    info.AtDefault = [](TObject& O) {
+        const Variant V = static_cast<S&>(O).GetValue();
+        return VarIsNumeric(V) && V.AsDouble() == 0;
+    };
+    AppliedWhenLoaded(info);
+    return true;
+}
 }  // namespace
 
 // ---- the buttons' settings --------------------------------------------------------------------
@@ -457,7 +472,8 @@ TcxCustomSpinEdit::TcxCustomSpinEdit(TComponent* AOwner, const TcxEditClasses& C
 TcxSpinEdit::TcxSpinEdit(TComponent* AOwner)
     : TcxCustomSpinEdit(AOwner, SpinEditClasses(ClassOf<TcxSpinEditProperties>()))
 {
-    static const bool published = (PublishEditValues<TcxSpinEdit>({pevBeepOnEnter, pevImeMode, pevImeName}), true);
+    static const bool published = (PublishEditValues<TcxSpinEdit>({pevBeepOnEnter, pevImeMode, pevImeName}),
+                                   PublishSpinValue(), true);
     (void)published;
 }
 

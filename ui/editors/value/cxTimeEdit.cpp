@@ -507,7 +507,9 @@ TcxCustomTimeEdit::TcxCustomTimeEdit(TComponent* AOwner, const TcxEditClasses& C
 TcxTimeEdit::TcxTimeEdit(TComponent* AOwner)
     : TcxCustomTimeEdit(AOwner, SpinEditClasses(ClassOf<TcxTimeEditProperties>()))
 {
-    static const bool published = (PublishEditValues<TcxTimeEdit>({pevBeepOnEnter, pevImeMode, pevImeName}), true);
+    using T = TcxTimeEdit;
+    static const bool published = (PublishEditValues<T>({pevBeepOnEnter, pevImeMode, pevImeName}),
+                                   AppliedWhenLoaded(PublishFloat<T>("Time", &T::GetTime, &T::SetTime, 0)), true);
     (void)published;
 }
 

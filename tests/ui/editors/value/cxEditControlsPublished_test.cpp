@@ -22,6 +22,12 @@
 #include "ui/editors/text/cxMaskEdit.h"
 #include "ui/editors/text/cxTextEdit.h"
 #include "ui/editors/value/cxBlobEdit.h"
+#include "ui/editors/value/cxCalcEdit.h"
+#include "ui/editors/value/cxCurrencyEdit.h"
+#include "ui/editors/value/cxDateEdit.h"
+#include "ui/editors/value/cxImageComboBox.h"
+#include "ui/editors/value/cxSpinEdit.h"
+#include "ui/editors/value/cxTimeEdit.h"
 
 namespace edit_controls_published_test {
 
@@ -369,6 +375,192 @@ TEST_F(EditControlsPublishedTest, AListBoxKeepsTheInputMethodOfItsList)
     ReadInto(read.get(), bytes);
     EXPECT_EQ(read->GetInnerListBox()->GetImeMode(), imClose);
     EXPECT_EQ(read->GetInnerListBox()->ImeName, "五笔");
+}
+
+// The editors' own values beside their text: each class, its settings made
+// as the value needs them, the value set, and what must hold of the editor
+// after a read. First names the value stored first; the values that go with
+// it (an edit value beside a date, a text beside an item) come right after.
+struct TValueRow {
+    const char* What;
+    const char* Class;
+    const char* First;
+    std::function<void(TcxCustomTextEdit*)> Prepare;
+    std::function<void(TcxCustomTextEdit*)> Set;
+    std::function<void(TcxCustomTextEdit*)> Check;
+};
+
+std::vector<TValueRow> ValueRows()
+{
+    auto soils = [](TcxCustomTextEdit* E) {
+        static_cast<TcxComboBox*>(E)->GetProperties()->GetItems()->SetText("粉土\n黏土\n砂\n");
+    };
+    return {
+        {"the first item", "TcxComboBox", "ItemIndex", soils, [](TcxCustomTextEdit* E) { E->SetItemIndex(0); },
+         [](TcxCustomTextEdit* E) {
+             EXPECT_EQ(E->GetItemIndex(), 0);
+             EXPECT_EQ(E->GetText(), "粉土");
+         }},
+        {"the last item", "TcxComboBox", "ItemIndex", soils, [](TcxCustomTextEdit* E) { E->SetItemIndex(2); },
+         [](TcxCustomTextEdit* E) {
+             EXPECT_EQ(E->GetItemIndex(), 2);
+             EXPECT_EQ(E->GetText(), "砂");
+         }},
+        {"an image item", "TcxImageComboBox", "EditValue",
+         [](TcxCustomTextEdit* E) {
+             auto* items = static_cast<TcxImageComboBox*>(E)->GetProperties()->GetItems();
+             for (int i = 0; i < 3; ++i) {
+                 TcxImageComboBoxItem* item = items->Add();
+                 item->SetValue(Variant(int32_t(10 + i)));
+                 item->SetDescription(String("层") + std::to_string(i));
+             }
+         },
+         [](TcxCustomTextEdit* E) { E->SetEditValue(Variant(int32_t(12))); },
+         [](TcxCustomTextEdit* E) {
+             EXPECT_EQ(VarToStr(E->GetEditValue()), "12");
+             EXPECT_EQ(E->GetText(), "层2");
+         }},
+        {"a sum", "TcxCalcEdit", "EditValue", nullptr,
+         [](TcxCustomTextEdit* E) { static_cast<TcxCalcEdit*>(E)->SetValue(-12.5); },
+         [](TcxCustomTextEdit* E) {
+             EXPECT_EQ(static_cast<TcxCalcEdit*>(E)->GetValue(), -12.5);
+             EXPECT_EQ(VarToStr(E->GetEditValue()), "-12.5");
+         }},
+        {"an amount", "TcxCurrencyEdit", "EditValue", nullptr,
+         [](TcxCustomTextEdit* E) { static_cast<TcxCurrencyEdit*>(E)->SetValue(1234.5); },
+         [](TcxCustomTextEdit* E) { EXPECT_EQ(static_cast<TcxCurrencyEdit*>(E)->GetValue(), 1234.5); }},
+        // Read before its settings, a fraction would be rounded to the
+        // whole numbers the editor starts with.
+        {"a fraction", "TcxSpinEdit", "Value",
+         [](TcxCustomTextEdit* E) { static_cast<TcxSpinEdit*>(E)->GetProperties()->SetValueType(vtFloat); },
+         [](TcxCustomTextEdit* E) { static_cast<TcxSpinEdit*>(E)->SetValue(Variant(2.5)); },
+         [](TcxCustomTextEdit* E) { EXPECT_EQ(static_cast<TcxSpinEdit*>(E)->GetValue().AsDouble(), 2.5); }},
+        {"a date", "TcxDateEdit", "Date", nullptr,
+         [](TcxCustomTextEdit* E) { static_cast<TcxDateEdit*>(E)->SetDate(46373); },
+         [](TcxCustomTextEdit* E) { EXPECT_EQ(static_cast<TcxDateEdit*>(E)->GetDate(), 46373); }},
+        {"a time", "TcxTimeEdit", "Time", nullptr,
+         [](TcxCustomTextEdit* E) { static_cast<TcxTimeEdit*>(E)->SetTime(0.75); },
+         [](TcxCustomTextEdit* E) { EXPECT_DOUBLE_EQ(static_cast<TcxTimeEdit*>(E)->GetTime(), 0.75); }},
+    };
+}
+
+// Each value is written, and read into a fresh editor of its class it is
+// there right after the read, whether the stream holds it after the settings
+// it goes through, as written, or in front of them; the read tells no change.
+TEST_F(EditControlsPublishedTest, EachEditorsValueReadsBackBeforeOrAfterItsSettings)
+{
+    for (const TValueRow& row : ValueRows()) {
+        SCOPED_TRACE(row.What);
+        std::unique_ptr<TcxCustomTextEdit> source(Make(row.Class));
+        if (row.Prepare) row.Prepare(source.get());
+        const String without = Written(source.get());
+        row.Set(source.get());
+        row.Check(source.get());
+        const String written = Written(source.get());
+        source.reset();
+
+        // The value's entries are what the two streams differ by; moved
+        // right after the class and name, in front of the settings.
+        const String key = String(1, static_cast<char>(strlen(row.First))) + row.First;
+        const size_t at = written.find(key);
+        ASSERT_NE(at, String::npos);
+        ASSERT_GT(written.size(), without.size());
+        const size_t length = written.size() - without.size();
+        ASSERT_EQ(written.substr(0, at), without.substr(0, at));
+        ASSERT_EQ(written.substr(at + length), without.substr(at));
+        const size_t head = 4 + 1 + strlen(row.Class) + 1 + strlen("Subject");
+        String moved = written;
+        const String entries = moved.substr(at, length);
+        moved.erase(at, length);
+        moved.insert(head, entries);
+        ASSERT_LT(moved.find(key), moved.find("Properties"));
+
+        for (bool valueFirst : {false, true}) {
+            SCOPED_TRACE(valueFirst ? "value first" : "as written");
+            std::unique_ptr<TcxCustomTextEdit> read(Make(row.Class, "Other"));
+            int changes = 0;
+            read->GetProperties()->OnChange = [&](TObject*) { ++changes; };
+            read->GetProperties()->OnEditValueChanged = [&](TObject*) { ++changes; };
+            ReadInto(read.get(), valueFirst ? moved : written);
+            EXPECT_EQ(read->GetName(), "Subject");
+            row.Check(read.get());
+            EXPECT_EQ(changes, 0);
+        }
+    }
+}
+
+// An editor as made stores none of its own values: no item picked, no edit
+// value, a zero number, no date, midnight.
+TEST_F(EditControlsPublishedTest, AnEditorAtItsDefaultsStoresNoValueOfItsOwn)
+{
+    for (const char* cls : {"TcxComboBox", "TcxImageComboBox", "TcxCalcEdit", "TcxCurrencyEdit", "TcxSpinEdit",
+                            "TcxDateEdit", "TcxTimeEdit", "TcxLookupComboBox"}) {
+        SCOPED_TRACE(cls);
+        std::unique_ptr<TComponent> fresh(CreateAs<TComponent>(GetClass(cls), nullptr));
+        fresh->AfterCreate();
+        fresh->SetName("Subject");
+        const String bytes = Written(fresh.get());
+        for (const String name : {"ItemIndex", "EditValue", "Value", "Date", "Time"})
+            EXPECT_EQ(bytes.find(String(1, static_cast<char>(name.size())) + name), String::npos) << name;
+    }
+}
+
+// A value of the wrong kind, or a stream cut anywhere, is refused naming the
+// class and the value, and the editor keeps the value it had.
+TEST_F(EditControlsPublishedTest, ADamagedStreamChangesNoEditorsValue)
+{
+    struct Case {
+        const char* Class;
+        std::function<void(TcxCustomTextEdit*)> Set;
+        std::function<void(TcxCustomTextEdit*)> Keep;
+        std::function<String(TcxCustomTextEdit*)> Held;
+        String From, To;
+        const char* Named;
+    };
+    auto soils = [](TcxCustomTextEdit* E) {
+        static_cast<TcxComboBox*>(E)->GetProperties()->GetItems()->SetText("粉土\n黏土\n砂\n");
+    };
+    const Case cases[] = {
+        {"TcxComboBox",
+         [&](TcxCustomTextEdit* E) {
+             soils(E);
+             E->SetItemIndex(2);
+         },
+         [&](TcxCustomTextEdit* E) {
+             soils(E);
+             E->SetItemIndex(1);
+         },
+         [](TcxCustomTextEdit* E) { return std::to_string(E->GetItemIndex()) + E->GetText(); },
+         String("ItemIndex\x02\x02", 11), String("ItemIndex\x06\x01\x02", 12), "ItemIndex"},
+        {"TcxDateEdit", [](TcxCustomTextEdit* E) { static_cast<TcxDateEdit*>(E)->SetDate(46373); },
+         [](TcxCustomTextEdit* E) { static_cast<TcxDateEdit*>(E)->SetDate(40000); },
+         [](TcxCustomTextEdit* E) { return VarToStr(E->GetEditValue()); }, String("\x04" "Date\x05", 6),
+         String("\x04" "Date\x06\x0a" "0123456789", 17), "Date"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Class);
+        std::unique_ptr<TcxCustomTextEdit> source(Make(c.Class));
+        c.Set(source.get());
+        const String good = Written(source.get());
+        source.reset();
+
+        std::unique_ptr<TcxCustomTextEdit> target(Make(c.Class, "Target"));
+        c.Keep(target.get());
+        const String held = c.Held(target.get());
+        const auto before = testsupport::Values(target.get());
+        for (size_t cut = 0; cut < good.size(); ++cut) {
+            TStringStream in(good.substr(0, cut));
+            EXPECT_THROW(in.ReadComponent(target.get()), EReadError) << "cut at " << cut;
+            ASSERT_EQ(c.Held(target.get()), held) << "cut at " << cut;
+        }
+        EXPECT_EQ(testsupport::Values(target.get()), before);
+        testsupport::ExpectRefusedWith(target.get(), good, c.From, c.To, c.Class, c.Named);
+        EXPECT_EQ(c.Held(target.get()), held);
+        EXPECT_EQ(target->GetName(), "Target");
+        // The same editor reads the sound stream after all that.
+        ReadInto(target.get(), good);
+        EXPECT_NE(c.Held(target.get()), held);
+    }
 }
 
 // Whether a stream holds a value under Name (a list's items as its strings).
