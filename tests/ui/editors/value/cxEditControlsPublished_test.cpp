@@ -468,11 +468,7 @@ TEST_F(EditControlsPublishedTest, EachEditorsValueReadsBackBeforeOrAfterItsSetti
         const size_t length = written.size() - without.size();
         ASSERT_EQ(written.substr(0, at), without.substr(0, at));
         ASSERT_EQ(written.substr(at + length), without.substr(at));
-        const size_t head = 4 + 1 + strlen(row.Class) + 1 + strlen("Subject");
-        String moved = written;
-        const String entries = moved.substr(at, length);
-        moved.erase(at, length);
-        moved.insert(head, entries);
+        const String moved = MovedAfterName(written, at, length, row.Class);
         ASSERT_LT(moved.find(key), moved.find("Properties"));
 
         for (bool valueFirst : {false, true}) {
