@@ -317,14 +317,6 @@ void TcxCustomMaskEdit::ReapplyTextAfterLoad()
     InternalSetDisplayValue(Variant(TcxCustomTextEdit::GetText()));
 }
 
-void TcxCustomMaskEdit::Loaded()
-{
-    TcxCustomTextEdit::Loaded();
-    LockChangeEvents(true, false);
-    auto Unlock = guard::on_exit([this] { LockChangeEvents(false, false); });
-    ReapplyTextAfterLoad();
-}
-
 // ---- what the mode uses -----------------------------------------------------------------------
 
 void TcxCustomMaskEdit::SetSelStart(int Value)

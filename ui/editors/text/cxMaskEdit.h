@@ -99,7 +99,7 @@ public:
     // 0 to refuse it with the error beep.
     bool IsCharValidAtPos(char32_t& Key, int Pos) override;
     // A loaded text passes through the display-value path once more.
-    virtual void ReapplyTextAfterLoad();
+    void ReapplyTextAfterLoad() override;
 
     TcxCustomMaskEditProperties* ActiveProperties()
     {
@@ -158,7 +158,6 @@ protected:
     void DoEnter() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
-    void Loaded() override;
 
 private:
     void InitializeMaskEdit();

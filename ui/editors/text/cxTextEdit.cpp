@@ -149,10 +149,14 @@ void TcxCustomTextEdit::Loaded()
     const std::vector<std::function<void()>> Values = std::exchange(FStreamedValues, {});
     if (Mode) SetImeMode(*Mode);
     if (Name) ImeName = *Name;
-    if (Text || !Values.empty()) {
+    {
         LockChangeEvents(true);
         auto Unlock = guard::on_exit([this] { LockChangeEvents(false, false); });
         if (Text) InternalSetText(*Text);
+        ReapplyTextAfterLoad();
+        // The editor's own values go last: the text shown is made from them,
+        // and passed back through the display it would turn into another
+        // value (an item no list holds into none, a number into its text).
         // An item picked from the list is told as a click, which a read is not.
         LockClick(true);
         auto Unclick = guard::on_exit([this] { LockClick(false); });
@@ -160,6 +164,8 @@ void TcxCustomTextEdit::Loaded()
     }
     RefreshStateAtCursor(false);
 }
+
+void TcxCustomTextEdit::ReapplyTextAfterLoad() {}
 
 void TcxCustomTextEdit::DoExit()
 {

@@ -755,6 +755,9 @@ protected:
     void DoExit() override;
     void ReadState(TReader* Reader) override;
     void Loaded() override;
+    // Passes a loaded text through the editor's display once more, after
+    // the settings and the stream's text are in (the mask edit's does).
+    virtual void ReapplyTextAfterLoad();
     bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
     void Dispatch(TMessage& Message) override;
 

@@ -15,6 +15,7 @@
 #include "platform/win/Clipboard.h"
 #include "platform/win/Input.h"
 #include "platform/win/Window.h"
+#include "ui/data/cxDataConsts.h"
 #include "ui/data/cxVariantProperty.h"
 #include "ui/data/cxVariants.h"
 #include "ui/foundation/cxControlUtils.h"
@@ -68,6 +69,19 @@ bool StepInRange(T& V, T Inc, T Min, T Max, TcxSpinOverflowMode Mode)
     }
 }
 
+// The spin value a stream holds. A whole number is written as its text,
+// the variant encoding having no 64-bit integer, and reads back as the
+// number it spells; any other text, and a value of no number kind (a
+// Boolean counts as one to the variants, True as -1), is no value a spin
+// edit holds.
+Variant StreamedSpinValue(const String& Bytes)
+{
+    const Variant V = PropertyValueToVariant(Bytes);
+    if (VarIsNumber(V) && VarType(V) != varBoolean) return V;
+    int64_t Whole = 0;
+    if (VarIsStr(V) && TryStrToInt64(VarToStr(V), Whole)) return Variant(static_cast<long long>(Whole));
+    cxDataRaiseReadError();
+}
 
 // The spin value: of the kind the value type gives, stored unless it is 0.
 bool PublishSpinValue()
@@ -79,6 +93,8 @@ bool PublishSpinValue()
         const Variant V = static_cast<S&>(O).GetValue();
         return VarIsNumeric(V) && V.AsDouble() == 0;
     };
+    info.SetValue = [](TObject& O, const String& Bytes) { static_cast<S&>(O).SetValue(StreamedSpinValue(Bytes)); };
+    info.CheckValue = [](const String& Bytes) { StreamedSpinValue(Bytes); };
     AppliedWhenLoaded(info);
     return true;
 }

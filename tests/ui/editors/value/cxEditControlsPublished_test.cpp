@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,7 @@
 namespace edit_controls_published_test {
 
 using testsupport::ReadInto;
+using testsupport::VariantText;
 using testsupport::Written;
 
 class EditControlsPublishedTest : public ValueEditTest {
@@ -308,6 +310,34 @@ TEST_F(EditControlsPublishedTest, EnterInAnEditorReadBackWithoutTheBeepIsSwallow
     }
 }
 
+// A sound stream damaged: the first From in it replaced by To, which names
+// the property Named.
+struct TDamage {
+    const char* Why;
+    String From, To;
+    const char* Named;
+};
+
+// Good cut short at every byte, and each of Damages, read into Target: each
+// read refused (the damaged ones naming Class and the property), and Target
+// as Unchanged checks it right after each refusal.
+void ExpectEveryDamageRefused(TComponent* Target, const String& Good, const char* Class,
+                              const std::vector<TDamage>& Damages, const std::function<void()>& Unchanged)
+{
+    for (size_t cut = 0; cut < Good.size(); ++cut) {
+        SCOPED_TRACE("cut at " + std::to_string(cut));
+        TStringStream in(Good.substr(0, cut));
+        EXPECT_THROW(in.ReadComponent(Target), EReadError);
+        Unchanged();
+        if (::testing::Test::HasFailure()) return;   // one cut tells; the rest would repeat it
+    }
+    for (const TDamage& d : Damages) {
+        SCOPED_TRACE(d.Why);
+        testsupport::ExpectRefusedWith(Target, Good, d.From, d.To, Class, d.Named);
+        Unchanged();
+    }
+}
+
 // Cut short anywhere, or holding a value of the wrong kind for one of the
 // editor's own values, a stream is refused naming the class and the
 // property, and the editor keeps every value it had.
@@ -326,35 +356,22 @@ TEST_F(EditControlsPublishedTest, ADamagedStreamChangesNoneOfTheEditorsValues)
     target->ImeName = "拼音";
     target->SetText("原来");
     const auto before = testsupport::Values(target.get());
-    auto unchanged = [&] {
-        EXPECT_EQ(testsupport::Values(target.get()), before);
-        EXPECT_EQ(target->GetName(), "Target");
-        EXPECT_TRUE(target->BeepOnEnter);
-        EXPECT_EQ(target->GetText(), "原来");
-    };
-    for (size_t cut = 0; cut < good.size(); ++cut) {
-        TStringStream in(good.substr(0, cut));
-        EXPECT_THROW(in.ReadComponent(target.get()), EReadError) << "cut at " << cut;
-        ASSERT_EQ(testsupport::Values(target.get()), before) << "cut at " << cut;
-    }
-    unchanged();
-
-    struct {
-        const char* Why;
-        String From, To;
-        const char* Named;
-    } cases[] = {
-        {"a text for a Boolean", String("BeepOnEnter\x08", 12), String("BeepOnEnter\x06\x02no", 15), "BeepOnEnter"},
-        {"a number for a Boolean", String("BeepOnEnter\x08", 12), String("BeepOnEnter\x02\x00", 13), "BeepOnEnter"},
-        {"an input mode of no name", String("ImeMode\x07\x07imClose", 16), String("ImeMode\x07\x07imShout", 16),
-         "ImeMode"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Why);
-        testsupport::ExpectRefusedWith(target.get(), good, c.From, c.To, "TcxTextEdit", c.Named);
-        unchanged();
-    }
-
+    ExpectEveryDamageRefused(
+        target.get(), good, "TcxTextEdit",
+        {
+            {"a text for a Boolean", String("BeepOnEnter\x08", 12), String("BeepOnEnter\x06\x02no", 15),
+             "BeepOnEnter"},
+            {"a number for a Boolean", String("BeepOnEnter\x08", 12), String("BeepOnEnter\x02\x00", 13),
+             "BeepOnEnter"},
+            {"an input mode of no name", String("ImeMode\x07\x07imClose", 16),
+             String("ImeMode\x07\x07imShout", 16), "ImeMode"},
+        },
+        [&] {
+            EXPECT_EQ(testsupport::Values(target.get()), before);
+            EXPECT_EQ(target->GetName(), "Target");
+            EXPECT_TRUE(target->BeepOnEnter);
+            EXPECT_EQ(target->GetText(), "原来");
+        });
 }
 
 // A list box's input method is its list's: stored from there, read back
@@ -395,6 +412,14 @@ std::vector<TValueRow> ValueRows()
     auto soils = [](TcxCustomTextEdit* E) {
         static_cast<TcxComboBox*>(E)->GetProperties()->GetItems()->SetText("粉土\n黏土\n砂\n");
     };
+    auto layers = [](TcxCustomTextEdit* E) {
+        auto* items = static_cast<TcxImageComboBox*>(E)->GetProperties()->GetItems();
+        for (int i = 0; i < 3; ++i) {
+            TcxImageComboBoxItem* item = items->Add();
+            item->SetValue(Variant(int32_t(10 + i)));
+            item->SetDescription(String("层") + std::to_string(i));
+        }
+    };
     return {
         {"the first item", "TcxComboBox", "ItemIndex", soils, [](TcxCustomTextEdit* E) { E->SetItemIndex(0); },
          [](TcxCustomTextEdit* E) {
@@ -406,19 +431,19 @@ std::vector<TValueRow> ValueRows()
              EXPECT_EQ(E->GetItemIndex(), 2);
              EXPECT_EQ(E->GetText(), "砂");
          }},
-        {"an image item", "TcxImageComboBox", "EditValue",
-         [](TcxCustomTextEdit* E) {
-             auto* items = static_cast<TcxImageComboBox*>(E)->GetProperties()->GetItems();
-             for (int i = 0; i < 3; ++i) {
-                 TcxImageComboBoxItem* item = items->Add();
-                 item->SetValue(Variant(int32_t(10 + i)));
-                 item->SetDescription(String("层") + std::to_string(i));
-             }
-         },
+        {"an image item", "TcxImageComboBox", "EditValue", layers,
          [](TcxCustomTextEdit* E) { E->SetEditValue(Variant(int32_t(12))); },
          [](TcxCustomTextEdit* E) {
              EXPECT_EQ(VarToStr(E->GetEditValue()), "12");
              EXPECT_EQ(E->GetText(), "层2");
+         }},
+        // What the editor shows is made from the value; the value read must
+        // not be made again from what it shows.
+        {"a value no item holds", "TcxImageComboBox", "EditValue", layers,
+         [](TcxCustomTextEdit* E) { E->SetEditValue(Variant(int32_t(13))); },
+         [](TcxCustomTextEdit* E) {
+             EXPECT_EQ(VariantText(E->GetEditValue()), "integer:13");
+             EXPECT_EQ(E->GetText(), "");
          }},
         {"a sum", "TcxCalcEdit", "EditValue", nullptr,
          [](TcxCustomTextEdit* E) { static_cast<TcxCalcEdit*>(E)->SetValue(-12.5); },
@@ -426,6 +451,9 @@ std::vector<TValueRow> ValueRows()
              EXPECT_EQ(static_cast<TcxCalcEdit*>(E)->GetValue(), -12.5);
              EXPECT_EQ(VarToStr(E->GetEditValue()), "-12.5");
          }},
+        {"a third, more digits than shown", "TcxCalcEdit", "EditValue", nullptr,
+         [](TcxCustomTextEdit* E) { static_cast<TcxCalcEdit*>(E)->SetValue(1.0 / 3); },
+         [](TcxCustomTextEdit* E) { EXPECT_EQ(static_cast<TcxCalcEdit*>(E)->GetValue(), 1.0 / 3); }},
         {"an amount", "TcxCurrencyEdit", "EditValue", nullptr,
          [](TcxCustomTextEdit* E) { static_cast<TcxCurrencyEdit*>(E)->SetValue(1234.5); },
          [](TcxCustomTextEdit* E) { EXPECT_EQ(static_cast<TcxCurrencyEdit*>(E)->GetValue(), 1234.5); }},
@@ -435,6 +463,9 @@ std::vector<TValueRow> ValueRows()
          [](TcxCustomTextEdit* E) { static_cast<TcxSpinEdit*>(E)->GetProperties()->SetValueType(vtFloat); },
          [](TcxCustomTextEdit* E) { static_cast<TcxSpinEdit*>(E)->SetValue(Variant(2.5)); },
          [](TcxCustomTextEdit* E) { EXPECT_EQ(static_cast<TcxSpinEdit*>(E)->GetValue().AsDouble(), 2.5); }},
+        {"a whole number", "TcxSpinEdit", "Value", nullptr,
+         [](TcxCustomTextEdit* E) { static_cast<TcxSpinEdit*>(E)->SetValue(Variant(int32_t(-1))); },
+         [](TcxCustomTextEdit* E) { EXPECT_EQ(static_cast<TcxSpinEdit*>(E)->GetValue().AsInt64(), -1); }},
         {"a date", "TcxDateEdit", "Date", nullptr,
          [](TcxCustomTextEdit* E) { static_cast<TcxDateEdit*>(E)->SetDate(46373); },
          [](TcxCustomTextEdit* E) { EXPECT_EQ(static_cast<TcxDateEdit*>(E)->GetDate(), 46373); }},
@@ -510,11 +541,14 @@ TEST_F(EditControlsPublishedTest, ADamagedStreamChangesNoEditorsValue)
         std::function<void(TcxCustomTextEdit*)> Set;
         std::function<void(TcxCustomTextEdit*)> Keep;
         std::function<String(TcxCustomTextEdit*)> Held;
-        String From, To;
-        const char* Named;
+        std::vector<TDamage> Damages;
     };
     auto soils = [](TcxCustomTextEdit* E) {
         static_cast<TcxComboBox*>(E)->GetProperties()->GetItems()->SetText("粉土\n黏土\n砂\n");
+    };
+    auto spin = [](TcxCustomTextEdit* E, int32_t V) {
+        static_cast<TcxSpinEdit*>(E)->GetProperties()->SetValueType(vtInt);
+        static_cast<TcxSpinEdit*>(E)->SetValue(Variant(V));
     };
     const Case cases[] = {
         {"TcxComboBox",
@@ -527,11 +561,20 @@ TEST_F(EditControlsPublishedTest, ADamagedStreamChangesNoEditorsValue)
              E->SetItemIndex(1);
          },
          [](TcxCustomTextEdit* E) { return std::to_string(E->GetItemIndex()) + E->GetText(); },
-         String("ItemIndex\x02\x02", 11), String("ItemIndex\x06\x01\x02", 12), "ItemIndex"},
+         {{"a text for an index", String("ItemIndex\x02\x02", 11), String("ItemIndex\x06\x01\x02", 12),
+           "ItemIndex"}}},
         {"TcxDateEdit", [](TcxCustomTextEdit* E) { static_cast<TcxDateEdit*>(E)->SetDate(46373); },
          [](TcxCustomTextEdit* E) { static_cast<TcxDateEdit*>(E)->SetDate(40000); },
-         [](TcxCustomTextEdit* E) { return VarToStr(E->GetEditValue()); }, String("\x04" "Date\x05", 6),
-         String("\x04" "Date\x06\x0a" "0123456789", 17), "Date"},
+         [](TcxCustomTextEdit* E) { return VarToStr(E->GetEditValue()); },
+         {{"a text for a date", String("\x04" "Date\x05", 6), String("\x04" "Date\x06\x0a" "0123456789", 17),
+           "Date"}}},
+        // A whole number is stored as its text; a text that spells none is
+        // no spin value.
+        {"TcxSpinEdit", [&](TcxCustomTextEdit* E) { spin(E, -1); }, [&](TcxCustomTextEdit* E) { spin(E, 7); },
+         [](TcxCustomTextEdit* E) { return VarToStr(static_cast<TcxSpinEdit*>(E)->GetValue()); },
+         {{"a text of no number", "\x05Value\x06\x02-1", "\x05Value\x06\x02-x", "Value"},
+          {"a fraction's text", "\x05Value\x06\x02-1", "\x05Value\x06\x03-.5", "Value"},
+          {"a Boolean", "\x05Value\x06\x02-1", "\x05Value\x09", "Value"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Class);
@@ -544,18 +587,42 @@ TEST_F(EditControlsPublishedTest, ADamagedStreamChangesNoEditorsValue)
         c.Keep(target.get());
         const String held = c.Held(target.get());
         const auto before = testsupport::Values(target.get());
-        for (size_t cut = 0; cut < good.size(); ++cut) {
-            TStringStream in(good.substr(0, cut));
-            EXPECT_THROW(in.ReadComponent(target.get()), EReadError) << "cut at " << cut;
-            ASSERT_EQ(c.Held(target.get()), held) << "cut at " << cut;
-        }
-        EXPECT_EQ(testsupport::Values(target.get()), before);
-        testsupport::ExpectRefusedWith(target.get(), good, c.From, c.To, c.Class, c.Named);
-        EXPECT_EQ(c.Held(target.get()), held);
-        EXPECT_EQ(target->GetName(), "Target");
+        ExpectEveryDamageRefused(target.get(), good, c.Class, c.Damages, [&] {
+            EXPECT_EQ(c.Held(target.get()), held);
+            EXPECT_EQ(testsupport::Values(target.get()), before);
+            EXPECT_EQ(target->GetName(), "Target");
+        });
         // The same editor reads the sound stream after all that.
         ReadInto(target.get(), good);
         EXPECT_NE(c.Held(target.get()), held);
+    }
+}
+
+// A spin edit of whole numbers holds 64-bit integers, which a stream keeps
+// as their text. Each reads back the same whole number right after the
+// read: 0 (not stored), one either side of it, the ends of the 32-bit
+// integers and one past each, and the ends of the 64-bit ones.
+TEST_F(EditControlsPublishedTest, ASpinEditsWholeNumberReadsBackAtEachEdge)
+{
+    constexpr int64_t kMin32 = std::numeric_limits<int32_t>::min(), kMax32 = std::numeric_limits<int32_t>::max();
+    for (int64_t whole : {int64_t(0), int64_t(1), int64_t(-1), kMin32, kMax32, kMin32 - 1, kMax32 + 1,
+                          std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()}) {
+        SCOPED_TRACE(whole);
+        std::unique_ptr<TcxCustomTextEdit> source(Make("TcxSpinEdit"));
+        auto* spin = static_cast<TcxSpinEdit*>(source.get());
+        spin->GetProperties()->SetValueType(vtInt);
+        spin->SetValue(Variant(static_cast<long long>(whole)));
+        ASSERT_EQ(spin->GetValue().AsInt64(), whole);
+        const String bytes = Written(source.get());
+        EXPECT_EQ(bytes.find("\x05Value") == String::npos, whole == 0);
+        source.reset();
+
+        std::unique_ptr<TcxCustomTextEdit> read(Make("TcxSpinEdit", "Other"));
+        ReadInto(read.get(), bytes);
+        const Variant value = static_cast<TcxSpinEdit*>(read.get())->GetValue();
+        EXPECT_EQ(VarType(value), varInt64);
+        EXPECT_EQ(value.AsInt64(), whole);
+        EXPECT_EQ(read->GetText(), std::to_string(whole));
     }
 }
 
@@ -751,38 +818,23 @@ TEST_F(EditControlsPublishedTest, ADamagedStreamChangesNoneOfTheListBoxsValues)
     target->GetItems()->SetText("原来\n");
     target->SetTabWidth(4);
     const auto before = testsupport::Values(target.get());
-    auto unchanged = [&] {
-        EXPECT_EQ(testsupport::Values(target.get()), before);
-        EXPECT_EQ(target->GetName(), "Target");
-        EXPECT_EQ(target->GetItems()->GetText(), "原来\r\n");
-        EXPECT_EQ(target->GetListStyle(), lbStandard);
-        EXPECT_FALSE(target->GetMultiSelect());
-    };
-    for (size_t cut = 0; cut < good.size(); ++cut) {
-        TStringStream in(good.substr(0, cut));
-        EXPECT_THROW(in.ReadComponent(target.get()), EReadError) << "cut at " << cut;
-        ASSERT_EQ(testsupport::Values(target.get()), before) << "cut at " << cut;
-        ASSERT_EQ(target->GetItems()->GetText(), "原来\r\n") << "cut at " << cut;
-    }
-    unchanged();
-
-    struct {
-        const char* Why;
-        String From, To;
-        const char* Named;
-    } cases[] = {
-        {"a text for a number", String("Columns\x02\x02", 9), String("Columns\x06\x01x", 10), "Columns"},
-        {"a style of no name", String("ListStyle\x07\x10lbOwnerDrawFixed", 27),
-         String("ListStyle\x07\x10lbOwnerDrawFancy", 27), "ListStyle"},
-        {"a number for a Boolean", String("MultiSelect\x09", 12), String("MultiSelect\x02\x01", 13),
-         "MultiSelect"},
-        {"a text for the items", ItemsList(good), String("Items.Strings\x06\x02" "ab", 17), "Items"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Why);
-        testsupport::ExpectRefusedWith(target.get(), good, c.From, c.To, "TcxListBox", c.Named);
-        unchanged();
-    }
+    ExpectEveryDamageRefused(
+        target.get(), good, "TcxListBox",
+        {
+            {"a text for a number", String("Columns\x02\x02", 9), String("Columns\x06\x01x", 10), "Columns"},
+            {"a style of no name", String("ListStyle\x07\x10lbOwnerDrawFixed", 27),
+             String("ListStyle\x07\x10lbOwnerDrawFancy", 27), "ListStyle"},
+            {"a number for a Boolean", String("MultiSelect\x09", 12), String("MultiSelect\x02\x01", 13),
+             "MultiSelect"},
+            {"a text for the items", ItemsList(good), String("Items.Strings\x06\x02" "ab", 17), "Items"},
+        },
+        [&] {
+            EXPECT_EQ(testsupport::Values(target.get()), before);
+            EXPECT_EQ(target->GetName(), "Target");
+            EXPECT_EQ(target->GetItems()->GetText(), "原来\r\n");
+            EXPECT_EQ(target->GetListStyle(), lbStandard);
+            EXPECT_FALSE(target->GetMultiSelect());
+        });
 }
 
 }  // namespace edit_controls_published_test
