@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/classes/TypInfo.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Utf8.h"
 #include "platform/win/Input.h"
@@ -11,6 +12,10 @@
 
 TcxCustomInnerListBox::TcxCustomInnerListBox(TComponent* AOwner) : TCustomListBox(AOwner)
 {
+    static const bool published = (PublishField<TcxCustomInnerListBox>(
+                                       "AutoCompleteDelay", &TcxCustomInnerListBox::AutoCompleteDelay, 500),
+                                   true);
+    (void)published;
     FCxCanvas = std::make_unique<TcxCanvas>(GetCanvas());
     FHScrollBar = new TcxScrollBar(this);
     FVScrollBar = new TcxScrollBar(this);

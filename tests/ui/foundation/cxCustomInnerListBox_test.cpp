@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/classes/TypInfo.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/ScrollInfo.h"
 #include "platform/win/Timer.h"
@@ -73,6 +74,23 @@ TEST_F(InnerListBoxTest, TypedTextFindsTheFirstItemStartingWithItWithinTheDelay)
         EXPECT_EQ(List->GetItemIndex(), S.Index);
         EXPECT_EQ(Clicks, Before + 1);
     }
+}
+
+// The delay a form may give the list: a value set by name is the list's,
+// stored only away from the usual half second, on either side of it.
+TEST_F(InnerListBoxTest, TheAutoCompleteDelayIsPublishedWithTheUsualHalfSecond)
+{
+    const TPropInfo* info = GetPropInfo(List, "AutoCompleteDelay");
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(List->AutoCompleteDelay, 500);
+    EXPECT_FALSE(IsStoredProp(List, *info));
+    for (int delay : {499, 501}) {
+        SetOrdProp(List, "AutoCompleteDelay", delay);
+        EXPECT_EQ(List->AutoCompleteDelay, delay);
+        EXPECT_TRUE(IsStoredProp(List, *info)) << delay;
+    }
+    SetOrdProp(List, "AutoCompleteDelay", 500);
+    EXPECT_FALSE(IsStoredProp(List, *info));
 }
 
 TEST_F(InnerListBoxTest, TheContainerSeesKeysFirstTabNeverArrivesAndEnterStopsThere)
