@@ -386,7 +386,7 @@ TcxDBAdapterList* DetailFilterAdapters();
 // Whether the controller loads every record and follows the dataset.
 class TcxDBDataModeController : public TPersistent {
 public:
-    explicit TcxDBDataModeController(TcxDBDataController* AController) : FController(AController) {}
+    explicit TcxDBDataModeController(TcxDBDataController* AController);
     // Every setting and both events of another mode controller.
     void Assign(TPersistent* Source) override;
     bool GetSmartRefresh() const { return FSmartRefresh; }
@@ -402,6 +402,8 @@ public:
     // A detail reopens its dataset with the master key as parameters instead
     // of reading the rows of its master out of the whole dataset.
     bool DetailInSQLMode = false;
+    bool GetDetailInSQLMode() const { return DetailInSQLMode; }
+    void SetDetailInSQLMode(bool Value) { DetailInSQLMode = Value; }
     TcxDBDataModeControllerDetailFirstEvent OnDetailFirst;
     TcxDBDataModeControllerDetailIsCurrentQueryEvent OnDetailIsCurrentQuery;
     // Through the events when they are set, else through the dataset's adapter.
@@ -564,6 +566,8 @@ public:
     void SetMasterKeyFieldNames(const String& AValue);
     // Counts only while master key names are set.
     String GetDetailKeyFieldNames() const { return FMasterKeyFieldNames.empty() ? String() : FDetailKeyFieldNames; }
+    // The names as they were set, counting or not: what a form keeps.
+    const String& GetStoredDetailKeyFieldNames() const { return FDetailKeyFieldNames; }
     void SetDetailKeyFieldNames(const String& AValue);
     const Variant& GetMasterKeyValues() const { return FMasterKeyValues; }
     // Whether the dataset's current row belongs to this clone's master record.

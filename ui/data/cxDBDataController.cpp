@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/classes/TypInfo.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -38,6 +39,20 @@ TcxValueTypeClass ValueTypeOfField(TField* AField)
 }
 
 }  // namespace
+
+TcxDBDataModeController::TcxDBDataModeController(TcxDBDataController* AController) : FController(AController)
+{
+    static const bool published = [] {
+        using M = TcxDBDataModeController;
+        PublishBool<M>("DetailInSQLMode", &M::GetDetailInSQLMode, &M::SetDetailInSQLMode, false);
+        PublishBool<M>("GridMode", &M::GetGridMode, &M::SetGridMode, false);
+        PublishOrd<M>("GridModeBufferCount", &M::GetGridModeBufferCount, &M::SetGridModeBufferCount, 0);
+        PublishBool<M>("SmartRefresh", &M::GetSmartRefresh, &M::SetSmartRefresh, false);
+        PublishBool<M>("SyncMode", &M::GetSyncMode, &M::SetSyncMode, true);
+        return true;
+    }();
+    (void)published;
+}
 
 void TcxDBDataModeController::SetSmartRefresh(bool Value)
 {

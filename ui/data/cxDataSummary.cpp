@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/classes/TypInfo.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "ui/data/cxCustomData.h"
@@ -233,6 +234,13 @@ TcxDataSummary::TcxDataSummary(TcxCustomDataController* AController)
       FFooterItems(std::make_unique<TcxDataSummaryItems>(this, true)),
       FSummaryGroups(std::make_unique<TcxDataSummaryGroups>(this))
 {
+    static const bool published = [] {
+        static const TEnumNames optionNames = {"soNullIgnore", "soSelectedRecords"};
+        PublishSet<TcxDataSummary>("Options", &TcxDataSummary::GetOptions, &TcxDataSummary::SetOptions,
+                                   TcxSummaryOptions{}, optionNames);
+        return true;
+    }();
+    (void)published;
 }
 
 TcxDataSummary::~TcxDataSummary()

@@ -3,7 +3,9 @@
 // group row puts around and between them (begin, end, separator) when they
 // are not the usual ones, then holds the items. An item is a list of its
 // kind, its position, its format and the name of the item (column) it
-// belongs to, empty for none; a summary group is a list of the names its
+// belongs to, empty for none, and, for an item of a dataset-bound
+// controller that sums a dataset field of its own, that field's name; a
+// summary group is a list of the names its
 // links bind, then its items. The items they name are read after the controller, so the names
 // are looked up once the whole stream is read, and nothing changes before
 // every one of them is found.
@@ -14,6 +16,7 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "ui/data/cxCustomData.h"
+#include "ui/data/cxDBData.h"
 
 namespace {
 
@@ -25,6 +28,7 @@ struct TItemSpec {
     TcxSummaryPosition Position = spGroup;
     String Format;
     String Link;
+    String FieldName;
 };
 
 struct TItemsSpec {
@@ -84,6 +88,8 @@ void WriteItems(TWriter* AWriter, TcxDataSummaryItems* AItems)
         AWriter->WriteIdent(kPositionNames.at(static_cast<size_t>(item->GetPosition())));
         AWriter->WriteString(item->GetFormat());
         AWriter->WriteString(LinkName(item->GetItemLink()));
+        if (auto* dbItem = dynamic_cast<TcxDBDataSummaryItem*>(item); dbItem && !dbItem->GetFieldName().empty())
+            AWriter->WriteString(dbItem->GetFieldName());
         AWriter->WriteListEnd();
     }
     AWriter->WriteListEnd();
@@ -105,6 +111,7 @@ TItemsSpec ReadItems(TReader* AReader)
         spec.Position = static_cast<TcxSummaryPosition>(IndexOfName(kPositionNames, AReader->ReadIdent(), "汇总位置"));
         spec.Format = AReader->ReadString();
         spec.Link = AReader->ReadString();
+        if (!AReader->EndOfList()) spec.FieldName = AReader->ReadString();
         AReader->ReadListEnd();
         specs.Items.push_back(std::move(spec));
     }
@@ -161,7 +168,13 @@ TObject* FindLink(TcxCustomDataController* AController, const String& AName)
 std::vector<TObject*> FindLinks(TcxCustomDataController* AController, const TItemsSpec& ASpecs)
 {
     std::vector<TObject*> links;
-    for (const TItemSpec& spec : ASpecs.Items) links.push_back(FindLink(AController, spec.Link));
+    for (const TItemSpec& spec : ASpecs.Items) {
+        // Only a dataset-bound controller's items sum a field of their own;
+        // any other would drop the name and sum nothing.
+        if (!spec.FieldName.empty() && !dynamic_cast<TcxDBDataController*>(AController))
+            throw EReadError("汇总项的字段 " + spec.FieldName + " 不属于数据集");
+        links.push_back(FindLink(AController, spec.Link));
+    }
     return links;
 }
 
@@ -177,6 +190,8 @@ void SetItems(TcxDataSummaryItems* AItems, const TItemsSpec& ASpecs, const std::
         item->SetPosition(ASpecs.Items[i].Position);
         item->SetKind(ASpecs.Items[i].Kind);
         item->SetFormat(ASpecs.Items[i].Format);
+        if (auto* dbItem = dynamic_cast<TcxDBDataSummaryItem*>(item); dbItem && !ASpecs.Items[i].FieldName.empty())
+            dbItem->SetFieldName(ASpecs.Items[i].FieldName);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/classes/Strings.h"
+#include "platform/classes/TypInfo.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Fields.h"
@@ -18,7 +19,25 @@
 
 // ---- the data controller ---------------------------------------------------------------
 
-TcxGridDBDataController::TcxGridDBDataController(TComponent* AOwner) : TcxDBDataController(AOwner) {}
+TcxGridDBDataController::TcxGridDBDataController(TComponent* AOwner) : TcxDBDataController(AOwner)
+{
+    static const bool published = [] {
+        using C = TcxGridDBDataController;
+        PublishObject<C>("DataModeController", &C::GetDataModeController);
+        PublishReference<C, TDataSource>("DataSource", &C::GetDataSource, &C::SetDataSource);
+        PublishStr<C>("KeyFieldNames", &C::GetKeyFieldNames, &C::SetKeyFieldNames);
+        // Kept as set: a view may name its detail keys before its master's.
+        PublishStr<C>("DetailKeyFieldNames", &C::GetStoredDetailKeyFieldNames, &C::SetDetailKeyFieldNames);
+        PublishStr<C>("MasterKeyFieldNames", &C::GetMasterKeyFieldNames, &C::SetMasterKeyFieldNames);
+        PublishObject<C>("Filter", &C::GetFilter);
+        PublishSet<C>("Options", &C::GetOptions, &C::SetOptions,
+                      TcxDataControllerOptions{dcoAssignGroupingValues, dcoAssignMasterDetailKeys, dcoSaveExpanding},
+                      gridviewdata::DataControllerOptionNames());
+        PublishObject<C>("Summary", &C::GetSummary);
+        return true;
+    }();
+    (void)published;
+}
 
 TcxGridDBDataController::~TcxGridDBDataController() = default;
 

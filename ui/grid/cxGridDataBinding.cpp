@@ -28,9 +28,10 @@ const TEnumNames kDataControllerOptionNames = {
     "dcoAnsiSort",         "dcoCaseInsensitive",        "dcoAssignGroupingValues", "dcoAssignMasterDetailKeys",
     "dcoSaveExpanding",    "dcoSortByDisplayText",      "dcoFocusTopRowAfterSorting", "dcoGroupsAlwaysExpanded",
     "dcoImmediatePost",    "dcoInsertOnNewItemRowFocusing"};
-const TEnumNames kSummaryOptionNames = {"soNullIgnore", "soSelectedRecords"};
 
 }  // namespace
+
+const std::vector<String>& gridviewdata::DataControllerOptionNames() { return kDataControllerOptionNames; }
 
 TcxGridDataController::TcxGridDataController(TComponent* AOwner) : TcxDataController(AOwner)
 {
@@ -41,8 +42,6 @@ TcxGridDataController::TcxGridDataController(TComponent* AOwner) : TcxDataContro
                       TcxDataControllerOptions{dcoAssignGroupingValues, dcoAssignMasterDetailKeys, dcoSaveExpanding},
                       kDataControllerOptionNames);
         PublishObject<C>("Summary", &C::GetSummary);
-        using S = TcxDataSummary;
-        PublishSet<S>("Options", &S::GetOptions, &S::SetOptions, TcxSummaryOptions{}, kSummaryOptionNames);
         return true;
     }();
     (void)published;

@@ -89,6 +89,9 @@ bool IsDisplayFormatDefined(TcxCustomGridTableItem* AItem, bool AIsCurrencyValue
 TcxDataSummaryItem* CreateSummaryItem(const TcxCustomDataController* AController, TcxDataSummaryItems* ACollection);
 TcxDataSummaryGroupItemLink* CreateSummaryGroupItemLink(const TcxCustomDataController* AController,
                                                         TcxDataSummaryGroupItemLinks* ACollection);
+// The names a form stream holds for a view's data controller options, for
+// the plain and the dataset-bound controller alike.
+const std::vector<String>& DataControllerOptionNames();
 
 }  // namespace gridviewdata
 
