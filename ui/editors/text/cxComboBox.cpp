@@ -46,6 +46,7 @@ TcxComboBoxProperties::TcxComboBoxProperties(TPersistent* AOwner) : TcxCustomCom
         PublishObject<C>("Items", &C::GetItems);
         PublishField<C>("Revertable", &C::Revertable, false);
         PublishBool<C>("Sorted", &C::GetSorted, &C::SetSorted, false);
+        UnpublishSettings<C>({"ClearKey", "ClickKey", "Transparent", "UseMouseWheel"});
         return true;
     }();
     (void)published;

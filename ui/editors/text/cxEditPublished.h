@@ -223,6 +223,15 @@ void PublishTextSettings(std::initializer_list<TcxPublishedSetting> Settings)
     }
 }
 
+// Leaves unpublished, for T, settings that every editor's settings hold but
+// T's editor does not offer: its stream keeps only what the editor offers,
+// and a stream naming one of them is refused.
+template <typename T>
+void UnpublishSettings(std::initializer_list<const char*> Names)
+{
+    for (const char* name : Names) UnpublishProp<T>(name);
+}
+
 // What an editor control publishes of its own beside its settings: whether
 // Enter goes on to the window edit (and beeps there), its edit value (none
 // by default), the input method the control holds (its settings' own,

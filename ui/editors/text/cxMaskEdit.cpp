@@ -40,6 +40,8 @@ TcxMaskEditProperties::TcxMaskEditProperties(TPersistent* AOwner) : TcxCustomMas
              {"MaxLength", "MaskKind", "EditMask", "IgnoreMaskBlank", "AlwaysShowBlanksAndLiterals", "CaseInsensitive", "CharCase",
               "EchoMode", "HideSelection", "ImeMode", "ImeName", "IncrementalSearch", "LookupItems",
               "LookupItemsSorted", "OEMConvert", "PasswordChar"}),
+         UnpublishSettings<TcxMaskEditProperties>(
+             {"ClearKey", "ClickKey", "ImmediatePost", "Transparent", "UseMouseWheel"}),
          true);
     (void)published;
 }

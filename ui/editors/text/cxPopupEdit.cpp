@@ -78,6 +78,7 @@ TcxPopupEditProperties::TcxPopupEditProperties(TPersistent* AOwner) : TcxCustomP
                                 "PopupSysPanelStyle",
                                 {"PopupWidth", 250}});
         PublishReference<P, TControl>("PopupControl", &P::GetPopupControl, &P::SetPopupControl);
+        UnpublishSettings<P>({"ClearKey", "ClickKey", "ImmediatePost", "Transparent", "UseMouseWheel"});
         return true;
     }();
     (void)published;

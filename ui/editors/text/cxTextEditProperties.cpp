@@ -108,6 +108,8 @@ TcxTextEditProperties::TcxTextEditProperties(TPersistent* AOwner) : TcxCustomTex
                                        {"CharCase", "EchoMode", "HideSelection", "ImeMode", "ImeName",
                                         "IncrementalSearch", "LookupItems", "LookupItemsSorted", "MaxLength",
                                         "OEMConvert", "PasswordChar"}),
+                                   UnpublishSettings<TcxTextEditProperties>(
+                                       {"ClearKey", "ClickKey", "ImmediatePost", "Transparent", "UseMouseWheel"}),
                                    true);
     (void)published;
 }

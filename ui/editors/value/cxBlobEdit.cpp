@@ -118,6 +118,8 @@ TcxBlobEditProperties::TcxBlobEditProperties(TPersistent* AOwner) : TcxCustomBlo
         PublishTextSettings<B>({{"PopupHeight", 200}, {"PopupWidth", 250}});
         PublishField<B>("ShowExPopupItems", &B::ShowExPopupItems, true);
         PublishField<B>("ShowPicturePopup", &B::ShowPicturePopup, true);
+        UnpublishSettings<B>({"Alignment", "AutoSelect", "BeepOnError", "ClearKey", "ClickKey", "Transparent",
+                              "UseLeftAlignmentOnEditing", "UseMouseWheel", "ValidateOnEnter"});
         return true;
     }();
     (void)published;

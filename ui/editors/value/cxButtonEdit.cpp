@@ -21,6 +21,7 @@ TcxButtonEditProperties::TcxButtonEditProperties(TPersistent* AOwner) : TcxCusto
              {"MaxLength", "MaskKind", "EditMask", "CaseInsensitive", "CharCase", "EchoMode", "HideCursor",
               "HideSelection", "IgnoreMaskBlank", "ImeMode", "ImeName", "IncrementalSearch", "LookupItems",
               "LookupItemsSorted", "OEMConvert", "PasswordChar", "ViewStyle"}),
+         UnpublishSettings<TcxButtonEditProperties>({"ClearKey", "ImmediatePost", "Transparent", "UseMouseWheel"}),
          true);
     (void)published;
 }

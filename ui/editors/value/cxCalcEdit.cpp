@@ -198,6 +198,7 @@ TcxCalcEditProperties::TcxCalcEditProperties(TPersistent* AOwner) : TcxCustomCal
         PublishBool<C>("QuickClose", &C::GetQuickClose, &C::SetQuickClose, false);
         PublishBool<C>("ScientificFormat", &C::GetScientificFormat, &C::SetScientificFormat, false);
         PublishBool<C>("UseThousandSeparator", &C::GetUseThousandSeparator, &C::SetUseThousandSeparator, false);
+        UnpublishSettings<C>({"ClearKey", "ClickKey", "Transparent", "UseMouseWheel"});
         return true;
     }();
     (void)published;

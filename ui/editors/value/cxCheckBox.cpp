@@ -496,6 +496,8 @@ TcxCheckBoxProperties::TcxCheckBoxProperties(TPersistent* AOwner) : TcxCustomChe
         PublishVariant<C>("ValueChecked", &C::GetValueChecked, &C::SetValueChecked, Variant(true));
         PublishVariant<C>("ValueGrayed", &C::GetValueGrayed, &C::SetValueGrayed, Null());
         PublishVariant<C>("ValueUnchecked", &C::GetValueUnchecked, &C::SetValueUnchecked, Variant(false));
+        UnpublishSettings<C>({"AssignedValues", "AutoSelect", "BeepOnError", "ClearKey", "ClickKey", "Transparent",
+                              "UseLeftAlignmentOnEditing", "UseMouseWheel", "ValidateOnEnter"});
         return true;
     }();
     (void)published;

@@ -240,6 +240,7 @@ TcxCurrencyEditProperties::TcxCurrencyEditProperties(TPersistent* AOwner) : TcxC
         PublishStr<C>("NullString", &C::GetNullString, &C::SetNullString);
         PublishTextSettings<C>({"PasswordChar", "UseDisplayFormatWhenEditing"});
         PublishBool<C>("UseThousandSeparator", &C::GetUseThousandSeparator, &C::SetUseThousandSeparator, false);
+        UnpublishSettings<C>({"BeepOnError", "ClearKey", "ClickKey", "ImmediatePost", "Transparent", "UseMouseWheel"});
         return true;
     }();
     (void)published;

@@ -208,6 +208,7 @@ TcxDateEditProperties::TcxDateEditProperties(TPersistent* AOwner) : TcxCustomDat
         PublishBool<D>("SaveTime", &D::GetSaveTime, &D::SetSaveTime, true);
         PublishBool<D>("ShowTime", &D::GetShowTime, &D::SetShowTime, true);
         PublishBool<D>("YearsInMonthList", &D::GetYearsInMonthList, &D::SetYearsInMonthList, true);
+        UnpublishSettings<D>({"ClearKey", "ClickKey", "Transparent", "UseMouseWheel"});
         return true;
     }();
     (void)published;

@@ -66,6 +66,8 @@ TcxHyperLinkEditProperties::TcxHyperLinkEditProperties(TPersistent* AOwner) : Tc
         PublishField<H>("Prefix", &H::Prefix, String()).Stored = [](TObject&) { return false; };
         PublishBool<H>("SingleClick", &H::GetSingleClick, &H::SetSingleClick, false);
         PublishField<H>("StartKey", &H::StartKey, TShortCut(16397));
+        UnpublishSettings<H>({"BeepOnError", "ClearKey", "ClickKey", "ImmediatePost", "Transparent", "UseMouseWheel",
+                              "ValidateOnEnter"});
         return true;
     }();
     (void)published;

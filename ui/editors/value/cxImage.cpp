@@ -231,6 +231,8 @@ TcxImageProperties::TcxImageProperties(TPersistent* AOwner) : TcxCustomImageProp
         PublishObject<I>("PopupMenuLayout", &I::GetPopupMenuLayout);
         PublishBool<I>("ShowFocusRect", &I::GetShowFocusRect, &I::SetShowFocusRect, true);
         PublishBool<I>("Stretch", &I::GetStretch, &I::SetStretch, false);
+        UnpublishSettings<I>({"Alignment", "AutoSelect", "BeepOnError", "ClearKey", "ClickKey", "Transparent",
+                              "UseLeftAlignmentOnEditing", "UseMouseWheel", "ValidateOnEnter"});
         return true;
     }();
     (void)published;

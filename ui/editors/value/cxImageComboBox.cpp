@@ -39,14 +39,6 @@ void TcxImageComboBoxItem::Assign(TPersistent* Source)
     Changed(false);
 }
 
-void TcxImageComboBoxItem::DefineProperties(TFiler* Filer)
-{
-    TCollectionItem::DefineProperties(Filer);
-    DefineVariantProperty(
-        Filer, "Value", [this] { return FValue; }, [this](const Variant& Value) { SetValue(Value); },
-        !VarIsNull(FValue));
-}
-
 void TcxImageComboBoxItem::SetDescription(const String& Value)
 {
     if (FDescription == Value) return;

@@ -19,8 +19,6 @@ public:
     // every item, itself included.
     explicit TcxImageComboBoxItem(TCollection* Collection);
     void Assign(TPersistent* Source) override;
-    // Value, a variant, is a stream property of its own.
-    void DefineProperties(TFiler* Filer) override;
 
     const String& GetDescription() const { return FDescription; }
     void SetDescription(const String& Value);

@@ -2,6 +2,7 @@
 
 #include "platform/classes/TypInfo.h"
 #include "platform/db/DataSource.h"
+#include "ui/data/cxVariantProperty.h"
 #include "ui/editors/text/cxEditPublished.h"
 #include "ui/editors/value/cxDBLookupComboBox.h"
 #include "ui/editors/value/cxImageComboBox.h"
@@ -51,7 +52,7 @@ void PublishImageComboBoxItems()
     PublishStr<I>("Description", &I::GetDescription, &I::SetDescription);
     PublishOrd<I>("ImageIndex", &I::GetImageIndex, &I::SetImageIndex, -1);
     PublishOrd<I>("Tag", &I::GetTag, &I::SetTag, 0);
-    // Value is the item's stream property (DefineProperties).
+    PublishVariant<I>("Value", &I::GetValue, &I::SetValue, Null());
 }
 
 void PublishRadioGroupItems()
@@ -119,6 +120,8 @@ void PublishImageComboBoxProperties()
         PublishTextSettings<P>({"PopupAlignment", "PostPopupValueOnTab"});
         PublishComboSettings<P>({{"Revertable", 0}});
         PublishBool<P>("ShowDescriptions", &P::GetShowDescriptions, &P::SetShowDescriptions, true);
+        UnpublishSettings<P>({"AutoSelect", "BeepOnError", "ClearKey", "ClickKey", "Transparent",
+                              "UseLeftAlignmentOnEditing", "UseMouseWheel"});
         return true;
     }();
     (void)published;

@@ -60,6 +60,12 @@ TcxMemoProperties::TcxMemoProperties(TPersistent* AOwner) : TcxCustomMemoPropert
 {
     static const bool published = [] {
         using M = TcxMemoProperties;
+        // Stored whenever it was assigned, the usual left included: a
+        // provider's default would stand in for it otherwise.
+        TPropInfo& alignment = PublishEnum<M>("Alignment", &M::GetHorzAlignment, &M::SetHorzAlignment, taLeftJustify,
+                                              cxAlignmentNames());
+        alignment.HasDefault = false;
+        alignment.Stored = [](TObject& O) { return static_cast<M&>(O).GetAlignment()->IsHorzAssigned(); };
         PublishTextSettings<M>({"CharCase", "HideSelection", "ImeMode", "ImeName", "MaxLength", "OEMConvert"});
         static const TEnumNames scrollBars = {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"};
         PublishEnum<M>("ScrollBars", &M::GetScrollBars, &M::SetScrollBars, ssNone, scrollBars);
@@ -67,6 +73,8 @@ TcxMemoProperties::TcxMemoProperties(TPersistent* AOwner) : TcxCustomMemoPropert
         PublishBool<M>("WantReturns", &M::GetWantReturns, &M::SetWantReturns, true);
         PublishBool<M>("WantTabs", &M::GetWantTabs, &M::SetWantTabs, false);
         PublishBool<M>("WordWrap", &M::GetWordWrap, &M::SetWordWrap, true);
+        UnpublishSettings<M>({"BeepOnError", "ClearKey", "ClickKey", "ImmediatePost", "Transparent",
+                              "UseLeftAlignmentOnEditing", "UseMouseWheel", "ValidateOnEnter"});
         return true;
     }();
     (void)published;

@@ -56,6 +56,10 @@ class TcxMemoProperties : public TcxCustomMemoProperties {
     LORVANE_CLASS(TcxMemoProperties, TcxCustomMemoProperties)
 public:
     explicit TcxMemoProperties(TPersistent* AOwner);
+    // The horizontal part of the alignment: the lines always start at the
+    // top, so that part is all a memo offers.
+    TAlignment GetHorzAlignment() { return GetAlignment()->GetHorz(); }
+    void SetHorzAlignment(TAlignment Value) { GetAlignment()->SetHorz(Value); }
 };
 
 class TcxCustomMemoViewInfo : public TcxCustomTextEditViewInfo {

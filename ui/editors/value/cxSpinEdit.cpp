@@ -189,6 +189,7 @@ TcxSpinEditProperties::TcxSpinEditProperties(TPersistent* AOwner) : TcxCustomSpi
             auto* values = dynamic_cast<const V*>(&O);
             return values && dynamic_cast<const S*>(values->GetProperties());
         };
+        UnpublishSettings<S>({"ClearKey", "ClickKey", "Transparent", "UseMouseWheel"});
         return true;
     }();
     (void)published;

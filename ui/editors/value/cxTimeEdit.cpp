@@ -351,6 +351,8 @@ TcxTimeEditProperties::TcxTimeEditProperties(TPersistent* AOwner) : TcxCustomTim
         PublishField<T>("UseCtrlIncrement", &T::UseCtrlIncrement, false);
         PublishBool<T>("UseTimeFormatWhenUnfocused", &T::GetUseTimeFormatWhenUnfocused,
                        &T::SetUseTimeFormatWhenUnfocused, true);
+        UnpublishSettings<T>({"AssignedValues", "ClearKey", "ClickKey", "Transparent", "UseLeftAlignmentOnEditing",
+                              "UseMouseWheel"});
         return true;
     }();
     (void)published;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -250,6 +251,92 @@ TEST_F(EditorSettingsStreamingTest, EachSettingsClassPublishesItsOwnList)
         std::vector<String> expected = c.Flags;
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(flags, expected);
+    }
+}
+
+// Every editor's settings hold the same base settings; each class offers
+// its own share of them, and one it does not offer is neither published nor
+// written, however far from its start it is set.
+TEST_F(EditorSettingsStreamingTest, EachSettingsClassOffersItsShareOfTheBaseSettings)
+{
+    const std::vector<String> base = {"Alignment",   "AssignedValues", "AutoSelect",  "BeepOnError",
+                                      "ClearKey",    "ClickKey",       "ImmediatePost", "ReadOnly",
+                                      "Transparent", "UseLeftAlignmentOnEditing", "UseMouseWheel", "ValidateOnEnter"};
+    const std::vector<String> textShare = {"Alignment", "AssignedValues", "AutoSelect", "BeepOnError", "ReadOnly",
+                                           "UseLeftAlignmentOnEditing", "ValidateOnEnter"};
+    std::vector<String> buttonShare = textShare;
+    buttonShare.push_back("ClickKey");
+    std::vector<String> numberShare = textShare;
+    numberShare.push_back("ImmediatePost");
+    const std::map<String, std::vector<String>> shares = {
+        {"text", textShare},
+        {"mask", textShare},
+        {"button", buttonShare},
+        {"combo box", numberShare},
+        {"popup", textShare},
+        {"memo", {"Alignment", "AssignedValues", "AutoSelect", "ReadOnly"}},
+        {"calc", numberShare},
+        {"spin", numberShare},
+        {"time", {"Alignment", "AutoSelect", "BeepOnError", "ImmediatePost", "ReadOnly", "ValidateOnEnter"}},
+        {"date", numberShare},
+        {"check box", {"Alignment", "ImmediatePost", "ReadOnly"}},
+        {"currency", {"Alignment", "AssignedValues", "AutoSelect", "ReadOnly", "UseLeftAlignmentOnEditing",
+                      "ValidateOnEnter"}},
+        {"hyperlink", {"Alignment", "AssignedValues", "AutoSelect", "ReadOnly", "UseLeftAlignmentOnEditing"}},
+        {"blob", {"AssignedValues", "ImmediatePost", "ReadOnly"}},
+        {"image", {"AssignedValues", "ImmediatePost", "ReadOnly"}},
+        {"image combo", {"Alignment", "AssignedValues", "ImmediatePost", "ReadOnly", "ValidateOnEnter"}},
+    };
+    std::vector<TListCase> cases = ListCases();
+    cases.push_back({"image combo", Maker<TcxEditRepositoryImageComboBoxItem>(), {}, {}});
+    for (const TListCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto share = shares.find(c.Name);
+        ASSERT_NE(share, shares.end());
+        std::unique_ptr<TcxEditRepositoryItem> item(c.Make());
+        item->SetName("Item");
+        TcxCustomEditProperties* properties = item->GetProperties();
+        const std::vector<String> names = PublishedNames(properties);
+        for (const String& name : base) {
+            const bool offered = std::find(share->second.begin(), share->second.end(), name) != share->second.end();
+            EXPECT_EQ(std::find(names.begin(), names.end(), name) != names.end(), offered) << name;
+        }
+        properties->SetAutoSelect(!properties->GetAutoSelect());
+        properties->BeepOnError = !properties->BeepOnError;
+        properties->ClearKey = 16430;
+        properties->ClickKey = 0;
+        properties->ImmediatePost = !properties->ImmediatePost;
+        properties->SetTransparent(true);
+        properties->SetUseLeftAlignmentOnEditing(!properties->GetUseLeftAlignmentOnEditing());
+        properties->UseMouseWheel = !properties->UseMouseWheel;
+        properties->ValidateOnEnter = !properties->ValidateOnEnter;
+        const String bytes = Written(item.get());
+        for (const String& name : base) {
+            if (name == "Alignment" || name == "AssignedValues" || name == "ReadOnly") continue;
+            const bool offered = std::find(share->second.begin(), share->second.end(), name) != share->second.end();
+            EXPECT_EQ(bytes.find("Properties." + name) != String::npos, offered) << name;
+        }
+    }
+}
+
+// A memo offers only the horizontal part of its alignment, under the
+// alignment's own name: stored once assigned, the usual left included.
+TEST_F(EditorSettingsStreamingTest, AMemoKeepsTheHorizontalAlignmentUnderItsName)
+{
+    TcxEditRepositoryMemoItem fresh(nullptr);
+    EXPECT_EQ(Written(&fresh).find("Alignment"), String::npos);
+    for (TAlignment horz : {taLeftJustify, taRightJustify, taCenter}) {
+        SCOPED_TRACE(static_cast<int>(horz));
+        TcxEditRepositoryMemoItem source(nullptr);
+        source.GetProperties()->GetAlignment()->SetHorz(horz);
+        const String bytes = Written(&source);
+        EXPECT_NE(bytes.find("Properties.Alignment" + String(1, char(vaIdent))), String::npos);
+        EXPECT_EQ(bytes.find("Alignment.Horz"), String::npos);
+        TcxEditRepositoryMemoItem read(nullptr);
+        ReadInto(&read, bytes);
+        EXPECT_EQ(read.GetProperties()->GetAlignment()->GetHorz(), horz);
+        EXPECT_TRUE(read.GetProperties()->GetAlignment()->IsHorzAssigned());
+        EXPECT_EQ(read.GetProperties()->GetAlignment()->GetVert(), taTopJustify);
     }
 }
 

@@ -275,6 +275,42 @@ TEST_F(ListEditorsStreamingTest, AnItemValueBeyondTheCodePageReadsBackWhole)
     }
 }
 
+// An image item publishes its value: stored unless it is Null, the value a
+// new item holds, and read back of the kind it was, down to an empty text
+// and a zero beside Null.
+TEST_F(ListEditorsStreamingTest, AnImageItemsValueIsPublishedAndStoredUnlessNull)
+{
+    struct TCase {
+        const char* Name;
+        Variant Value;
+        bool Stored;
+    };
+    const TCase cases[] = {
+        {"Null", Null(), false},
+        {"unassigned", Unassigned(), true},
+        {"zero", Variant(0), true},
+        {"empty text", Variant(String()), true},
+        {"a number", Variant(2.5), true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TcxEditRepositoryImageComboBoxItem source(nullptr);
+        source.SetName("Item");
+        TcxImageComboBoxItem* item = source.GetProperties()->GetItems()->Add();
+        EXPECT_TRUE(VarIsNull(item->GetValue()));
+        item->SetValue(c.Value);
+        const TPropInfo* info = GetPropInfo(item, "Value");
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->Kind, TPropKind::Value);
+        EXPECT_EQ(IsStoredProp(item, *info), c.Stored);
+        TcxEditRepositoryImageComboBoxItem read(nullptr);
+        ReadInto(&read, Written(&source));
+        ASSERT_EQ(read.GetProperties()->GetItems()->GetCount(), 1);
+        const Variant got = read.GetProperties()->GetItems()->GetItem(0)->GetValue();
+        EXPECT_EQ(testsupport::VariantText(got), testsupport::VariantText(c.Value));
+    }
+}
+
 // Lists read into settings that already hold items take the stream's in
 // their place, none added to them.
 TEST_F(ListEditorsStreamingTest, AListReadReplacesTheItemsThere)
