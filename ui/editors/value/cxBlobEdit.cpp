@@ -118,7 +118,11 @@ TcxBlobEditProperties::TcxBlobEditProperties(TPersistent* AOwner) : TcxCustomBlo
         PublishTextSettings<B>({{"PopupHeight", 200}, {"PopupWidth", 250}});
         PublishField<B>("ShowExPopupItems", &B::ShowExPopupItems, true);
         PublishField<B>("ShowPicturePopup", &B::ShowPicturePopup, true);
-        UnpublishSettings<B>({"Alignment", "AutoSelect", "BeepOnError", "ClearKey", "ClickKey", "Transparent",
+        // The alignment stays offered for now: a stand-alone blob editor
+        // settles its kind as a blob before its data can say it holds text,
+        // and form streams of it read back equal only while the alignment
+        // is kept beside the kind.
+        UnpublishSettings<B>({"AutoSelect", "BeepOnError", "ClearKey", "ClickKey", "Transparent",
                               "UseLeftAlignmentOnEditing", "UseMouseWheel", "ValidateOnEnter"});
         return true;
     }();
