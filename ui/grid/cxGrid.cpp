@@ -367,8 +367,11 @@ TcxCustomGrid::TcxCustomGrid(TComponent* AOwner) : TcxControl(AOwner)
         static const TEnumNames borderNames = {"cxcbsNone", "cxcbsDefault"};
         PublishEnum<G>("BorderStyle", &G::GetBorderStyle, &G::SetBorderStyle, cxcbsDefault, borderNames);
         PublishObject<G>("LookAndFeel", &G::GetLookAndFeel);
-        // A grid paints from its styles: no colour or hints of its own.
-        UnpublishControlProps<G>({"Color", "Hint", "ParentColor", "ParentShowHint", "ShowHint"});
+        PublishField<G>("BorderWidth", &TWinControl::BorderWidth, 0);
+        PublishField<G>("DragCursor", &TControl::DragCursor, TCursor(crDrag));
+        // A grid paints from its styles: no colour or hints of its own, and
+        // it shows no caption.
+        UnpublishControlProps<G>({"Caption", "Color", "Hint", "ParentColor", "ParentShowHint", "ShowHint"});
         return true;
     }();
     (void)published;

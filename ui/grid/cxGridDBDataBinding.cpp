@@ -423,6 +423,14 @@ TcxGridDBColumn* TcxGridDBTableView::CreateColumn() { return static_cast<TcxGrid
 
 void StartGridDBTableView()
 {
+    // A column keeps the field it shows; read after the column joins its
+    // view, which holds the names of its columns' fields.
+    static const bool published = [] {
+        using B = TcxGridItemDBDataBinding;
+        PublishStr<B>("FieldName", &B::GetFieldName, &B::SetFieldName);
+        return true;
+    }();
+    (void)published;
     cxGridRegisteredViews()->Register(ClassOf<TcxGridDBTableView>(), "DB Table");
     RegisterClasses({ClassOf<TcxGridItemDBDataBinding>(), ClassOf<TcxGridDBColumn>()});
 }

@@ -1083,7 +1083,7 @@ void StartGridTableView()
 {
     cxGridRegisteredViews()->Register(ClassOf<TcxGridTableView>(), "Table");
     RegisterClasses({ClassOf<TcxGridColumn>(), ClassOf<TcxGridTableViewStyleSheet>(), ClassOf<TcxGridLevel>(),
-                     ClassOf<TcxGrid>()});
+                     ClassOf<TcxGrid>(), ClassOf<TcxGridItemDataBinding>()});
 }
 
 void StopGridTableView() { cxGridRegisteredViews()->Unregister(ClassOf<TcxGridTableView>()); }

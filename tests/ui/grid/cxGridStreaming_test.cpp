@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "platform/classes/Filer.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/ui/foundation/FormStreamCuts.h"
 #include "tests/ui/grid/GridStreamingTestSupport.h"
 #include "ui/data/cxCustomData.h"
 #include "tests/support/FullRepaint.h"
@@ -18,6 +20,7 @@
 #include "ui/editors/value/cxDateEdit.h"
 #include "ui/editors/value/cxSpinEdit.h"
 #include "ui/grid/cxGridDataBinding.h"
+#include "ui/grid/cxGridDBDataBinding.h"
 #include "ui/grid/cxGridTableController.h"
 
 namespace {
@@ -59,6 +62,80 @@ TEST_F(GridStreamingTest, ReadingOrderAndBevelsAreReadBack)
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->GetBiDiMode(), bdRightToLeftReadingOnly);
     EXPECT_FALSE(grid->GetParentBiDiMode());
+}
+
+// The grid keeps its border width and drag cursor, each stored under its
+// name once it is set one away from what a grid starts with and read back
+// into the new form's grid; a grid shows no caption, so a stream giving it
+// one is refused naming it, and the new form keeps nothing.
+TEST_F(GridStreamingTest, TheGridKeepsItsBorderWidthAndDragCursorAndHasNoCaption)
+{
+    struct {
+        const char* Name;
+        std::function<void(TcxGrid*)> Set;
+        std::function<bool(TcxGrid*)> Holds;
+    } const cases[] = {
+        {"BorderWidth", [](TcxGrid* G) { G->BorderWidth = 1; }, [](TcxGrid* G) { return G->BorderWidth == 1; }},
+        {"BorderWidth", [](TcxGrid* G) { G->BorderWidth = 12; }, [](TcxGrid* G) { return G->BorderWidth == 12; }},
+        {"DragCursor", [](TcxGrid* G) { G->DragCursor = crNoDrop; },
+         [](TcxGrid* G) { return G->DragCursor == crNoDrop; }},
+        {"DragCursor", [](TcxGrid* G) { G->DragCursor = crDefault; },
+         [](TcxGrid* G) { return G->DragCursor == crDefault; }},
+    };
+    const String fresh = Written();
+    EXPECT_FALSE(Holds(fresh, "\x0b" "BorderWidth"));
+    EXPECT_FALSE(Holds(fresh, "\x0a" "DragCursor"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Grid->BorderWidth = 0;
+        Grid->DragCursor = crDrag;
+        c.Set(Grid);
+        const String bytes = Written();
+        EXPECT_TRUE(Holds(bytes, String(1, char(strlen(c.Name))) + c.Name));
+        ReadBack(bytes);
+        TcxGrid* grid = Find<TcxGrid>("Grid1");
+        ASSERT_NE(grid, nullptr);
+        EXPECT_TRUE(c.Holds(grid));
+    }
+    Grid->BorderWidth = 1;
+    const String bytes = Written();
+    testsupport::ExpectDamageRefused(bytes, String("\x0b" "BorderWidth") + char(vaInt8) + char(1),
+                                     String("\x07" "Caption") + char(vaString) + "\x02" "ab",
+                                     "TcxGrid.Caption", "a caption for the grid");
+}
+
+// A dataset-bound column keeps the field it shows, a list of fields as it
+// was given, and is bound to it straight after the read; a column without
+// a field stores none. A name that is no text is refused naming it.
+TEST_F(GridStreamingTest, ADatasetColumnKeepsTheFieldItShows)
+{
+    auto* view = static_cast<TcxGridDBTableView*>(Grid->CreateView(ClassOf<TcxGridDBTableView>()));
+    view->SetName("DBView");
+    TcxGridLevel* level = Grid->GetRootLevel()->Add(Form);
+    level->SetName("DBLevel");
+    level->SetGridView(view);
+    const std::vector<std::pair<String, String>> columns = {
+        {"DBColDepth", "Depth"}, {"DBColKeys", "ZKNumber;Depth"}, {"DBColNone", ""}};
+    for (const auto& [name, field] : columns) {
+        TcxGridDBColumn* column = view->CreateColumn();
+        column->SetName(name);
+        column->GetDataBinding()->SetFieldName(field);
+    }
+    const String bytes = Written();
+    const String stored = String("\x15" "DataBinding.FieldName") + char(vaString);
+    size_t count = 0;
+    for (size_t at = bytes.find(stored); at != String::npos; at = bytes.find(stored, at + 1)) ++count;
+    EXPECT_EQ(count, 2u);
+
+    ReadBack(bytes);
+    for (const auto& [name, field] : columns) {
+        auto* column = Find<TcxGridDBColumn>(name);
+        ASSERT_NE(column, nullptr) << name;
+        EXPECT_EQ(column->GetDataBinding()->GetFieldName(), field) << name;
+    }
+
+    testsupport::ExpectDamageRefused(bytes, stored + "\x05" "Depth", String("\x15" "DataBinding.FieldName") + char(vaInt8) + char(5),
+                                     "DataBinding.FieldName", "a number for the field's name");
 }
 
 TEST_F(GridStreamingTest, LevelsViewsAndColumnsAreReadBackAsTheChildrenOfTheirParents)

@@ -352,6 +352,14 @@ TcxCustomGroupBox::TcxCustomGroupBox(TComponent* AOwner, const TcxEditClasses& C
         // A plain group box is passed over by Tab; a group of buttons is not.
         PublishTabStop<TcxCustomGroupBox>(false);
         PublishTabStop<TcxCustomButtonGroup>(true);
+        // Where the caption sits, kept by the plain box and the groups of
+        // buttons alike.
+        static const TEnumNames alignments = {
+            "alTopLeft",    "alTopCenter", "alTopRight",    "alBottomLeft",  "alBottomCenter", "alBottomRight",
+            "alLeftTop",    "alLeftCenter", "alLeftBottom", "alRightTop",    "alRightCenter",  "alRightBottom",
+            "alCenterCenter"};
+        PublishEnum<TcxCustomGroupBox>("Alignment", &TcxCustomGroupBox::GetAlignment, &TcxCustomGroupBox::SetAlignment,
+                                       alTopLeft, alignments);
         return true;
     }();
     (void)published;

@@ -138,6 +138,11 @@ void PublishRadioGroupProperties()
         // DefaultValue is the settings' stream property (DefineProperties).
         PublishObject<P>("Items", &P::GetItems);
         PublishBool<P>("WordWrap", &B::GetWordWrap, &B::SetWordWrap, false);
+        // Every editor's settings hold these; a group of buttons offers
+        // none of them, so its stream keeps none.
+        for (const char* name : {"Alignment", "AutoSelect", "BeepOnError", "ClearKey", "ClickKey", "Transparent",
+                                 "UseLeftAlignmentOnEditing", "UseMouseWheel", "ValidateOnEnter"})
+            UnpublishProp<P>(name);
         return true;
     }();
     (void)published;
@@ -198,6 +203,34 @@ void PublishLookupComboBoxProperties()
         PublishReference<P, TDataSource>("ListSource", &D::GetListSource, &D::SetListSource);
         PublishTextSettings<P>({"OEMConvert", "PopupAlignment", "PostPopupValueOnTab"});
         PublishComboSettings<P>({{"Revertable", 0}});
+        // Settings every editor's settings hold that a lookup combo box
+        // does not offer.
+        for (const char* name : {"BeepOnError", "ClickKey", "Transparent", "UseMouseWheel"}) UnpublishProp<P>(name);
+        return true;
+    }();
+    (void)published;
+}
+
+void PublishRadioGroup()
+{
+    static const bool published = [] {
+        using R = TcxRadioGroup;
+        PublishField<R>("Ctl3D", &TWinControl::Ctl3D, true);
+        PublishField<R>("DragCursor", &TControl::DragCursor, TCursor(crDrag));
+        // Read before the items or after them alike: while the group is
+        // read the index is only kept, and taken once the items are there.
+        PublishOrd<R>("ItemIndex", &TcxCustomRadioGroup::GetItemIndex, &TcxCustomRadioGroup::SetItemIndex, -1);
+        // The editor is transparent exactly while its settings are (every
+        // change of the settings passes theirs on), so the group keeps it
+        // there: a value of the control's own would be undone by the next.
+        TPropInfo transparent = TypInfoDetail::Start<R>("Transparent", TPropKind::Ord);
+        transparent.OrdType = TOrdType::Boolean;
+        transparent.HasDefault = true;
+        transparent.GetOrd = [](TObject& O) -> int64_t { return static_cast<R&>(O).GetProperties()->GetTransparent(); };
+        transparent.SetOrd = [](TObject& O, int64_t Value) {
+            static_cast<R&>(O).GetProperties()->SetTransparent(Value != 0);
+        };
+        PublishProp(std::move(transparent));
         return true;
     }();
     (void)published;

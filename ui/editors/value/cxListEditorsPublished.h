@@ -9,3 +9,5 @@ void PublishImageComboBoxProperties();
 void PublishRadioGroupProperties();
 void PublishMRUEditProperties();
 void PublishLookupComboBoxProperties();
+// The radio group control's own: its chosen item and its look.
+void PublishRadioGroup();

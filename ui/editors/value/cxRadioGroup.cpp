@@ -561,6 +561,7 @@ TcxRadioGroup::TcxRadioGroup(TComponent* AOwner)
     : TcxCustomRadioGroup(AOwner,
                           GroupBoxClasses(ClassOf<TcxRadioGroupProperties>(), ClassOf<TcxCustomRadioGroupViewInfo>()))
 {
+    PublishRadioGroup();
 }
 
 TcxCustomRadioGroup::~TcxCustomRadioGroup()

@@ -654,6 +654,7 @@ void PublishFilterControl()
     PartFont("FontCondition", &F::GetFontCondition, clMaroon, TFontStyles{fsUnderline});
     PartFont("FontItem", &F::GetFontItem, clGreen, TFontStyles{fsUnderline});
     PartFont("FontValue", &F::GetFontValue, clBlue, TFontStyles{});
+    PublishField<F>("DragCursor", &TControl::DragCursor, TCursor(crDrag));
     PublishField<F>("HotTrackOnUnfocused", &TcxCustomFilterControl::HotTrackOnUnfocused, true);
     PublishReference<F, TComponent>("LinkComponent", &F::GetLinkComponent, &F::SetLinkComponent);
     PublishStr<F>("NullString", &F::GetNullString, &F::SetNullString).StrDefaultOf = [](TObject&) {
@@ -662,6 +663,9 @@ void PublishFilterControl()
     PublishBool<F>("ShowLevelLines", &F::GetShowLevelLines, &F::SetShowLevelLines, true);
     PublishBool<F>("SortItems", &F::GetSortItems, &F::SetSortItems, false);
     PublishBool<F>("WantTabs", &F::GetWantTabs, &F::SetWantTabs, false);
+    PublishObject<F>("LookAndFeel", &F::GetLookAndFeel);
+    // The conditions are its text: it shows no caption.
+    UnpublishControlProps<F>({"Caption"});
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "tests/ui/foundation/ControlUtilsFixture.h"
+#include "tests/ui/foundation/FormStreamCuts.h"
 #include "tests/ui/foundation/PublishedValues.h"
 #include "ui/editors/text/TextEditors.h"
 #include "ui/editors/value/ValueEditors.h"
@@ -499,6 +501,129 @@ TEST_F(ListEditorsStreamingTest, AListSourceIsFoundByNameOrRefused)
         }
         EXPECT_EQ(As<TcxLookupComboBoxProperties>(read->GetProperties())->GetListSource(), nullptr);
     }
+}
+
+// The import dialog's group of file layouts on its form, as the program
+// fills it.
+TcxRadioGroup* LayoutGroup(TForm* AForm)
+{
+    auto* group = new TcxRadioGroup(AForm);
+    group->SetName("cxRadioKinds");
+    group->SetParent(AForm);
+    for (const char* caption : {"方位角 累距 高程 备注", "方位角 间距 高程 备注", "坐标X 坐标Y 高程 备注"})
+        group->GetProperties()->GetItems()->Add()->SetCaption(caption);
+    return group;
+}
+
+// The group the bytes of a form make on a new form, which the caller holds.
+TcxRadioGroup* ReadGroup(std::unique_ptr<TForm>& AForm, const String& ABytes)
+{
+    AForm.reset(new TForm(nullptr));
+    ReadInto(AForm.get(), ABytes);
+    return dynamic_cast<TcxRadioGroup*>(AForm->FindComponent("cxRadioKinds"));
+}
+
+// The radio group keeps where its caption sits, its chosen item and its
+// look: each set one away from where a group starts, or at its far edge
+// (the last place, the last item), is stored under its name and holds
+// straight after the read; a fresh group stores none of them.
+TEST_F(ListEditorsStreamingTest, TheRadioGroupKeepsItsCaptionPlaceChosenItemAndLook)
+{
+    struct {
+        const char* Name;
+        std::function<void(TcxRadioGroup*)> Set;
+        std::function<bool(TcxRadioGroup*)> Holds;
+    } const cases[] = {
+        {"Alignment", [](TcxRadioGroup* G) { G->SetAlignment(alTopCenter); },
+         [](TcxRadioGroup* G) { return G->GetAlignment() == alTopCenter; }},
+        {"Alignment", [](TcxRadioGroup* G) { G->SetAlignment(alCenterCenter); },
+         [](TcxRadioGroup* G) { return G->GetAlignment() == alCenterCenter; }},
+        {"ItemIndex", [](TcxRadioGroup* G) { G->SetItemIndex(0); },
+         [](TcxRadioGroup* G) { return G->GetItemIndex() == 0; }},
+        {"ItemIndex", [](TcxRadioGroup* G) { G->SetItemIndex(2); },
+         [](TcxRadioGroup* G) { return G->GetItemIndex() == 2; }},
+        // The group is transparent while its settings are.
+        {"Transparent", [](TcxRadioGroup* G) { G->GetProperties()->SetTransparent(true); },
+         [](TcxRadioGroup* G) { return G->GetTransparent() && G->IsTransparent(); }},
+        {"Ctl3D", [](TcxRadioGroup* G) { G->Ctl3D = false; }, [](TcxRadioGroup* G) { return !G->Ctl3D; }},
+        {"DragCursor", [](TcxRadioGroup* G) { G->DragCursor = crNoDrop; },
+         [](TcxRadioGroup* G) { return G->DragCursor == crNoDrop; }},
+    };
+    {
+        std::unique_ptr<TForm> form(new TForm(nullptr));
+        LayoutGroup(form.get());
+        const String bytes = Written(form.get());
+        for (const auto& c : cases) EXPECT_EQ(bytes.find(c.Name), String::npos) << c.Name;
+        std::unique_ptr<TForm> other;
+        TcxRadioGroup* read = ReadGroup(other, bytes);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->GetItemIndex(), -1);
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::unique_ptr<TForm> form(new TForm(nullptr));
+        TcxRadioGroup* group = LayoutGroup(form.get());
+        c.Set(group);
+        ASSERT_TRUE(c.Holds(group));
+        const String bytes = Written(form.get());
+        EXPECT_NE(bytes.find(String(1, char(strlen(c.Name))) + c.Name), String::npos);
+        std::unique_ptr<TForm> other;
+        TcxRadioGroup* read = ReadGroup(other, bytes);
+        ASSERT_NE(read, nullptr);
+        EXPECT_TRUE(c.Holds(read));
+    }
+}
+
+// The chosen item read before the items it chooses among (a stream that
+// holds it first) is the one chosen once the group is read; one past the
+// last item is taken as the last, as the index is when set; a text in its
+// place, or a caption place no group has, is refused naming the group and
+// the property, and the new form keeps nothing.
+TEST_F(ListEditorsStreamingTest, TheRadioGroupsChosenItemHoldsWhereverTheStreamPutsIt)
+{
+    std::unique_ptr<TForm> form(new TForm(nullptr));
+    TcxRadioGroup* group = LayoutGroup(form.get());
+    group->SetItemIndex(1);
+    group->SetAlignment(alBottomLeft);
+    const String bytes = Written(form.get());
+    const String index = String("\x09" "ItemIndex") + char(vaInt8) + char(1);
+    const size_t at = bytes.find(index);
+    ASSERT_NE(at, String::npos);
+    // The group's properties start after its class and its name.
+    const String header = String("\x0d" "TcxRadioGroup") + "\x0c" "cxRadioKinds";
+    const size_t start = bytes.find(header);
+    ASSERT_NE(start, String::npos);
+    ASSERT_LT(start + header.size(), at);
+    {
+        String first = bytes;
+        first.erase(at, index.size());
+        first.insert(start + header.size(), index);
+        ASSERT_LT(first.find(index), first.find("Properties.Items"));
+        std::unique_ptr<TForm> other;
+        TcxRadioGroup* read = ReadGroup(other, first);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->GetProperties()->GetItems()->GetCount(), 3);
+        EXPECT_EQ(read->GetItemIndex(), 1);
+    }
+    {
+        String past = bytes;
+        past.replace(at, index.size(), String("\x09" "ItemIndex") + char(vaInt8) + char(3));
+        std::unique_ptr<TForm> other;
+        TcxRadioGroup* read = ReadGroup(other, past);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->GetItemIndex(), 2);
+    }
+    struct {
+        const char* What;
+        String From, To;
+        const char* Named;
+    } const cases[] = {
+        {"a text for the index", index, String("\x09" "ItemIndex") + char(vaString) + "\x01" "1",
+         "TcxRadioGroup.ItemIndex"},
+        {"a caption place no group has", String("\x09" "Alignment") + char(vaIdent) + "\x0c" "alBottomLeft",
+         String("\x09" "Alignment") + char(vaIdent) + "\x0c" "alBottomLeff", "TcxRadioGroup.Alignment"},
+    };
+    for (const auto& c : cases) testsupport::ExpectDamageRefused(bytes, c.From, c.To, c.Named, c.What);
 }
 
 }  // namespace

@@ -67,6 +67,40 @@ TEST_F(FilterControlStreamingTest, AControlReadIsLaidOutWithItsViewAndFonts)
     EXPECT_FALSE(read->GetShowLevelLines());
 }
 
+// The control keeps its look and feel and its drag cursor, each stored
+// once set and read back into a fresh control; it shows no caption, and a
+// stream giving it one is refused naming it, the control left as it was.
+TEST_F(FilterControlStreamingTest, ItsLookAndDragCursorAreKeptAndACaptionIsRefused)
+{
+    TcxFilterControl fresh(nullptr);
+    const TcxLookAndFeelKind freshKind = fresh.GetLookAndFeel()->GetKind();
+    ASSERT_NE(freshKind, lfFlat);
+    const String bare = Written(&fresh);
+    EXPECT_EQ(bare.find("LookAndFeel"), String::npos);
+    EXPECT_EQ(bare.find("DragCursor"), String::npos);
+
+    TcxFilterControl control(nullptr);
+    control.GetLookAndFeel()->SetKind(lfFlat);
+    control.DragCursor = crNoDrop;
+    const String bytes = Written(&control);
+    EXPECT_NE(bytes.find("LookAndFeel.Kind"), String::npos);
+    TcxFilterControl read(nullptr);
+    TStringStream in(bytes);
+    in.ReadComponent(&read);
+    EXPECT_EQ(read.GetLookAndFeel()->GetKind(), lfFlat);
+    EXPECT_EQ(read.DragCursor, crNoDrop);
+
+    const String cursor = String("\x0a" "DragCursor") + char(vaInt8) + char(crNoDrop);
+    String damaged = bytes;
+    const size_t at = damaged.find(cursor);
+    ASSERT_NE(at, String::npos);
+    damaged.replace(at, cursor.size(), String("\x07" "Caption") + char(vaString) + "\x02" "ab");
+    TcxFilterControl target(nullptr);
+    testsupport::ExpectReadRefused(damaged, &target, {"TcxFilterControl", "Caption"});
+    EXPECT_EQ(target.GetLookAndFeel()->GetKind(), freshKind);
+    EXPECT_EQ(target.DragCursor, crDrag);
+}
+
 // A part font is kept only where it is not what the control gives it: the
 // control's font name (in any case), height and charset, the part's own
 // colour and style; its pitch, which the control never passes on, too.
