@@ -353,6 +353,9 @@ void TdxCustomNavBar::GetChildren(const TGetChildProc& Proc, TComponent* Root)
           static_cast<TdxNavBarComponentCollection*>(FStyles.get())})
         for (int i = 0; i < list->Count(); ++i)
             if (list->GetItem(i)->GetOwner() == Root) Proc(list->GetItem(i));
+    for (int i = 0; i < GetControlCount(); ++i)
+        if (auto* panel = dynamic_cast<TdxNavBarGroupControl*>(GetControl(i)); panel && panel->GetOwner() == Root)
+            Proc(panel);
 }
 
 void TdxCustomNavBar::Loaded()

@@ -116,7 +116,8 @@ public:
 
     // ---- the model -------------------------------------------------------------------
     // The groups, the items and the style items that Root owns: each joins
-    // its list again when it is read.
+    // its list again when it is read; then the groups' panels, which name
+    // their groups by index and so come after them.
     void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
     TdxNavBarGroups* GetGroups() const { return FGroups.get(); }
     TdxNavBarItems* GetItems() const { return FItems.get(); }
@@ -172,6 +173,8 @@ public:
     void SetNavigationPaneOverflowPanelUseSmallImages(bool Value);
     bool GetShowGroupCaptions() const { return FShowGroupCaptions; }
     void SetShowGroupCaptions(bool Value);
+    // Kept for forms that hold it; nothing in the bar reads it.
+    bool Locked = false;
     bool ShowGroupsHint = false;
     bool ShowLinksHint = false;
     bool ShowNavigationPaneOverflowPanelHints = true;

@@ -5,13 +5,41 @@
 #include "platform/classes/Filer.h"
 #include "platform/controls/ControlProperties.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
 #include "ui/foundation/cxLocalizer.h"
 #include "ui/navbar/dxNavBar.h"
 #include "ui/navbar/dxNavBarPainter.h"
+#include "ui/navbar/dxNavBarStyleRefs.h"
 
 const TResStringRec sdxInvalideGroupControl("sdxInvalideGroupControl");
 
 // ---- groups and items alike ---------------------------------------------------------------
+
+namespace {
+
+void PublishGroupStyles()
+{
+    using G = TdxNavBarGroup;
+    PublishNavBarStyleRef<G>("StyleBackground", G::sBackground);
+    PublishNavBarStyleRef<G>("StyleControl", G::sControl);
+    PublishNavBarStyleRef<G>("StyleHeader", G::sHeader);
+    PublishNavBarStyleRef<G>("StyleHeaderActive", G::sHeaderActive);
+    PublishNavBarStyleRef<G>("StyleHeaderActiveHotTracked", G::sHeaderActiveHotTracked);
+    PublishNavBarStyleRef<G>("StyleHeaderActivePressed", G::sHeaderActivePressed);
+    PublishNavBarStyleRef<G>("StyleHeaderHotTracked", G::sHeaderHotTracked);
+    PublishNavBarStyleRef<G>("StyleHeaderPressed", G::sHeaderPressed);
+}
+
+void PublishItemStyles()
+{
+    using I = TdxNavBarItem;
+    PublishNavBarStyleRef<I>("Style", I::sStyle);
+    PublishNavBarStyleRef<I>("StyleDisabled", I::sDisabled);
+    PublishNavBarStyleRef<I>("StyleHotTracked", I::sHotTracked);
+    PublishNavBarStyleRef<I>("StylePressed", I::sPressed);
+}
+
+}  // namespace
 
 TdxNavBarCustomItem::TdxNavBarCustomItem(TComponent* AOwner) : TdxNavBarComponentCollectionItem(AOwner)
 {
@@ -34,13 +62,31 @@ TdxNavBarCustomItem::TdxNavBarCustomItem(TComponent* AOwner) : TdxNavBarComponen
         PublishOrd<G>("ShowControl", &G::GetShowControl, &G::SetShowControl).OrdType = TOrdType::Boolean;
         PublishBool<G>("ShowCaption", &G::GetShowCaption, &G::SetShowCaption, true);
         PublishBool<G>("ShowExpandButton", &G::GetShowExpandButton, &G::SetShowExpandButton, true);
+        PublishGroupStyles();
         PublishOrd<G>("TopVisibleLinkIndex", &G::GetTopVisibleLinkIndex, &G::SetTopVisibleLinkIndex);
         PublishOrd<G>("UseControl", &G::GetUseControl, &G::SetUseControl).OrdType = TOrdType::Boolean;
         PublishOrd<G>("UseSmallImages", &G::GetUseSmallImages, &G::SetUseSmallImages).OrdType = TOrdType::Boolean;
         PublishOrd<G>("Visible", &G::GetVisible, &G::SetVisible).OrdType = TOrdType::Boolean;
         using I = TdxNavBarItem;
-        PublishBool<I>("Enabled", &I::GetEnabled, &I::SetEnabled, true);
-        PublishBool<I>("Visible", &I::GetVisible, &I::SetVisible, true);
+        // An item shows what its action shows while the two agree; a stream
+        // keeps only what is the item's own, and the action gives the rest
+        // back once the stream is read.
+        PublishReference<I, TBasicAction>("Action", &I::GetAction, &I::SetAction);
+        RedeclareProp<I>(ClassOf<C>(), "Caption").Stored = [](TObject& O) {
+            return static_cast<I&>(O).IsCaptionStored();
+        };
+        RedeclareProp<I>(ClassOf<C>(), "Hint").Stored = [](TObject& O) { return static_cast<I&>(O).IsHintStored(); };
+        for (const char* index : {"LargeImageIndex", "SmallImageIndex"})
+            RedeclareProp<I>(ClassOf<C>(), index).Stored = [](TObject& O) {
+                return static_cast<I&>(O).IsImageIndexStored();
+            };
+        PublishBool<I>("Enabled", &I::GetEnabled, &I::SetEnabled, true).Stored = [](TObject& O) {
+            return static_cast<I&>(O).IsEnabledStored();
+        };
+        PublishItemStyles();
+        PublishBool<I>("Visible", &I::GetVisible, &I::SetVisible, true).Stored = [](TObject& O) {
+            return static_cast<I&>(O).IsVisibleStored();
+        };
         using L = TdxNavBarItemLink;
         PublishReference<L, TdxNavBarItem>("Item", &L::GetItem, &L::SetItem);
         return true;
@@ -476,7 +522,10 @@ void TdxNavBarItem::SetAction(TBasicAction* Value)
         if (Sender && Sender == GetAction()) ActionChange(Sender, false);
         FActionLink->Remember();
     };
-    ActionChange(Value, Value->GetComponentState().Contains(csLoading));
+    // An item being read keeps the values its stream gave it, as it does
+    // when the action is read with it: only those it stored no value for
+    // come from an action the form already has.
+    ActionChange(Value, Value->GetComponentState().Contains(csLoading) || IsLoading());
     FActionLink->Remember();
     Value->FreeNotification(this);
 }
@@ -671,8 +720,15 @@ TdxNavBarGroupControl::TdxNavBarGroupControl(TComponent* AOwner) : TCustomPanel(
     SetUseDockManager(false);
     static const bool published = [] {
         using P = TdxNavBarGroupControl;
-        PublishBool<P>("UseDockManager", &P::GetUseDockManager, &P::SetUseDockManager, false);
+        // The group places, shows and enables its panel: no alignment,
+        // anchors, limits, visibility or docking of the panel's own.
+        UnpublishControlProps<P>({"Align", "Anchors", "BevelEdges", "BevelInner", "BevelKind", "BevelOuter",
+                                  "BevelWidth", "Constraints", "DockSite", "DragKind", "DragMode", "Enabled", "Hint",
+                                  "UseDockManager", "Visible"});
+        static const TEnumNames alignmentNames = {"taLeftJustify", "taRightJustify", "taCenter"};
+        PublishEnum<P>("Alignment", &P::GetAlignment, &P::SetAlignment, taCenter, alignmentNames);
         PublishTabStop<P>(false);
+        PublishBool<P>("UseStyle", &P::GetUseStyle, &P::SetUseStyle, false);
         return true;
     }();
     (void)published;
@@ -688,6 +744,72 @@ TdxNavBarGroupControl::~TdxNavBarGroupControl()
         group->FControl = nullptr;
         group->SetUseControl(false);
     }
+}
+
+void TdxNavBarGroupControl::SetAlignment(TAlignment Value)
+{
+    if (Alignment == Value) return;
+    Alignment = Value;
+    Invalidate();
+}
+
+void TdxNavBarGroupControl::DefineProperties(TFiler* Filer)
+{
+    TCustomPanel::DefineProperties(Filer);
+    auto* reader = dynamic_cast<TReader*>(Filer);
+    auto readInteger = [](TReader* Reader) {
+        const int64_t value = Reader->ReadInteger();
+        if (value < INT32_MIN || value > INT32_MAX) throw EReadError("整数 " + IntToStr(value) + " 超出范围");
+        return static_cast<int>(value);
+    };
+    Filer->DefineProperty(
+        "GroupIndex",
+        [this, reader, readInteger](TReader* Reader) {
+            const int value = readInteger(Reader);
+            if (reader) reader->OnRefused([this, was = GroupIndex] { GroupIndex = was; });
+            GroupIndex = value;
+        },
+        [this](TWriter* Writer) { Writer->WriteInteger(FGroup->GetIndex()); }, FGroup != nullptr);
+    Filer->DefineProperty(
+        "OriginalHeight",
+        [this, reader, readInteger](TReader* Reader) {
+            const int value = readInteger(Reader);
+            if (reader) reader->OnRefused([this, was = FOriginalHeight] { FOriginalHeight = was; });
+            FOriginalHeight = value;
+        },
+        [this](TWriter* Writer) { Writer->WriteInteger(FOriginalHeight); }, true);
+}
+
+void TdxNavBarGroupControl::ReadState(TReader* Reader)
+{
+    TCustomPanel::ReadState(Reader);
+    // A panel written by itself, outside its bar's layout, names no group.
+    if (Reader->GetRoot() == this) return;
+    // The panel joins the group its stream names once all of it is read;
+    // the groups are as they were should the read be refused later.
+    auto* bar = dynamic_cast<TdxCustomNavBar*>(Reader->GetParent());
+    TdxNavBarGroup* was = FGroup;
+    TdxNavBarGroup* next =
+        bar && GroupIndex >= 0 && GroupIndex < bar->GetGroups()->Count() ? bar->GetGroups()->Items(GroupIndex) : nullptr;
+    if (next && next != was) {
+        Reader->OnRefused([this, was, next, control = next->FControl, useControl = next->FUseControl,
+                           showControl = next->FShowControl] {
+            next->FControl = control;
+            next->FUseControl = useControl;
+            next->FShowControl = showControl;
+            FGroup = was;
+            if (was) was->FControl = this;
+        });
+    }
+    try {
+        ReadLayout(bar);
+    } catch (const EReadError&) {
+        throw;
+    } catch (const Exception& E) {
+        // A stream that places the panel wrongly is damage like any other.
+        throw EReadError(E.Message);
+    }
+    if (was && was != FGroup && was->FControl == this) was->FControl = nullptr;
 }
 
 void TdxNavBarGroupControl::SetUseStyle(bool Value)

@@ -286,6 +286,14 @@ public:
     void SetOriginalHeight(int Value) { FOriginalHeight = Value; }
     bool GetUseStyle() const { return FUseStyle; }
     void SetUseStyle(bool Value);
+    TAlignment GetAlignment() const { return Alignment; }
+    void SetAlignment(TAlignment Value);
+    // Beside the published values, the index of its group ("GroupIndex",
+    // only with a group) and the height it was given ("OriginalHeight").
+    void DefineProperties(TFiler* Filer) override;
+    // Joins the group the stream names; ReadLayout refuses a stream whose
+    // parent or group does not fit.
+    void ReadState(TReader* Reader) override;
 
     // Used by the bar: visibility and bounds without touching OriginalHeight.
     virtual void SetControlBounds(const TRect& R, bool AVisible);

@@ -6,6 +6,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/controls/ControlProperties.h"
 #include "ui/navbar/dxNavBar.h"
+#include "ui/navbar/dxNavBarStyleRefs.h"
 #include "ui/navbar/dxNavBarStyles.h"
 
 namespace {
@@ -104,18 +105,7 @@ void PublishStyleReferences()
         {"StyleButtonPressed", N::sButtonPressed},
         {"StyleNavigationPaneHeader", N::sNavigationPaneHeader},
     };
-    for (const auto& [name, index] : refs) {
-        TPropInfo info = TypInfoDetail::Start<N>(name, TPropKind::Object);
-        info.Reference = true;
-        info.RefClass = ClassOf<TdxNavBarStyleItem>();
-        info.GetObject = [index](TObject& O) -> TObject* { return static_cast<N&>(O).GetStyle(index); };
-        info.SetObject = [index, n = String(name)](TObject& O, TObject* Value) {
-            auto* item = dynamic_cast<TdxNavBarStyleItem*>(Value);
-            if (Value && !item) throw EPropertyError("Invalid property value: " + n);
-            static_cast<N&>(O).SetStyle(index, item);
-        };
-        PublishProp(std::move(info));
-    }
+    for (const auto& [name, index] : refs) PublishNavBarStyleRef<N>(name, index);
 }
 
 void PublishBar()
@@ -169,7 +159,13 @@ void PublishBar()
     PublishStyleReferences();
     Always(PublishOrd<N>("View", &N::GetView, &N::SetView));
     // The bar's colour is its own; hints come from its groups and links.
-    UnpublishControlProps<N>({"Hint", "ParentColor", "ParentFont", "ParentShowHint", "ShowHint", "TabOrder"});
+    // It shows no caption and no bevels, and drags and docks nothing the
+    // class library's way: groups and links move by its own dragging.
+    UnpublishControlProps<N>({"BevelEdges", "BevelInner", "BevelKind", "BevelOuter", "BevelWidth", "BiDiMode",
+                              "Caption", "DockSite", "DragKind", "DragMode", "Hint", "ParentBiDiMode", "ParentColor",
+                              "ParentFont", "ParentShowHint", "ShowHint", "TabOrder", "UseDockManager"});
+    PublishField<N>("Ctl3D", &TWinControl::Ctl3D, true);
+    PublishField<N>("Locked", &N::Locked, false);
 }
 
 }  // namespace

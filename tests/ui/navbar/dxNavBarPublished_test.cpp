@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "platform/classes/Filer.h"
@@ -81,12 +82,15 @@ TEST_F(NavBarPublishedTest, TheBarAndItsStylesPublishTheValuesANewOneStartsWith)
                           {"ActiveGroupIndex", "0"},
                           {"AllowSelectLinks", "0"},
                           {"BorderStyle", IntToStr(bsNone)},
+                          {"Color", IntToStr(clBtnFace)},
+                          {"Ctl3D", "1"},
                           {"DragCopyCursor", "-1119"},
                           {"DragCursor", "-1120"},
                           {"DragDropFlags", "15"},
                           {"EachGroupHasSelectedLink", "0"},
                           {"HotTrackedGroupCursor", IntToStr(crDefault)},
                           {"HotTrackedLinkCursor", "-1118"},
+                          {"Locked", "0"},
                           {"NavigationPaneMaxVisibleGroups", "-1"},
                           {"NavigationPaneOverflowPanelUseSmallImages", "1"},
                           {"ShowGroupCaptions", "1"},
@@ -259,6 +263,66 @@ TEST_F(NavBarPublishedTest, ADamagedStylePictureIsRefused)
         EXPECT_EQ(Other->GetComponentCount(), 0);
         EXPECT_EQ(Other->GetControlCount(), 0);
     }
+}
+
+// The bar, its groups, its items and the groups' panels publish what their
+// forms hold, by name, and nothing more: a stream naming anything else is
+// refused as naming a property the class does not have.
+TEST_F(NavBarPublishedTest, EachClassPublishesExactlyWhatItsFormsHold)
+{
+    auto names = [](TObject* AInstance) {
+        std::set<String> list;
+        for (const TPropInfo* info : GetPropList(AInstance)) list.insert(info->Name);
+        return list;
+    };
+    const std::set<String> place = {"Left", "Top", "Width", "Height"};
+    auto with = [&place](std::set<String> AList) {
+        AList.insert(place.begin(), place.end());
+        return AList;
+    };
+    TdxNavBarGroup* group = Bar->GetGroups()->Items(0);
+    group->SetUseControl(true);
+    TdxNavBarItem* item = Bar->GetItems()->Add();
+    const std::set<String> custom = {"Caption", "Hint", "LargeImageIndex", "SmallImageIndex"};
+    auto withCustom = [&custom](std::set<String> AList) {
+        AList.insert(custom.begin(), custom.end());
+        return AList;
+    };
+    const struct {
+        const char* Class;
+        TObject* Instance;
+        std::set<String> Expected;
+    } cases[] = {
+        {"TdxNavBar", Bar,
+         with({"ActiveGroupIndex", "Align", "AllowSelectLinks", "Anchors", "BorderStyle", "Color", "Constraints",
+               "Ctl3D", "DefaultStyles", "DragCopyCursor", "DragCursor", "DragDropFlags", "EachGroupHasSelectedLink",
+               "Enabled", "Font", "HotTrackedGroupCursor", "HotTrackedLinkCursor", "LargeImages", "Locked",
+               "NavigationPaneMaxVisibleGroups", "NavigationPaneOverflowPanelUseSmallImages", "PopupMenu",
+               "ShowGroupCaptions", "ShowGroupsHint", "ShowLinksHint", "ShowNavigationPaneOverflowPanelHints",
+               "ShowSpecialGroup", "SmallImages", "SpaceBetweenGroups", "StyleBackground", "StyleButton",
+               "StyleButtonHotTracked", "StyleButtonPressed", "StyleDropTargetGroup", "StyleDropTargetLink",
+               "StyleHint", "StyleNavigationPaneHeader", "View", "Visible"})},
+        {"TdxNavBarGroup", group,
+         withCustom({"Expandable", "Expanded", "LinksUseSmallImages", "SelectedLinkIndex", "ShowAsIconView",
+                     "ShowCaption", "ShowControl", "ShowExpandButton", "StyleBackground", "StyleControl",
+                     "StyleHeader", "StyleHeaderActive", "StyleHeaderActiveHotTracked", "StyleHeaderActivePressed",
+                     "StyleHeaderHotTracked", "StyleHeaderPressed", "TopVisibleLinkIndex", "UseControl",
+                     "UseSmallImages", "Visible"})},
+        {"TdxNavBarItem", item,
+         withCustom({"Action", "Enabled", "Style", "StyleDisabled", "StyleHotTracked", "StylePressed", "Visible"})},
+        {"TdxNavBarGroupControl", group->GetControl(),
+         with({"Alignment", "BiDiMode", "Caption", "Color", "Font", "ParentBiDiMode", "ParentColor", "ParentFont",
+               "ParentShowHint", "PopupMenu", "ShowHint", "TabOrder", "TabStop", "UseStyle"})},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(c.Instance, nullptr) << c.Class;
+        EXPECT_EQ(names(c.Instance), c.Expected) << c.Class;
+    }
+    // A new panel stores nothing the class declares a default for, but its
+    // place in its bar's tab order.
+    for (const TPropInfo* info : GetPropList(group->GetControl()))
+        if (testsupport::IsValue(*info) && info->HasDefault && info->Name != "TabOrder")
+            EXPECT_FALSE(IsStoredProp(group->GetControl(), *info)) << info->Name;
 }
 
 }  // namespace
