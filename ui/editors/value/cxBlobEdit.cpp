@@ -522,9 +522,46 @@ bool TcxCustomBlobEdit::InternalSetText(const String& Text)
     return true;
 }
 
+void TcxCustomBlobEdit::SynchronizeDisplayValue() { RefreshStateAtCursor(false); }
+
 // The value is never the text of a window edit (there is none): nothing
 // shown gives it back.
 void TcxCustomBlobEdit::SynchronizeEditValue() {}
+
+void TcxCustomBlobEdit::PropertiesChanged(TObject* Sender)
+{
+    if (IsDestroying()) return;
+    TcxCustomPopupEdit::PropertiesChanged(Sender);
+    RefreshStateAtCursor(false);
+    if (!HasPopupWindow()) return;
+    TcxCustomBlobEditProperties* P = BlobProperties();
+    if (auto* Image = dynamic_cast<TcxPopupImage*>(FPopupContent.get()))
+        Image->GetProperties()->SetGraphicClass(P->GetPictureGraphicClass());
+    else if (auto* Memo = dynamic_cast<TcxPopupMemo*>(FPopupContent.get())) {
+        Memo->GetProperties()->SetImeMode(P->GetImeMode());
+        Memo->GetProperties()->SetImeName(P->GetImeName());
+    }
+}
+
+void TcxCustomBlobEdit::ColorPopupMemo(TcxPopupMemo* Memo) { Memo->GetStyle()->SetColor(GetActiveStyle()->GetColor()); }
+
+void TcxCustomBlobEdit::FontPopupMemo(TcxPopupMemo* Memo) { Memo->GetStyle()->SetFont(GetStyle()->GetVisibleFont()); }
+
+void TcxCustomBlobEdit::HandleColorChange()
+{
+    TcxCustomPopupEdit::HandleColorChange();
+    if (IsDestroying() || !HasPopupWindow()) return;
+    if (auto* Memo = dynamic_cast<TcxPopupMemo*>(FPopupContent.get())) ColorPopupMemo(Memo);
+}
+
+void TcxCustomBlobEdit::CMFontChanged(TMessage& Message)
+{
+    TcxCustomPopupEdit::CMFontChanged(Message);
+    if (IsDestroying() || !HasPopupWindow()) return;
+    if (auto* Memo = dynamic_cast<TcxPopupMemo*>(FPopupContent.get())) FontPopupMemo(Memo);
+    for (TcxButton* Button : {FOkButton.get(), FCancelButton.get()})
+        if (Button) Button->GetFont()->Assign(GetStyle()->GetVisibleFont());
+}
 
 void TcxCustomBlobEdit::SetTextAsUser(const String& Text)
 {
@@ -578,8 +615,12 @@ void TcxCustomBlobEdit::InitializePopupContent()
         M->SetWantReturns(P->MemoWantReturns);
         M->SetWantTabs(P->MemoWantTabs);
         M->SetWordWrap(P->MemoWordWrap);
+        M->SetImeMode(P->GetImeMode());
+        M->SetImeName(P->GetImeName());
         P->PopupAutoSize = false;
         Memo->SetEditValue(GetEditValue());
+        FontPopupMemo(Memo);
+        ColorPopupMemo(Memo);
         CreatePopupButtons();
         break;
     }

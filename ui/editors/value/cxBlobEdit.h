@@ -187,7 +187,15 @@ public:
     void InternalGetText(String& Text) override;
     bool InternalSetText(const String& Text) override;
     void SetTextAsUser(const String& Text) override;
+    // There is no window edit text to bring up to date: the value is shown
+    // as an icon or a placeholder the view paints, and edited in the popup.
+    void SynchronizeDisplayValue() override;
     void SynchronizeEditValue() override;
+    bool IsInnerEditShown() override { return false; }
+    // What the settings give the popup's content goes on to it while shown:
+    // a picture's class, a text's input method.
+    void PropertiesChanged(TObject* Sender) override;
+    using TcxCustomPopupEdit::PropertiesChanged;
 
     void DoInitPopup() override;
     TWinControl* GetPopupFocusedControl() override;
@@ -203,6 +211,10 @@ public:
 protected:
     TcxCustomBlobEdit(TComponent* AOwner, const TcxEditClasses& Classes);
     void PopupWindowClosed(TObject* Sender) override;
+    // The shown popup's text takes the editor's colour, and its text and
+    // buttons the editor's font, as they did when it opened.
+    void HandleColorChange() override;
+    void CMFontChanged(TMessage& Message) override;
 
 private:
     void InitializePopupContent();
@@ -217,6 +229,9 @@ private:
     void PopupContentChanged();
     // Ends the popup with Result, as a closing key does.
     void ClosePopupWith(int Result);
+    // The popup's text in the editor's colour, or in its font.
+    void ColorPopupMemo(TcxPopupMemo* Memo);
+    void FontPopupMemo(TcxPopupMemo* Memo);
 
     std::unique_ptr<TcxCustomEdit> FPopupContent;
     std::unique_ptr<TcxButton> FCancelButton, FOkButton;

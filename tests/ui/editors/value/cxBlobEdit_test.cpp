@@ -1,12 +1,14 @@
 // The blob editor's settings and display: the popup's close result per key,
 // which closings store a change, the cell texts and icons of each kind and
-// paint style, the kind resolved from the data, and the class by name.
+// paint style, the kind resolved from the data, the class by name, and what
+// a shown popup takes from the editor.
 #include "ui/editors/value/cxBlobEdit.h"
 
 #include "platform/classes/Streams.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/graphics/ImgList.h"
+#include "platform/graphics/Jpeg.h"
 #include "platform/win/Input.h"
 #include "tests/ui/foundation/ControlUtilsFixture.h"
 #include "ui/editors/text/TextEditors.h"
@@ -472,6 +474,87 @@ TEST_F(BlobPopupTest, ACharacterTypedIntoTheClosedEditorReachesThePopupMemo)
         Press(VK_RETURN, true);
         EXPECT_EQ(VarToStr(Edit->GetEditValue()), C.Stored);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The editor has no window edit: it paints its value as an icon or a
+// placeholder and edits it in the popup. Focused, with the text at the
+// left, nothing may count on a window edit showing the text, whatever the
+// kind and value.
+TEST_F(BlobPopupTest, NoWindowEditCountsAsShowingTheValue)
+{
+    struct Case {
+        const char* Name;
+        TcxBlobEditKind Kind;
+        String Value;
+    };
+    const Case Cases[] = {
+        {"a text", bekMemo, "粉土"},
+        {"a picture", bekPict, BlobBmpBytes(3, 2)},
+        {"raw data", bekBlob, String("\x01\x02raw", 5)},
+    };
+    Edit->GetProperties()->GetAlignment()->SetHorz(taLeftJustify);
+    Edit->SetFocus();
+    ProcessPendingMessages();
+    ASSERT_TRUE(Edit->Focused());
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Edit->GetProperties()->SetBlobEditKind(C.Kind);
+        Edit->SetEditValue(Variant(C.Value));
+        ProcessPendingMessages();
+        EXPECT_FALSE(Edit->IsInnerEditShown());
+        // Painted whole, the editor paints through a buffer.
+        EXPECT_TRUE(Edit->DoubleBuffered);
+    }
+}
+
+// While the popup is shown, its content follows the editor: the text takes
+// a new input method of the settings, the editor's new colour and font (its
+// buttons the font too), a picture the settings' new class. Each holds
+// right after the change.
+TEST_F(BlobPopupTest, AShownPopupFollowsTheEditorsSettingsColourAndFont)
+{
+    Edit->GetProperties()->SetImeMode(imChinese);
+    Edit->GetProperties()->SetImeName("拼音");
+    Edit->SetEditValue(Variant(String("ab")));
+    Open();
+    ASSERT_TRUE(Edit->GetDroppedDown());
+    auto* Memo = dynamic_cast<TcxPopupMemo*>(Edit->GetPopupContent());
+    ASSERT_NE(Memo, nullptr);
+    EXPECT_EQ(Memo->GetImeMode(), imChinese);
+    EXPECT_EQ(Memo->ImeName, "拼音");
+    EXPECT_EQ(Memo->GetStyle()->GetColor(), Edit->GetActiveStyle()->GetColor());
+
+    Edit->GetProperties()->SetImeMode(imClose);
+    EXPECT_EQ(Memo->GetImeMode(), imClose);
+    Edit->GetProperties()->SetImeName("五笔");
+    EXPECT_EQ(Memo->ImeName, "五笔");
+
+    const TColor Before = Memo->GetStyle()->GetColor();
+    Edit->GetStyle()->SetColor(clYellow);
+    EXPECT_NE(Memo->GetStyle()->GetColor(), Before);
+    EXPECT_EQ(Memo->GetStyle()->GetColor(), Edit->GetActiveStyle()->GetColor());
+
+    const int Size = Edit->GetStyle()->GetVisibleFont()->GetSize() + 5;
+    Edit->GetStyle()->GetFont()->SetSize(Size);
+    EXPECT_EQ(Memo->GetStyle()->GetFont()->GetSize(), Size);
+    ASSERT_NE(Edit->GetOkButton(), nullptr);
+    EXPECT_EQ(Edit->GetOkButton()->GetFont()->GetSize(), Size);
+    EXPECT_EQ(Edit->GetCancelButton()->GetFont()->GetSize(), Size);
+    Press(VK_ESCAPE);
+    ASSERT_FALSE(Edit->GetDroppedDown());
+
+    Edit->GetProperties()->SetBlobEditKind(bekPict);
+    Edit->SetEditValue(Variant(BlobBmpBytes(3, 2)));
+    Open();
+    auto* Image = dynamic_cast<TcxPopupImage*>(Edit->GetPopupContent());
+    ASSERT_NE(Image, nullptr);
+    ASSERT_NE(Image->GetProperties()->GetGraphicClassValue(), ClassOf<TJPEGImage>());
+    Edit->GetProperties()->SetPictureGraphicClass(ClassOf<TJPEGImage>());
+    EXPECT_EQ(Image->GetProperties()->GetGraphicClassValue(), ClassOf<TJPEGImage>());
 }
 
 }  // namespace
