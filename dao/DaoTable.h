@@ -296,7 +296,7 @@ private:
     bool ExportsByRows(const TBookmark& Bookmark);
     // Caches the values of row Row of a packed GetRows answer in Rec, as a fetch would.
     void CacheRow(const TVarPackReader& Rows, size_t Row, TDaoRecord* Rec);
-    // The same, the values kept as cells of the run until they are read.
+    // The same, the record bound to its row until a value is asked of it.
     void KeepRowCells(const std::shared_ptr<const TVarPackReader>& Rows, size_t Row, TDaoRecord* Rec);
     // Whether every value of a record is cached as it comes from the engine
     // (no blob, memo or encrypted text) and the recordset can give back rows
@@ -370,6 +370,9 @@ private:
     // The cached value of data field Field in the buffer the state selects;
     // null when there is none (no cursor or buffer, a field without a definition).
     TDaoValue* DataFieldValue(TField* Field, size_t& Index);
+    // PeekFieldValue for a value that is not a cell of the row the active
+    // record is bound to: out of line, so that the cell's read stays short.
+    bool PeekKeptValue(TField* Field, TFieldValueRef& Value);
     void RememberBookmark(int32_t Bookmark, int Position);
     void ClearBookmarkMaps()
     {

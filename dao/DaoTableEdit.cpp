@@ -76,12 +76,12 @@ void TDaoTable::InternalInitRecord(TRecordBuffer Buffer)
 void TDaoTable::InitNewRecord(TDaoRecord* Rec)
 {
     const size_t n = FFieldTypes.size();
-    Rec->Values.resize(n);
+    Rec->Values().resize(n);
     Rec->Changed.assign(n, 0);
     // Most fields have no default: an empty text is what clearing leaves.
     for (size_t i = 0; i < n; ++i) {
-        if (i < FDefaults.size() && !FDefaults[i].empty()) Rec->Values[i].SetText(FDefaults[i]);
-        else Rec->Values[i].Clear();
+        if (i < FDefaults.size() && !FDefaults[i].empty()) Rec->Values()[i].SetText(FDefaults[i]);
+        else Rec->Values()[i].Clear();
     }
     // Defaults the program gave its fields are written even when untouched;
     // the engine's own defaults are left to the engine.
@@ -135,7 +135,7 @@ void TDaoTable::InternalCancel()
 void TDaoTable::WriteChangedFields(TDaoRecord* Rec)
 {
     // Every cached value has its changed mark beside it.
-    assert(Rec->Changed.size() == Rec->Values.size());
+    assert(Rec->Changed.size() == Rec->Values().size());
     TValueBuffer native;
     // The value handed to the engine for one changed field, made where it is
     // handed over.
@@ -182,11 +182,11 @@ void TDaoTable::WriteChangedFields(TDaoRecord* Rec)
     const int count = fields->Count();
     for (int k = 0; k < count; ++k) {
         const int no = fields->Fields(k)->GetFieldNo();
-        if (no <= 0 || no > static_cast<int>(Rec->Values.size())) continue;
+        if (no <= 0 || no > static_cast<int>(Rec->Values().size())) continue;
         const size_t i = static_cast<size_t>(no - 1);
         if (!Rec->Changed[i] || i >= FFieldObjects.size() || !FWritable[i]) continue;
         const Variant& daoField = FFieldObjects[i];
-        daoField.Put(kValue, valueOf(daoField, Rec->Values[i], FFieldTypes[i]));
+        daoField.Put(kValue, valueOf(daoField, Rec->Values()[i], FFieldTypes[i]));
     }
 }
 
@@ -520,7 +520,7 @@ TKBlobStream::TKBlobStream(TField* Field, TBlobStreamMode Mode)
     if (!buffer) return;
     FRecord = FTable->RecordOf(buffer);
     const int no = Field->GetFieldNo();
-    if (no <= 0 || no > static_cast<int>(FRecord->Values.size())) {
+    if (no <= 0 || no > static_cast<int>(FRecord->Values().size())) {
         FRecord = nullptr;
         return;
     }
@@ -528,7 +528,7 @@ TKBlobStream::TKBlobStream(TField* Field, TBlobStreamMode Mode)
     FOpened = true;
     if (Mode == bmWrite) {
         if (FTable->GetReadOnly()) DaoError("Cannot write to ReadOnly table!");
-        FRecord->Values[i].Clear();
+        FRecord->Values()[i].Clear();
         FRecord->Changed[i] = 1;
         FWritten = true;
         return;
@@ -537,7 +537,7 @@ TKBlobStream::TKBlobStream(TField* Field, TBlobStreamMode Mode)
     const bool cached = (IsMemoType(type) && FTable->FCacheMemos) || (!IsMemoType(type) && FTable->FCacheBlobs);
     // Content changed in this edit and not yet posted is what the reader sees.
     if (FRecord->Changed[i] || cached || (FRecord->Position == -1 && FTable->GetState() == dsInsert)) {
-        FContent = FRecord->Values[i].Text();
+        FContent = FRecord->Values()[i].Text();
         return;
     }
     try {
@@ -583,7 +583,7 @@ int TKBlobStream::Write(const void* Buffer, int Count)
     FContent.append(static_cast<const char*>(Buffer), static_cast<size_t>(Count));
     FPosition += Count;
     const size_t i = static_cast<size_t>(FField->GetFieldNo() - 1);
-    FRecord->Values[i].SetText(FContent);
+    FRecord->Values()[i].SetText(FContent);
     FRecord->Changed[i] = 1;
     FWritten = true;
     return Count;

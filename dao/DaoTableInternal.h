@@ -39,6 +39,33 @@ inline bool DaoPeekInteger(int64_t Value, TFieldType Type, TFieldValueRef& Out)
     return true;
 }
 
+// What a field of type Type makes of the value in Cell of Run, for the kinds
+// of value a walk reads most (null, a double in a number field, a whole
+// number in an integer field, a text in a text field), read in place: the
+// same as caching the cell and reading the cached value. False for any other.
+inline bool DaoPeekCell(const TVarPackReader& Run, const uint8_t* Cell, TFieldType Type, TFieldValueRef& Out)
+{
+    switch (TVarPackReader::CodeAt(Cell)) {
+    case varNull:
+        Out.Kind = TFieldValueRef::fvNull;
+        return true;
+    case varDouble:
+        if (!DaoIsFloatType(Type)) return false;
+        Out.Kind = TFieldValueRef::fvFloat;
+        Out.Float = TVarPackReader::DoubleAt(Cell);
+        return true;
+    case varInteger: return DaoIsIntegerType(Type) && DaoPeekInteger(TVarPackReader::IntAt(Cell), Type, Out);
+    case varpack::StringCell: {
+        std::string_view text;
+        if (Type != ftString || !Run.TryTextAt(Cell, text)) return false;
+        Out.Kind = text.empty() ? TFieldValueRef::fvNull : TFieldValueRef::fvText;
+        Out.Text = text;
+        return true;
+    }
+    default: return false;
+    }
+}
+
 // One cached value of a record buffer. Its text (empty = null) is the cached
 // form; a number, Boolean or date that came from the engine or from a field is
 // kept as that value beside it, and the text is made from it only when
@@ -129,26 +156,7 @@ private:
     // walk reads most, straight from the cell; false for any other.
     bool PeekCell(TFieldType Type, TFieldValueRef& Out) const
     {
-        if (Type != static_cast<TFieldType>(FCellType)) return false;
-        switch (TVarPackReader::CodeAt(FCellAt)) {
-        case varNull:
-            Out.Kind = TFieldValueRef::fvNull;
-            return true;
-        case varDouble:
-            if (!DaoIsFloatType(Type)) return false;
-            Out.Kind = TFieldValueRef::fvFloat;
-            Out.Float = TVarPackReader::DoubleAt(FCellAt);
-            return true;
-        case varInteger: return DaoIsIntegerType(Type) && DaoPeekInteger(TVarPackReader::IntAt(FCellAt), Type, Out);
-        case varpack::StringCell: {
-            std::string_view text;
-            if (Type != ftString || !FRun->TryTextAt(FCellAt, text)) return false;
-            Out.Kind = text.empty() ? TFieldValueRef::fvNull : TFieldValueRef::fvText;
-            Out.Text = text;
-            return true;
-        }
-        default: return false;
-        }
+        return Type == static_cast<TFieldType>(FCellType) && DaoPeekCell(*FRun, FCellAt, Type, Out);
     }
     void CopyFrom(const TDaoValue& Other);
 
@@ -179,14 +187,44 @@ void DaoCacheCell(const TVarPackReader& Rows, size_t Cell, TFieldType Type, TDao
 
 // One record buffer: the record's cached values, each with a changed mark,
 // its place and bookmark in the recordset, and its flag.
+//
+// A record a forward walk steps onto is first only bound to its row of the
+// run (BindRow): a step then costs the same however many fields there are,
+// and a browsing field reads its cell straight from the row. Anything else
+// that reads or writes a value asks for Values(), which first makes every
+// value a cell of that row, as if each had been set then. While bound, the
+// values the record held before are stale: they are neither read nor copied.
 struct TDaoTable::TDaoRecord {
     int32_t Position = -1;
-    std::vector<TDaoValue> Values;
     std::vector<uint8_t> Changed;
     TBookmarkFlag Flag = bfCurrent;
     int32_t Bookmark = 0;
-    // The run of rows the values that are still cells lie in.
+    // The run of rows the record's row, or its values that are still cells, lie in.
     std::shared_ptr<const TVarPackReader> Run;
+
+    TDaoRecord() = default;
+    TDaoRecord(const TDaoRecord& Other) { *this = Other; }
+    TDaoRecord& operator=(const TDaoRecord& Other);
+
+    std::vector<TDaoValue>& Values()
+    {
+        if (FRow) Spread();
+        return FValues;
+    }
+    // The record becomes row Row of Rows, for fields of *Types (the table's
+    // own list, which outlives its records); columns the run lacks read empty.
+    void BindRow(const std::shared_ptr<const TVarPackReader>& Rows, size_t Row, const std::vector<TFieldType>& Types);
+    // While bound: the first cell of the row, and how many fields it holds.
+    const uint8_t* RowCells() const { return FRow; }
+    size_t RowFields() const { return FRowKept; }
+
+private:
+    void Spread();
+
+    std::vector<TDaoValue> FValues;
+    const uint8_t* FRow = nullptr;
+    const std::vector<TFieldType>* FRowTypes = nullptr;
+    size_t FRowKept = 0;
 };
 
 // The rows a forward walk has read ahead: a GetRowsPacked answer, served

@@ -364,9 +364,9 @@ std::vector<Variant> TDaoTable::CalculatedLookupValues(const Variant& SnapshotFi
         // The values are read the way a fetch reads them, from the snapshot's fields.
         std::swap(FFieldObjects, snapshotObjects);
         auto swapBack = guard::on_exit([&] { std::swap(FFieldObjects, snapshotObjects); });
-        for (size_t i = 0; i < rec->Values.size() && i < FFieldObjects.size() && i < FFieldTypes.size(); ++i) {
+        for (size_t i = 0; i < rec->Values().size() && i < FFieldObjects.size() && i < FFieldTypes.size(); ++i) {
             bool deleted = false;
-            ReadFieldValue(static_cast<int>(i), FFieldTypes[i], rec->Values[i], deleted);
+            ReadFieldValue(static_cast<int>(i), FFieldTypes[i], rec->Values()[i], deleted);
         }
     }
     WithRecordBuffer(scratch, [&] {

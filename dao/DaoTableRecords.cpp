@@ -390,7 +390,7 @@ TRecordBuffer TDaoTable::AllocRecordBuffer()
 {
     auto* rec = new TDaoRecord;
     size_t n = static_cast<size_t>(GetFieldDefs()->Count());
-    rec->Values.resize(n);
+    rec->Values().resize(n);
     rec->Changed.assign(n, 0);
     return reinterpret_cast<TRecordBuffer>(rec);
 }
@@ -462,11 +462,11 @@ bool TDaoTable::FetchRecord(TDaoRecord* Rec)
     Rec->Position = FPosition;
     Rec->Flag = bfCurrent;
     const size_t n = FFieldTypes.size();
-    Rec->Values.resize(n);
+    Rec->Values().resize(n);
     Rec->Changed.assign(n, 0);
     for (size_t i = 0; i < n && i < FFieldObjects.size(); ++i) {
         bool deleted = false;
-        ReadFieldValue(static_cast<int>(i), FFieldTypes[i], Rec->Values[i], deleted);
+        ReadFieldValue(static_cast<int>(i), FFieldTypes[i], Rec->Values()[i], deleted);
         if (deleted) return false;
     }
     return true;
@@ -506,40 +506,72 @@ bool TDaoTable::CachesRowsAsTheyCome() const
 
 namespace {
 // A record just read: no value marked changed (the marks kept in place).
+// Fields: the record's field count (asked of the table, so that a record
+// bound to its row stays bound).
 template <typename TRecord>
-void ClearChangedMarks(TRecord* Rec)
+void ClearChangedMarks(TRecord* Rec, size_t Fields)
 {
-    if (Rec->Changed.size() == Rec->Values.size()) std::fill(Rec->Changed.begin(), Rec->Changed.end(), uint8_t{0});
-    else Rec->Changed.assign(Rec->Values.size(), 0);
+    if (Rec->Changed.size() == Fields) std::fill(Rec->Changed.begin(), Rec->Changed.end(), uint8_t{0});
+    else Rec->Changed.assign(Fields, 0);
 }
 }  // namespace
 
 void TDaoTable::CacheRow(const TVarPackReader& Rows, size_t Row, TDaoRecord* Rec)
 {
     const size_t n = FFieldTypes.size(), columns = Rows.Columns();
-    Rec->Values.resize(n);
+    Rec->Values().resize(n);
     // A row's values lie side by side in the run; a value the run does not
     // hold is left empty, as a fetch leaves it.
     for (size_t i = 0, cell = Row * columns; i < n; ++i, ++cell) {
-        if (i < columns) DaoCacheCell(Rows, cell, FFieldTypes[i], Rec->Values[i]);
-        else Rec->Values[i].Clear();
+        if (i < columns) DaoCacheCell(Rows, cell, FFieldTypes[i], Rec->Values()[i]);
+        else Rec->Values()[i].Clear();
     }
 }
 
 void TDaoTable::KeepRowCells(const std::shared_ptr<const TVarPackReader>& Rows, size_t Row, TDaoRecord* Rec)
 {
-    const TVarPackReader& run = *Rows;
-    const size_t n = FFieldTypes.size(), columns = run.Columns();
-    // The values become cells of the run, so the record holds it; whatever
-    // run its values lay in before is let go only now that none of them
-    // refers to it any more.
-    Rec->Values.resize(n);
-    const size_t kept = std::min(n, columns);
-    TDaoValue* values = Rec->Values.data();
-    const TFieldType* types = FFieldTypes.data();
-    for (size_t i = 0, cell = Row * columns; i < kept; ++i, ++cell) values[i].SetCell(run, cell, types[i]);
-    for (size_t i = kept; i < n; ++i) values[i].Clear();
-    if (Rec->Run != Rows) Rec->Run = Rows;
+    Rec->BindRow(Rows, Row, FFieldTypes);
+}
+
+void TDaoTable::TDaoRecord::BindRow(const std::shared_ptr<const TVarPackReader>& Rows, size_t Row,
+                                    const std::vector<TFieldType>& Types)
+{
+    // The record holds the run its row lies in; whatever run its values lay
+    // in before is let go, as they are stale from now on.
+    const size_t n = Types.size(), columns = Rows->Columns();
+    FRow = Rows->CellAt(Row * columns);
+    FRowTypes = &Types;
+    FRowKept = std::min(n, columns);
+    if (Run != Rows) Run = Rows;
+    if (FValues.size() != n) FValues.resize(n);
+}
+
+void TDaoTable::TDaoRecord::Spread()
+{
+    assert(FRow && Run && FRowTypes && FValues.size() == FRowTypes->size());
+    const TVarPackReader& run = *Run;
+    const size_t first = run.IndexOf(FRow), n = FValues.size();
+    FRow = nullptr;
+    for (size_t i = 0; i < FRowKept; ++i) FValues[i].SetCell(run, first + i, (*FRowTypes)[i]);
+    for (size_t i = FRowKept; i < n; ++i) FValues[i].Clear();
+}
+
+TDaoTable::TDaoRecord& TDaoTable::TDaoRecord::operator=(const TDaoRecord& Other)
+{
+    if (this == &Other) return *this;
+    Position = Other.Position;
+    Changed = Other.Changed;
+    Flag = Other.Flag;
+    Bookmark = Other.Bookmark;
+    // A bound record's values are stale: the copy is bound to the same row
+    // instead, and makes its values from it when asked.
+    if (!Other.FRow) FValues = Other.FValues;
+    else if (FValues.size() != Other.FValues.size()) FValues.resize(Other.FValues.size());
+    FRow = Other.FRow;
+    FRowTypes = Other.FRowTypes;
+    FRowKept = Other.FRowKept;
+    Run = Other.Run;
+    return *this;
 }
 
 namespace {
@@ -606,7 +638,7 @@ bool TDaoTable::NextFromReadAhead(TDaoRecord* Rec)
     Rec->Position = FPosition;
     Rec->Flag = bfCurrent;
     KeepRowCells(a.Rows, a.Next++, Rec);
-    ClearChangedMarks(Rec);
+    ClearChangedMarks(Rec, FFieldTypes.size());
     a.Position = a.Reached = FPosition;
     if (a.Next == a.Count) {
         // A run used up: the walk goes on, so the next run takes more rows.
@@ -699,7 +731,7 @@ bool TDaoTable::FetchNextRecord(TDaoRecord* Rec)
     Rec->Flag = bfCurrent;
     a.Rows = std::make_shared<const TVarPackReader>(std::move(rows));
     KeepRowCells(a.Rows, 0, Rec);
-    ClearChangedMarks(Rec);
+    ClearChangedMarks(Rec, FFieldTypes.size());
     a.Count = count;
     a.Next = 1;
     a.Position = FPosition;
@@ -868,8 +900,8 @@ void TDaoTable::InternalSetToRecord(TRecordBuffer Buffer)
 TDaoValue& DaoActiveValue(TDaoTable& Table, TField* Field)
 {
     TDaoTable::TDaoRecord* rec = Table.RecordOf(Table.ActiveRecordBuffer());
-    assert(rec && Field->GetFieldNo() > 0 && static_cast<size_t>(Field->GetFieldNo()) <= rec->Values.size());
-    return rec->Values[static_cast<size_t>(Field->GetFieldNo() - 1)];
+    assert(rec && Field->GetFieldNo() > 0 && static_cast<size_t>(Field->GetFieldNo()) <= rec->Values().size());
+    return rec->Values()[static_cast<size_t>(Field->GetFieldNo() - 1)];
 }
 
 // ---- bookmarks -----------------------------------------------------------------------------------------
@@ -1169,9 +1201,9 @@ TDaoValue* TDaoTable::DataFieldValue(TField* Field, size_t& Index)
     if (!buf) return nullptr;
     TDaoRecord* rec = RecordOf(buf);
     const int i = Field->GetFieldNo() - 1;
-    if (i < 0 || i >= static_cast<int>(rec->Values.size())) return nullptr;
+    if (i < 0 || i >= static_cast<int>(rec->Values().size())) return nullptr;
     Index = static_cast<size_t>(i);
-    return &rec->Values[Index];
+    return &rec->Values()[Index];
 }
 
 bool TDaoTable::GetFieldData(TField* Field, TValueBuffer* Buffer)
@@ -1197,15 +1229,32 @@ bool TDaoTable::PeekFieldValue(TField* Field, TFieldValueRef& Value)
     // then reads back as the kept value. Translated texts take the long way.
     if (!FCursorOpen || Field->FieldKind != fkData || Translation) return false;
     // A walk reads every field of every record in browse state: the active
-    // record is taken straight, without asking which buffer the state reads.
+    // record is taken straight, without asking which buffer the state
+    // reads, and while it is bound to its row the value is read in its cell.
+    if (GetState() == dsBrowse && !IsEmpty()) {
+        const TDaoRecord* rec = RecordOf(ActiveBuffer());
+        const size_t i = static_cast<size_t>(Field->GetFieldNo() - 1);   // a field without a number wraps past the end
+        if (rec && rec->RowCells() && i < rec->RowFields()) {
+            const TFieldType type = FFieldTypes[i];
+            if (Field->GetDataType() != type) return false;
+            if (DaoPeekCell(*rec->Run, rec->RowCells() + i * TVarPacker::CellSize, type, Value)) return true;
+        }
+    }
+    return PeekKeptValue(Field, Value);
+}
+
+bool TDaoTable::PeekKeptValue(TField* Field, TFieldValueRef& Value)
+{
     TDaoValue* value = nullptr;
     size_t i = 0;
     if (GetState() == dsBrowse) {
         if (IsEmpty()) return false;
         TDaoRecord* rec = RecordOf(ActiveBuffer());
-        i = static_cast<size_t>(Field->GetFieldNo() - 1);   // a field without a number wraps past the end
-        if (!rec || i >= rec->Values.size()) return false;
-        value = &rec->Values[i];
+        i = static_cast<size_t>(Field->GetFieldNo() - 1);
+        if (!rec) return false;
+        std::vector<TDaoValue>& values = rec->Values();
+        if (i >= values.size()) return false;
+        value = &values[i];
     } else {
         value = DataFieldValue(Field, i);
         if (!value) return false;
@@ -1226,10 +1275,10 @@ void TDaoTable::SetFieldData(TField* Field, const TValueBuffer* Buffer)
     if (Field->GetReadOnly() && GetState() != dsSetKey) return;
     int i = Field->GetFieldNo() - 1;
     TDaoRecord* rec = RecordOf(buf);
-    if (i < 0 || i >= static_cast<int>(rec->Values.size())) return;
+    if (i < 0 || i >= static_cast<int>(rec->Values().size())) return;
     const size_t k = static_cast<size_t>(i);
-    if (Buffer) DaoCacheNative(*Buffer, FFieldTypes[k], FGuidFields[k], rec->Values[k]);
-    else rec->Values[k].Clear();
+    if (Buffer) DaoCacheNative(*Buffer, FFieldTypes[k], FGuidFields[k], rec->Values()[k]);
+    else rec->Values()[k].Clear();
     rec->Changed[k] = 1;
     TDataSetState s = GetState();
     if (s != dsCalcFields && s != dsFilter && s != dsNewValue && s != dsInternalCalc)

@@ -892,8 +892,8 @@ void TDaoTable::WriteTableStream(TStream* Stream)
             for (const TExportedField& e : exported) {
                 PumpMessages();
                 const int i = e.Field->GetFieldNo() - 1;
-                if (byRows && i >= 0 && static_cast<size_t>(i) < shown->Values.size())
-                    e.WriteCached(w, shown->Values[static_cast<size_t>(i)], FFieldTypes[static_cast<size_t>(i)],
+                if (byRows && i >= 0 && static_cast<size_t>(i) < shown->Values().size())
+                    e.WriteCached(w, shown->Values()[static_cast<size_t>(i)], FFieldTypes[static_cast<size_t>(i)],
                                   FGuidFields[static_cast<size_t>(i)], native);
                 else
                     e.Write(w, native);
@@ -1048,8 +1048,8 @@ void TDaoTable::ReadTableImage(TStream* Stream, int Mode, int64_t& At, bool Whol
                 // when no event, calculated field or control is there to run.
                 // Only a run of direct appends has such fields, and each
                 // names a column of the insert buffer.
-                assert(rec && s.Column < rec->Values.size() && s.Column < rec->Changed.size());
-                TDaoValue& value = rec->Values[s.Column];
+                assert(rec && s.Column < rec->Values().size() && s.Column < rec->Changed.size());
+                TDaoValue& value = rec->Values()[s.Column];
                 if (tag == tagNull) {
                     value.Clear();
                 } else if (s.Kind == TDirectStore::Float) {

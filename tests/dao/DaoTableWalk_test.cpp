@@ -319,6 +319,72 @@ TEST_F(DaoTableWalkTest, RecordsAViewHoldsReadTheSameAfterTheirRunIsGone)
     for (size_t i = 0; i < seen[0].size(); ++i) ASSERT_EQ(seen[1][i], seen[0][i]) << "reading " << i;
 }
 
+// A record the walk stepped onto is read value by value, copied as an edit
+// begins (its old values) and written by the edit: read right after each
+// step, each copy and each write, through the first runs read ahead (their first and last rows)
+// and at the end of the table, it reads what a fetch field by field reads,
+// whichever kind of field was written.
+TEST_F(DaoTableWalkTest, ARecordCopiedOrWrittenRightAfterAStepReadsAsFetched)
+{
+    const struct {
+        const char* Field;
+        Variant Value;
+    } writes[] = {
+        {"Name", Variant("改")},     {"Num", Variant(-32768)},          {"Flag", Variant(true)},
+        {"Amount", Variant(12.5)},   {"Elev", Variant(-0.0)},           {"Day", VarFromDateTime(EncodeDate(2000, 2, 29))},
+        {"Stamp", VarFromDateTime(36585.75)}, {"Tm", VarFromDateTime(0.5)}, {"Name", Null()},
+        {"Elev", Null()},
+    };
+    std::vector<String> seen[2];
+    for (int plain = 0; plain < 2; ++plain) {
+        Afresh();
+        TDaoTable* t = WalkTable(plain != 0, "");
+        std::vector<String>& out = seen[plain];
+        t->First();
+        for (int n = 0; !t->GetEOF(); ++n) {
+            // Read first as a walk reads, value by value with no question
+            // about nullness: the texts and the plain numbers, whose values
+            // the table hands over as they are, then the other kinds.
+            String peeked;
+            for (const bool plainKinds : {true, false})
+                for (int i = 0; i < t->GetFieldCount(); ++i) {
+                    TField* f = t->Fields(i);
+                    const TFieldType type = f->GetDataType();
+                    const bool plainKind = type == ftString || type == ftFloat || type == ftSmallint ||
+                                           type == ftInteger || type == ftAutoInc;
+                    if (plainKind != plainKinds) continue;
+                    peeked += " " + f->GetAsString();
+                    if (dynamic_cast<TFloatField*>(f) || dynamic_cast<TIntegerField*>(f))
+                        peeked += " " + FloatToStr(f->GetAsFloat());
+                }
+            out.push_back("peeked:" + peeked);
+            // Each of the first rows, and the last ones, a few in between:
+            // the edit begins before anything else was read of the record.
+            if (n < 130 || n >= kWalkRows - 4 || n % 41 == 0) {
+                t->Edit();
+                String old;
+                for (int i = 0; i < t->GetFieldCount(); ++i) old += " " + VarToStrDef(t->Fields(i)->GetOldValue(), "<null>");
+                out.push_back("old:" + old);
+                const auto& w = writes[static_cast<size_t>(n) % std::size(writes)];
+                t->FieldByName(w.Field)->SetAsVariant(w.Value);
+                out.push_back("written:" + WalkReadings(t));
+                // A post is a write, after which the walk fetches field by
+                // field for a while: only a few rows are posted.
+                if (n == 70 || n == kWalkRows - 2) t->Post();
+                else t->Cancel();
+                out.push_back("after:" + WalkReadings(t));
+            } else {
+                out.push_back(WalkReadings(t));
+            }
+            t->Next();
+        }
+        delete t;
+    }
+    ASSERT_EQ(seen[1].size(), seen[0].size());
+    EXPECT_GT(seen[0].size(), size_t{2 * kWalkRows + 2 * 130});
+    for (size_t i = 0; i < seen[0].size(); ++i) ASSERT_EQ(seen[1][i], seen[0][i]) << "reading " << i;
+}
+
 // Walks over the same open table one after another, each a little way and
 // then back, see the rows as they are now: a run read by an earlier walk is
 // never served to a later one after something changed.
