@@ -32,11 +32,27 @@ void TVarPacker::Truncate(size_t Count)
 
 void TVarPacker::Grow()
 {
-    // Doubling: a run of rows packs in a handful of steps, however long.
     const size_t used = Count();
-    FGrid.resize(std::max<size_t>(FGrid.size() * 2, 64 * CellSize));
+    if (FGrid.empty()) Reclaim();
+    const size_t room = FGrid.size() < HeaderRoom ? 0 : (FGrid.size() - HeaderRoom) / CellSize;
+    // Doubling: a run of rows packs in a handful of steps, however long.
+    if (used == room) FGrid.resize(HeaderRoom + std::max<size_t>(room * 2, 64) * CellSize);
     FNext = Base() + used * CellSize;
-    FLimit = Base() + FGrid.size() / CellSize * CellSize;
+    FLimit = Base() + (FGrid.size() - HeaderRoom) / CellSize * CellSize;
+}
+
+bool TVarPacker::Reclaim()
+{
+    for (Variant& handed : FHanded) {
+        std::shared_ptr<TVarArrayData>& data = TVariantAccess::Array(handed);
+        // Held by no one else: no holder can see its bytes change.
+        if (data && data.use_count() == 1) {
+            FGrid = std::move(data->Bytes);
+            handed = Variant();
+            return true;
+        }
+    }
+    return false;
 }
 
 void TVarPacker::GrowTexts(size_t N)
@@ -76,17 +92,23 @@ Variant TVarPacker::Finish(size_t Columns)
     if (cells > std::numeric_limits<uint32_t>::max() || Columns > std::numeric_limits<uint32_t>::max() ||
         (Columns == 0 ? cells != 0 : cells % Columns != 0))
         throw EVariantError("Variant values do not fill whole rows");
-    String bytes;
-    bytes.reserve(VpHeaderSize + cells * CellSize + FTextSize);
+    static_assert(HeaderRoom == VpHeaderSize);
+    // The cells stay where they were packed: the header goes in the room in
+    // front of them, the texts after them, and the array takes the bytes.
+    String bytes = std::move(FGrid);
+    FGrid = String();
+    bytes.resize(VpHeaderSize + cells * CellSize);
     const uint32_t header[2] = {static_cast<uint32_t>(cells), static_cast<uint32_t>(Columns)};
-    bytes.append(reinterpret_cast<const char*>(header), VpHeaderSize);
-    bytes.append(FGrid.data(), cells * CellSize);
+    std::memcpy(bytes.data(), header, VpHeaderSize);
     bytes.append(FTexts.data(), FTextSize);
-    Truncate(0);
+    FNext = FLimit = nullptr;
+    FTextSize = 0;
     Variant a = VarArrayCreate({0, -1}, varByte);
     TVarArrayData& data = *TVariantAccess::Array(a);
     data.High[0] = static_cast<int>(bytes.size()) - 1;
     data.Bytes = std::move(bytes);
+    FHanded[1] = std::move(FHanded[0]);
+    FHanded[0] = a;
     return a;
 }
 

@@ -54,7 +54,10 @@ public:
     void Value(const Variant& V);
 
     // The packed run as a byte array of Columns values a row; the packer
-    // starts again empty.
+    // starts again empty. The cells are handed over, not copied: the array
+    // takes the packer's own room, and a later run writes into the bytes of
+    // an array handed over earlier once nobody else holds it (a walk's runs
+    // then go round the same few buffers, never copied or zero-filled).
     Variant Finish(size_t Columns);
 
 private:
@@ -83,16 +86,26 @@ private:
     }
     void Grow();
     void GrowTexts(size_t N);
+    // Takes back as FGrid the bytes of an array handed over that only the
+    // packer still holds; false when every one is held elsewhere.
+    bool Reclaim();
 
-    uint8_t* Base() { return reinterpret_cast<uint8_t*>(FGrid.data()); }
-    const uint8_t* Base() const { return reinterpret_cast<const uint8_t*>(FGrid.data()); }
+    // The run's header (the cell count and the columns) is written in front
+    // of the cells when the run is handed over.
+    static constexpr size_t HeaderRoom = 8;
+    uint8_t* Base() { return reinterpret_cast<uint8_t*>(FGrid.data()) + HeaderRoom; }
+    const uint8_t* Base() const { return reinterpret_cast<const uint8_t*>(FGrid.data()) + HeaderRoom; }
 
-    // Both keep their room from run to run; only their first cells or bytes are used.
-    String FGrid;                // the cells
+    // Only their first cells or bytes are used; FTexts keeps its room from
+    // run to run, FGrid goes with the array of each run handed over.
+    String FGrid;                // the header's room, then the cells
     uint8_t* FNext = nullptr;    // where the next cell goes, in FGrid
     uint8_t* FLimit = nullptr;   // the end of FGrid's room
     String FTexts;               // the bytes of texts and byte arrays
     size_t FTextSize = 0;        // how many of them are used
+    // The arrays of the last runs handed over: a walk holds the last one
+    // while the next is packed, so the one before is the one taken back.
+    Variant FHanded[2];
 };
 
 // Reads a packed run in place, holding the array while it lives. A byte

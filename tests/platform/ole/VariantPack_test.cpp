@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "platform/ole/VariantPack.h"
 
@@ -107,6 +109,51 @@ TEST(VariantPackTest, EveryValueReadsBackAsItWas)
     EXPECT_EQ(varpack::StringCell, quickReader.Code(3));
     EXPECT_EQ("钻孔", quickReader.Text(3));
     EXPECT_EQ("", quickReader.Text(4));
+}
+
+// The packer hands each run's bytes over and packs later runs into the bytes
+// of runs nobody holds any more: a run still held keeps its bytes however
+// many runs follow, larger or smaller, with texts or without, and every run
+// is byte for byte what a packer used once makes of the same values.
+TEST(VariantPackTest, RunsHandedOverKeepTheirBytesWhileHeld)
+{
+    // Run R: Rows rows of an integer, a text (long, short or empty) and a double.
+    auto pack = [](TVarPacker& P, int R, int Rows) {
+        for (int i = 0; i < Rows; ++i) {
+            P.Integer(R * 1000 + i);
+            const String text = R % 3 == 0 ? String() : String(static_cast<size_t>(1 + (R * 7 + i) % 300), 'a' + R % 26);
+            P.Text(text.data(), text.size());
+            P.Double(R + i / 8.0);
+        }
+        return P.Finish(3);
+    };
+    // Sizes around the packer's first room (64 cells) and its doublings, and back down.
+    const int rows[] = {1, 21, 22, 200, 0, 3, 700, 5, 43, 1, 1000, 2, 64, 20};
+    TVarPacker packer;
+    std::vector<Variant> held;
+    std::vector<std::string> heldBytes;
+    Variant dropped;
+    for (int r = 0; r < static_cast<int>(std::size(rows)); ++r) {
+        const Variant run = pack(packer, r, rows[r]);
+        TVarPacker fresh;
+        EXPECT_EQ(PackedBytes(pack(fresh, r, rows[r])), PackedBytes(run)) << "run " << r;
+        // Every other run stays held; the rest are let go one run later, as
+        // a walk lets go of a run once it reads the next.
+        dropped = Variant();
+        if (r % 2 == 0) {
+            held.push_back(run);
+            heldBytes.push_back(PackedBytes(run));
+        } else {
+            dropped = run;
+        }
+        for (size_t k = 0; k < held.size(); ++k) ASSERT_EQ(heldBytes[k], PackedBytes(held[k])) << "run " << r << ", held " << k;
+    }
+    for (size_t k = 0; k < held.size(); ++k) {
+        const int r = static_cast<int>(2 * k);
+        const TVarPackReader reader(held[k]);
+        ASSERT_EQ(static_cast<size_t>(rows[r]), reader.Rows()) << "run " << r;
+        if (rows[r] > 0) EXPECT_EQ(r * 1000 + rows[r] - 1, reader.Int(static_cast<size_t>(rows[r] - 1) * 3)) << r;
+    }
 }
 
 // A row given up half-way leaves no cell behind; values that are not kept
