@@ -9,6 +9,7 @@
 #include "platform/classes/Filer.h"
 #include "platform/controls/ControlProperties.h"
 #include "platform/controls/Forms.h"
+#include "platform/graphics/ImgList.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "ui/foundation/cxCanvas.h"
@@ -57,6 +58,7 @@ void PublishPageProperties()
         PublishBool<C>("HideTabs", &C::GetHideTabs, &C::SetHideTabs, false);
         PublishBool<C>("HotTrack", &C::GetHotTrack, &C::SetHotTrack, false);
         PublishOrd<C>("ImageBorder", &C::GetImageBorder, &C::SetImageBorder, 0);
+        PublishReference<C, TCustomImageList>("Images", &C::GetImages, &C::SetImages);
         PublishObject<C>("LookAndFeel", &C::GetLookAndFeel);
         PublishOrd<C>("MaxRotatedTabWidth", &C::GetMaxRotatedTabWidth, &C::SetMaxRotatedTabWidth, 0);
         PublishBool<C>("MultiLine", &C::GetMultiLine, &C::SetMultiLine, false);
@@ -79,11 +81,19 @@ void PublishPageProperties()
         PublishEnum<L>("Kind", &L::GetKind, &L::SetKind, skSlant, slantNames);
         PublishSet<L>("Positions", &L::GetPositions, &L::SetPositions, TcxTabSlantPositions{spLeft},
                       slantPositionNames);
-        // The page control paints the pages' colour, not one of its own.
-        UnpublishControlProps<C>({"Color", "Hint", "ParentColor"});
+        PublishField<C>("DragCursor", &TControl::DragCursor, TCursor(crDrag));
+        // The page control paints the pages' colour, not one of its own, and
+        // shows no caption or bevels of its own.
+        UnpublishControlProps<C>({"BevelEdges", "BevelInner", "BevelKind", "BevelOuter", "BevelWidth", "Caption",
+                                  "Color", "Hint", "ParentColor", "UseDockManager"});
         using S = TcxTabSheet;
-        // A page lies where its page control puts it, in no tab order.
-        UnpublishControlProps<S>({"Anchors", "Hint", "TabOrder"});
+        // A page lies where its page control puts it, filling it, in no tab
+        // order; it shows no bevels, has its page control's reading order and
+        // is dragged, not docked.
+        UnpublishControlProps<S>({"Align", "Anchors", "BevelEdges", "BevelInner", "BevelKind", "BevelOuter",
+                                  "BevelWidth", "BiDiMode", "DockSite", "DragKind", "Hint", "ParentBiDiMode",
+                                  "TabOrder", "UseDockManager"});
+        PublishField<S>("BorderWidth", &TWinControl::BorderWidth, 0);
         PublishBool<S>("Highlighted", &S::GetHighlighted, &S::SetHighlighted, false);
         PublishOrd<S>("ImageIndex", &S::GetImageIndex, &S::SetImageIndex, -1);
         PublishBool<S>("TabVisible", &S::GetTabVisible, &S::SetTabVisible, true);
@@ -102,17 +112,9 @@ void PublishPageProperties()
             if (Value < INT32_MIN || Value > INT32_MAX) Value = Value < 0 ? INT32_MIN : INT32_MAX;
             page.SetPageIndex(static_cast<int>(Value));
         };
-        // A page fills its page control and is hidden until it is the
-        // active one: those are what it starts with and is not stored with.
-        for (auto [name, value] : {std::pair<const char*, int64_t>{"Align", alClient}, {"Visible", 0}}) {
-            const TPropInfo* control = GetPropInfo(ClassOf<TControl>(), name);
-            assert(control && "controls publish their alignment and visibility first");
-            TPropInfo info = *control;
-            info.Owner = ClassOf<S>();
-            info.IsInstance = [](const TObject& O) { return dynamic_cast<const S*>(&O) != nullptr; };
-            info.OrdDefault = value;
-            PublishProp(std::move(info));
-        }
+        // A page is hidden until it is the active one: that is what it
+        // starts with and is not stored with.
+        RedeclareProp<S>(ClassOf<TControl>(), "Visible").OrdDefault = 0;
         return true;
     }();
     (void)published;

@@ -710,19 +710,26 @@ const TvgCursor kGridCursors[] = {
     {crcxInspectorHide, "CXVG_HIDE"},     {crcxInspectorNoDrag, "CXVG_NODRAG"},
 };
 
+// The classes a form stream names: the grid, its style sheet and its rows,
+// and the rows' properties, found by name as the rows' are.
+std::vector<TClass> GridClasses()
+{
+    return {ClassOf<TcxCategoryRow>(),          ClassOf<TcxEditorRow>(),
+            ClassOf<TcxMultiEditorRow>(),       ClassOf<TcxCaptionRowProperties>(),
+            ClassOf<TcxEditorRowProperties>(),  ClassOf<TcxMultiEditorRowProperties>(),
+            ClassOf<TcxVerticalGridStyleSheet>(), ClassOf<TcxVerticalGrid>()};
+}
+
 }  // namespace
 
 void StartVerticalGrid()
 {
-    RegisterClasses({ClassOf<TcxCategoryRow>(), ClassOf<TcxEditorRow>(), ClassOf<TcxMultiEditorRow>(),
-                     ClassOf<TcxVerticalGridStyleSheet>(), ClassOf<TcxVerticalGrid>()});
+    for (TClass C : GridClasses()) RegisterClass(C);
     for (const TvgCursor& C : kGridCursors) Screen->SetCursors(C.Id, LoadCursorByName(C.Name));
 }
 
 void StopVerticalGrid()
 {
     for (const TvgCursor& C : kGridCursors) Screen->SetCursors(C.Id, nullptr);
-    for (TClass C : {ClassOf<TcxCategoryRow>(), ClassOf<TcxEditorRow>(), ClassOf<TcxMultiEditorRow>(),
-                     ClassOf<TcxVerticalGridStyleSheet>(), ClassOf<TcxVerticalGrid>()})
-        UnRegisterClass(C);
+    for (TClass C : GridClasses()) UnRegisterClass(C);
 }

@@ -173,15 +173,25 @@ void PublishGrid()
     PublishStyleSheet<S>();
 
     using G = TcxCustomVerticalGrid;
+    static const TEnumNames borderNames = {"cxcbsNone", "cxcbsDefault"};
+    PublishEnum<G>("BorderStyle", &G::GetBorderStyle, &G::SetBorderStyle, cxcbsDefault, borderNames);
+    // The grid starts with the default cursor, not the class library's drag
+    // cursor: whichever it holds is stored.
+    PublishField<G>("DragCursor", &TControl::DragCursor, TCursor(crDrag)).HasDefault = false;
     PublishReference<G, TCustomImageList>("Images", &G::GetImages, &G::SetImages);
     using U = TcxUnboundVerticalGrid;
     PublishEnum<U>("LayoutStyle", &U::GetLayoutStyle, &U::SetLayoutStyle, ulsSingleRecordView, kLayoutStyleNames);
+    PublishObject<G>("LookAndFeel", &G::GetLookAndFeel);
     PublishObject<G>("OptionsView", &G::GetOptionsView);
     PublishObject<G>("OptionsBehavior", &G::GetOptionsBehavior);
     PublishObject<G>("OptionsData", &G::GetOptionsData);
     PublishObject<G>("Styles", &G::GetVgStyles);
     PublishTabStop<G>(true);
-    UnpublishControlProps<G>({"Color", "Hint", "ParentColor", "ParentShowHint", "ShowHint"});
+    // A grid paints from its styles and lays out its rows itself: no colour,
+    // hints, caption, bevels, reading order or docking of its own.
+    UnpublishControlProps<G>({"BevelEdges", "BevelInner", "BevelKind", "BevelOuter", "BevelWidth", "BiDiMode",
+                              "Caption", "Color", "DockSite", "Hint", "ParentBiDiMode", "ParentColor",
+                              "ParentShowHint", "ShowHint", "UseDockManager"});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // and collected by path for comparing one component with another.
 
 #include <algorithm>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -247,6 +248,18 @@ inline String Joined(const std::vector<std::pair<String, String>>& List)
     String text;
     for (const auto& [path, value] : List) text += path + "=" + value + ";";
     return text;
+}
+
+}  // namespace testsupport
+
+namespace testsupport {
+
+// The names of the properties Instance publishes, its ancestors' included.
+inline std::set<String> PublishedNames(TObject* Instance)
+{
+    std::set<String> names;
+    for (const TPropInfo* info : GetPropList(Instance)) names.insert(info->Name);
+    return names;
 }
 
 }  // namespace testsupport

@@ -270,11 +270,7 @@ TEST_F(NavBarPublishedTest, ADamagedStylePictureIsRefused)
 // refused as naming a property the class does not have.
 TEST_F(NavBarPublishedTest, EachClassPublishesExactlyWhatItsFormsHold)
 {
-    auto names = [](TObject* AInstance) {
-        std::set<String> list;
-        for (const TPropInfo* info : GetPropList(AInstance)) list.insert(info->Name);
-        return list;
-    };
+    auto names = testsupport::PublishedNames;
     const std::set<String> place = {"Left", "Top", "Width", "Height"};
     auto with = [&place](std::set<String> AList) {
         AList.insert(place.begin(), place.end());

@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <set>
 
 #include "platform/classes/Filer.h"
+#include "platform/graphics/ImgList.h"
 #include "tests/ui/foundation/FormStreamCuts.h"
+#include "tests/ui/foundation/PublishedValues.h"
 #include "tests/ui/pages/PagesTestSupport.h"
 
 namespace {
@@ -394,6 +397,90 @@ TEST_F(PageControlStreamingTest, APublishedPageIndexStopsAtTheLastPage)
     EXPECT_EQ(pages->GetPage(3), first);
     EXPECT_EQ(GetOrdProp(first, "PageIndex"), 3);
     EXPECT_EQ(pages->GetTabs()->Get(3), first->GetCaption());
+}
+
+// A page control and its pages publish what their forms hold, by name,
+// and nothing more: a stream naming anything else is refused as naming a
+// property the class does not have.
+TEST_F(PageControlStreamingTest, ThePageControlAndItsPagesPublishExactlyWhatTheirFormsHold)
+{
+    TcxPageControl* pages = BuildPages();
+    auto names = testsupport::PublishedNames;
+    EXPECT_EQ(names(pages),
+              (std::set<String>{"ActivePage",  "Align",        "Anchors",      "BiDiMode",       "Constraints",
+                                "DockSite",    "DragCursor",   "DragKind",     "DragMode",       "Enabled",
+                                "Focusable",   "Font",         "Height",       "HideTabs",       "HotTrack",
+                                "ImageBorder", "Images",       "Left",         "LookAndFeel",    "MaxRotatedTabWidth",
+                                "MultiLine",   "NavigatorPosition", "Options", "OwnerDraw",      "ParentBiDiMode",
+                                "ParentFont",  "ParentShowHint", "PopupMenu",  "RaggedRight",    "Rotate",
+                                "ScrollOpposite", "ShowFrame", "ShowHint",     "Style",          "TabHeight",
+                                "TabOrder",    "TabPosition",  "TabSlants",    "TabWidth",
+                                "Top",         "Visible",      "Width"}));
+    EXPECT_EQ(names(pages->GetPage(0)),
+              (std::set<String>{"BorderWidth", "Caption", "Color", "Constraints", "DragMode", "Enabled", "Font",
+                                "Height", "Highlighted", "ImageIndex", "Left", "PageIndex", "ParentColor",
+                                "ParentFont", "ParentShowHint", "PopupMenu", "ShowHint", "TabVisible", "Top",
+                                "Visible", "Width"}));
+}
+
+// The drag cursor is stored only away from the class library's drag cursor,
+// a page's border width only away from none; either reads back as written.
+TEST_F(PageControlStreamingTest, ADragCursorAndAPageBorderReadBackFromTheirEdges)
+{
+    const struct {
+        TCursor Cursor;
+        int Border;
+        bool CursorStored, BorderStored;
+    } cases[] = {{crDrag, 0, false, false}, {crDrag - 1, 1, true, true}, {crDrag + 1, 2, true, true},
+                 {crDefault, 6, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Cursor);
+        delete Form;
+        Form = nullptr;
+        TcxPageControl* pages = BuildPages();
+        pages->DragCursor = c.Cursor;
+        pages->GetPage(0)->BorderWidth = c.Border;
+        const std::vector<String> stored = testsupport::StoredPaths(pages);
+        EXPECT_EQ(std::count(stored.begin(), stored.end(), "DragCursor"), c.CursorStored ? 1 : 0);
+        const std::vector<String> pageStored = testsupport::StoredPaths(pages->GetPage(0));
+        EXPECT_EQ(std::count(pageStored.begin(), pageStored.end(), "BorderWidth"), c.BorderStored ? 1 : 0);
+        TStringStream stream(Written());
+        std::unique_ptr<TForm> other(new TForm(nullptr));
+        stream.ReadComponent(other.get());
+        auto* read = dynamic_cast<TcxPageControl*>(other->FindComponent("Pages"));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->DragCursor, c.Cursor);
+        auto* page = dynamic_cast<TcxTabSheet*>(other->FindComponent(pages->GetPage(0)->GetName()));
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->BorderWidth, c.Border);
+    }
+}
+
+// The tab images are stored as the image list's name and read back as the
+// list of that name the form read into holds; none is not stored.
+TEST_F(PageControlStreamingTest, TheTabImagesAreReadBackAsTheListOfTheirName)
+{
+    TcxPageControl* pages = BuildPages();
+    EXPECT_EQ(Written().find("\x06Images"), String::npos) << "no images stored";
+    // Not the form's: a form stream holds no image lists, it names one the
+    // form read into already has.
+    auto named = [](TComponent* AOwner) {
+        auto* list = new TImageList(AOwner);
+        list->SetName("ilTabs");
+        return list;
+    };
+    std::unique_ptr<TImageList> images(named(nullptr));
+    pages->SetImages(images.get());
+    const String bytes = Written();
+    EXPECT_NE(bytes.find(String("\x06Images") + char(vaIdent) + "\x06ilTabs"), String::npos);
+    std::unique_ptr<TForm> other(new TForm(nullptr));
+    TImageList* own = named(other.get());
+    TStringStream stream(bytes);
+    stream.ReadComponent(other.get());
+    auto* read = dynamic_cast<TcxPageControl*>(other->FindComponent("Pages"));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetImages(), own);
+    pages->SetImages(nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The whole user interface started and stopped as one: every folder's
 // objects there while it runs, gone after, and windows left open freed
 // before the styles they draw with.
+#include <utility>
+
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Input.h"
@@ -11,6 +13,7 @@
 #include "ui/extra/shell/cxShellCommon.h"
 #include "ui/grid/filter/cxFilterControlUtils.h"
 #include "ui/vgrid/cxVGridController.h"
+#include "ui/vgrid/cxVGridStyleSheet.h"
 
 namespace {
 
@@ -53,6 +56,26 @@ TEST_F(StartedUserInterface, TheVerticalGridsCursorsAreItsOwnPicturesWhileItRuns
     for (int I = 0; I < 5; ++I) EXPECT_NE(Screen->GetCursors(Ids[I]), Held[I]) << Ids[I];
     StartUserInterface();
     SetProgramFolder(String());
+}
+
+// The vertical grid's classes are known by name while the interface runs,
+// its rows' properties among them, and forgotten when it stops.
+TEST_F(StartedUserInterface, TheVerticalGridsClassesAreKnownByNameWhileItRuns)
+{
+    const std::pair<const char*, TClass> classes[] = {
+        {"TcxVerticalGrid", ClassOf<TcxVerticalGrid>()},
+        {"TcxVerticalGridStyleSheet", ClassOf<TcxVerticalGridStyleSheet>()},
+        {"TcxCategoryRow", ClassOf<TcxCategoryRow>()},
+        {"TcxEditorRow", ClassOf<TcxEditorRow>()},
+        {"TcxMultiEditorRow", ClassOf<TcxMultiEditorRow>()},
+        {"TcxCaptionRowProperties", ClassOf<TcxCaptionRowProperties>()},
+        {"TcxEditorRowProperties", ClassOf<TcxEditorRowProperties>()},
+        {"TcxMultiEditorRowProperties", ClassOf<TcxMultiEditorRowProperties>()},
+    };
+    for (const auto& [name, cls] : classes) EXPECT_EQ(GetClass(name), cls) << name;
+    StopUserInterface();
+    for (const auto& [name, cls] : classes) EXPECT_EQ(GetClass(name), nullptr) << name;
+    StartUserInterface();
 }
 
 TEST_F(StartedUserInterface, StoppingFreesOpenWindowsFirstAndAllowsARestart)

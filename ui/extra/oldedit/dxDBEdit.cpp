@@ -243,8 +243,16 @@ void PublishDBEdit()
         Info.HasDefault = false;
         Info.Stored = [Flag](TObject& O) { return (static_cast<E&>(O).GetStoredValues() & Flag) != 0; };
     };
-    // The text comes from the field, and the editor sizes itself where it stands.
-    UnpublishControlProps<E>({"Align", "BiDiMode", "Caption", "Hint", "ParentBiDiMode"});
+    // The text comes from the field, and the editor sizes itself where it
+    // stands; it draws its own border and is no place to dock.
+    UnpublishControlProps<E>({"Align", "BevelEdges", "BevelInner", "BevelKind", "BevelOuter", "BevelWidth", "BiDiMode",
+                              "Caption", "DockSite", "Hint", "ParentBiDiMode", "UseDockManager"});
+    static const TEnumNames imeModes = {"imDisable", "imClose", "imOpen",  "imDontCare", "imSAlpha",   "imAlpha",
+                                        "imHira",    "imSKata", "imKata",  "imChinese",  "imSHanguel", "imHanguel"};
+    PublishField<E>("DragCursor", &TControl::DragCursor, TCursor(crDrag));
+    PublishEnum<E>("ImeMode", &TWinControl::GetImeMode, &TWinControl::SetImeMode, imDontCare, imeModes);
+    PublishField<E>("ImeName", &TWinControl::ImeName, String());
+    PublishTabStop<E>(true);
     static const TEnumNames alignments = {"taLeftJustify", "taRightJustify", "taCenter"};
     static const TEnumNames cases = {"ecNormal", "ecUpperCase", "ecLowerCase"};
     onPurpose(PublishEnum<E>("Alignment", &E::GetAlignment, &E::SetAlignment, taLeftJustify, alignments),

@@ -793,8 +793,10 @@ void PublishShellListView()
 
     using V = TcxShellListView;
     // It shows the shell's own texts and takes no caption, and reads as the
-    // window system reads.
-    UnpublishControlProps<V>({"BiDiMode", "Caption", "ParentBiDiMode"});
+    // window system reads; it draws its own border, and drags shell items
+    // its own way rather than itself as a control or a dock.
+    UnpublishControlProps<V>({"BevelEdges", "BevelInner", "BevelKind", "BevelOuter", "BevelWidth", "BiDiMode",
+                              "Caption", "DockSite", "DragKind", "DragMode", "ParentBiDiMode", "UseDockManager"});
     PublishObject<V>("DragDropSettings", &V::GetDragDropSettings);
     PublishObject<V>("IconOptions", &V::GetIconOptions);
     PublishBool<V>("ListHotTrack", &V::GetListHotTrack, &V::SetListHotTrack, false);

@@ -32,9 +32,12 @@ TsuiPanel::TsuiPanel(TComponent* AOwner)
     : TCustomPanel(AOwner), FCaptionBitmap(std::make_unique<TBitmap>()), FTimer(std::make_unique<TTimer>(nullptr))
 {
     static const bool published = [] {
-        // The panel paints its own strip and frame and shows no hints.
-        UnpublishControlProps<TsuiPanel>(
-            {"Constraints", "Hint", "ParentColor", "ParentFont", "ParentShowHint", "ShowHint"});
+        // The panel paints its own strip and frame, shows no hints, follows
+        // no reading order but its own, and is neither dragged nor docked.
+        UnpublishControlProps<TsuiPanel>({"BevelEdges", "BevelInner", "BevelKind", "BevelOuter", "BevelWidth",
+                                          "Constraints", "DockSite", "DragKind", "DragMode", "Enabled", "Hint",
+                                          "ParentBiDiMode", "ParentColor", "ParentFont", "ParentShowHint", "ShowHint",
+                                          "UseDockManager"});
         using P = TsuiPanel;
         // Every style it takes starts it white. Its colours are read
         // through the panel, so that the style, read before or after them,

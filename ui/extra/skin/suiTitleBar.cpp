@@ -416,8 +416,10 @@ void PublishTitleBar()
 
     using T = TsuiTitleBar;
     // The bar draws its own caption strip where its form frame puts it.
-    UnpublishControlProps<T>({"Align", "Anchors", "Color", "Constraints", "Enabled", "Hint", "ParentColor",
-                              "ParentFont", "ParentShowHint", "PopupMenu", "ShowHint", "TabOrder", "Visible"});
+    UnpublishControlProps<T>({"Align", "Anchors", "BevelEdges", "BevelInner", "BevelKind", "BevelOuter", "BevelWidth",
+                              "Color", "Constraints", "DockSite", "DragKind", "DragMode", "Enabled", "Hint",
+                              "ParentBiDiMode", "ParentColor", "ParentFont", "ParentShowHint", "PopupMenu", "ShowHint",
+                              "TabOrder", "UseDockManager", "Visible"});
     // Custom first: a custom bar keeps its sections and pictures when its
     // style is read.
     PublishBool<T>("Custom", &T::GetCustom, &T::SetCustom, false);

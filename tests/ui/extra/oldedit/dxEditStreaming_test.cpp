@@ -4,10 +4,13 @@
 // streams refused whole.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <set>
 
 #include "platform/classes/Filer.h"
 #include "platform/db/DataSource.h"
+#include "tests/ui/foundation/PublishedValues.h"
 #include "tests/ui/startup/FormStreamingFixture.h"
 #include "ui/extra/oldedit/dxDBEdit.h"
 
@@ -175,6 +178,36 @@ TEST_F(OldEditStreamingTest, AFormStreamCutAtEveryByteIsRefused)
     edit->SetAutoSize(false);
     edit->SetReadOnly(true);
     testsupport::ExpectEveryCutRefused(Written(Form), {"TdxEditStyleController", "TdxDBEdit", "TForm"});
+}
+
+// The edit publishes what its forms hold, by name, and nothing more: the
+// drag cursor, the input method and the tab stop among them, each stored
+// only away from what a new edit has and read back as written.
+TEST_F(OldEditStreamingTest, TheEditPublishesExactlyWhatItsFormsHold)
+{
+    TdxDBEdit* edit = PlaceEdit(Form);
+    EXPECT_EQ(testsupport::PublishedNames(edit), (std::set<String>{"Alignment",   "Anchors",    "AutoSelect",  "AutoSize",       "CharCase",
+                                       "Color",       "Constraints", "DataField",  "DataSource",     "DragCursor",
+                                       "DragKind",    "DragMode",   "Enabled",     "Font",           "HideSelection",
+                                       "ImeMode",     "ImeName",    "Left",        "MaxLength",      "ParentColor",
+                                       "ParentFont",  "ParentShowHint", "PasswordChar", "PopupMenu", "ReadOnly",
+                                       "ShowHint",    "Style",      "StyleController", "TabOrder",   "TabStop",
+                                       "Top",         "Visible",    "Width"}));
+    const String fresh = Written(edit);
+    for (const char* name : {"DragCursor", "ImeMode", "ImeName", "TabStop"})
+        EXPECT_EQ(fresh.find(String(1, char(strlen(name))) + name), String::npos) << name << " stored by a new edit";
+
+    edit->DragCursor = crDrag + 1;
+    edit->SetImeMode(imChinese);
+    edit->ImeName = "微软拼音";
+    edit->SetTabStop(false);
+    TdxDBEdit read(nullptr);
+    TStringStream in(Written(edit));
+    in.ReadComponent(&read);
+    EXPECT_EQ(read.DragCursor, crDrag + 1);
+    EXPECT_EQ(read.GetImeMode(), imChinese);
+    EXPECT_EQ(read.ImeName, "微软拼音");
+    EXPECT_FALSE(read.GetTabStop());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include <algorithm>
+#include <set>
 
 #include "platform/classes/Filer.h"
 #include "platform/controls/Menus.h"
@@ -23,6 +24,7 @@
 #include "platform/win/Presenter.h"
 #include "tests/ui/extra/shell/ShellFixture.h"
 #include "tests/ui/foundation/FormStreamCuts.h"
+#include "tests/ui/foundation/PublishedValues.h"
 
 namespace {
 
@@ -221,6 +223,20 @@ TEST_F(ShellListViewTest, TheChooserReadFromAFormStreamIsTheSameChooser)
     EXPECT_EQ(Captions(read), Captions(v));
     EXPECT_EQ(read->GetFolderPath(), dir.Path());
     delete other;
+}
+
+// The list view publishes what its forms hold, by name, and nothing more:
+// a stream naming anything else is refused as naming a property it does not
+// have.
+TEST_F(ShellListViewTest, TheListViewPublishesExactlyWhatItsFormsHold)
+{
+    TcxShellListView* v = Chooser();
+    EXPECT_EQ(testsupport::PublishedNames(v), (std::set<String>{"Align",        "Anchors",     "Constraints",    "DragDropSettings", "Enabled",
+                                       "Height",       "IconOptions", "Left",           "ListHotTrack",     "MultiSelect",
+                                       "Options",      "ParentColor", "ParentFont",     "ParentShowHint",   "PopupMenu",
+                                       "Root",         "ShowHint",    "Style",          "StyleDisabled",    "StyleFocused",
+                                       "StyleHot",     "TabOrder",    "TabStop",        "Top",              "ViewStyle",
+                                       "Visible",      "Width"}));
 }
 
 // A root path that does not exist is refused naming the list view and the
