@@ -40,8 +40,11 @@ struct TSurfaces {
 
 TSurfaces& Surfaces()
 {
-    static TSurfaces s;
-    return s;
+    // Never destroyed: objects that live until exit (a unit's screen canvas)
+    // release their DCs from their destructors, which may run after this
+    // table's would have.
+    static auto* s = new TSurfaces;
+    return *s;
 }
 
 cairo_surface_t* Nowhere()

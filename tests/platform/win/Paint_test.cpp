@@ -636,3 +636,25 @@ TEST_F(Scrolling, ASidewaysScrollAroundAChildMovesEachPartAlike)
     for (int y : {10, 45, 80})
         for (int x : {0, 20, 32, 62, 80, 92}) EXPECT_EQ(GetScreenPixel(h, x, y), columnColour(x + 7)) << x << "," << y;
 }
+
+// Units keep a screen canvas in a static until exit; its DC is released from
+// that static's destructor, which runs after those of statics made later, such
+// as the DC tables made by the first GetDC. A fresh process shows the order.
+TEST(ScreenDC, ADCReleasedFromAStaticDestructorAtExitIsReleasedSafely)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            struct THolder {
+                HDC Dc = nullptr;
+                ~THolder()
+                {
+                    if (Dc) ReleaseDC(nullptr, Dc);
+                }
+            };
+            static THolder holder;   // made before the first DC of this process
+            holder.Dc = GetDC(nullptr);
+            std::exit(holder.Dc ? 0 : 2);
+        },
+        testing::ExitedWithCode(0), "");
+}
