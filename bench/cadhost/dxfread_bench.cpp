@@ -439,9 +439,13 @@ void BM_LoadStray(benchmark::State& State)
 void BM_CaptureStray(benchmark::State& State)
 {
     auto map = LoadDxf(StrayMapFile(State.range(0) != 0));
-    const std::vector<TCadPoint> line = {{501990, 3300000, 0}, {502020, 3300002, 0}};
+    // Across the outer contours of this map: its 1,100 contours reach 1,109
+    // units from the centre, so the section line of the larger map, 2,000
+    // units out, would cross none of them and time an empty capture.
+    const std::vector<TCadPoint> line = {{500990, 3300000, 0}, {501020, 3300002, 0}};
     benchsupport::IndexedCapture(*map, line);
     benchsupport::TimeIndexedCapture(State, *map, line);
+    if (State.counters["crossings"] == 0) State.SkipWithError("the line crosses no contour");
 }
 
 BENCHMARK(BM_LoadStray)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
