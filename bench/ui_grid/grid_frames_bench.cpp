@@ -7,7 +7,9 @@
 //   not (a repaint of a page shown finds them shaped);
 // - a one-row scroll: Down on the last row shown, and one wheel notch;
 // - Page Down;
-// - thumb jumps: the vertical bar's track position moved across the rows.
+// - thumb jumps: the vertical bar's track position moved across the rows;
+// - thumb jumps back and forth between two pages, whose texts are shaped:
+//   what paging adds to a repaint, less the shaping of new texts.
 // Baseline in the same run: the graphics layer's grid frame of 40 rows by
 // 10 labelled cells on a surface of the same size, and the same frame drawn
 // with cairo and pango directly, each painted after each grid frame and
@@ -138,8 +140,8 @@ TFrameGrid& GridOf(int ARows)
     return *shown;
 }
 
-enum TFrameKind { fkRepaint, fkLineDown, fkWheel, fkPageDown, fkThumb, fkNewRepaint };
-const char* const KindNames[] = {"repaint", "line_down", "wheel", "page_down", "thumb", "new_repaint"};
+enum TFrameKind { fkRepaint, fkLineDown, fkWheel, fkPageDown, fkThumb, fkNewRepaint, fkThumbBack };
+const char* const KindNames[] = {"repaint", "line_down", "wheel", "page_down", "thumb", "new_repaint", "thumb_back"};
 constexpr int KindCount = static_cast<int>(std::size(KindNames));
 
 std::string FrameName(int ARows, TFrameKind AKind) { return "grid/" + std::to_string(ARows) + "/" + KindNames[AKind]; }
@@ -180,6 +182,11 @@ void GridFrames(benchmark::State& state, int ARows, TFrameKind AKind)
     // page that comes back to a page only after more pages than the text
     // layout cache holds the texts of; it goes on from run to run.
     static int newPages = 0;
+    if (AKind == fkThumbBack)
+        for (int pos : {ARows / 3, 2 * (ARows / 3)}) {
+            g.Controller()->Scroll(sbVertical, scTrack, pos);
+            g.Paint();
+        }
     for (auto _ : state) {
         if (AKind == fkNewRepaint) {
             state.PauseTiming();
@@ -197,6 +204,13 @@ void GridFrames(benchmark::State& state, int ARows, TFrameKind AKind)
         case fkThumb: {
             // Jumps spread over the rows, as a dragged thumb moves.
             int pos = static_cast<int>((static_cast<long long>(step) * 7919 % 1000) * (ARows - 100) / 1000);
+            g.Controller()->Scroll(sbVertical, scTrack, pos);
+            break;
+        }
+        case fkThumbBack: {
+            // Back and forth between two pages far apart: each jump lays its
+            // rows out, and finds their texts shaped by the jump before last.
+            int pos = step % 2 ? ARows / 3 : 2 * (ARows / 3);
             g.Controller()->Scroll(sbVertical, scTrack, pos);
             break;
         }
@@ -230,7 +244,7 @@ void Register()
         for (auto _ : state) frame.Paint();
     })->Unit(benchmark::kMillisecond)->Iterations(100);
     for (int rows : Sizes)
-        for (TFrameKind kind : {fkRepaint, fkNewRepaint, fkLineDown, fkWheel, fkPageDown, fkThumb})
+        for (TFrameKind kind : {fkRepaint, fkNewRepaint, fkLineDown, fkWheel, fkPageDown, fkThumb, fkThumbBack})
             benchmark::RegisterBenchmark(FrameName(rows, kind).c_str(), GridFrames,
                                          rows, kind)
                 ->Unit(benchmark::kMillisecond)
@@ -248,7 +262,7 @@ void PrintRatios(benchsupport::TTimes& t)
         return 0.0;
     };
     auto ratio = [&](const std::string& AName) { return ratioIn(Ratios(), AName); };
-    const char* const goals[] = {"2x", "0.5x", "0.5x", "3x", "3x", "-"};
+    const char* const goals[] = {"2x", "0.5x", "0.5x", "3x", "3x", "-", "-"};
     std::printf("\n%-30s %10s %10s %10s %10s\n", "", "fps", "/ gdi", "goal", "/ cairo");
     if (gdi > 0) std::printf("%-30s %10.1f\n", "gdi frame", 1000.0 / gdi);
     if (const double cairo = RunTime(t, "cairo/frame"); cairo > 0)
@@ -266,7 +280,7 @@ void PrintRatios(benchsupport::TTimes& t)
     // repaint of the page shown, whose texts are shaped already, and one of a
     // page not shown before, which shapes its texts as a page paged to does.
     for (int rows : Sizes)
-        for (TFrameKind kind : {fkPageDown, fkThumb})
+        for (TFrameKind kind : {fkPageDown, fkThumb, fkThumbBack})
             for (TFrameKind base : {fkRepaint, fkNewRepaint}) {
                 const std::string prefix = "grid/" + std::to_string(rows) + "/";
                 const double repaint = ratio(prefix + KindNames[base]), moved = ratio(prefix + KindNames[kind]);
