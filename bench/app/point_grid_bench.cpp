@@ -16,6 +16,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -178,8 +179,11 @@ void BM_Walk(benchmark::State& State)
 }
 
 // The floor beneath that: the same rows in the same order read by a plain
-// sqlite3_step loop on a connection of its own, every shown field's text
-// taken as the database holds it.
+// sqlite3_step loop on a connection of its own, opened before the walks as
+// the program's connection is, every shown field's text made: numbers read
+// as numbers and written out by std::to_chars. Asking sqlite for a double's
+// text instead formats it through its own printf, slower than the dataset's
+// whole walk, which made this floor lie above what it is the floor of.
 void BM_SqliteWalk(benchmark::State& State)
 {
     const int count = static_cast<int>(State.range(0));
@@ -187,22 +191,30 @@ void BM_SqliteWalk(benchmark::State& State)
     std::string sql = "SELECT ";
     for (const char* name : ShownFields) sql += std::string(sql.size() > 7 ? ", " : "") + name;
     sql += " FROM GetPoint ORDER BY Dist";
+    sqlite3* db = nullptr;
+    sqlite3_open_v2((Program().Projects[count] + "/LorvaneData.mdb").c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                    nullptr);
     size_t chars = 0;
+    char text[64];
     for (auto _ : State) {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2((Program().Projects[count] + "/LorvaneData.mdb").c_str(), &db,
-                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
         const int columns = sqlite3_column_count(st);
         while (sqlite3_step(st) == SQLITE_ROW)
-            for (int c = 0; c < columns; ++c) {
-                sqlite3_column_text(st, c);
-                chars += static_cast<size_t>(sqlite3_column_bytes(st, c));
-            }
+            for (int c = 0; c < columns; ++c) switch (sqlite3_column_type(st, c)) {
+                case SQLITE_INTEGER:
+                    chars += static_cast<size_t>(std::to_chars(text, text + sizeof text, sqlite3_column_int64(st, c)).ptr - text);
+                    break;
+                case SQLITE_FLOAT:
+                    chars += static_cast<size_t>(std::to_chars(text, text + sizeof text, sqlite3_column_double(st, c)).ptr - text);
+                    break;
+                default:
+                    sqlite3_column_text(st, c);
+                    chars += static_cast<size_t>(sqlite3_column_bytes(st, c));
+                }
         sqlite3_finalize(st);
-        sqlite3_close(db);
     }
+    sqlite3_close(db);
     if (chars == 0) State.SkipWithError("the walk read nothing");
     benchmark::DoNotOptimize(chars);
 }
