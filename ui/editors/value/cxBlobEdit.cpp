@@ -118,11 +118,7 @@ TcxBlobEditProperties::TcxBlobEditProperties(TPersistent* AOwner) : TcxCustomBlo
         PublishTextSettings<B>({{"PopupHeight", 200}, {"PopupWidth", 250}});
         PublishField<B>("ShowExPopupItems", &B::ShowExPopupItems, true);
         PublishField<B>("ShowPicturePopup", &B::ShowPicturePopup, true);
-        // The alignment stays offered for now: a stand-alone blob editor
-        // settles its kind as a blob before its data can say it holds text,
-        // and form streams of it read back equal only while the alignment
-        // is kept beside the kind.
-        UnpublishSettings<B>({"AutoSelect", "BeepOnError", "ClearKey", "ClickKey", "Transparent",
+        UnpublishSettings<B>({"Alignment", "AutoSelect", "BeepOnError", "ClearKey", "ClickKey", "Transparent",
                               "UseLeftAlignmentOnEditing", "UseMouseWheel", "ValidateOnEnter"});
         return true;
     }();
@@ -186,6 +182,11 @@ void TcxCustomBlobEditProperties::ResolveBlobEditKind()
 {
     if (FBlobEditKind != bekAuto) return;
     IcxEditDefaultValuesProvider* Provider = GetDefaultValuesProvider();
+    // A stand-alone editor asks its own settings while it is being made,
+    // before it hands them its data's provider: they wait for the data
+    // rather than settle as a blob it may not hold.
+    auto* Edit = dynamic_cast<TcxCustomEdit*>(GetOwner());
+    if (!Provider && Edit && !Edit->InPlaceMode()) return;
     if (Provider && !Provider->IsDataAvailable()) return;
     static const TcxBlobEditKind ByProviderKind[] = {bekBlob, bekBlob, bekPict, bekMemo, bekOle};
     const uint8_t Kind = Provider ? Provider->DefaultBlobKind() : 0;

@@ -4,14 +4,23 @@
 // a shown popup takes from the editor.
 #include "ui/editors/value/cxBlobEdit.h"
 
+#include <functional>
+#include <memory>
+
+#include "platform/classes/Filer.h"
+#include "tests/platform/classes/StoredProps.h"
 #include "platform/classes/Streams.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/StdCtrls.h"
+#include "platform/db/ClientDataSet.h"
+#include "platform/db/Fields.h"
 #include "platform/graphics/ImgList.h"
 #include "platform/graphics/Jpeg.h"
 #include "platform/win/Input.h"
 #include "tests/ui/foundation/ControlUtilsFixture.h"
+#include "ui/data/cxVariants.h"
 #include "ui/editors/text/TextEditors.h"
+#include "ui/editors/value/cxDBEditDefaultValuesProvider.h"
 #include "ui/editors/value/ValueEditors.h"
 
 namespace {
@@ -175,6 +184,116 @@ TEST_F(BlobEditTest, TheKindComesFromTheDataOnce)
         // Resolving tells nobody: nothing about the settings was set.
         EXPECT_EQ(Changes, 0);
         P.SetDefaultValuesProvider(nullptr);
+    }
+}
+
+// A blob field of the dataset's own kind, as a database hands it out.
+class TKindedBlobField : public TBlobField {
+public:
+    explicit TKindedBlobField(TFieldType AType) : TBlobField(nullptr) { SetDataType(AType); }
+};
+
+// Settings bound through a field's provider, as a grid column or a row
+// binds them: asked before the column has its field, and while the
+// dataset is closed, they wait; asked once the field can be read, they take
+// its kind and keep it, whatever the field is afterwards.
+TEST_F(BlobEditTest, ABoundKindIsTheFieldsOnceItCanBeRead)
+{
+    struct Case {
+        const char* Name;
+        std::function<TField*()> Make;
+        TcxBlobEditKind Kind;
+        TcxEditButtonKind Button;
+    };
+    const Case Cases[] = {
+        {"memo", [] { return new TMemoField(nullptr); }, bekMemo, bkDown},
+        {"formatted memo", [] { return new TKindedBlobField(ftFmtMemo); }, bekMemo, bkDown},
+        {"graphic", [] { return new TGraphicField(nullptr); }, bekPict, bkDown},
+        {"Paradox OLE", [] { return new TKindedBlobField(ftParadoxOle); }, bekOle, bkEllipsis},
+        {"dBASE OLE", [] { return new TKindedBlobField(ftDBaseOle); }, bekOle, bkEllipsis},
+        {"binary", [] { return new TBlobField(nullptr); }, bekBlob, bkEllipsis},
+        {"text", [] { return new TStringField(nullptr); }, bekBlob, bkEllipsis},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TClientDataSet Data(nullptr);
+        TField* Field = C.Make();
+        Field->SetFieldName("Value");
+        Field->SetDataSet(&Data);
+        auto* Other = new TMemoField(nullptr);
+        Other->SetFieldName("Other");
+        Other->SetDataSet(&Data);
+
+        TcxCustomDBEditDefaultValuesProvider Provider(nullptr);
+        TcxBlobEditProperties P(nullptr);
+        P.SetDefaultValuesProvider(&Provider);
+        int Changes = 0;
+        P.OnPropertiesChanged = [&](TObject*) { ++Changes; };
+        P.CanUseDataDisplayText(0);
+        EXPECT_EQ(P.GetBlobEditKind(), bekAuto) << "before the field";
+        Provider.SetField(Field);
+        P.CanUseDataDisplayText(0);
+        EXPECT_EQ(P.GetBlobEditKind(), bekAuto) << "closed";
+        Data.CreateDataSet();
+        EXPECT_EQ(P.GetBlobEditKind(), bekAuto) << "not asked";
+        P.CanUseDataDisplayText(0);
+        EXPECT_EQ(P.GetBlobEditKind(), C.Kind);
+        EXPECT_EQ(P.GetButtons()->GetItem(0)->GetKind(), C.Button);
+        Provider.SetField(Other);
+        P.CanUseDataDisplayText(0);
+        EXPECT_EQ(P.GetBlobEditKind(), C.Kind) << "kept";
+        EXPECT_EQ(Changes, 0);
+        P.SetDefaultValuesProvider(nullptr);
+    }
+}
+
+// A blob editor on its own asks its settings while it is being made, before
+// its data can answer: right after it is made it holds the kind its own
+// data answers (text), not a blob settled on too early.
+TEST_F(BlobEditTest, AnEditorOnItsOwnTakesTheKindItsDataAnswers)
+{
+    std::unique_ptr<TcxBlobEdit> Edit(new TcxBlobEdit(nullptr));
+    TcxBlobEditProperties* P = Edit->GetProperties();
+    ASSERT_NE(P->GetDefaultValuesProvider(), nullptr);
+    EXPECT_EQ(P->GetBlobEditKind(), bekMemo);
+    EXPECT_EQ(P->GetButtons()->GetItem(0)->GetKind(), bkDown);
+    // Its own text reaches it as a memo's does.
+    Edit->SetText("孔口");
+    EXPECT_EQ(VarToStr(Edit->GetEditValue()), "孔口");
+}
+
+// A form with blob editors reads back equal: the kind each settled on or
+// was given, and nothing of an alignment the blob editor does not offer.
+TEST_F(BlobEditTest, AFormWithBlobEditorsReadsBackEqual)
+{
+    std::unique_ptr<TForm> Form(new TForm(nullptr));
+    Form->SetName("frmBlobs");
+    auto* Notes = new TcxBlobEdit(Form.get());
+    Notes->SetName("Notes");
+    Notes->SetParent(Form.get());
+    auto* Photo = new TcxBlobEdit(Form.get());
+    Photo->SetName("Photo");
+    Photo->SetParent(Form.get());
+    Photo->GetProperties()->SetBlobEditKind(bekPict);
+    Photo->GetProperties()->SetBlobPaintStyle(bpsDefault);
+    for (TcxBlobEdit* E : {Notes, Photo}) E->GetProperties()->GetAlignment()->SetHorz(taRightJustify);
+
+    const String Bytes = testsupport::Written(Form.get());
+    EXPECT_EQ(Bytes.find("Alignment"), String::npos);
+
+    std::unique_ptr<TForm> Other(new TForm(nullptr));
+    testsupport::ReadInto(Other.get(), Bytes);
+    auto* ReadNotes = dynamic_cast<TcxBlobEdit*>(Other->FindComponent("Notes"));
+    auto* ReadPhoto = dynamic_cast<TcxBlobEdit*>(Other->FindComponent("Photo"));
+    ASSERT_NE(ReadNotes, nullptr);
+    ASSERT_NE(ReadPhoto, nullptr);
+    EXPECT_EQ(ReadNotes->GetProperties()->GetBlobEditKind(), bekMemo);
+    EXPECT_EQ(ReadPhoto->GetProperties()->GetBlobEditKind(), bekPict);
+    EXPECT_EQ(ReadPhoto->GetProperties()->GetBlobPaintStyle(), bpsDefault);
+    EXPECT_EQ(ReadPhoto->GetProperties()->GetButtons()->GetItem(0)->GetKind(), bkDown);
+    for (TcxBlobEdit* E : {ReadNotes, ReadPhoto}) {
+        EXPECT_EQ(E->GetProperties()->GetAlignment()->GetHorz(), taLeftJustify);
+        EXPECT_EQ(testsupport::Written(E), testsupport::Written(E == ReadNotes ? Notes : Photo));
     }
 }
 

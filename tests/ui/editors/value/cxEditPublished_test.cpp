@@ -283,9 +283,7 @@ TEST_F(EditorSettingsStreamingTest, EachSettingsClassOffersItsShareOfTheBaseSett
         {"currency", {"Alignment", "AssignedValues", "AutoSelect", "ReadOnly", "UseLeftAlignmentOnEditing",
                       "ValidateOnEnter"}},
         {"hyperlink", {"Alignment", "AssignedValues", "AutoSelect", "ReadOnly", "UseLeftAlignmentOnEditing"}},
-        // The alignment beside them until the blob editor asks its data for
-        // its kind when it has data to ask.
-        {"blob", {"Alignment", "AssignedValues", "ImmediatePost", "ReadOnly"}},
+        {"blob", {"AssignedValues", "ImmediatePost", "ReadOnly"}},
         {"image", {"AssignedValues", "ImmediatePost", "ReadOnly"}},
         {"image combo", {"Alignment", "AssignedValues", "ImmediatePost", "ReadOnly", "ValidateOnEnter"}},
     };
