@@ -826,6 +826,16 @@ void TcxCustomButtonGroup::CreateHandle()
     SynchronizeDisplayValue();
 }
 
+void TcxCustomButtonGroup::GetChildren(const TGetChildProc& Proc, TComponent* Root)
+{
+    // The buttons are made from the items whenever the group is; written as
+    // the root, the group owns them, and a stream holding them could not be
+    // read back.
+    TcxCustomGroupBox::GetChildren([&](TComponent* Child) {
+        if (std::find(FButtons.begin(), FButtons.end(), Child) == FButtons.end()) Proc(Child);
+    }, Root);
+}
+
 void TcxCustomButtonGroup::Loaded()
 {
     TcxCustomGroupBox::Loaded();

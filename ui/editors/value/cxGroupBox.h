@@ -327,6 +327,8 @@ public:
 
     // A click that starts editing a cell reaches the button under it.
     void ActivateByMouse(TShiftState Shift, int X, int Y, TcxCustomEditData*& EditData) override;
+    // Every child but the group's own buttons.
+    void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
 
 protected:
     TcxCustomButtonGroup(TComponent* AOwner, const TcxEditClasses& Classes);

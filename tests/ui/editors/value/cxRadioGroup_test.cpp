@@ -94,8 +94,10 @@ TEST(RadioGroupValue, AnItemsValueChangesOnlyForAnotherTypeOrContentAndIsCopied)
 
 // ---- the radio group window ------------------------------------------------------------
 
+#include <memory>
 #include <vector>
 
+#include "tests/platform/classes/StoredProps.h"
 #include "tests/ui/editors/value/ShownPixels.h"
 #include "tests/ui/editors/value/ValueEditFixture.h"
 #include "ui/editors/text/cxButtons.h"
@@ -225,6 +227,45 @@ TEST_F(RadioGroupWindowTest, AGroupReadFromAFormTakesItsDefaultValueThenItsStore
     EXPECT_EQ(G->GetItemIndex(), 0);
     EXPECT_EQ(VarToStr(G->GetEditValue()), kLayouts[0]);
     EXPECT_EQ(values, (std::vector<String>{"无", kLayouts[0]}));
+}
+
+// A radio group written on its own, as the root of its stream, or with the
+// form that holds it reads back with its items and its chosen item; its
+// buttons are its own making and never stand in the stream.
+TEST_F(RadioGroupWindowTest, AGroupReadsBackAsRootAndInsideAForm)
+{
+    TcxRadioGroup* G = NewGroup();
+    G->SetName("cxRadioKinds");
+    G->GetProperties()->SetColumns(2);
+    G->SetItemIndex(2);
+    for (bool AsRoot : {true, false}) {
+        SCOPED_TRACE(AsRoot ? "as root" : "inside a form");
+        const String Bytes = testsupport::Written(AsRoot ? static_cast<TComponent*>(G) : Form);
+        EXPECT_EQ(Bytes.find("RadioGroupButton"), String::npos);
+
+        std::unique_ptr<TForm> Other(new TForm(nullptr));
+        TcxRadioGroup* R = nullptr;
+        if (AsRoot) {
+            R = new TcxRadioGroup(Other.get());
+            R->SetParent(Other.get());
+            testsupport::ReadInto(R, Bytes);
+        } else {
+            testsupport::ReadInto(Other.get(), Bytes);
+            R = dynamic_cast<TcxRadioGroup*>(Other->FindComponent("cxRadioKinds"));
+            ASSERT_NE(R, nullptr);
+        }
+        EXPECT_EQ(R->GetName(), "cxRadioKinds");
+        TcxRadioGroupItems* Items = R->GetProperties()->GetItems();
+        ASSERT_EQ(Items->GetCount(), 3);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(Items->GetItem(i)->GetCaption(), kLayouts[i]);
+        EXPECT_EQ(R->GetProperties()->GetColumns(), 2);
+        EXPECT_EQ(R->GetItemIndex(), 2);
+        EXPECT_EQ(VarToStr(R->GetEditValue()), kLayouts[2]);
+        // One button per item, the group's own: none came from the stream.
+        EXPECT_EQ(R->GetButtonCount(), 3);
+        EXPECT_EQ(R->GetComponentCount(), G->GetComponentCount());
+        EXPECT_EQ(Checks(R), (std::vector<bool>{false, false, true}));
+    }
 }
 
 TEST_F(RadioGroupWindowTest, ItsButtonsStandInColumnsInsideTheFrameWithTheItemsCaptions)
