@@ -83,17 +83,25 @@ TCollection::~TCollection()
 
 TCollectionItem* TCollection::Add()
 {
-    if (!FItemClass || !FItemClass->CanCreate()) throw EInvalidOperation("The collection has no item class");
+    const TCollectionItemClass itemClass = GetItemClass();
+    if (!itemClass || !itemClass->CanCreate()) throw EInvalidOperation("The collection has no item class");
     // The item joins the collection from its base constructor; Update waits
     // until the whole item is built.
     ++FUpdateCount;
     TCollectionItem* item = nullptr;
     {
         auto resume = guard::on_exit([&] { --FUpdateCount; });
-        item = CreateAs<TCollectionItem>(FItemClass, this);
+        item = CreateAs<TCollectionItem>(itemClass, this);
     }
     Changed();
     return item;
+}
+
+TCollectionItem* TCollection::CreateTrialItem()
+{
+    const TCollectionItemClass itemClass = GetItemClass();
+    if (!itemClass || !itemClass->CanCreate()) throw EInvalidOperation("The collection has no item class");
+    return CreateAs<TCollectionItem>(itemClass, nullptr);
 }
 
 TCollectionItem* TCollection::Insert(int Index)

@@ -94,7 +94,14 @@ public:
     // Assigns Value to the item at Index.
     void SetItem(int Index, TCollectionItem* Value);
     TCollectionItem* FindItemID(int ID) const;
-    TCollectionItemClass GetItemClass() const { return FItemClass; }
+    // The class Add makes. A collection whose items take the class of what
+    // it belongs to (a view's own summary items) answers that class here.
+    virtual TCollectionItemClass GetItemClass() const { return FItemClass; }
+    // An item of the item class as Add would make it, but outside the
+    // collection: a reader tries on it what a stream would add before it
+    // changes anything. A collection whose items must know where they would
+    // belong to take their settings gives them that here.
+    virtual TCollectionItem* CreateTrialItem();
     int GetNextID() const { return FNextID; }
 
     TPersistent* GetOwner() override;

@@ -1,5 +1,6 @@
 #include "platform/classes/Filer.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 #include <memory>
@@ -146,21 +147,24 @@ void TWriter::WriteProperty(TPersistent* Instance, const TPropInfo& Info)
     }
     if (Info.Kind == TPropKind::Object) {
         TObject* object = Info.GetObject(*Instance);
-        if (auto* collection = dynamic_cast<TCollection*>(object)) {
-            if (collection->GetCount() == 0) return;
-            WritePropName(Info.Name);
-            WriteCollection(collection);
-        } else if (auto* persistent = dynamic_cast<TPersistent*>(object)) {
-            String saved = FPrefix;
-            FPrefix += Info.Name + ".";
-            try {
-                WriteProperties(persistent);
-            } catch (...) {
-                FPrefix = saved;
-                throw;
-            }
+        auto* persistent = dynamic_cast<TPersistent*>(object);
+        if (!persistent) return;
+        // A persistent's properties go under its path. So does what a
+        // collection publishes of its own (the texts a list of summaries is
+        // shown with), kept with or without items; then its items, if any.
+        String saved = FPrefix;
+        FPrefix += Info.Name + ".";
+        try {
+            WriteProperties(persistent);
+        } catch (...) {
             FPrefix = saved;
+            throw;
         }
+        FPrefix = saved;
+        auto* collection = dynamic_cast<TCollection*>(object);
+        if (!collection || collection->GetCount() == 0) return;
+        WritePropName(Info.Name);
+        WriteCollection(collection);
         return;
     }
     if (!IsStoredProp(Instance, Info)) return;
@@ -736,10 +740,11 @@ TComponent* TReader::ReadComponent()
 
 void TReader::ReadProperty(TPersistent* Instance)
 {
-    FPropName.clear();
+    // Inside a collection's item, a name cut short still names the item.
+    FPropName = FItemPath;
     String fullName = ReadName(false, true);
     std::vector<String> path = PathOf(fullName);
-    FPropName = fullName;
+    FPropName = FItemPath.empty() ? fullName : FItemPath + "." + fullName;
 
     TPersistent* object = Instance;
     for (size_t i = 0; i + 1 < path.size(); ++i) {
@@ -1036,14 +1041,24 @@ void TReader::ReadItems(TCollection* Value)
         ~TItemsLeft() { --Depth; }
     } left{FItemDepth};
     String propName = FPropName;
+    // An item's properties are named by the collection's path and the
+    // item's place: "Summary.FooterSummaryItems[1].Kind".
+    struct TItemPathLeft {
+        String& Path;
+        String Saved;
+        ~TItemPathLeft() { Path = Saved; }
+    } pathLeft{FItemPath, FItemPath};
+    int index = 0;
+    auto enterItem = [&] { FItemPath = propName + "[" + IntToStr(index++) + "]"; };
     if (FChecking && !FScratch) {
         // Each item is tried out on a free item of the collection's class.
         TClass itemClass = Value->GetItemClass();
         while (!EndOfList()) {
             if (!itemClass || !itemClass->CanCreate()) Damage("集合不能添加项");
-            std::unique_ptr<TCollectionItem> item(CreateAs<TCollectionItem>(itemClass, nullptr));
+            std::unique_ptr<TCollectionItem> item(Value->CreateTrialItem());
             bool scratch = FScratch;
             FScratch = true;
+            enterItem();
             ReadListBegin();
             while (!EndOfNames()) ReadProperty(item.get());
             ReadListEnd();
@@ -1054,12 +1069,25 @@ void TReader::ReadItems(TCollection* Value)
         Leave();
         return;
     }
+    // A stream that holds the collection twice frees the items read first:
+    // the references they still wait for go with them. (The walk's own
+    // items, freed as it goes, are never looked at: it sets no reference.)
+    if (!FChecking)
+        FFixups.erase(std::remove_if(FFixups.begin(), FFixups.end(),
+                                 [Value](const TFixup& F) {
+                                     TPersistent* p = F.Instance;
+                                     for (int depth = 0; p && depth <= kMaxNesting; ++depth, p = p->GetOwner())
+                                         if (p == Value) return true;
+                                     return false;
+                                 }),
+                  FFixups.end());
     Value->BeginUpdate();
     try {
         Value->Clear();
         while (!EndOfList()) {
             if (!Value->GetItemClass() || !Value->GetItemClass()->CanCreate()) Damage("集合不能添加项");
             TCollectionItem* item = Value->Add();
+            enterItem();
             ReadListBegin();
             while (!EndOfNames()) ReadProperty(item);
             ReadListEnd();

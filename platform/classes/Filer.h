@@ -248,4 +248,5 @@ private:
     std::vector<std::pair<String, TClass>> FStreamComponents;
     TComponent* FComponent = nullptr;   // whose properties are being read
     int FItemDepth = 0;                 // inside the items of a collection
+    String FItemPath;                   // "Path[Index]" of the item being read, for errors
 };

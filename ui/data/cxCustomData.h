@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/classes/Classes.h"
+#include "platform/classes/Collections.h"
 #include "platform/ole/Variant.h"
 #include "ui/data/cxDataRecordChange.h"
 #include "ui/data/cxDataStorage.h"
@@ -924,6 +925,7 @@ enum TcxSummaryOption { soNullIgnore, soSelectedRecords };
 using TcxSummaryOptions = Set<TcxSummaryOption>;
 
 class TcxDataSummaryItems;
+class TcxDataSummaryGroup;
 
 struct TcxSummaryEventArguments {
     int RecordIndex;
@@ -941,22 +943,23 @@ using TcxDataSummaryItemGetTextEvent =
     std::function<void(TcxDataSummaryItem* Sender, const Variant& AValue, bool AIsFooter, String& AText)>;
 using TcxAfterSummaryEvent = std::function<void(TcxDataSummary* ASender)>;
 
-// A view may keep summary items of a class of its own (made by the class
-// reference the controller is given, with the collection as argument).
-class TcxDataSummaryItem : public TObject {
-    LORVANE_CLASS(TcxDataSummaryItem, TObject)
+// A view may keep summary items of a class of its own (the class the
+// controller names, made by the collection). An item outside a collection
+// (one a reader tries out) keeps its settings and tells nobody of them.
+class TcxDataSummaryItem : public TCollectionItem {
+    LORVANE_CLASS(TcxDataSummaryItem, TCollectionItem)
 public:
-    using TCreateArg = TcxDataSummaryItems*;
-    explicit TcxDataSummaryItem(TcxDataSummaryItems* ACollection) : FCollection(ACollection) {}
+    // ACollection: a TcxDataSummaryItems, or nullptr.
+    explicit TcxDataSummaryItem(TCollection* ACollection);
     ~TcxDataSummaryItem() override;
-    TcxDataSummaryItem(const TcxDataSummaryItem&) = delete;
-    TcxDataSummaryItem& operator=(const TcxDataSummaryItem&) = delete;
     virtual bool IsCurrencyType(TVarType AVarType) const;
     virtual bool CanCalculate() const;
+    // Whether a writer stores the position: the collection says.
+    virtual bool StoresPosition() const;
     virtual void FormatValue(const Variant& AValue, bool AIsFooter, String& AText);
 
-    TcxDataSummaryItems* GetCollection() const { return FCollection; }
-    int Index() const;
+    TcxDataSummaryItems* GetCollection() const;
+    int Index() const { return GetIndex(); }
     TcxCustomDataField* GetField() const { return FField; }
     void SetField(TcxCustomDataField* AField) { FField = AField; }
     TObject* GetItemLink() const;
@@ -970,32 +973,37 @@ public:
     TcxDataSummaryItemGetTextEvent OnGetText;
 
 private:
-    TcxDataSummaryItems* FCollection;
+    // The list decides which position counts: the item's own, or its own.
+    friend class TcxDataSummaryItems;
     TcxCustomDataField* FField = nullptr;
     String FFormat;
     TcxSummaryKind FKind = skNone;
     TcxSummaryPosition FPosition = spGroup;
 };
 
-class TcxDataSummaryItems : public TObject {
+class TcxDataSummaryItems : public TCollection {
+    LORVANE_CLASS(TcxDataSummaryItems, TCollection)
 public:
-    TcxDataSummaryItems(TcxDataSummary* ASummary, bool AFooter) : FSummary(ASummary), FFooter(AFooter) {}
+    // AClassesOf: the summary whose item class the items take, when it is
+    // not ASummary (the items of a group a reader tries out belong to no
+    // summary, but are of the class they would be).
+    explicit TcxDataSummaryItems(TcxDataSummary* ASummary, TcxDataSummary* AClassesOf = nullptr);
     ~TcxDataSummaryItems() override;
-    TcxDataSummaryItems(const TcxDataSummaryItems&) = delete;
-    TcxDataSummaryItems& operator=(const TcxDataSummaryItems&) = delete;
 
+    // The controller's summary item class; the plain one without a summary.
+    TCollectionItemClass GetItemClass() const override;
+    virtual TcxSummaryPosition GetItemPosition(const TcxDataSummaryItem* AItem) const;
+    virtual bool IsItemPositionStored(const TcxDataSummaryItem* AItem) const;
     virtual String GetDefaultFormat(int AValueKind, TcxSummaryKind AKind, bool AIsFooter) const;
     virtual void GetGroupSummaryText(const Variant& AValues, String& AText);
 
     TcxDataSummary* GetSummary() const { return FSummary; }
-    bool IsFooter() const { return FFooter; }
+    TPersistent* GetOwner() override;
     TcxDataSummaryItem* Add();
     TcxDataSummaryItem* Add(TObject* AItemLink, TcxSummaryPosition APosition, TcxSummaryKind AKind,
                             const String& AFormat = String());
-    void Delete(int AIndex);
-    void Clear();
-    int Count() const { return static_cast<int>(FItems.size()); }
-    TcxDataSummaryItem* Items(int AIndex) const { return FItems.at(static_cast<size_t>(AIndex)).get(); }
+    int Count() const { return GetCount(); }
+    TcxDataSummaryItem* Items(int AIndex) const;
     int IndexOf(const TcxDataSummaryItem* AItem) const;
     TcxDataSummaryItem* FindDataItem(int AItemIndex, TcxSummaryPosition APosition) const;
     // The kind and format of a data item's summary at a position: skNone and
@@ -1010,29 +1018,61 @@ public:
     void Changed(bool AItemOnly);
 
     TcxSummaryEvent OnSummary;
+
+protected:
+    // An item named: its text only; the list or a kind: the values.
+    void Update(TCollectionItem* Item) override;
+
+private:
+    TcxDataSummary* FSummary;
+    TcxDataSummary* FClassesOf;
+};
+
+// The footer's items: every one shows in the footer.
+class TcxDataFooterSummaryItems : public TcxDataSummaryItems {
+    LORVANE_CLASS(TcxDataFooterSummaryItems, TcxDataSummaryItems)
+public:
+    using TcxDataSummaryItems::TcxDataSummaryItems;
+    TcxSummaryPosition GetItemPosition(const TcxDataSummaryItem* AItem) const override;
+    bool IsItemPositionStored(const TcxDataSummaryItem* AItem) const override;
+    void GetGroupSummaryText(const Variant& AValues, String& AText) override;
+};
+
+// Group items, of the default ones or of a summary group: each shows in the
+// group row or the group footer, as its position says; the group row puts
+// BeginText, EndText and Separator around and between them.
+class TcxDataGroupSummaryItems : public TcxDataSummaryItems {
+    LORVANE_CLASS(TcxDataGroupSummaryItems, TcxDataSummaryItems)
+public:
+    // AOwner: the summary group that holds them, nullptr for the default ones.
+    TcxDataGroupSummaryItems(TcxDataSummary* ASummary, TcxDataSummaryGroup* AOwner,
+                             TcxDataSummary* AClassesOf = nullptr);
+    TcxDataSummaryGroup* GetOwnerGroup() const { return FOwner; }
+    TPersistent* GetOwner() override;
+    // The texts of the items placed in the group row, in order, joined by
+    // Separator and a blank and put between BeginText and EndText.
+    void GetGroupSummaryText(const Variant& AValues, String& AText) override;
+
     String BeginText = "(";
     String EndText = ")";
     String Separator = ",";
 
 private:
-    TcxDataSummary* FSummary;
-    bool FFooter;
-    std::vector<std::unique_ptr<TcxDataSummaryItem>> FItems;
+    TcxDataSummaryGroup* FOwner;
 };
 
-class TcxDataSummaryGroup;
 class TcxDataSummaryGroupItemLinks;
 class TcxDataSummaryGroups;
 
 // Binds a view item to a summary group: the groups made by that item's field
 // show the summary group's items. An item is linked to one summary group at most.
-class TcxDataSummaryGroupItemLink : public TObject {
-    LORVANE_CLASS(TcxDataSummaryGroupItemLink, TObject)
+class TcxDataSummaryGroupItemLink : public TCollectionItem {
+    LORVANE_CLASS(TcxDataSummaryGroupItemLink, TCollectionItem)
 public:
-    using TCreateArg = TcxDataSummaryGroupItemLinks*;
-    explicit TcxDataSummaryGroupItemLink(TcxDataSummaryGroupItemLinks* ACollection) : FCollection(ACollection) {}
-    TcxDataSummaryGroupItemLinks* GetCollection() const { return FCollection; }
-    int Index() const;
+    // ACollection: a TcxDataSummaryGroupItemLinks, or nullptr.
+    explicit TcxDataSummaryGroupItemLink(TCollection* ACollection);
+    TcxDataSummaryGroupItemLinks* GetCollection() const;
+    int Index() const { return GetIndex(); }
     TcxCustomDataField* GetField() const { return FField; }
     void SetField(TcxCustomDataField* AField) { FField = AField; }
     TObject* GetItemLink() const { return FField ? FField->GetItem() : nullptr; }
@@ -1040,75 +1080,84 @@ public:
     void SetItemLink(TObject* AItem);
 
 private:
-    TcxDataSummaryGroupItemLinks* FCollection;
     TcxCustomDataField* FField = nullptr;
 };
 
-class TcxDataSummaryGroupItemLinks : public TObject {
+class TcxDataSummaryGroupItemLinks : public TCollection {
+    LORVANE_CLASS(TcxDataSummaryGroupItemLinks, TCollection)
 public:
-    explicit TcxDataSummaryGroupItemLinks(TcxDataSummaryGroup* AGroup) : FGroup(AGroup) {}
+    explicit TcxDataSummaryGroupItemLinks(TcxDataSummaryGroup* AGroup);
+    ~TcxDataSummaryGroupItemLinks() override;
+    // The controller's link class; the plain one without a summary.
+    TCollectionItemClass GetItemClass() const override;
     TcxDataSummaryGroup* GetSummaryGroup() const { return FGroup; }
+    TPersistent* GetOwner() override;
     TcxDataSummaryGroupItemLink* Add();
     TcxDataSummaryGroupItemLink* Add(TObject* AItemLink);
-    void Delete(int AIndex);
-    void Clear();
-    int Count() const { return static_cast<int>(FItems.size()); }
-    TcxDataSummaryGroupItemLink* Items(int AIndex) const { return FItems.at(static_cast<size_t>(AIndex)).get(); }
+    int Count() const { return GetCount(); }
+    TcxDataSummaryGroupItemLink* Items(int AIndex) const;
     int IndexOf(const TcxDataSummaryGroupItemLink* ALink) const;
     int IndexOfItemLink(TObject* AItemLink) const;
     int IndexOfField(const TcxCustomDataField* AField) const;
     TcxDataSummaryGroupItemLink* ItemOfField(const TcxCustomDataField* AField) const;
     void UnbindField(TcxCustomDataField* AField, bool& AChanged);
+
+protected:
     // Which groups show which items changed: the summary is calculated again.
-    void Changed();
+    void Update(TCollectionItem* Item) override;
 
 private:
     TcxDataSummaryGroup* FGroup;
-    std::vector<std::unique_ptr<TcxDataSummaryGroupItemLink>> FItems;
 };
 
 // Group summary items of their own for the groups of the linked items.
-class TcxDataSummaryGroup : public TObject {
+class TcxDataSummaryGroup : public TCollectionItem {
+    LORVANE_CLASS(TcxDataSummaryGroup, TCollectionItem)
 public:
-    explicit TcxDataSummaryGroup(TcxDataSummaryGroups* ACollection);
+    // ACollection: a TcxDataSummaryGroups, or nullptr with the summary whose
+    // classes the group's items and links would be of (a group a reader
+    // tries out, which belongs to no summary and tells none of changes).
+    explicit TcxDataSummaryGroup(TCollection* ACollection, TcxDataSummary* AClassesOf = nullptr);
     ~TcxDataSummaryGroup() override;
-    TcxDataSummaryGroup(const TcxDataSummaryGroup&) = delete;
-    TcxDataSummaryGroup& operator=(const TcxDataSummaryGroup&) = delete;
-    TcxDataSummaryGroups* GetCollection() const { return FCollection; }
-    int Index() const;
+    TcxDataSummaryGroups* GetCollection() const;
+    TcxDataSummary* GetSummary() const { return FSummary; }
+    TcxDataSummary* GetClassesOf() const { return FClassesOf; }
+    int Index() const { return GetIndex(); }
     // Made on first use.
     TcxDataSummaryGroupItemLinks* GetLinks();
     bool HasLinks() const { return FLinks != nullptr; }
-    TcxDataSummaryItems* GetSummaryItems() const { return FSummaryItems.get(); }
+    TcxDataGroupSummaryItems* GetSummaryItems() const { return FSummaryItems.get(); }
 
 private:
-    TcxDataSummaryGroups* FCollection;
+    TcxDataSummary* FSummary = nullptr;
+    TcxDataSummary* FClassesOf = nullptr;
     std::unique_ptr<TcxDataSummaryGroupItemLinks> FLinks;
-    std::unique_ptr<TcxDataSummaryItems> FSummaryItems;
+    std::unique_ptr<TcxDataGroupSummaryItems> FSummaryItems;
 };
 
-class TcxDataSummaryGroups : public TObject {
+class TcxDataSummaryGroups : public TCollection {
+    LORVANE_CLASS(TcxDataSummaryGroups, TCollection)
 public:
-    explicit TcxDataSummaryGroups(TcxDataSummary* ASummary) : FSummary(ASummary) {}
+    explicit TcxDataSummaryGroups(TcxDataSummary* ASummary);
     ~TcxDataSummaryGroups() override;
-    TcxDataSummaryGroups(const TcxDataSummaryGroups&) = delete;
-    TcxDataSummaryGroups& operator=(const TcxDataSummaryGroups&) = delete;
     TcxDataSummary* GetSummary() const { return FSummary; }
+    TPersistent* GetOwner() override;
+    // A group that knows this summary, so that its items take the view's class.
+    TCollectionItem* CreateTrialItem() override;
     TcxDataSummaryGroup* Add();
-    void Delete(int AIndex);
-    void Clear();
-    int Count() const { return static_cast<int>(FItems.size()); }
-    TcxDataSummaryGroup* Items(int AIndex) const { return FItems.at(static_cast<size_t>(AIndex)).get(); }
+    int Count() const { return GetCount(); }
+    TcxDataSummaryGroup* Items(int AIndex) const;
     int IndexOf(const TcxDataSummaryGroup* AGroup) const;
     // The first summary group whose links hold the item; nullptr when none.
     TcxDataSummaryGroup* GroupOfItemLink(TObject* AItemLink) const;
     TcxDataSummaryGroup* GroupOfField(const TcxCustomDataField* AField) const;
     void UnbindField(TcxCustomDataField* AField, bool& AChanged);
-    void Changed();
+
+protected:
+    void Update(TCollectionItem* Item) override;
 
 private:
     TcxDataSummary* FSummary;
-    std::vector<std::unique_ptr<TcxDataSummaryGroup>> FItems;
 };
 
 class TcxDataSummary : public TPersistent {
@@ -1119,11 +1168,6 @@ public:
     TcxDataSummary& operator=(const TcxDataSummary&) = delete;
 
     void Assign(TPersistent* Source) override;
-    // The footer items, the default group items and the summary groups as
-    // the stream properties "FooterSummaryItems", "DefaultGroupSummaryItems"
-    // and "SummaryGroups", each stored when it holds any; the columns they
-    // name are found once the whole stream is read.
-    void DefineProperties(TFiler* Filer) override;
     virtual void InitValues(TcxDataSummaryItems* AItems, std::vector<int>& ACounts, std::vector<Variant>& AValues);
     virtual void AccumulateRange(TcxDataSummaryItems* AItems, int AFromPos, int AToPos, std::vector<Variant>& AValues,
                                  std::vector<int>& ACounts);
@@ -1141,8 +1185,11 @@ public:
     virtual void CalculateGroupSummaries();
 
     TcxCustomDataController* GetController() const { return FController; }
-    TcxDataSummaryItems* GetDefaultGroupSummaryItems() const { return FDefaultGroupItems.get(); }
-    TcxDataSummaryItems* GetFooterSummaryItems() const { return FFooterItems.get(); }
+    TcxDataGroupSummaryItems* GetDefaultGroupSummaryItems() const { return FDefaultGroupItems.get(); }
+    TcxDataFooterSummaryItems* GetFooterSummaryItems() const { return FFooterItems.get(); }
+    // The classes the controller's summary items and group item links are of.
+    TClass GetItemClass() const;
+    TClass GetItemLinkClass() const;
     TcxDataSummaryGroups* GetSummaryGroups() const { return FSummaryGroups.get(); }
     // The items of the summary group linked to the level's grouping item, else the default ones.
     TcxDataSummaryItems* GroupSummaryItemsOfLevel(int ALevel) const;
@@ -1165,8 +1212,8 @@ public:
 
 private:
     TcxCustomDataController* FController;
-    std::unique_ptr<TcxDataSummaryItems> FDefaultGroupItems;
-    std::unique_ptr<TcxDataSummaryItems> FFooterItems;
+    std::unique_ptr<TcxDataGroupSummaryItems> FDefaultGroupItems;
+    std::unique_ptr<TcxDataFooterSummaryItems> FFooterItems;
     std::unique_ptr<TcxDataSummaryGroups> FSummaryGroups;
     Variant FFooterSummaryValues;
     TcxSummaryOptions FOptions;
@@ -1491,8 +1538,8 @@ public:
     virtual TcxDataSelection* CreateSelection();
     virtual TcxDataFilterCriteria* CreateFilterCriteria();
     virtual TcxCustomDataField* CreateFieldObject();
-    virtual TcxDataSummaryItem* CreateSummaryItem(TcxDataSummaryItems* ACollection);
-    virtual TcxDataSummaryGroupItemLink* CreateSummaryGroupItemLink(TcxDataSummaryGroupItemLinks* ACollection);
+    virtual TClass GetSummaryItemClass() const;
+    virtual TClass GetSummaryGroupItemLinkClass() const;
 
     // Items.
     virtual TcxCustomDataField* AddItem(TObject* AItem);

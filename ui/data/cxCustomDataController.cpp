@@ -56,15 +56,9 @@ TcxCustomDataProvider* TcxCustomDataController::CreateProvider() { return new Tc
 TcxDataSelection* TcxCustomDataController::CreateSelection() { return new TcxDataSelection(this); }
 TcxDataFilterCriteria* TcxCustomDataController::CreateFilterCriteria() { return new TcxDataFilterCriteria(this); }
 TcxCustomDataField* TcxCustomDataController::CreateFieldObject() { return new TcxCustomDataField(FFields.get()); }
-TcxDataSummaryItem* TcxCustomDataController::CreateSummaryItem(TcxDataSummaryItems* ACollection)
-{
-    return new TcxDataSummaryItem(ACollection);
-}
+TClass TcxCustomDataController::GetSummaryItemClass() const { return ClassOf<TcxDataSummaryItem>(); }
 
-TcxDataSummaryGroupItemLink* TcxCustomDataController::CreateSummaryGroupItemLink(TcxDataSummaryGroupItemLinks* ACollection)
-{
-    return new TcxDataSummaryGroupItemLink(ACollection);
-}
+TClass TcxCustomDataController::GetSummaryGroupItemLinkClass() const { return ClassOf<TcxDataSummaryGroupItemLink>(); }
 
 void TcxCustomDataController::Assign(TPersistent* Source)
 {

@@ -267,7 +267,7 @@ private:
 class TcxDBDataSummaryItem : public TcxDataSummaryItem {
     LORVANE_CLASS(TcxDBDataSummaryItem, TcxDataSummaryItem)
 public:
-    using TcxDataSummaryItem::TcxDataSummaryItem;
+    explicit TcxDBDataSummaryItem(TCollection* ACollection);
     ~TcxDBDataSummaryItem() override;
     const String& GetFieldName() const { return FFieldName; }
     void SetFieldName(const String& Value);
@@ -431,7 +431,7 @@ public:
     TcxCustomDataProvider* CreateProvider() override { return new TcxDBDataProvider(this); }
     TcxDataFilterCriteria* CreateFilterCriteria() override { return new TcxDBDataFilterCriteria(this); }
     TcxCustomDataField* CreateFieldObject() override { return new TcxDBDataField(GetFields()); }
-    TcxDataSummaryItem* CreateSummaryItem(TcxDataSummaryItems* ACollection) override;
+    TClass GetSummaryItemClass() const override;
     bool IsSortByDisplayText(int, bool ACheckOption) const override { return ACheckOption; }
     // A field of several names holds no values of its own to compare.
     bool NeedsValueComparison(TcxCustomDataField* AField) const override;

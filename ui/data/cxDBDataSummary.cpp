@@ -1,23 +1,33 @@
 // Summary items of a dataset-bound controller that name a dataset field of
 // their own.
 
+#include "platform/classes/TypInfo.h"
 #include "ui/data/cxDBData.h"
 
-TcxDataSummaryItem* TcxDBDataController::CreateSummaryItem(TcxDataSummaryItems* ACollection)
+TClass TcxDBDataController::GetSummaryItemClass() const { return ClassOf<TcxDBDataSummaryItem>(); }
+
+TcxDBDataSummaryItem::TcxDBDataSummaryItem(TCollection* ACollection) : TcxDataSummaryItem(ACollection)
 {
-    return new TcxDBDataSummaryItem(ACollection);
+    static const bool published = [] {
+        using C = TcxDBDataSummaryItem;
+        PublishStr<C>("FieldName", &C::GetFieldName, &C::SetFieldName);
+        return true;
+    }();
+    (void)published;
 }
 
 TcxDBDataController* TcxDBDataSummaryItem::Controller() const
 {
-    return static_cast<TcxDBDataController*>(GetCollection()->GetSummary()->GetController());
+    TcxDataSummaryItems* items = GetCollection();
+    TcxDataSummary* summary = items ? items->GetSummary() : nullptr;
+    return summary ? static_cast<TcxDBDataController*>(summary->GetController()) : nullptr;
 }
 
 TcxDBDataSummaryItem::~TcxDBDataSummaryItem()
 {
     // While the controller goes, its fields go with it.
     TcxDBDataField* own = OwnField();
-    if (!own || Controller()->IsDestroying()) return;
+    if (!own || !Controller() || Controller()->IsDestroying()) return;
     SetField(nullptr);
     Controller()->FreeField(own);
 }
@@ -26,7 +36,9 @@ void TcxDBDataSummaryItem::SetFieldName(const String& Value)
 {
     if (FFieldName == Value) return;
     FFieldName = Value;
+    // Outside a summary (an item a reader tries out) the name is only kept.
     TcxDBDataController* c = Controller();
+    if (!c) return;
     if (Value.empty()) {
         if (TcxDBDataField* own = OwnField()) {
             SetField(nullptr);
@@ -41,5 +53,5 @@ void TcxDBDataSummaryItem::SetFieldName(const String& Value)
         // The field is bound and its values read with the others.
         c->LayoutChanged(1);
     }
-    GetCollection()->Changed(false);
+    Changed(true);
 }

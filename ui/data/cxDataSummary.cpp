@@ -14,39 +14,75 @@
 
 // ---- items ------------------------------------------------------------------------
 
-int TcxDataSummaryItem::Index() const { return FCollection->IndexOf(this); }
+namespace {
+
+const TEnumNames kSummaryKindNames = {"skNone", "skSum", "skMin", "skMax", "skCount", "skAverage"};
+const TEnumNames kSummaryPositionNames = {"spGroup", "spFooter"};
+
+}  // namespace
+
+TcxDataSummaryItem::TcxDataSummaryItem(TCollection* ACollection) : TCollectionItem(ACollection)
+{
+    if (ACollection && !dynamic_cast<TcxDataSummaryItems*>(ACollection))
+        throw EInvalidCast("A summary item belongs to a list of summary items");
+    static const bool published = [] {
+        using C = TcxDataSummaryItem;
+        PublishStr<C>("Format", &C::GetFormat, &C::SetFormat);
+        PublishEnum<C>("Kind", &C::GetKind, &C::SetKind, skNone, kSummaryKindNames);
+        PublishEnum<C>("Position", &C::GetPosition, &C::SetPosition, spGroup, kSummaryPositionNames).Stored =
+            [](TObject& O) { return static_cast<C&>(O).StoresPosition(); };
+        return true;
+    }();
+    (void)published;
+}
+
+TcxDataSummaryItems* TcxDataSummaryItem::GetCollection() const
+{
+    // Only a list of summary items takes one in (the constructor sees to it).
+    return static_cast<TcxDataSummaryItems*>(TCollectionItem::GetCollection());
+}
 
 TObject* TcxDataSummaryItem::GetItemLink() const { return FField ? FField->GetItem() : nullptr; }
 
 void TcxDataSummaryItem::SetItemLink(TObject* AItem)
 {
-    TcxCustomDataField* field = AItem ? FCollection->GetSummary()->GetController()->GetFields()->FieldOfItem(AItem) : nullptr;
+    TcxDataSummaryItems* items = GetCollection();
+    if (!items || !items->GetSummary()) return;
+    TcxCustomDataField* field = AItem ? items->GetSummary()->GetController()->GetFields()->FieldOfItem(AItem) : nullptr;
     if (field == FField) return;
     FField = field;
-    FCollection->Changed(false);
+    Changed(true);
 }
 
 void TcxDataSummaryItem::SetFormat(const String& Value)
 {
     if (FFormat == Value) return;
     FFormat = Value;
-    FCollection->Changed(true);
+    Changed(false);
 }
 
 void TcxDataSummaryItem::SetKind(TcxSummaryKind Value)
 {
     if (FKind == Value) return;
     FKind = Value;
-    FCollection->Changed(false);
+    Changed(true);
 }
 
-TcxSummaryPosition TcxDataSummaryItem::GetPosition() const { return FCollection->IsFooter() ? spFooter : FPosition; }
+TcxSummaryPosition TcxDataSummaryItem::GetPosition() const
+{
+    return GetCollection() ? GetCollection()->GetItemPosition(this) : FPosition;
+}
 
 void TcxDataSummaryItem::SetPosition(TcxSummaryPosition Value)
 {
     if (FPosition == Value) return;
     FPosition = Value;
-    FCollection->Changed(true);
+    Changed(false);
+}
+
+bool TcxDataSummaryItem::StoresPosition() const
+{
+    return !GetCollection() || GetCollection()->IsItemPositionStored(this);
 }
 
 bool TcxDataSummaryItem::IsCurrencyType(TVarType AVarType) const
@@ -70,7 +106,8 @@ void TcxDataSummaryItem::FormatValue(const Variant& AValue, bool AIsFooter, Stri
     } else {
         const bool isDate = VarIsDate(AValue) && FKind != skCount;
         const int valueKind = IsCurrencyType(VarType(AValue)) ? 1 : (isDate ? 2 : 0);
-        String pattern = FFormat.empty() ? FCollection->GetDefaultFormat(valueKind, FKind, AIsFooter) : FFormat;
+        String pattern = FFormat;
+        if (pattern.empty() && GetCollection()) pattern = GetCollection()->GetDefaultFormat(valueKind, FKind, AIsFooter);
         if (!isDate) {
             AText = FormatFloat(pattern, VarIsEmpty(AValue) ? 0.0 : AValue.AsDouble());
         } else {
@@ -86,24 +123,47 @@ void TcxDataSummaryItem::FormatValue(const Variant& AValue, bool AIsFooter, Stri
     if (OnGetText) OnGetText(this, AValue, AIsFooter, AText);
 }
 
+TcxDataSummaryItem::~TcxDataSummaryItem()
+{
+    if (TcxDataSummaryItems* items = GetCollection(); items && items->GetSummary())
+        items->GetSummary()->GetController()->SummaryItemRemoved(this);
+}
+
 // ---- collections ----------------------------------------------------------------------
 
-// An item leaves the list before it goes: freeing it may unbind fields from
-// the items still listed.
-TcxDataSummaryItem::~TcxDataSummaryItem() { FCollection->GetSummary()->GetController()->SummaryItemRemoved(this); }
+TcxDataSummaryItems::TcxDataSummaryItems(TcxDataSummary* ASummary, TcxDataSummary* AClassesOf)
+    : TCollection(ClassOf<TcxDataSummaryItem>()), FSummary(ASummary), FClassesOf(AClassesOf ? AClassesOf : ASummary)
+{
+}
 
 TcxDataSummaryItems::~TcxDataSummaryItems()
 {
-    auto doomed = std::move(FItems);
-    FItems.clear();
+    // The items go while the list is still a list of summary items, which
+    // they ask on their way out; quietly, as the list goes too.
+    BeginUpdate();
+    Clear();
 }
 
-TcxDataSummaryItem* TcxDataSummaryItems::Add()
+TCollectionItemClass TcxDataSummaryItems::GetItemClass() const
 {
-    FItems.emplace_back(FSummary->GetController()->CreateSummaryItem(this));
-    Changed(false);
-    return FItems.back().get();
+    return FClassesOf ? FClassesOf->GetItemClass() : ClassOf<TcxDataSummaryItem>();
 }
+
+TcxSummaryPosition TcxDataSummaryItems::GetItemPosition(const TcxDataSummaryItem* AItem) const
+{
+    return AItem->FPosition;
+}
+
+bool TcxDataSummaryItems::IsItemPositionStored(const TcxDataSummaryItem* AItem) const
+{
+    return AItem->GetPosition() != spGroup;
+}
+
+TPersistent* TcxDataSummaryItems::GetOwner() { return FSummary; }
+
+void TcxDataSummaryItems::Update(TCollectionItem* Item) { Changed(Item != nullptr); }
+
+TcxDataSummaryItem* TcxDataSummaryItems::Add() { return static_cast<TcxDataSummaryItem*>(TCollection::Add()); }
 
 TcxDataSummaryItem* TcxDataSummaryItems::Add(TObject* AItemLink, TcxSummaryPosition APosition, TcxSummaryKind AKind,
                                              const String& AFormat)
@@ -118,35 +178,21 @@ TcxDataSummaryItem* TcxDataSummaryItems::Add(TObject* AItemLink, TcxSummaryPosit
     return item;
 }
 
-void TcxDataSummaryItems::Delete(int AIndex)
+TcxDataSummaryItem* TcxDataSummaryItems::Items(int AIndex) const
 {
-    std::unique_ptr<TcxDataSummaryItem> doomed = std::move(FItems.at(static_cast<size_t>(AIndex)));
-    FItems.erase(FItems.begin() + AIndex);
-    doomed.reset();
-    Changed(false);
-}
-
-void TcxDataSummaryItems::Clear()
-{
-    {
-        auto doomed = std::move(FItems);
-        FItems.clear();
-    }
-    Changed(false);
+    return static_cast<TcxDataSummaryItem*>(GetItem(AIndex));
 }
 
 int TcxDataSummaryItems::IndexOf(const TcxDataSummaryItem* AItem) const
 {
-    for (size_t i = 0; i < FItems.size(); ++i)
-        if (FItems[i].get() == AItem) return static_cast<int>(i);
-    return -1;
+    return AItem && AItem->GetCollection() == this ? AItem->GetIndex() : -1;
 }
 
 TcxDataSummaryItem* TcxDataSummaryItems::FindDataItem(int AItemIndex, TcxSummaryPosition APosition) const
 {
     TcxCustomDataField* field = FSummary->GetController()->GetItemField(AItemIndex);
-    for (const auto& item : FItems)
-        if (item->GetField() == field && item->GetPosition() == APosition) return item.get();
+    for (int i = 0; i < Count(); ++i)
+        if (Items(i)->GetField() == field && Items(i)->GetPosition() == APosition) return Items(i);
     return nullptr;
 }
 
@@ -186,14 +232,17 @@ void TcxDataSummaryItems::SetDataItemFormat(int AItemIndex, TcxSummaryPosition A
 
 void TcxDataSummaryItems::UnbindField(TcxCustomDataField* AField, bool& AChanged)
 {
-    for (auto& item : FItems)
-        if (item->GetField() == AField) {
-            item->SetField(nullptr);
+    for (int i = 0; i < Count(); ++i)
+        if (Items(i)->GetField() == AField) {
+            Items(i)->SetField(nullptr);
             AChanged = true;
         }
 }
 
-void TcxDataSummaryItems::Changed(bool AItemOnly) { FSummary->Changed(AItemOnly); }
+void TcxDataSummaryItems::Changed(bool AItemOnly)
+{
+    if (FSummary) FSummary->Changed(AItemOnly);
+}
 
 String TcxDataSummaryItems::GetDefaultFormat(int AValueKind, TcxSummaryKind AKind, bool AIsFooter) const
 {
@@ -210,10 +259,38 @@ String TcxDataSummaryItems::GetDefaultFormat(int AValueKind, TcxSummaryKind AKin
     return bareSum ? String("0.00;-0.00") : name + "=0.00;" + name + "=-0.00";
 }
 
-void TcxDataSummaryItems::GetGroupSummaryText(const Variant& AValues, String& AText)
+void TcxDataSummaryItems::GetGroupSummaryText(const Variant&, String& AText) { AText.clear(); }
+
+TcxSummaryPosition TcxDataFooterSummaryItems::GetItemPosition(const TcxDataSummaryItem*) const { return spFooter; }
+
+bool TcxDataFooterSummaryItems::IsItemPositionStored(const TcxDataSummaryItem*) const { return false; }
+
+void TcxDataFooterSummaryItems::GetGroupSummaryText(const Variant&, String& AText) { AText.clear(); }
+
+TcxDataGroupSummaryItems::TcxDataGroupSummaryItems(TcxDataSummary* ASummary, TcxDataSummaryGroup* AOwner,
+                                                   TcxDataSummary* AClassesOf)
+    : TcxDataSummaryItems(ASummary, AClassesOf), FOwner(AOwner)
+{
+    static const bool published = [] {
+        using C = TcxDataGroupSummaryItems;
+        PublishField<C>("BeginText", &C::BeginText, String("("));
+        PublishField<C>("EndText", &C::EndText, String(")"));
+        PublishField<C>("Separator", &C::Separator, String(","));
+        return true;
+    }();
+    (void)published;
+}
+
+TPersistent* TcxDataGroupSummaryItems::GetOwner()
+{
+    if (FOwner) return FOwner;
+    return TcxDataSummaryItems::GetOwner();
+}
+
+void TcxDataGroupSummaryItems::GetGroupSummaryText(const Variant& AValues, String& AText)
 {
     AText.clear();
-    if (FFooter || !VarIsArray(AValues)) return;
+    if (!VarIsArray(AValues)) return;
     const int high = VarArrayHighBound(AValues, 1);
     for (int i = 0; i < Count() && i <= high; ++i) {
         TcxDataSummaryItem* item = Items(i);
@@ -230,18 +307,25 @@ void TcxDataSummaryItems::GetGroupSummaryText(const Variant& AValues, String& AT
 
 TcxDataSummary::TcxDataSummary(TcxCustomDataController* AController)
     : FController(AController),
-      FDefaultGroupItems(std::make_unique<TcxDataSummaryItems>(this, false)),
-      FFooterItems(std::make_unique<TcxDataSummaryItems>(this, true)),
+      FDefaultGroupItems(std::make_unique<TcxDataGroupSummaryItems>(this, nullptr)),
+      FFooterItems(std::make_unique<TcxDataFooterSummaryItems>(this)),
       FSummaryGroups(std::make_unique<TcxDataSummaryGroups>(this))
 {
     static const bool published = [] {
+        using C = TcxDataSummary;
         static const TEnumNames optionNames = {"soNullIgnore", "soSelectedRecords"};
-        PublishSet<TcxDataSummary>("Options", &TcxDataSummary::GetOptions, &TcxDataSummary::SetOptions,
-                                   TcxSummaryOptions{}, optionNames);
+        PublishObject<C>("DefaultGroupSummaryItems", &C::GetDefaultGroupSummaryItems);
+        PublishObject<C>("FooterSummaryItems", &C::GetFooterSummaryItems);
+        PublishObject<C>("SummaryGroups", &C::GetSummaryGroups);
+        PublishSet<C>("Options", &C::GetOptions, &C::SetOptions, TcxSummaryOptions{}, optionNames);
         return true;
     }();
     (void)published;
 }
+
+TClass TcxDataSummary::GetItemClass() const { return FController->GetSummaryItemClass(); }
+
+TClass TcxDataSummary::GetItemLinkClass() const { return FController->GetSummaryGroupItemLinkClass(); }
 
 TcxDataSummary::~TcxDataSummary()
 {
@@ -333,15 +417,26 @@ TcxDataSummaryItems* TcxDataSummary::GroupSummaryItemsOfLevel(int ALevel) const
 
 // ---- summary groups ------------------------------------------------------------------
 
-int TcxDataSummaryGroupItemLink::Index() const { return FCollection->IndexOf(this); }
+TcxDataSummaryGroupItemLink::TcxDataSummaryGroupItemLink(TCollection* ACollection) : TCollectionItem(ACollection)
+{
+    if (ACollection && !dynamic_cast<TcxDataSummaryGroupItemLinks*>(ACollection))
+        throw EInvalidCast("A summary group's link belongs to a list of links");
+}
+
+TcxDataSummaryGroupItemLinks* TcxDataSummaryGroupItemLink::GetCollection() const
+{
+    return static_cast<TcxDataSummaryGroupItemLinks*>(TCollectionItem::GetCollection());
+}
 
 void TcxDataSummaryGroupItemLink::SetItemLink(TObject* AItem)
 {
-    TcxDataSummaryGroups* groups = FCollection->GetSummaryGroup()->GetCollection();
-    TcxCustomDataController* controller = groups->GetSummary()->GetController();
-    TcxCustomDataField* field = AItem ? controller->GetFields()->FieldOfItem(AItem) : nullptr;
+    TcxDataSummaryGroupItemLinks* links = GetCollection();
+    TcxDataSummary* summary = links ? links->GetSummaryGroup()->GetSummary() : nullptr;
+    if (!summary) return;
+    TcxCustomDataField* field = AItem ? summary->GetController()->GetFields()->FieldOfItem(AItem) : nullptr;
     if (field == FField) return;
-    if (field)
+    if (field) {
+        TcxDataSummaryGroups* groups = summary->GetSummaryGroups();
         for (int g = 0; g < groups->Count(); ++g) {
             TcxDataSummaryGroup* group = groups->Items(g);
             if (!group->HasLinks()) continue;
@@ -350,20 +445,38 @@ void TcxDataSummaryGroupItemLink::SetItemLink(TObject* AItem)
                 if (other != this && other->GetField() == field) other->SetField(nullptr);
             }
         }
+    }
     FField = field;
-    FCollection->Changed();
+    Changed(true);
 }
+
+TcxDataSummaryGroupItemLinks::TcxDataSummaryGroupItemLinks(TcxDataSummaryGroup* AGroup)
+    : TCollection(ClassOf<TcxDataSummaryGroupItemLink>()), FGroup(AGroup)
+{
+}
+
+TcxDataSummaryGroupItemLinks::~TcxDataSummaryGroupItemLinks()
+{
+    BeginUpdate();
+    Clear();
+}
+
+TCollectionItemClass TcxDataSummaryGroupItemLinks::GetItemClass() const
+{
+    TcxDataSummary* summary = FGroup->GetClassesOf();
+    return summary ? summary->GetItemLinkClass() : ClassOf<TcxDataSummaryGroupItemLink>();
+}
+
+TPersistent* TcxDataSummaryGroupItemLinks::GetOwner() { return FGroup; }
 
 TcxDataSummaryGroupItemLink* TcxDataSummaryGroupItemLinks::Add()
 {
-    FItems.emplace_back(FGroup->GetCollection()->GetSummary()->GetController()->CreateSummaryGroupItemLink(this));
-    Changed();
-    return FItems.back().get();
+    return static_cast<TcxDataSummaryGroupItemLink*>(TCollection::Add());
 }
 
 TcxDataSummaryGroupItemLink* TcxDataSummaryGroupItemLinks::Add(TObject* AItemLink)
 {
-    TcxDataSummary* summary = FGroup->GetCollection()->GetSummary();
+    TcxDataSummary* summary = FGroup->GetSummary();
     summary->BeginUpdate();
     auto done = guard::on_exit([&] { summary->EndUpdate(); });
     TcxDataSummaryGroupItemLink* link = Add();
@@ -371,36 +484,27 @@ TcxDataSummaryGroupItemLink* TcxDataSummaryGroupItemLinks::Add(TObject* AItemLin
     return link;
 }
 
-void TcxDataSummaryGroupItemLinks::Delete(int AIndex)
+TcxDataSummaryGroupItemLink* TcxDataSummaryGroupItemLinks::Items(int AIndex) const
 {
-    FItems.erase(FItems.begin() + AIndex);
-    Changed();
-}
-
-void TcxDataSummaryGroupItemLinks::Clear()
-{
-    FItems.clear();
-    Changed();
+    return static_cast<TcxDataSummaryGroupItemLink*>(GetItem(AIndex));
 }
 
 int TcxDataSummaryGroupItemLinks::IndexOf(const TcxDataSummaryGroupItemLink* ALink) const
 {
-    for (size_t i = 0; i < FItems.size(); ++i)
-        if (FItems[i].get() == ALink) return static_cast<int>(i);
-    return -1;
+    return ALink && ALink->GetCollection() == this ? ALink->GetIndex() : -1;
 }
 
 int TcxDataSummaryGroupItemLinks::IndexOfItemLink(TObject* AItemLink) const
 {
-    for (size_t i = 0; i < FItems.size(); ++i)
-        if (AItemLink && FItems[i]->GetItemLink() == AItemLink) return static_cast<int>(i);
+    for (int i = 0; i < Count(); ++i)
+        if (AItemLink && Items(i)->GetItemLink() == AItemLink) return i;
     return -1;
 }
 
 int TcxDataSummaryGroupItemLinks::IndexOfField(const TcxCustomDataField* AField) const
 {
-    for (size_t i = 0; i < FItems.size(); ++i)
-        if (AField && FItems[i]->GetField() == AField) return static_cast<int>(i);
+    for (int i = 0; i < Count(); ++i)
+        if (AField && Items(i)->GetField() == AField) return i;
     return -1;
 }
 
@@ -412,23 +516,47 @@ TcxDataSummaryGroupItemLink* TcxDataSummaryGroupItemLinks::ItemOfField(const Tcx
 
 void TcxDataSummaryGroupItemLinks::UnbindField(TcxCustomDataField* AField, bool& AChanged)
 {
-    for (auto& link : FItems)
-        if (link->GetField() == AField) {
-            link->SetField(nullptr);
+    for (int i = 0; i < Count(); ++i)
+        if (Items(i)->GetField() == AField) {
+            Items(i)->SetField(nullptr);
             AChanged = true;
         }
 }
 
-void TcxDataSummaryGroupItemLinks::Changed() { FGroup->GetCollection()->Changed(); }
-
-TcxDataSummaryGroup::TcxDataSummaryGroup(TcxDataSummaryGroups* ACollection)
-    : FCollection(ACollection), FSummaryItems(std::make_unique<TcxDataSummaryItems>(ACollection->GetSummary(), false))
+void TcxDataSummaryGroupItemLinks::Update(TCollectionItem*)
 {
+    if (TcxDataSummary* summary = FGroup->GetSummary()) summary->Changed(false);
 }
 
-TcxDataSummaryGroup::~TcxDataSummaryGroup() = default;
+TcxDataSummaryGroup::TcxDataSummaryGroup(TCollection* ACollection, TcxDataSummary* AClassesOf)
+    : TCollectionItem(ACollection), FClassesOf(AClassesOf)
+{
+    if (ACollection) {
+        auto* groups = dynamic_cast<TcxDataSummaryGroups*>(ACollection);
+        if (!groups) throw EInvalidCast("A summary group belongs to a list of summary groups");
+        FSummary = FClassesOf = groups->GetSummary();
+    }
+    FSummaryItems = std::make_unique<TcxDataGroupSummaryItems>(FSummary, this, FClassesOf);
+    static const bool published = [] {
+        using C = TcxDataSummaryGroup;
+        PublishObject<C>("Links", &C::GetLinks);
+        PublishObject<C>("SummaryItems", &C::GetSummaryItems);
+        return true;
+    }();
+    (void)published;
+}
 
-int TcxDataSummaryGroup::Index() const { return FCollection->IndexOf(this); }
+// Its items and links go before the group stops being one.
+TcxDataSummaryGroup::~TcxDataSummaryGroup()
+{
+    FSummaryItems.reset();
+    FLinks.reset();
+}
+
+TcxDataSummaryGroups* TcxDataSummaryGroup::GetCollection() const
+{
+    return static_cast<TcxDataSummaryGroups*>(TCollectionItem::GetCollection());
+}
 
 TcxDataSummaryGroupItemLinks* TcxDataSummaryGroup::GetLinks()
 {
@@ -436,66 +564,56 @@ TcxDataSummaryGroupItemLinks* TcxDataSummaryGroup::GetLinks()
     return FLinks.get();
 }
 
+TcxDataSummaryGroups::TcxDataSummaryGroups(TcxDataSummary* ASummary)
+    : TCollection(ClassOf<TcxDataSummaryGroup>()), FSummary(ASummary)
+{
+}
+
 TcxDataSummaryGroups::~TcxDataSummaryGroups()
 {
-    auto doomed = std::move(FItems);
-    FItems.clear();
+    BeginUpdate();
+    Clear();
 }
 
-TcxDataSummaryGroup* TcxDataSummaryGroups::Add()
-{
-    FItems.push_back(std::make_unique<TcxDataSummaryGroup>(this));
-    Changed();
-    return FItems.back().get();
-}
+TPersistent* TcxDataSummaryGroups::GetOwner() { return FSummary; }
 
-void TcxDataSummaryGroups::Delete(int AIndex)
-{
-    std::unique_ptr<TcxDataSummaryGroup> doomed = std::move(FItems.at(static_cast<size_t>(AIndex)));
-    FItems.erase(FItems.begin() + AIndex);
-    doomed.reset();
-    Changed();
-}
+TCollectionItem* TcxDataSummaryGroups::CreateTrialItem() { return new TcxDataSummaryGroup(nullptr, FSummary); }
 
-void TcxDataSummaryGroups::Clear()
+TcxDataSummaryGroup* TcxDataSummaryGroups::Add() { return static_cast<TcxDataSummaryGroup*>(TCollection::Add()); }
+
+TcxDataSummaryGroup* TcxDataSummaryGroups::Items(int AIndex) const
 {
-    {
-        auto doomed = std::move(FItems);
-        FItems.clear();
-    }
-    Changed();
+    return static_cast<TcxDataSummaryGroup*>(GetItem(AIndex));
 }
 
 int TcxDataSummaryGroups::IndexOf(const TcxDataSummaryGroup* AGroup) const
 {
-    for (size_t i = 0; i < FItems.size(); ++i)
-        if (FItems[i].get() == AGroup) return static_cast<int>(i);
-    return -1;
+    return AGroup && AGroup->GetCollection() == this ? AGroup->GetIndex() : -1;
 }
 
 TcxDataSummaryGroup* TcxDataSummaryGroups::GroupOfItemLink(TObject* AItemLink) const
 {
-    for (const auto& group : FItems)
-        if (group->HasLinks() && group->GetLinks()->IndexOfItemLink(AItemLink) >= 0) return group.get();
+    for (int g = 0; g < Count(); ++g)
+        if (Items(g)->HasLinks() && Items(g)->GetLinks()->IndexOfItemLink(AItemLink) >= 0) return Items(g);
     return nullptr;
 }
 
 TcxDataSummaryGroup* TcxDataSummaryGroups::GroupOfField(const TcxCustomDataField* AField) const
 {
-    for (const auto& group : FItems)
-        if (group->HasLinks() && group->GetLinks()->IndexOfField(AField) >= 0) return group.get();
+    for (int g = 0; g < Count(); ++g)
+        if (Items(g)->HasLinks() && Items(g)->GetLinks()->IndexOfField(AField) >= 0) return Items(g);
     return nullptr;
 }
 
 void TcxDataSummaryGroups::UnbindField(TcxCustomDataField* AField, bool& AChanged)
 {
-    for (const auto& group : FItems) {
-        group->GetSummaryItems()->UnbindField(AField, AChanged);
-        if (group->HasLinks()) group->GetLinks()->UnbindField(AField, AChanged);
+    for (int g = 0; g < Count(); ++g) {
+        Items(g)->GetSummaryItems()->UnbindField(AField, AChanged);
+        if (Items(g)->HasLinks()) Items(g)->GetLinks()->UnbindField(AField, AChanged);
     }
 }
 
-void TcxDataSummaryGroups::Changed() { FSummary->Changed(false); }
+void TcxDataSummaryGroups::Update(TCollectionItem*) { FSummary->Changed(false); }
 
 void TcxDataSummary::InitValues(TcxDataSummaryItems* AItems, std::vector<int>& ACounts, std::vector<Variant>& AValues)
 {

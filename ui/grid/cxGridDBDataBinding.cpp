@@ -281,16 +281,16 @@ void TcxGridDBDataController::DataSourceChanged()
     if (TcxCustomGridTableView* view = GetGridViewValue()) view->RefreshFakeLinks();
 }
 
-TcxDataSummaryItem* TcxGridDBDataController::CreateSummaryItem(TcxDataSummaryItems* ACollection)
+TClass TcxGridDBDataController::GetSummaryItemClass() const
 {
-    if (TcxDataSummaryItem* item = gridviewdata::CreateSummaryItem(this, ACollection)) return item;
-    return TcxDBDataController::CreateSummaryItem(ACollection);
+    if (TClass itemClass = gridviewdata::SummaryItemClass(this)) return itemClass;
+    return TcxDBDataController::GetSummaryItemClass();
 }
 
-TcxDataSummaryGroupItemLink* TcxGridDBDataController::CreateSummaryGroupItemLink(TcxDataSummaryGroupItemLinks* ACollection)
+TClass TcxGridDBDataController::GetSummaryGroupItemLinkClass() const
 {
-    if (TcxDataSummaryGroupItemLink* link = gridviewdata::CreateSummaryGroupItemLink(this, ACollection)) return link;
-    return TcxDBDataController::CreateSummaryGroupItemLink(ACollection);
+    if (TClass linkClass = gridviewdata::SummaryGroupItemLinkClass(this)) return linkClass;
+    return TcxDBDataController::GetSummaryGroupItemLinkClass();
 }
 
 // ---- an item's binding -------------------------------------------------------------------
@@ -392,6 +392,16 @@ bool TcxGridDBDefaultValuesProvider::IsDisplayFormatDefined(bool AIsCurrencyValu
 }
 
 // ---- summary items -----------------------------------------------------------------------
+
+TcxGridDBTableSummaryItem::TcxGridDBTableSummaryItem(TCollection* ACollection) : TcxGridSummaryColumnObject(ACollection)
+{
+    static const bool published = [] {
+        using C = TcxGridDBTableSummaryItem;
+        PublishReference<C, TcxGridDBColumn>("Column", &C::GetColumn, &C::SetColumn);
+        return true;
+    }();
+    (void)published;
+}
 
 TcxCustomGridTableItem* TcxGridDBTableSummaryItem::GetColumn() const
 {

@@ -76,8 +76,8 @@ public:
     void DataSourceChanged() override;
     // The view's scroll bar shows the dataset's new record number.
     void UpdateGridModeScrollBars() override;
-    TcxDataSummaryItem* CreateSummaryItem(TcxDataSummaryItems* ACollection) override;
-    TcxDataSummaryGroupItemLink* CreateSummaryGroupItemLink(TcxDataSummaryGroupItemLinks* ACollection) override;
+    TClass GetSummaryItemClass() const override;
+    TClass GetSummaryGroupItemLinkClass() const override;
 
 private:
     TcxCustomGridTableController* GetTableController() const;
@@ -128,12 +128,13 @@ private:
 class TcxGridDBTableSummaryItem : public TcxGridSummaryColumnObject<TcxDBDataSummaryItem> {
     LORVANE_CLASS(TcxGridDBTableSummaryItem, TcxDBDataSummaryItem)
 public:
-    using TcxGridSummaryColumnObject::TcxGridSummaryColumnObject;
+    // Publishes the column as "Column", kept by its name in a form stream.
+    explicit TcxGridDBTableSummaryItem(TCollection* ACollection);
     TcxCustomGridTableItem* GetColumn() const;
     void SetColumn(TcxCustomGridTableItem* Value) { SetItemLink(Value); }
 
 protected:
-    TcxDataSummary* GetOwnerSummary() const override { return GetCollection()->GetSummary(); }
+    TcxDataSummary* GetOwnerSummary() const override { return GetCollection() ? GetCollection()->GetSummary() : nullptr; }
 };
 
 // A column bound to a dataset field.

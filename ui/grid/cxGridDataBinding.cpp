@@ -183,19 +183,16 @@ bool IsDisplayFormatDefined(TcxCustomGridTableItem* AItem, bool AIsCurrencyValue
     return static_cast<bool>(AItem->OnGetDataText);
 }
 
-TcxDataSummaryItem* CreateSummaryItem(const TcxCustomDataController* AController, TcxDataSummaryItems* ACollection)
+TClass SummaryItemClass(const TcxCustomDataController* AController)
 {
     TcxCustomGridTableView* view = ViewOf(AController);
-    TClass itemClass = view ? view->GetSummaryItemClass() : nullptr;
-    return itemClass ? CreateAs<TcxDataSummaryItem>(itemClass, ACollection) : nullptr;
+    return view ? view->GetSummaryItemClass() : nullptr;
 }
 
-TcxDataSummaryGroupItemLink* CreateSummaryGroupItemLink(const TcxCustomDataController* AController,
-                                                        TcxDataSummaryGroupItemLinks* ACollection)
+TClass SummaryGroupItemLinkClass(const TcxCustomDataController* AController)
 {
     TcxCustomGridTableView* view = ViewOf(AController);
-    TClass linkClass = view ? view->GetSummaryGroupItemLinkClass() : nullptr;
-    return linkClass ? CreateAs<TcxDataSummaryGroupItemLink>(linkClass, ACollection) : nullptr;
+    return view ? view->GetSummaryGroupItemLinkClass() : nullptr;
 }
 
 }  // namespace gridviewdata
@@ -581,14 +578,14 @@ bool TcxGridFocusedRecordChange::IsSameAs(TcxCustomGridChange* AChange)
            other->NewItemRecordFocusingChanged == NewItemRecordFocusingChanged;
 }
 
-TcxDataSummaryItem* TcxGridDataController::CreateSummaryItem(TcxDataSummaryItems* ACollection)
+TClass TcxGridDataController::GetSummaryItemClass() const
 {
-    if (TcxDataSummaryItem* item = gridviewdata::CreateSummaryItem(this, ACollection)) return item;
-    return TcxDataController::CreateSummaryItem(ACollection);
+    if (TClass itemClass = gridviewdata::SummaryItemClass(this)) return itemClass;
+    return TcxDataController::GetSummaryItemClass();
 }
 
-TcxDataSummaryGroupItemLink* TcxGridDataController::CreateSummaryGroupItemLink(TcxDataSummaryGroupItemLinks* ACollection)
+TClass TcxGridDataController::GetSummaryGroupItemLinkClass() const
 {
-    if (TcxDataSummaryGroupItemLink* link = gridviewdata::CreateSummaryGroupItemLink(this, ACollection)) return link;
-    return TcxDataController::CreateSummaryGroupItemLink(ACollection);
+    if (TClass linkClass = gridviewdata::SummaryGroupItemLinkClass(this)) return linkClass;
+    return TcxDataController::GetSummaryGroupItemLinkClass();
 }

@@ -84,11 +84,10 @@ TcxCustomDataController* GetDetailDataControllerByLinkObject(TObject* ALinkObjec
 int IsSortByDisplayText(const TcxCustomDataController* AController, int AItemIndex, bool ACheckProperties);
 // The item's display format, or its OnGetDataText, says how its values show.
 bool IsDisplayFormatDefined(TcxCustomGridTableItem* AItem, bool AIsCurrencyValueAccepted);
-// A summary item or group item link of the class the view names; nil when
-// it names none.
-TcxDataSummaryItem* CreateSummaryItem(const TcxCustomDataController* AController, TcxDataSummaryItems* ACollection);
-TcxDataSummaryGroupItemLink* CreateSummaryGroupItemLink(const TcxCustomDataController* AController,
-                                                        TcxDataSummaryGroupItemLinks* ACollection);
+// The class of summary items or group item links the view names; nullptr
+// when it names none.
+TClass SummaryItemClass(const TcxCustomDataController* AController);
+TClass SummaryGroupItemLinkClass(const TcxCustomDataController* AController);
 // The names a form stream holds for a view's data controller options, for
 // the plain and the dataset-bound controller alike.
 const std::vector<String>& DataControllerOptionNames();
@@ -139,8 +138,8 @@ public:
     // or went.
     int GetFilterItemID(TObject* AItemLink) const override;
     // Of the classes the view names.
-    TcxDataSummaryItem* CreateSummaryItem(TcxDataSummaryItems* ACollection) override;
-    TcxDataSummaryGroupItemLink* CreateSummaryGroupItemLink(TcxDataSummaryGroupItemLinks* ACollection) override;
+    TClass GetSummaryItemClass() const override;
+    TClass GetSummaryGroupItemLinkClass() const override;
     TObject* GetFilterItemByID(int AID) const override;
     void DoValueTypeClassChanged(int AItemIndex) override;
     void BeginFullUpdate() override;

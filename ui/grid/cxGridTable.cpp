@@ -476,7 +476,8 @@ TcxDataSummaryItems* TcxGridColumnSummary::GetSummaryItems(int AIndex) const
     TcxCustomDataController* data = GetItem()->GetDataController();
     if (!data) return nullptr;
     TcxDataSummary* summary = data->GetSummary();
-    return AIndex == 0 ? summary->GetFooterSummaryItems() : summary->GetDefaultGroupSummaryItems();
+    if (AIndex == 0) return summary->GetFooterSummaryItems();
+    return summary->GetDefaultGroupSummaryItems();
 }
 
 TcxSummaryKind TcxGridColumnSummary::GetKind(int AIndex) const

@@ -1,6 +1,7 @@
 #include "ui/grid/cxGridTableSummary.h"
 
 #include "platform/classes/Strings.h"
+#include "platform/classes/TypInfo.h"
 #include "platform/rtl/SysUtils.h"
 #include "ui/grid/cxGridDataBinding.h"
 #include "ui/grid/cxGridTable.h"
@@ -33,6 +34,27 @@ TObject* FindColumn(TcxDataSummary* ASummary, const Variant& AValue)
 
 }  // namespace gridsummary
 
+TcxGridTableSummaryItem::TcxGridTableSummaryItem(TCollection* ACollection) : TcxGridSummaryColumnObject(ACollection)
+{
+    static const bool published = [] {
+        using C = TcxGridTableSummaryItem;
+        PublishReference<C, TcxGridColumn>("Column", &C::GetColumn, &C::SetColumn);
+        return true;
+    }();
+    (void)published;
+}
+
+TcxGridTableSummaryGroupItemLink::TcxGridTableSummaryGroupItemLink(TCollection* ACollection)
+    : TcxGridSummaryColumnObject(ACollection)
+{
+    static const bool published = [] {
+        using C = TcxGridTableSummaryGroupItemLink;
+        PublishReference<C, TcxGridColumn>("Column", &C::GetColumn, &C::SetColumn);
+        return true;
+    }();
+    (void)published;
+}
+
 TcxGridColumn* TcxGridTableSummaryItem::GetColumn() const { return dynamic_cast<TcxGridColumn*>(GetItemLink()); }
 void TcxGridTableSummaryItem::SetColumn(TcxGridColumn* Value) { SetItemLink(Value); }
 
@@ -41,5 +63,5 @@ void TcxGridTableSummaryGroupItemLink::SetColumn(TcxGridColumn* Value) { SetItem
 
 TcxDataSummary* TcxGridTableSummaryGroupItemLink::GetOwnerSummary() const
 {
-    return GetCollection()->GetSummaryGroup()->GetCollection()->GetSummary();
+    return GetCollection() ? GetCollection()->GetSummaryGroup()->GetSummary() : nullptr;
 }

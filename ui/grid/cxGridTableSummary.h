@@ -44,21 +44,23 @@ protected:
     virtual TcxDataSummary* GetOwnerSummary() const = 0;
 };
 
+// Both publish their column as "Column", a reference a form stream keeps by
+// the column's name.
 class TcxGridTableSummaryItem : public TcxGridSummaryColumnObject<TcxDataSummaryItem> {
     LORVANE_CLASS(TcxGridTableSummaryItem, TcxDataSummaryItem)
 public:
-    using TcxGridSummaryColumnObject::TcxGridSummaryColumnObject;
+    explicit TcxGridTableSummaryItem(TCollection* ACollection);
     TcxGridColumn* GetColumn() const;
     void SetColumn(TcxGridColumn* Value);
 
 protected:
-    TcxDataSummary* GetOwnerSummary() const override { return GetCollection()->GetSummary(); }
+    TcxDataSummary* GetOwnerSummary() const override { return GetCollection() ? GetCollection()->GetSummary() : nullptr; }
 };
 
 class TcxGridTableSummaryGroupItemLink : public TcxGridSummaryColumnObject<TcxDataSummaryGroupItemLink> {
     LORVANE_CLASS(TcxGridTableSummaryGroupItemLink, TcxDataSummaryGroupItemLink)
 public:
-    using TcxGridSummaryColumnObject::TcxGridSummaryColumnObject;
+    explicit TcxGridTableSummaryGroupItemLink(TCollection* ACollection);
     TcxGridColumn* GetColumn() const;
     void SetColumn(TcxGridColumn* Value);
 

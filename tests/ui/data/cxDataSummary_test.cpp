@@ -76,7 +76,7 @@ TEST(DataSummary, DoublesSumAsTheirValuesDo)
         f.Fill(rows);
         TcxDataSummary* s = f.DC.GetSummary();
         if (ANullIgnore) s->SetOptions(s->GetOptions() + soNullIgnore);
-        for (TcxDataSummaryItems* items : {s->GetFooterSummaryItems(), s->GetDefaultGroupSummaryItems()}) {
+        for (TcxDataSummaryItems* items : std::initializer_list<TcxDataSummaryItems*>{s->GetFooterSummaryItems(), s->GetDefaultGroupSummaryItems()}) {
             const TcxSummaryPosition place = items == s->GetFooterSummaryItems() ? spFooter : spGroup;
             for (TcxSummaryKind kind : kinds) items->Add(f.Columns[0].get(), place, kind);
             items->Add(f.Columns[2].get(), place, skCount);

@@ -147,8 +147,8 @@ TEST_F(GridDBStreamingTest, ASummaryOfAFieldNoColumnShowsKeepsTheFieldsName)
     EXPECT_EQ(readColumn->GetItemLink(), Find<TcxGridDBColumn>("DBColDepth"));
 }
 
-// Cut at every byte, a stream with a field's summary is refused each time
-// and the new form keeps nothing.
+// Cut at every byte of its summary, a stream with a field's summary is
+// refused each time and the new form keeps nothing.
 TEST_F(GridDBStreamingTest, AStreamWithAFieldsSummaryCutAtEveryByteIsRefused)
 {
     auto* item = dynamic_cast<TcxDBDataSummaryItem*>(
@@ -158,8 +158,11 @@ TEST_F(GridDBStreamingTest, AStreamWithAFieldsSummaryCutAtEveryByteIsRefused)
     const String bytes = Written();
     const size_t name = bytes.find("\x04" "Dist");
     ASSERT_NE(name, String::npos);
-    // Around the field's name: before it, inside it and the list's end.
-    for (size_t cut = name - 2; cut < name + 8; ++cut) {
+    const size_t items = bytes.find("DataController.Summary.DefaultGroupSummaryItems");
+    ASSERT_NE(items, String::npos);
+    // From the list's name to past its end: the list, the item, the field's
+    // name and the ends of the item and the list.
+    for (size_t cut = items - 1; cut < name + 8; ++cut) {
         EXPECT_THROW(ReadBack(bytes.substr(0, cut)), EReadError) << "cut at " << cut;
         ASSERT_EQ(Other->GetComponentCount(), 0) << "cut at " << cut;
     }
@@ -176,8 +179,9 @@ TEST_F(GridDBStreamingTest, AFieldNameWhereItCannotBeTakenIsRefused)
     ASSERT_NE(item, nullptr);
     item->SetFieldName("Dist");
     const String bytes = Written();
-    const String link = String(1, char(vaString)) + "\x08" "ColDepth";
-    const String field = String(1, char(vaString)) + "\x04" "Dist";
+    // The plain view's item ends with its column, the dataset view's with its field.
+    const String link = "\x06" "Column" + String(1, char(vaIdent)) + "\x08" "ColDepth";
+    const String field = "\x09" "FieldName" + String(1, char(vaString)) + "\x04" "Dist";
     struct TCase {
         const char* What;
         String From, To;
@@ -185,8 +189,9 @@ TEST_F(GridDBStreamingTest, AFieldNameWhereItCannotBeTakenIsRefused)
     };
     const std::vector<TCase> cases = {
         {"a plain view's summary naming a field", link + String(1, '\0'), link + field + String(1, '\0'), "TcxGridTableView"},
-        {"a name that is no text", field, String(1, char(vaIdent)) + "\x04" "Dist", "TcxGridDBTableView"},
-        {"a second name", field, field + field, "TcxGridDBTableView"},
+        {"a name that is no text", field, "\x09" "FieldName" + String(1, char(vaIdent)) + "\x04" "Dist", "TcxGridDBTableView"},
+        {"a number where the name belongs", field, "\x09" "FieldName" + String(1, char(vaInt8)) + "\x04",
+         "TcxGridDBTableView"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
@@ -198,8 +203,9 @@ TEST_F(GridDBStreamingTest, AFieldNameWhereItCannotBeTakenIsRefused)
             ReadBack(damaged);
             ADD_FAILURE() << "read";
         } catch (const EReadError& E) {
-            EXPECT_NE(E.Message.find(String(c.View) + ".DataController.Summary.FooterSummaryItems"), String::npos)
+            EXPECT_NE(E.Message.find(String(c.View) + ".DataController.Summary.FooterSummaryItems["), String::npos)
                 << E.Message;
+            EXPECT_NE(E.Message.find("].FieldName"), String::npos) << E.Message;
         }
         EXPECT_EQ(Other->GetComponentCount(), 0);
     }

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/classes/Filer.h"
@@ -461,6 +463,29 @@ std::vector<TSummaryItemText> ItemTexts(TcxDataSummaryItems* AItems)
     return out;
 }
 
+// Everything a summary holds, as text: its items, group texts, groups and links.
+String SummaryText(TcxDataSummary* ASummary)
+{
+    auto items = [](TcxDataSummaryItems* AItems) {
+        String out;
+        for (const TSummaryItemText& t : ItemTexts(AItems))
+            out += "{" + IntToStr(t.Kind) + "," + IntToStr(t.Position) + "," + t.Format + "," + t.Column + "}";
+        if (auto* group = dynamic_cast<TcxDataGroupSummaryItems*>(AItems))
+            out += "<" + group->BeginText + "|" + group->EndText + "|" + group->Separator + ">";
+        return out;
+    };
+    String out = "F" + items(ASummary->GetFooterSummaryItems()) + " D" + items(ASummary->GetDefaultGroupSummaryItems());
+    for (int g = 0; g < ASummary->GetSummaryGroups()->Count(); ++g) {
+        TcxDataSummaryGroup* group = ASummary->GetSummaryGroups()->Items(g);
+        out += " G" + items(group->GetSummaryItems()) + " L";
+        for (int i = 0; i < group->GetLinks()->Count(); ++i) {
+            auto* column = dynamic_cast<TComponent*>(group->GetLinks()->Items(i)->GetItemLink());
+            out += "[" + (column ? column->GetName() : String()) + "]";
+        }
+    }
+    return out + " O" + IntToStr(static_cast<int>(ASummary->GetOptions().ToInt()));
+}
+
 class GridSummaryStreamingTest : public GridStreamingTest {
 protected:
     void SetUp() override
@@ -491,6 +516,46 @@ protected:
         group->GetSummaryItems()->Add(Depth, spGroup, skAverage, "均 0.0");
     }
     TcxDataSummary* ReadSummary() const { return Find<TcxGridTableView>("View1")->GetDataController()->GetSummary(); }
+    // The bytes of one value of the stream: from just after the property
+    // named Name (the first after From) to the next property's name.
+    static std::pair<size_t, size_t> ValueOf(const String& ABytes, const String& AName, size_t AFrom = 0)
+    {
+        const String named = String(1, static_cast<char>(AName.size())) + AName;
+        const size_t at = ABytes.find(named, AFrom);
+        if (at == String::npos) return {String::npos, String::npos};
+        const size_t start = at + named.size();
+        return {start, start + SkippedValue(ABytes.substr(start))};
+    }
+    // How many bytes one value takes (the kinds a summary writes).
+    static size_t SkippedValue(const String& AValue)
+    {
+        size_t at = 0;
+        std::function<void()> skip = [&] {
+            const auto tag = static_cast<TValueType>(static_cast<uint8_t>(AValue.at(at++)));
+            switch (tag) {
+            case vaIdent: at += 1 + static_cast<uint8_t>(AValue.at(at)); break;
+            case vaString: at += 1 + static_cast<uint8_t>(AValue.at(at)); break;
+            case vaTrue: case vaFalse: case vaNil: break;
+            case vaInt8: at += 1; break;
+            case vaSet: while (AValue.at(at) != 0) at += 1 + static_cast<uint8_t>(AValue.at(at)); ++at; break;
+            case vaCollection:
+                // Items up to vaNull: vaList, names and values, vaNull.
+                while (AValue.at(at) != vaNull) {
+                    ++at;   // vaList
+                    while (AValue.at(at) != 0) {
+                        at += 1 + static_cast<uint8_t>(AValue.at(at));
+                        skip();
+                    }
+                    ++at;
+                }
+                ++at;
+                break;
+            default: throw std::runtime_error("a value kind the summary does not write");
+            }
+        };
+        skip();
+        return at;
+    }
 
     TcxGridColumn* Type = nullptr;
     TcxGridColumn* Depth = nullptr;
@@ -508,19 +573,50 @@ TEST_F(GridSummaryStreamingTest, SummariesAreReadBackBoundToTheColumnsOfTheNewFo
     EXPECT_EQ(ItemTexts(group->GetSummaryItems()), ItemTexts(Summary()->GetSummaryGroups()->Items(0)->GetSummaryItems()));
     ASSERT_EQ(group->GetLinks()->Count(), 1);
     EXPECT_EQ(group->GetLinks()->Items(0)->GetItemLink(), Find<TcxGridColumn>("ColType"));
+    // The view's own classes, so that each names its column.
+    EXPECT_NE(dynamic_cast<TcxGridTableSummaryItem*>(read->GetFooterSummaryItems()->Items(0)), nullptr);
+    EXPECT_NE(dynamic_cast<TcxGridTableSummaryItem*>(group->GetSummaryItems()->Items(0)), nullptr);
+    EXPECT_NE(dynamic_cast<TcxGridTableSummaryGroupItemLink*>(group->GetLinks()->Items(0)), nullptr);
+    EXPECT_EQ(SummaryText(read), SummaryText(Summary()));
     // Bound to the new form's columns, they sum its records at once.
     EXPECT_EQ(read->GetFooterSummaryItems()->Items(0)->GetItemLink(), Find<TcxGridColumn>("ColDepth"));
     EXPECT_EQ(read->GetFooterSummaryDisplayText(0), "合计 8.0");
     EXPECT_EQ(read->GetFooterSummaryDisplayText(1), Summary()->GetFooterSummaryDisplayText(1));
 }
 
+// The summary is stored as the collections it publishes: each item a list of
+// its published properties with the column by name; a footer item's
+// position goes without saying, a group item's only when it is the footer.
+TEST_F(GridSummaryStreamingTest, TheSummaryIsStoredAsItsPublishedCollections)
+{
+    Summary()->GetFooterSummaryItems()->Add(Depth, spFooter, skSum, "0.0");
+    Summary()->GetDefaultGroupSummaryItems()->Add(Depth, spFooter, skMax);
+    Summary()->GetDefaultGroupSummaryItems()->Add(Type, spGroup, skCount);
+    const String bytes = Written();
+    auto name = [](const String& AName) { return String(1, static_cast<char>(AName.size())) + AName; };
+    auto ident = [&](const String& AName) { return String(1, char(vaIdent)) + name(AName); };
+    auto text = [&](const String& AText) { return String(1, char(vaString)) + name(AText); };
+    const String footer = name("DataController.Summary.FooterSummaryItems") + char(vaCollection) + char(vaList) +
+                          name("Format") + text("0.0") + name("Kind") + ident("skSum") + name("Column") +
+                          ident("ColDepth") + char(0) + char(vaNull);
+    EXPECT_TRUE(Holds(bytes, footer));
+    const String groups = name("DataController.Summary.DefaultGroupSummaryItems") + char(vaCollection) +
+                          char(vaList) + name("Kind") + ident("skMax") + name("Position") + ident("spFooter") +
+                          name("Column") + ident("ColDepth") + char(0) + char(vaList) + name("Kind") +
+                          ident("skCount") + name("Column") + ident("ColType") + char(0) + char(vaNull);
+    EXPECT_TRUE(Holds(bytes, groups));
+    EXPECT_FALSE(Holds(bytes, "BeginText"));
+    EXPECT_FALSE(Holds(bytes, "SummaryGroups"));
+}
+
 TEST_F(GridSummaryStreamingTest, ASummaryWithoutItemsStoresNothing)
 {
     const String bytes = Written();
-    for (const char* name : {"FooterSummaryItems", "DefaultGroupSummaryItems", "SummaryGroups"})
+    for (const char* name : {"FooterSummaryItems", "DefaultGroupSummaryItems", "SummaryGroups", "Summary."})
         EXPECT_FALSE(Holds(bytes, name)) << name;
     ReadBack(bytes);
     EXPECT_EQ(ReadSummary()->GetFooterSummaryItems()->Count(), 0);
+    EXPECT_EQ(SummaryText(ReadSummary()), SummaryText(Summary()));
 }
 
 // The texts a group row puts around and between its summaries, of the
@@ -528,20 +624,24 @@ TEST_F(GridSummaryStreamingTest, ASummaryWithoutItemsStoresNothing)
 TEST_F(GridSummaryStreamingTest, GroupRowTextsAreReadBackWithTheirItems)
 {
     AddSummaries();
-    TcxDataSummaryItems* defaults = Summary()->GetDefaultGroupSummaryItems();
+    TcxDataGroupSummaryItems* defaults = Summary()->GetDefaultGroupSummaryItems();
     defaults->BeginText = "【";
     defaults->EndText = "】";
     defaults->Separator = "；";
-    TcxDataSummaryItems* grouped = Summary()->GetSummaryGroups()->Items(0)->GetSummaryItems();
+    TcxDataGroupSummaryItems* grouped = Summary()->GetSummaryGroups()->Items(0)->GetSummaryItems();
     grouped->BeginText = "";
     grouped->Separator = " |";
-    ReadBack(Written());
-    TcxDataSummaryItems* readDefaults = ReadSummary()->GetDefaultGroupSummaryItems();
+    const String bytes = Written();
+    // Only the texts that differ from the usual ones are stored.
+    EXPECT_TRUE(Holds(bytes, "SummaryGroups"));
+    EXPECT_FALSE(Holds(bytes, "EndText" + String(1, char(vaString)) + "\x01)"));
+    ReadBack(bytes);
+    TcxDataGroupSummaryItems* readDefaults = ReadSummary()->GetDefaultGroupSummaryItems();
     EXPECT_EQ(readDefaults->BeginText, "【");
     EXPECT_EQ(readDefaults->EndText, "】");
     EXPECT_EQ(readDefaults->Separator, "；");
     EXPECT_EQ(ItemTexts(readDefaults), ItemTexts(defaults));
-    TcxDataSummaryItems* readGrouped = ReadSummary()->GetSummaryGroups()->Items(0)->GetSummaryItems();
+    TcxDataGroupSummaryItems* readGrouped = ReadSummary()->GetSummaryGroups()->Items(0)->GetSummaryItems();
     EXPECT_EQ(readGrouped->BeginText, "");
     EXPECT_EQ(readGrouped->EndText, ")");
     EXPECT_EQ(readGrouped->Separator, " |");
@@ -553,76 +653,145 @@ TEST_F(GridSummaryStreamingTest, DefaultGroupTextsWithoutItemsAreStored)
 {
     Summary()->GetDefaultGroupSummaryItems()->Separator = "/";
     const String bytes = Written();
-    EXPECT_TRUE(Holds(bytes, "DefaultGroupSummaryItems"));
+    EXPECT_TRUE(Holds(bytes, "DataController.Summary.DefaultGroupSummaryItems.Separator"));
+    EXPECT_FALSE(Holds(bytes, "BeginText"));
     ReadBack(bytes);
     EXPECT_EQ(ReadSummary()->GetDefaultGroupSummaryItems()->Separator, "/");
     EXPECT_EQ(ReadSummary()->GetDefaultGroupSummaryItems()->BeginText, "(");
     EXPECT_EQ(ReadSummary()->GetDefaultGroupSummaryItems()->Count(), 0);
 }
 
+// Read into the form that holds them, the summaries replace what the form's
+// summary holds by then, every kind of summary object included; the view
+// keeps its own objects.
+TEST_F(GridSummaryStreamingTest, SummariesReadIntoTheFormThatHoldsThemReplaceItsOwn)
+{
+    AddSummaries();
+    Summary()->GetSummaryGroups()->Items(0)->GetSummaryItems()->Separator = ";";
+    const String written = SummaryText(Summary());
+    const String bytes = Written();
+    Summary()->GetFooterSummaryItems()->Clear();
+    Summary()->GetFooterSummaryItems()->Add(Depth, spFooter, skMin);
+    Summary()->GetSummaryGroups()->Add()->GetLinks()->Add(Depth);
+    Summary()->GetDefaultGroupSummaryItems()->EndText = "]";
+    ASSERT_NE(SummaryText(Summary()), written);
+    TcxDataSummary* before = Summary();
+    TStringStream in(bytes);
+    in.ReadComponent(Form);
+    EXPECT_EQ(Summary(), before);
+    // The end text the stream leaves at its default stays as it was set.
+    Summary()->GetDefaultGroupSummaryItems()->EndText = ")";
+    EXPECT_EQ(SummaryText(Summary()), written);
+    EXPECT_EQ(Summary()->GetFooterSummaryDisplayText(0), "合计 8.0");
+}
+
+// A stream that holds a collection twice is read as the second says, and
+// the references of the items the first made go with them.
+TEST_F(GridSummaryStreamingTest, AListHeldTwiceIsReadAsTheSecondSays)
+{
+    AddSummaries();
+    const String bytes = Written();
+    for (const char* name : {"DataController.Summary.FooterSummaryItems", "DataController.Summary.SummaryGroups"}) {
+        SCOPED_TRACE(name);
+        const auto [start, end] = ValueOf(bytes, name);
+        ASSERT_NE(start, String::npos);
+        const size_t nameAt = start - strlen(name) - 1;
+        String twice = bytes;
+        twice.insert(end, bytes.substr(nameAt, end - nameAt));
+        ReadBack(twice);
+        EXPECT_EQ(SummaryText(ReadSummary()), SummaryText(Summary()));
+    }
+}
+
 // Cut at every byte, a stream with every kind of summary object is refused
-// each time; a cut inside the summary names the view and the summary's
-// property, and the new form keeps nothing.
+// each time and the new form keeps nothing; a cut inside a value of the
+// summary names the view and the summary's property.
 TEST_F(GridSummaryStreamingTest, AStreamWithSummariesCutAtEveryByteIsRefused)
 {
     AddSummaries();
     Summary()->GetDefaultGroupSummaryItems()->EndText = "]";
     const String bytes = Written();
-    // From the end of the footer items' name to the start of the next
-    // property's, every cut is inside the footer items' value.
-    const String footer = "DataController.Summary.FooterSummaryItems";
-    const size_t first = bytes.find(footer);
-    const size_t last = bytes.find("DataController.Summary.DefaultGroupSummaryItems");
-    ASSERT_NE(first, String::npos);
-    ASSERT_NE(last, String::npos);
+    std::vector<std::pair<size_t, size_t>> values;
+    for (const char* name :
+         {"DataController.Summary.DefaultGroupSummaryItems.EndText", "DataController.Summary.DefaultGroupSummaryItems",
+          "DataController.Summary.FooterSummaryItems", "DataController.Summary.SummaryGroups"}) {
+        values.push_back(ValueOf(bytes, name));
+        ASSERT_NE(values.back().first, String::npos) << name;
+    }
     for (size_t cut = 0; cut < bytes.size(); ++cut) {
         try {
             ReadBack(bytes.substr(0, cut));
             ADD_FAILURE() << "cut at " << cut;
         } catch (const EReadError& E) {
-            if (cut > first + footer.size() && cut < last - 1)
-                EXPECT_NE(E.Message.find("TcxGridTableView.DataController.Summary."), String::npos)
-                    << "cut at " << cut << ": " << E.Message;
+            // From the first byte of a value to the last, and a cut right
+            // after it, where the next name would start.
+            for (const auto& [start, end] : values)
+                if (cut >= start && cut <= end)
+                    EXPECT_NE(E.Message.find("TcxGridTableView.DataController.Summary."), String::npos)
+                        << "cut at " << cut << ": " << E.Message;
         }
         ASSERT_EQ(Other->GetComponentCount(), 0) << "cut at " << cut;
         ASSERT_EQ(Other->GetControlCount(), 0) << "cut at " << cut;
     }
 }
 
-TEST_F(GridSummaryStreamingTest, ADamagedSummaryIsRefusedNamingItAndTheFormKeepsNothing)
+// A damaged summary is refused naming the item's property, whether read
+// into a new form, which keeps nothing, or into the form that holds the
+// summary, which keeps its summary as it was.
+TEST_F(GridSummaryStreamingTest, ADamagedSummaryIsRefusedNamingItAndTheFormKeepsItsSummary)
 {
-    Summary()->GetFooterSummaryItems()->Add(Depth, spFooter, skSum);
+    AddSummaries();
     const String bytes = Written();
-    const String footer = "FooterSummaryItems";
-    const size_t at = bytes.find(footer);
-    ASSERT_NE(at, String::npos);
+    const size_t footerAt = ValueOf(bytes, "DataController.Summary.FooterSummaryItems").first;
+    const size_t groupsAt = ValueOf(bytes, "DataController.Summary.SummaryGroups").first;
+    ASSERT_NE(footerAt, String::npos);
+    ASSERT_NE(groupsAt, String::npos);
+    auto ident = [](const String& AName) { return String(1, char(vaIdent)) + char(AName.size()) + AName; };
     struct Case {
         const char* what;
-        String from, to;   // replaced after the property's name
-        const char* named;
+        size_t after;      // where the bytes to replace are looked for from
+        String from, to;
+        const char* path;  // the property the refusal names
+        const char* named; // and what it says of it
     };
     const std::vector<Case> cases = {
-        {"a column the stream does not hold", String(1, char(vaString)) + String(1, char(8)) + "ColDepth",
-         String(1, char(vaString)) + String(1, char(8)) + "ColDeptX", "ColDeptX"},
-        {"an unknown kind", "\x05skSum", "\x05skSux", "skSux"},
-        {"a text where a kind belongs", String(1, char(vaIdent)) + "\x05skSum", String(1, char(vaString)) + "\x05skSum",
-         "FooterSummaryItems"},
+        {"a column the stream does not hold", footerAt, ident("ColDepth"), ident("ColDeptX"),
+         "Summary.FooterSummaryItems[0].Column", "ColDeptX"},
+        {"a component that is no column", footerAt, ident("ColDepth"), ident("Level1"),
+         "Summary.FooterSummaryItems[0].Column", "TcxGridColumn"},
+        {"an unknown kind", footerAt, ident("skSum"), ident("skSux"), "Summary.FooterSummaryItems[0].Kind", "skSux"},
+        {"a text where a kind belongs", footerAt, ident("skSum"), String(1, char(vaString)) + "\x05skSum",
+         "Summary.FooterSummaryItems[0].Kind", "Kind"},
+        {"a list where the items belong", footerAt, String(1, char(vaCollection)) + char(vaList),
+         String(1, char(vaList)) + char(vaList), "Summary.FooterSummaryItems", "FooterSummaryItems"},
+        {"a property items do not have", footerAt, "\x04Kind", "\x04Kinx", "Summary.FooterSummaryItems[0].Kinx",
+         "Kinx"},
+        {"a field where the view has no dataset", footerAt, "\x06" "Column", "\x09" "FieldName",
+         "Summary.FooterSummaryItems[0].FieldName", "FieldName"},
+        {"a group's link naming no column", groupsAt, ident("ColType"), ident("ColTypX"),
+         "Summary.SummaryGroups[0].Links[0].Column", "ColTypX"},
+        {"a group's item of an unknown kind", groupsAt, ident("skAverage"), ident("skAveragX"),
+         "Summary.SummaryGroups[0].SummaryItems[0].Kind", "skAveragX"},
     };
+    const String kept = SummaryText(Summary());
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         String damaged = bytes;
-        const size_t from = damaged.find(c.from, at + footer.size());
-        ASSERT_NE(from, String::npos) << c.what;
+        const size_t from = damaged.find(c.from, c.after);
+        ASSERT_NE(from, String::npos);
         damaged.replace(from, c.from.size(), c.to);
         try {
             ReadBack(damaged);
-            ADD_FAILURE() << c.what;
+            ADD_FAILURE() << "read into a new form";
         } catch (const EReadError& E) {
-            EXPECT_NE(E.Message.find("TcxGridTableView.DataController.Summary.FooterSummaryItems"), String::npos)
-                << c.what << ": " << E.Message;
-            EXPECT_NE(E.Message.find(c.named), String::npos) << c.what << ": " << E.Message;
+            EXPECT_NE(E.Message.find(String("TcxGridTableView.DataController.") + c.path), String::npos) << E.Message;
+            EXPECT_NE(E.Message.find(c.named), String::npos) << E.Message;
         }
-        EXPECT_EQ(Other->GetComponentCount(), 0) << c.what;
-        EXPECT_EQ(Other->GetControlCount(), 0) << c.what;
+        EXPECT_EQ(Other->GetComponentCount(), 0);
+        EXPECT_EQ(Other->GetControlCount(), 0);
+        TStringStream in(damaged);
+        EXPECT_THROW(in.ReadComponent(Form), EReadError);
+        EXPECT_EQ(SummaryText(Summary()), kept);
     }
 }
 
