@@ -2,6 +2,7 @@
 // the table's parameters read back, nothing stored at the defaults, and
 // damaged streams refused with the table left as it was.
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -315,6 +316,98 @@ TEST_F(DaoStreamingTest, ADamagedTableStreamLeavesTheTableAsItWas)
             EXPECT_NE(E.Message.find("ParamData"), String::npos) << c.what << ": " << E.Message;
         }
         expectUntouched(target, c.what);
+    }
+}
+
+// A database stream cut at any byte is refused, naming the database and,
+// where the cut falls inside a value, the property it belongs to; the
+// database keeps what it had and stays unconnected, even when the stream
+// was written connected and the cut falls after its "Connected".
+TEST_F(DaoStreamingTest, ACutDatabaseStreamLeavesTheDatabaseAsItWas)
+{
+    RegisterEngineClassKey("DAO.DBEngine.35");
+    struct Source {
+        const char* what;
+        std::function<void(TDaoDatabase&)> set;
+        std::vector<const char*> names;   // among those stored
+    };
+    const Source sources[] = {
+        {"engine settings of its own",
+         [](TDaoDatabase& D) {
+             D.SetDatabase("工程.mdb");
+             D.SetSystemDatabase("系统.mdw");
+             D.SetVersion("3.6");
+         },
+         {"Database", "SystemDatabase", "Version"}},
+        {"written connected",
+         [this](TDaoDatabase& D) {
+             D.SetDatabase(path);
+             D.SetDatabasePassword(kPassword);
+             D.Connect();
+         },
+         {"Database", "DatabasePassword", "Connected"}},
+    };
+    for (const Source& s : sources) {
+        SCOPED_TRACE(s.what);
+        TComponent sourceOwner(nullptr);
+        auto* source = new TDaoDatabase(&sourceOwner);
+        source->SetName("DB");
+        source->Loaded();
+        s.set(*source);
+        const String bytes = Written(source);
+        source->Disconnect();
+
+        // Where the value of each property the stream names begins and ends.
+        struct Span {
+            String name;
+            size_t from, to;
+        };
+        std::vector<Span> spans;
+        for (const TPropInfo* info : GetPropList(source))
+            if (const size_t at = bytes.find(char(info->Name.size()) + info->Name); at != String::npos)
+                spans.push_back({info->Name, at + 1 + info->Name.size(), 0});
+        std::sort(spans.begin(), spans.end(), [](const Span& A, const Span& B) { return A.from < B.from; });
+        for (size_t i = 0; i < spans.size(); ++i)
+            spans[i].to = i + 1 < spans.size() ? spans[i + 1].from - 1 - spans[i + 1].name.size() : bytes.size() - 2;
+        for (const char* name : s.names)
+            EXPECT_TRUE(std::any_of(spans.begin(), spans.end(), [name](const Span& S) { return S.name == name; }))
+                << name;
+
+        TComponent targetOwner(nullptr);
+        auto* target = new TDaoDatabase(&targetOwner);
+        target->SetName("Kept");
+        target->Loaded();
+        target->SetDatabase("旧.mdb");
+        target->SetSystemDatabase("旧.mdw");
+        const String before = Written(target);
+        const String version = target->GetVersion();
+        const String details = target->GetVersionDetails();
+        for (size_t cut = 0; cut < bytes.size(); ++cut) {
+            const String where = "cut at " + IntToStr(static_cast<int64_t>(cut));
+            try {
+                ReadInto(bytes.substr(0, cut), target);
+                ADD_FAILURE() << where << " read";
+            } catch (const EReadError& E) {
+                EXPECT_NE(E.Message.find("字节"), String::npos) << where << ": " << E.Message;
+                if (cut > 4 + 1 + std::strlen("TDaoDatabase"))
+                    EXPECT_NE(E.Message.find("TDaoDatabase"), String::npos) << where << ": " << E.Message;
+                for (const Span& span : spans)
+                    if (cut >= span.from && cut < span.to)
+                        EXPECT_NE(E.Message.find("TDaoDatabase." + span.name), String::npos)
+                            << where << ": " << E.Message;
+            }
+            EXPECT_FALSE(target->GetConnected()) << where;
+            EXPECT_EQ(target->GetName(), "Kept") << where;
+            EXPECT_EQ(target->GetDatabase(), "旧.mdb") << where;
+            EXPECT_EQ(target->GetSystemDatabase(), "旧.mdw") << where;
+            EXPECT_EQ(target->GetVersion(), version) << where;
+            EXPECT_EQ(target->GetVersionDetails(), details) << where;
+            EXPECT_EQ(Written(target), before) << where;
+        }
+        // The whole stream reads, so each refusal above was the cut's.
+        ReadInto(bytes, target);
+        EXPECT_EQ(target->GetName(), "DB");
+        EXPECT_EQ(target->GetConnected(), Stores(bytes, "Connected"));
     }
 }
 
