@@ -3,6 +3,10 @@
 // (font, colour, hints, anchors, constraints, pop-up menu, tab order) a
 // default of its own, or leaves some of them unpublished.
 
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
+
 #include "platform/classes/TypInfo.h"
 #include "platform/controls/Controls.h"
 
@@ -38,4 +42,21 @@ template <typename T>
 void UnpublishControlProps(std::initializer_list<const char*> Names)
 {
     for (const char* name : Names) UnpublishProp<T>(name);
+}
+
+// Controls of class T do not publish the bevels, the dock site, the reading
+// order or the caption that every windowed control publishes, but for those
+// named in Keep: a control that draws its own frame, takes no docked
+// windows and shows no caption keeps none of them in its forms, and a stream
+// that holds one is refused as naming a property the control does not have.
+// How it is dragged or docked elsewhere (DragKind) stays its own.
+template <typename T>
+void UnpublishWindowExtras(std::initializer_list<const char*> Keep = {})
+{
+    static const char* const extras[] = {"BevelEdges", "BevelInner", "BevelKind",      "BevelOuter",
+                                         "BevelWidth", "BiDiMode",   "Caption",        "DockSite",
+                                         "ParentBiDiMode", "UseDockManager"};
+    for (const char* name : extras)
+        if (std::none_of(Keep.begin(), Keep.end(), [name](const char* K) { return std::strcmp(K, name) == 0; }))
+            UnpublishProp<T>(name);
 }

@@ -369,9 +369,10 @@ TcxCustomGrid::TcxCustomGrid(TComponent* AOwner) : TcxControl(AOwner)
         PublishObject<G>("LookAndFeel", &G::GetLookAndFeel);
         PublishField<G>("BorderWidth", &TWinControl::BorderWidth, 0);
         PublishField<G>("DragCursor", &TControl::DragCursor, TCursor(crDrag));
-        // A grid paints from its styles: no colour or hints of its own, and
-        // it shows no caption.
-        UnpublishControlProps<G>({"Caption", "Color", "Hint", "ParentColor", "ParentShowHint", "ShowHint"});
+        // A grid paints from its styles: no colour or hints of its own. It
+        // shows no caption and takes no docked windows; its bevels it keeps.
+        UnpublishControlProps<G>({"Color", "Hint", "ParentColor", "ParentShowHint", "ShowHint"});
+        UnpublishWindowExtras<G>({"BevelEdges", "BevelInner", "BevelKind", "BevelOuter", "BevelWidth"});
         return true;
     }();
     (void)published;

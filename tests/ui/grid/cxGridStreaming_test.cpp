@@ -20,6 +20,7 @@
 #include "ui/editors/text/cxComboBox.h"
 #include "ui/editors/value/cxCheckBox.h"
 #include "ui/editors/value/cxDateEdit.h"
+#include "ui/editors/value/cxRadioGroup.h"
 #include "ui/editors/value/cxSpinEdit.h"
 #include "ui/grid/cxGridDataBinding.h"
 #include "ui/grid/cxGridDBDataBinding.h"
@@ -27,8 +28,8 @@
 
 namespace {
 
-// The grid's reading order and bevels come back as they were written; a grid
-// that follows its form's reading order stores none of its own.
+// The grid's bevels come back as they were written; a grid follows its
+// form's reading order and stores none of its own.
 TEST_F(GridStreamingTest, ReadingOrderAndBevelsAreReadBack)
 {
     auto count = [](const String& Bytes, const String& Text) {
@@ -55,15 +56,26 @@ TEST_F(GridStreamingTest, ReadingOrderAndBevelsAreReadBack)
     EXPECT_EQ(grid->GetBevelEdges(), (TBevelEdges{beLeft, beTop}));
     EXPECT_EQ(grid->GetBevelOuter(), bvLowered);
 
-    // A mode of its own is stored and read back, the parent's not followed.
+    // A grid keeps no reading order of its own: one set in code is not
+    // stored, and the grid read back follows its form's. A control that
+    // keeps one, a radio group, stores its own beside the form's and reads
+    // it back, the parent's not followed.
     Grid->SetBiDiMode(bdRightToLeftReadingOnly);
+    auto* group = new TcxRadioGroup(Form);
+    group->SetName("Group1");
+    group->SetParent(Form);
+    group->SetBiDiMode(bdRightToLeftReadingOnly);
     bytes = Written();
     EXPECT_EQ(count(bytes, bidiName), 2);
     ReadBack(bytes);
     grid = Find<TcxGrid>("Grid1");
     ASSERT_NE(grid, nullptr);
-    EXPECT_EQ(grid->GetBiDiMode(), bdRightToLeftReadingOnly);
-    EXPECT_FALSE(grid->GetParentBiDiMode());
+    EXPECT_EQ(grid->GetBiDiMode(), bdRightToLeft);
+    EXPECT_TRUE(grid->GetParentBiDiMode());
+    auto* readGroup = Find<TcxRadioGroup>("Group1");
+    ASSERT_NE(readGroup, nullptr);
+    EXPECT_EQ(readGroup->GetBiDiMode(), bdRightToLeftReadingOnly);
+    EXPECT_FALSE(readGroup->GetParentBiDiMode());
 }
 
 // The grid keeps its border width and drag cursor, each stored under its

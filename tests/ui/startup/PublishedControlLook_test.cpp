@@ -6,12 +6,15 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/classes/Filer.h"
 #include "platform/classes/TypInfo.h"
 #include "tests/platform/classes/StoredProps.h"
+#include "tests/ui/foundation/PublishedValues.h"
 #include "tests/ui/startup/UserInterfaceFixture.h"
 #include "ui/editors/text/cxButtons.h"
 #include "ui/editors/text/cxComboBox.h"
@@ -92,6 +95,93 @@ TEST_F(PublishedControlLook, EachControlPublishesWhatItsClassDoesAndAFreshOneSto
                 EXPECT_FALSE(testsupport::StoresAnything(control.get(), *info)) << name << " is stored by a fresh one";
         }
     }
+}
+
+// The frame, docking, reading-order and caption properties every windowed
+// control could publish, and which of them each registered windowed control
+// keeps: the rest it does not publish, and a stream giving it one of them is
+// refused naming the class and the property, the control keeping its name.
+// A control registered later must say what it keeps.
+TEST_F(PublishedControlLook, EachWindowedControlKeepsOnlyTheFrameDockingAndCaptionItsFormsHold)
+{
+    const std::vector<String> extras = {"BevelEdges", "BevelInner", "BevelKind",      "BevelOuter",
+                                        "BevelWidth", "BiDiMode",   "Caption",        "DockSite",
+                                        "DragKind",   "ParentBiDiMode", "UseDockManager"};
+    const std::vector<String> editor = {"DragKind"};
+    const std::vector<String> reading = {"BiDiMode", "DragKind", "ParentBiDiMode"};
+    const std::vector<String> skinned = {"BiDiMode", "Caption"};
+    // No value: what the class publishes beside its own is the base's, not
+    // settled class by class.
+    const std::map<String, std::optional<std::vector<String>>> keeps = {
+        {"TButton", std::nullopt},
+        {"TcxButton", std::nullopt},
+        {"TcxGroupBox", std::nullopt},
+        {"TcxCheckListBox", std::nullopt},
+        {"TRzCheckList", std::nullopt},
+        {"TcxScrollBar", editor},
+        {"TcxPageControl", std::vector<String>{"BiDiMode", "DockSite", "DragKind", "ParentBiDiMode"}},
+        {"TcxTabSheet", std::vector<String>{"Caption"}},
+        {"TcxTextEdit", editor},
+        {"TcxMaskEdit", editor},
+        {"TcxComboBox", editor},
+        {"TcxPopupEdit", editor},
+        {"TcxListBox", reading},
+        {"TcxButtonEdit", editor},
+        {"TcxSpinEdit", editor},
+        {"TcxTimeEdit", editor},
+        {"TcxCalcEdit", editor},
+        {"TcxDateEdit", editor},
+        {"TcxCurrencyEdit", editor},
+        {"TcxMemo", editor},
+        {"TcxBlobEdit", reading},
+        {"TcxCheckBox", std::vector<String>{"Caption", "DragKind"}},
+        {"TcxImage", editor},
+        {"TcxImageComboBox", editor},
+        {"TcxHyperLinkEdit", editor},
+        {"TcxMRUEdit", editor},
+        {"TcxLookupComboBox", editor},
+        {"TcxRadioGroup", std::vector<String>{"BiDiMode", "Caption", "DragKind", "ParentBiDiMode"}},
+        {"TcxGrid",
+         std::vector<String>{"BevelEdges", "BevelInner", "BevelKind", "BevelOuter", "BevelWidth", "DragKind"}},
+        {"TcxFilterControl", editor},
+        {"TcxShellListView", std::vector<String>{}},
+        {"TsuiPanel", skinned},
+        {"TsuiTitleBar", skinned},
+        {"TsuiForm", skinned},
+        {"TdxDBEdit", editor},
+    };
+    TForm form(nullptr);
+    std::set<String> seen;
+    for (TClass cls : GetRegisteredClasses()) {
+        if (!cls->InheritsFrom(ClassOf<TWinControl>()) || !cls->CanCreate()) continue;
+        const String name = cls->ClassName();
+        SCOPED_TRACE(name);
+        const auto entry = keeps.find(name);
+        ASSERT_NE(entry, keeps.end()) << "a registered windowed control the table does not know";
+        seen.insert(name);
+        if (!entry->second) continue;
+        const std::vector<String>& kept = *entry->second;
+        std::unique_ptr<TComponent> control(CreateAs<TComponent>(cls, &form));
+        control->AfterCreate();
+        control->SetName("Kept");
+        const std::set<String> names = testsupport::PublishedNames(control.get());
+        for (const String& extra : extras) {
+            const bool keeps = std::find(kept.begin(), kept.end(), extra) != kept.end();
+            EXPECT_EQ(names.count(extra) == 1, keeps) << extra;
+            if (keeps) continue;
+            const String bytes = String("LCS1") + char(name.size()) + name + "\x07" "Subject" + char(extra.size()) +
+                                 extra + char(vaInt8) + char(1) + String(2, '\0');
+            TStringStream in(bytes);
+            try {
+                in.ReadComponent(control.get());
+                ADD_FAILURE() << extra << " read";
+            } catch (const EReadError& E) {
+                EXPECT_NE(E.Message.find(name + "." + extra), String::npos) << E.Message;
+            }
+            EXPECT_EQ(control->GetName(), "Kept") << extra;
+        }
+    }
+    for (const auto& [name, kept] : keeps) EXPECT_EQ(seen.count(name), 1u) << name << " is not registered";
 }
 
 // A grid's stream that names a colour, which a grid does not publish, is

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "platform/controls/ControlProperties.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Gdi.h"
@@ -511,7 +512,8 @@ TcxComboBox::TcxComboBox(TComponent* AOwner)
     : TcxCustomComboBox(AOwner, ComboBoxClasses(ClassOf<TcxComboBoxProperties>()))
 {
     static const bool published =
-        (PublishEditValues<TcxComboBox>({pevBeepOnEnter, pevImeMode, pevImeName, pevItemIndex, pevText}), true);
+        (PublishEditValues<TcxComboBox>({pevBeepOnEnter, pevImeMode, pevImeName, pevItemIndex, pevText}),
+         UnpublishWindowExtras<TcxComboBox>(), true);
     (void)published;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/controls/ControlProperties.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
@@ -54,6 +55,8 @@ void PublishListBoxProperties()
     PublishOrd<L>("ScrollWidth", &L::GetScrollWidth, &L::SetScrollWidth, 0);
     PublishBool<L>("Sorted", &L::GetSorted, &L::SetSorted, false);
     PublishOrd<L>("TabWidth", &L::GetTabWidth, &L::SetTabWidth, 0);
+    // A list keeps its reading order: its rows are text, laid out as it reads.
+    UnpublishWindowExtras<L>({"BiDiMode", "ParentBiDiMode"});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "ui/editors/text/cxMaskEdit.h"
 #include "ui/editors/text/cxEditPublished.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/controls/ControlProperties.h"
 
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
@@ -269,7 +270,8 @@ TcxMaskEdit::TcxMaskEdit(TComponent* AOwner)
     // The text as shown; a read gives it back through the mask once the
     // settings that hold the mask are read too (Loaded).
     static const bool published =
-        (PublishEditValues<TcxMaskEdit>({pevBeepOnEnter, pevImeMode, pevImeName, pevText}), true);
+        (PublishEditValues<TcxMaskEdit>({pevBeepOnEnter, pevImeMode, pevImeName, pevText}),
+         UnpublishWindowExtras<TcxMaskEdit>(), true);
     (void)published;
 }
 

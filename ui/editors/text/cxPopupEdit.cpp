@@ -1,6 +1,7 @@
 #include "ui/editors/text/cxPopupEdit.h"
 #include "ui/editors/text/cxEditPublished.h"
 
+#include "platform/controls/ControlProperties.h"
 #include "platform/controls/Forms.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "ui/foundation/cxLocalizer.h"
@@ -196,6 +197,7 @@ TcxPopupEdit::TcxPopupEdit(TComponent* AOwner)
     : TcxCustomPopupEdit(AOwner, DropDownEditClasses(ClassOf<TcxPopupEditProperties>()))
 {
     static const bool published =
-        (PublishEditValues<TcxPopupEdit>({pevBeepOnEnter, pevImeMode, pevImeName, pevText}), true);
+        (PublishEditValues<TcxPopupEdit>({pevBeepOnEnter, pevImeMode, pevImeName, pevText}),
+         UnpublishWindowExtras<TcxPopupEdit>(), true);
     (void)published;
 }

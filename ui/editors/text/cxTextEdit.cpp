@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/classes/TypInfo.h"
+#include "platform/controls/ControlProperties.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
@@ -92,7 +93,8 @@ TcxTextEdit::TcxTextEdit(TComponent* AOwner)
     : TcxCustomTextEdit(AOwner, TextEditClasses(ClassOf<TcxTextEditProperties>()))
 {
     static const bool published =
-        (PublishEditValues<TcxTextEdit>({pevBeepOnEnter, pevImeMode, pevImeName, pevText}), true);
+        (PublishEditValues<TcxTextEdit>({pevBeepOnEnter, pevImeMode, pevImeName, pevText}),
+         UnpublishWindowExtras<TcxTextEdit>(), true);
     (void)published;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/classes/Filer.h"
+#include "platform/controls/ControlProperties.h"
 #include "platform/controls/Forms.h"
 #include "platform/graphics/ImgList.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -475,8 +476,10 @@ TcxBlobEdit::TcxBlobEdit(TComponent* AOwner)
     : TcxCustomBlobEdit(AOwner, TcxEditClasses{ClassOf<TcxBlobEditProperties>(), nullptr, ClassOf<TcxEditDataBinding>(),
                                                &NewContainerStyleOf<TcxEditStyle>, ClassOf<TcxBlobEditViewInfo>()})
 {
+    // Unlike the other editors it keeps a reading order of its own in its forms.
     static const bool published =
-        (PublishEditValues<TcxBlobEdit>({pevBeepOnEnter, pevImeMode, pevImeName, pevText}), true);
+        (PublishEditValues<TcxBlobEdit>({pevBeepOnEnter, pevImeMode, pevImeName, pevText}),
+         UnpublishWindowExtras<TcxBlobEdit>({"BiDiMode", "ParentBiDiMode"}), true);
     (void)published;
 }
 

@@ -2,6 +2,7 @@
 #include "ui/editors/text/cxEditPublished.h"
 
 #include "platform/classes/TypInfo.h"
+#include "platform/controls/ControlProperties.h"
 
 TcxCustomButtonEditProperties::TcxCustomButtonEditProperties(TPersistent* AOwner)
     : TcxCustomMaskEditProperties(AOwner)
@@ -45,7 +46,8 @@ TcxButtonEdit::TcxButtonEdit(TComponent* AOwner)
     : TcxCustomButtonEdit(AOwner, MaskEditClasses(ClassOf<TcxButtonEditProperties>()))
 {
     static const bool published =
-        (PublishEditValues<TcxButtonEdit>({pevBeepOnEnter, pevImeMode, pevImeName, pevText}), true);
+        (PublishEditValues<TcxButtonEdit>({pevBeepOnEnter, pevImeMode, pevImeName, pevText}),
+         UnpublishWindowExtras<TcxButtonEdit>(), true);
     (void)published;
 }
 

@@ -2,6 +2,7 @@
 
 #include "ui/editors/text/cxEditPublished.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/controls/ControlProperties.h"
 
 #include <algorithm>
 
@@ -332,6 +333,7 @@ void PublishCalcEditValues()
         return VarIsNullOrEmpty(V) || (VarIsNumeric(V) && V.AsDouble() == 0);
     };
     AppliedWhenLoaded(PublishFloat<C>("Value", &C::GetValue, &C::SetValue, 0));
+    UnpublishWindowExtras<C>();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/classes/TypInfo.h"
+#include "platform/controls/ControlProperties.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Gdi.h"
@@ -919,6 +920,8 @@ TcxCheckBox::TcxCheckBox(TComponent* AOwner)
         // The same state read another way: a stream may set it, the state
         // alone is written.
         PublishBool<B>("Checked", &B::GetChecked, &B::SetChecked, false).Stored = [](TObject&) { return false; };
+        // Its caption is the text beside the box.
+        UnpublishWindowExtras<B>({"Caption"});
         return true;
     }();
     (void)published;

@@ -2,6 +2,7 @@
 
 #include "ui/editors/text/cxEditPublished.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/controls/ControlProperties.h"
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -135,7 +136,8 @@ TcxCurrencyEdit::TcxCurrencyEdit(TComponent* AOwner)
 {
     using C = TcxCurrencyEdit;
     static const bool published = (PublishEditValues<C>({pevBeepOnEnter, pevEditValue, pevImeMode, pevImeName}),
-                                   AppliedWhenLoaded(PublishFloat<C>("Value", &C::GetValue, &C::SetValue, 0)), true);
+                                   AppliedWhenLoaded(PublishFloat<C>("Value", &C::GetValue, &C::SetValue, 0)),
+                                   UnpublishWindowExtras<C>(), true);
     (void)published;
 }
 

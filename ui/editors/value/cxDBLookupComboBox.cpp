@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/classes/Strings.h"
+#include "platform/controls/ControlProperties.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -330,7 +331,8 @@ int TcxLookupComboBoxProperties::IndexOfListColumnField(const String& Name)
 TcxLookupComboBox::TcxLookupComboBox(TComponent* AOwner)
     : TcxCustomLookupComboBox(AOwner, ComboBoxClasses(ClassOf<TcxLookupComboBoxProperties>()))
 {
-    static const bool published = (PublishEditValues<TcxLookupComboBox>({pevBeepOnEnter, pevEditValue}), true);
+    static const bool published = (PublishEditValues<TcxLookupComboBox>({pevBeepOnEnter, pevEditValue}),
+                                   UnpublishWindowExtras<TcxLookupComboBox>(), true);
     (void)published;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/classes/TypInfo.h"
+#include "platform/controls/ControlProperties.h"
 #include "platform/controls/Forms.h"
 #include "platform/ole/Variant.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -698,7 +699,7 @@ TcxDateEdit::TcxDateEdit(TComponent* AOwner)
     using D = TcxDateEdit;
     static const bool published =
         (AppliedWhenLoaded(PublishFloat<D>("Date", &D::GetDate, &D::SetDate, cxNullDate)),
-         PublishEditValues<D>({pevBeepOnEnter, pevEditValue, pevImeMode, pevImeName}), true);
+         PublishEditValues<D>({pevBeepOnEnter, pevEditValue, pevImeMode, pevImeName}), UnpublishWindowExtras<D>(), true);
     (void)published;
 }
 

@@ -2,6 +2,7 @@
 #include "ui/editors/text/cxEditPublished.h"
 
 #include "platform/classes/Filer.h"
+#include "platform/controls/ControlProperties.h"
 #include "platform/controls/Forms.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
@@ -201,7 +202,8 @@ TcxHyperLinkEdit::TcxHyperLinkEdit(TComponent* AOwner)
                                                     ClassOf<TcxHyperLinkEditViewInfo>()})
 {
     static const bool published =
-        (PublishEditValues<TcxHyperLinkEdit>({pevBeepOnEnter, pevImeMode, pevImeName, pevText}), true);
+        (PublishEditValues<TcxHyperLinkEdit>({pevBeepOnEnter, pevImeMode, pevImeName, pevText}),
+         UnpublishWindowExtras<TcxHyperLinkEdit>(), true);
     (void)published;
 }
 

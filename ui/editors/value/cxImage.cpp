@@ -543,6 +543,7 @@ TcxImage::TcxImage(TComponent* AOwner) : TcxCustomImage(AOwner, ImageEditClasses
         };
         // It draws no text of its own to take a font for, and shows no hints.
         UnpublishControlProps<I>({"ParentFont", "ShowHint"});
+        UnpublishWindowExtras<I>();
         return true;
     }();
     (void)published;

@@ -10,6 +10,7 @@
 #include "platform/win/SysMetrics.h"
 #include "platform/win/Text.h"
 #include "platform/classes/Filer.h"
+#include "platform/controls/ControlProperties.h"
 #include "ui/data/cxVariants.h"
 #include "ui/editors/value/cxListEditorsPublished.h"
 #include "ui/foundation/cxCanvas.h"
@@ -534,7 +535,8 @@ TcxEditClasses icbClasses()
 TcxImageComboBox::TcxImageComboBox(TComponent* AOwner) : TcxCustomImageComboBox(AOwner, icbClasses())
 {
     static const bool published =
-        (PublishEditValues<TcxImageComboBox>({pevBeepOnEnter, pevEditValue, pevImeMode, pevImeName}), true);
+        (PublishEditValues<TcxImageComboBox>({pevBeepOnEnter, pevEditValue, pevImeMode, pevImeName}),
+         UnpublishWindowExtras<TcxImageComboBox>(), true);
     (void)published;
 }
 

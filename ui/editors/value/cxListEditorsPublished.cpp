@@ -1,6 +1,7 @@
 #include "ui/editors/value/cxListEditorsPublished.h"
 
 #include "platform/classes/TypInfo.h"
+#include "platform/controls/ControlProperties.h"
 #include "platform/db/DataSource.h"
 #include "ui/data/cxVariantProperty.h"
 #include "ui/editors/text/cxEditPublished.h"
@@ -231,6 +232,9 @@ void PublishRadioGroup()
             static_cast<R&>(O).GetProperties()->SetTransparent(Value != 0);
         };
         PublishProp(std::move(transparent));
+        // Its caption heads the frame, and its buttons are laid out in its
+        // reading order.
+        UnpublishWindowExtras<R>({"BiDiMode", "Caption", "ParentBiDiMode"});
         return true;
     }();
     (void)published;

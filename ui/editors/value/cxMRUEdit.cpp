@@ -1,6 +1,7 @@
 #include "ui/editors/value/cxMRUEdit.h"
 #include "ui/editors/text/cxEditPublished.h"
 
+#include "platform/controls/ControlProperties.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Input.h"
 #include "ui/data/cxVariants.h"
@@ -96,7 +97,8 @@ TcxMRUEdit::TcxMRUEdit(TComponent* AOwner)
     : TcxCustomMRUEdit(AOwner, ComboBoxClasses(ClassOf<TcxMRUEditProperties>()))
 {
     static const bool published =
-        (PublishEditValues<TcxMRUEdit>({pevBeepOnEnter, pevImeMode, pevImeName, pevText}), true);
+        (PublishEditValues<TcxMRUEdit>({pevBeepOnEnter, pevImeMode, pevImeName, pevText}),
+         UnpublishWindowExtras<TcxMRUEdit>(), true);
     (void)published;
 }
 

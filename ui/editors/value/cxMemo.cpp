@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/classes/TypInfo.h"
+#include "platform/controls/ControlProperties.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/Input.h"
@@ -280,6 +281,7 @@ TcxMemo::TcxMemo(TComponent* AOwner) : TcxCustomMemo(AOwner, MemoEditClasses(Cla
 {
     static const bool published = [] {
         PublishObject<TcxMemo>("Lines", &TcxMemo::GetLines);
+        UnpublishWindowExtras<TcxMemo>();
         return true;
     }();
     (void)published;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/controls/ControlProperties.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
@@ -490,7 +491,7 @@ TcxSpinEdit::TcxSpinEdit(TComponent* AOwner)
     : TcxCustomSpinEdit(AOwner, SpinEditClasses(ClassOf<TcxSpinEditProperties>()))
 {
     static const bool published = (PublishEditValues<TcxSpinEdit>({pevBeepOnEnter, pevImeMode, pevImeName}),
-                                   PublishSpinValue(), true);
+                                   PublishSpinValue(), UnpublishWindowExtras<TcxSpinEdit>(), true);
     (void)published;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/controls/ControlProperties.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
@@ -511,7 +512,8 @@ TcxTimeEdit::TcxTimeEdit(TComponent* AOwner)
 {
     using T = TcxTimeEdit;
     static const bool published = (PublishEditValues<T>({pevBeepOnEnter, pevImeMode, pevImeName}),
-                                   AppliedWhenLoaded(PublishFloat<T>("Time", &T::GetTime, &T::SetTime, 0)), true);
+                                   AppliedWhenLoaded(PublishFloat<T>("Time", &T::GetTime, &T::SetTime, 0)),
+                                   UnpublishWindowExtras<T>(), true);
     (void)published;
 }
 

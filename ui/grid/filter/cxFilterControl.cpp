@@ -664,8 +664,9 @@ void PublishFilterControl()
     PublishBool<F>("SortItems", &F::GetSortItems, &F::SetSortItems, false);
     PublishBool<F>("WantTabs", &F::GetWantTabs, &F::SetWantTabs, false);
     PublishObject<F>("LookAndFeel", &F::GetLookAndFeel);
-    // The conditions are its text: it shows no caption.
-    UnpublishControlProps<F>({"Caption"});
+    // The conditions are its text: it shows no caption, and it draws its
+    // own frame and takes no docked windows.
+    UnpublishWindowExtras<F>();
 }
 
 }  // namespace
