@@ -15,6 +15,7 @@
 #include "platform/classes/Filer.h"
 #include "platform/controls/Forms.h"
 #include "tests/platform/classes/StoredProps.h"
+#include "tests/ui/foundation/PublishedValues.h"
 
 namespace testsupport {
 
@@ -47,10 +48,8 @@ inline void ExpectEveryCutRefused(const String& Bytes, const std::vector<String>
 inline void ExpectDamageRefused(const String& Bytes, const String& AFrom, const String& ATo, const String& ANamed,
                                 const char* AWhat, const std::function<void(TForm*)>& Prepare = nullptr)
 {
-    String damaged = Bytes;
-    const size_t at = damaged.find(AFrom);
-    ASSERT_NE(at, String::npos) << AWhat;
-    damaged.replace(at, AFrom.size(), ATo);
+    SCOPED_TRACE(AWhat);
+    const String damaged = Replaced(Bytes, AFrom, ATo);
     std::unique_ptr<TForm> other(new TForm(nullptr));
     if (Prepare) Prepare(other.get());
     const int components = other->GetComponentCount(), controls = other->GetControlCount();

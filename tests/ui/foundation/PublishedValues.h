@@ -3,6 +3,8 @@
 // through the property descriptions alone: set away from what they hold,
 // and collected by path for comparing one component with another.
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <set>
 #include <utility>
@@ -260,6 +262,22 @@ inline std::set<String> PublishedNames(TObject* Instance)
     std::set<String> names;
     for (const TPropInfo* info : GetPropList(Instance)) names.insert(info->Name);
     return names;
+}
+
+}  // namespace testsupport
+
+namespace testsupport {
+
+// Bytes with the first From in them put as To: a stream damaged in one
+// place. Bytes that hold no From fail the test and come back as they were.
+inline String Replaced(const String& Bytes, const String& From, const String& To)
+{
+    const size_t at = Bytes.find(From);
+    EXPECT_NE(at, String::npos) << "the stream holds no " << testing::PrintToString(From);
+    if (at == String::npos) return Bytes;
+    String replaced = Bytes;
+    replaced.replace(at, From.size(), To);
+    return replaced;
 }
 
 }  // namespace testsupport

@@ -9,6 +9,7 @@
 
 #include "platform/classes/Filer.h"
 #include "platform/db/DataSource.h"
+#include "tests/ui/foundation/PublishedValues.h"
 #include "tests/ui/grid/GridStreamingTestSupport.h"
 #include "ui/data/cxDBData.h"
 #include "ui/grid/cxGridDBDataBinding.h"
@@ -195,12 +196,8 @@ TEST_F(GridDBStreamingTest, AFieldNameWhereItCannotBeTakenIsRefused)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
-        String damaged = bytes;
-        const size_t at = damaged.find(c.From);
-        ASSERT_NE(at, String::npos);
-        damaged.replace(at, c.From.size(), c.To);
         try {
-            ReadBack(damaged);
+            ReadBack(testsupport::Replaced(bytes, c.From, c.To));
             ADD_FAILURE() << "read";
         } catch (const EReadError& E) {
             EXPECT_NE(E.Message.find(String(c.View) + ".DataController.Summary.FooterSummaryItems["), String::npos)

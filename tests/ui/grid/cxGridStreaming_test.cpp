@@ -14,6 +14,7 @@
 #include "platform/classes/Filer.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/ui/foundation/FormStreamCuts.h"
+#include "tests/ui/foundation/PublishedValues.h"
 #include "tests/ui/grid/GridStreamingTestSupport.h"
 #include "ui/data/cxCustomData.h"
 #include "tests/support/FullRepaint.h"
@@ -439,12 +440,9 @@ TEST_F(GridStreamingTest, ADamagedGridStreamIsRefusedAndTheFormKeepsNothing)
          String("DataController.Data") + char(vaBinary) + "\xff\xff\xff\x7f", "DataController.Data"},
     };
     for (const Case& c : cases) {
-        String damaged = bytes;
-        const size_t at = damaged.find(c.from);
-        ASSERT_NE(at, String::npos) << c.what;
-        damaged.replace(at, c.from.size(), c.to);
+        SCOPED_TRACE(c.what);
         try {
-            ReadBack(damaged);
+            ReadBack(testsupport::Replaced(bytes, c.from, c.to));
             ADD_FAILURE() << c.what;
         } catch (const EReadError& E) {
             EXPECT_NE(E.Message.find(c.named), String::npos) << c.what << ": " << E.Message;

@@ -257,13 +257,9 @@ TEST_F(GridTablePublishedTest, OptionsStoredByTheirOwnRulesAreReadBack)
 TEST_F(GridTablePublishedTest, TheOlderNameOfTheFocusRectangleSwitchIsRead)
 {
     View->GetOptionsSelection()->SetHideFocusRectOnExit(false);
-    String bytes = Written();
     const String now = "OptionsSelection.HideFocusRectOnExit";
-    const size_t at = bytes.find(now);
-    ASSERT_NE(at, String::npos);
     const String older = "OptionsSelection.HideFocusRect";
-    bytes.replace(at - 1, now.size() + 1, String(1, char(older.size())) + older);
-    ReadBack(bytes);
+    ReadBack(testsupport::Replaced(Written(), char(now.size()) + now, char(older.size()) + older));
     EXPECT_FALSE(ReadView()->GetOptionsSelection()->GetHideFocusRectOnExit());
 }
 

@@ -9,12 +9,15 @@
 
 #include "platform/classes/ClassRefs.h"
 #include "platform/classes/Filer.h"
+#include "tests/ui/foundation/PublishedValues.h"
 #include "tests/ui/startup/FormStreamingFixture.h"
 #include "ui/foundation/cxContainer.h"
 #include "ui/foundation/cxEditStyle.h"
 #include "ui/foundation/cxLookAndFeels.h"
 
 namespace {
+
+using testsupport::Replaced;
 
 const TcxContainerStyleState kStates[] = {cssNormal, cssFocused, cssDisabled, cssHot};
 const char* const kStyleNames[] = {"Style", "StyleFocused", "StyleDisabled", "StyleHot"};
@@ -311,13 +314,6 @@ TEST_F(DamagedContainerStyles, AStreamCutAtAnyByteIsRefusedAndTheControlKeepsIts
 TEST_F(DamagedContainerStyles, AStyleValueOfTheWrongKindOrNameIsRefused)
 {
     const String bytes = StyledStream();
-    auto replaced = [&bytes](const String& From, const String& To) {
-        String damaged = bytes;
-        const size_t at = damaged.find(From);
-        EXPECT_NE(at, String::npos) << From;
-        if (at != String::npos) damaged.replace(at, From.size(), To);
-        return damaged;
-    };
     const size_t hotTrack = StoredAt(bytes, "Style.HotTrack");
     ASSERT_NE(hotTrack, String::npos);
     String hotTrackAsNumber = bytes;
@@ -332,11 +328,11 @@ TEST_F(DamagedContainerStyles, AStyleValueOfTheWrongKindOrNameIsRefused)
         {"a colour given as a text",
          testsupport::WithValue(bytes, "Style.BorderColor", String("\x06\x03red", 5)), "Style.BorderColor"},
         {"a switch given as a number", hotTrackAsNumber, "Style.HotTrack"},
-        {"a property no style has", replaced("Style.HotTrack", "Style.HotTrick"), "Style.HotTrick"},
-        {"a state style no container has", replaced("StyleFocused.BorderColor", "StyleFocusedXBorderColor"),
+        {"a property no style has", Replaced(bytes, "Style.HotTrack", "Style.HotTrick"), "Style.HotTrick"},
+        {"a state style no container has", Replaced(bytes, "StyleFocused.BorderColor", "StyleFocusedXBorderColor"),
          "StyleFocusedXBorderColor"},
         {"a value no style has among its own",
-         replaced(String("\x0b") + "BorderColor\x08HotTrack", String("\x0b") + "BorderColor\x08HotTrick"),
+         Replaced(bytes, String("\x0b") + "BorderColor\x08HotTrack", String("\x0b") + "BorderColor\x08HotTrick"),
          "Style.AssignedValues"},
     };
     for (const auto& c : cases) {
@@ -362,9 +358,8 @@ TEST_F(DamagedContainerStyles, AContainerStyleRefusesTheValuesOnlyEditorStylesHa
     // "BorderColor" and "ButtonStyle" have the same length.
     const String member = String("\x0b") + "BorderColor";
     const String other = String("\x0b") + "ButtonStyle";
-    String listBytes = Written(list), editBytes = Written(edit);
-    listBytes.replace(listBytes.find(member), member.size(), other);
-    editBytes.replace(editBytes.find(member), member.size(), other);
+    const String listBytes = testsupport::Replaced(Written(list), member, other);
+    const String editBytes = testsupport::Replaced(Written(edit), member, other);
 
     TcxContainer* listTarget = PlaceOf(Other, "TcxListBox", "ListTarget");
     testsupport::ExpectReadRefused(listBytes, listTarget, {"TcxListBox", "Style.AssignedValues", "ButtonStyle"});

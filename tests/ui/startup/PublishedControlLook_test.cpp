@@ -193,15 +193,7 @@ TEST_F(PublishedControlLook, AStreamNamingAnUnpublishedOneIsRefused)
     grid->GetFont()->SetHeight(-20);
     TStringStream out;
     out.WriteComponent(grid.get());
-    String bytes = out.GetDataString();
-    const String height =
-        "\x0B"
-        "Font.Height";
-    const size_t at = bytes.find(height);
-    ASSERT_NE(at, String::npos);
-    bytes.replace(at, height.size(),
-                  "\x05"
-                  "Color");
+    const String bytes = testsupport::Replaced(out.GetDataString(), "\x0B" "Font.Height", "\x05" "Color");
     std::unique_ptr<TcxGrid> read(new TcxGrid(nullptr));
     TStringStream in(bytes);
     try {

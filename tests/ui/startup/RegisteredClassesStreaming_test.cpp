@@ -342,11 +342,8 @@ TEST_F(RegisteredClassesStreaming, AnEditorReadsBackBoundToItsRepositoryItem)
     EXPECT_EQ(readItem->GetProperties()->GetMaxItemCount(), 7);
 
     // The same length of name, so that the stream stays whole otherwise.
-    String wrongKind = bytes;
-    const String named = String(1, char(vaIdent)) + char(11) + "RecentHoles";
-    const size_t at = wrongKind.find(named);
-    ASSERT_NE(at, String::npos);
-    wrongKind.replace(at, named.size(), String(1, char(vaIdent)) + char(6) + "Layers");
+    const String wrongKind = testsupport::Replaced(bytes, String(1, char(vaIdent)) + char(11) + "RecentHoles",
+                                                   String(1, char(vaIdent)) + char(6) + "Layers");
     std::unique_ptr<TForm> target(new TForm(nullptr));
     TStringStream in(wrongKind);
     try {

@@ -204,10 +204,7 @@ TEST_F(VGridEditorRowsStreamingTest, DamageIsRefusedNamingTheRowAndProperty)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        String bad = bytes;
-        const size_t at = bad.find(c.from);
-        ASSERT_NE(at, String::npos);
-        bad.replace(at, c.from.size(), c.to);
+        const String bad = testsupport::Replaced(bytes, c.from, c.to);
         std::unique_ptr<TForm> other(new TForm(nullptr));
         MakeForm(other.get());
         auto* grid = static_cast<TcxVerticalGrid*>(other->FindComponent("vgMain"));

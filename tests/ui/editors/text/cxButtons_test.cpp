@@ -579,12 +579,8 @@ TEST_F(ButtonTest, ADamagedButtonStreamChangesNothing)
                    {"\x0A" "blGlyphTop", "\x0A" "blGlyphTip", "Layout"},
                    {"\x0E" "Colors.Pressed", "\x0E" "Colors.Presser", "Colors.Presser"}};
     for (const auto& d : damages) {
-        String damaged = bytes;
-        const size_t at = damaged.find(d.From);
-        ASSERT_NE(at, String::npos) << d.From;
-        damaged.replace(at, String(d.From).size(), d.To);
         try {
-            ReadButton(&target, damaged);
+            ReadButton(&target, testsupport::Replaced(bytes, d.From, d.To));
             ADD_FAILURE() << d.Named;
         } catch (const EReadError& E) {
             EXPECT_NE(E.Message.find("TcxButton"), String::npos) << E.Message;

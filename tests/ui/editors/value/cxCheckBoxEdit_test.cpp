@@ -7,6 +7,7 @@
 #include "tests/platform/classes/StoredProps.h"
 #include "tests/ui/editors/value/ShownPixels.h"
 #include "tests/ui/editors/value/ValueEditFixture.h"
+#include "tests/ui/foundation/PublishedValues.h"
 #include "ui/data/cxVariants.h"
 #include "platform/controls/ActnList.h"
 #include "ui/editors/value/cxCheckBox.h"
@@ -356,11 +357,8 @@ TEST_F(CheckBoxEditTest, AFormKeepsTheStateAndAReadTellsNoOne)
     TcxCheckBox Source(nullptr);
     Source.SetName("Check");
     Source.SetState(cbsGrayed);
-    String Bytes = Written(&Source);
-    const String State = String("\x05") + "State" + "\x07\x09" + "cbsGrayed";
-    const size_t At = Bytes.find(State);
-    ASSERT_NE(At, String::npos);
-    Bytes.replace(At, State.size(), String("\x07") + "Checked" + "\x09");
+    const String Bytes = testsupport::Replaced(Written(&Source), String("\x05") + "State" + "\x07\x09" + "cbsGrayed",
+                                               String("\x07") + "Checked" + "\x09");
     TcxCheckBox Read(nullptr);
     ReadInto(&Read, Bytes);
     EXPECT_EQ(Read.GetState(), cbsChecked);

@@ -667,10 +667,7 @@ TEST_F(CheckListBoxTest, ADamagedListStreamChangesNothing)
         ASSERT_EQ(ItemsText(&target), items) << cut;
         ASSERT_EQ(testsupport::DifferingValues(testsupport::Values(&target), values), std::vector<String>{}) << cut;
     }
-    String damaged = bytes;
-    const String state = "\x0A" "cbsChecked";
-    ASSERT_NE(damaged.find(state), String::npos);
-    damaged.replace(damaged.find(state), state.size(), "\x0A" "cbsCheckex");
+    const String damaged = testsupport::Replaced(bytes, "\x0A" "cbsChecked", "\x0A" "cbsCheckex");
     try {
         ReadList(&target, damaged);
         ADD_FAILURE() << "read";

@@ -17,6 +17,7 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "tests/platform/graphics/StreamedPictures.h"
 #include "tests/ui/foundation/ControlUtilsFixture.h"
+#include "tests/ui/foundation/PublishedValues.h"
 #include "ui/data/cxVariants.h"
 #include "ui/editors/text/TextEditors.h"
 #include "ui/editors/text/cxButtons.h"
@@ -1004,10 +1005,7 @@ TEST_F(EditorSettingsStreamingTest, AValueOfNoKnownKindIsRefusedNamingThePropert
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Why);
-        String bad = good;
-        const size_t at = bad.find(c.From);
-        ASSERT_NE(at, String::npos);
-        bad.replace(at, c.From.size(), c.To);
+        const String bad = testsupport::Replaced(good, c.From, c.To);
         TcxEditRepositoryMemoItem target(nullptr);
         const auto before = Values(target.GetProperties());
         try {

@@ -407,10 +407,7 @@ TEST_F(ListEditorsStreamingTest, AValueNoItemHoldsIsRefusedAndNothingIsKept)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        String bad = good;
-        const size_t at = bad.find(c.from);
-        ASSERT_NE(at, String::npos);
-        bad.replace(at, c.from.size(), c.to);
+        const String bad = testsupport::Replaced(good, c.from, c.to);
         std::unique_ptr<TForm> other(new TForm(nullptr));
         TcxEditRepositoryRadioGroupItem* readRadio = nullptr;
         TcxEditRepositoryImageComboBoxItem* readImage = nullptr;
@@ -487,10 +484,7 @@ TEST_F(ListEditorsStreamingTest, AListSourceIsFoundByNameOrRefused)
     } cases[] = {{"a source the form does not hold", ref("dsRocks")}, {"an item that is no data source", ref("Item")}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        String bad = bytes;
-        const size_t at = bad.find(ref("dsSoils"));
-        ASSERT_NE(at, String::npos);
-        bad.replace(at, ref("dsSoils").size(), c.to);
+        const String bad = testsupport::Replaced(bytes, ref("dsSoils"), c.to);
         TcxEditRepositoryItem* read = nullptr;
         std::unique_ptr<TForm> other = NewForm(lookup, &read);
         try {
@@ -606,8 +600,7 @@ TEST_F(ListEditorsStreamingTest, TheRadioGroupsChosenItemHoldsWhereverTheStreamP
         EXPECT_EQ(read->GetItemIndex(), 1);
     }
     {
-        String past = bytes;
-        past.replace(at, index.size(), String("\x09" "ItemIndex") + char(vaInt8) + char(3));
+        const String past = testsupport::Replaced(bytes, index, String("\x09" "ItemIndex") + char(vaInt8) + char(3));
         std::unique_ptr<TForm> other;
         TcxRadioGroup* read = ReadGroup(other, past);
         ASSERT_NE(read, nullptr);

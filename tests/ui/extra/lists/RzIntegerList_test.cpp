@@ -7,6 +7,7 @@
 #include "platform/classes/Filer.h"
 #include "platform/classes/TypInfo.h"
 #include "tests/support/TestSupport.h"
+#include "tests/ui/foundation/PublishedValues.h"
 #include "ui/extra/lists/RzIntegerList.h"
 
 namespace {
@@ -197,8 +198,7 @@ TEST(RzIntegerListStream, ADamagedListChangesNothing)
         {String("\x02\x0C\x06\x01x", 5), "Stops.Integers"},   // a text
     };
     for (const auto& d : damages) {
-        String damaged = bytes;
-        damaged.replace(damaged.find(items), items.size(), d.To);
+        const String damaged = testsupport::Replaced(bytes, items, d.To);
         auto t = target(-5);
         try {
             ReadInto(t.get(), damaged);

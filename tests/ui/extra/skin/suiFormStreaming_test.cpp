@@ -15,6 +15,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/ui/extra/skin/SkinFixture.h"
 #include "tests/ui/foundation/FormStreamCuts.h"
+#include "tests/ui/foundation/PublishedValues.h"
 #include "ui/extra/skin/suiForm.h"
 #include "ui/extra/skin/suiPanel.h"
 #include "ui/extra/skin/suiThemeFile.h"
@@ -425,10 +426,7 @@ TEST_F(SkinFormStreaming, ADamagedStreamIsRefusedAndTheFormKeepsItsFrame)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        String damaged = bytes;
-        const size_t at = damaged.find(c.from);
-        ASSERT_NE(at, String::npos);
-        damaged.replace(at, c.from.size(), c.to);
+        const String damaged = testsupport::Replaced(bytes, c.from, c.to);
         std::unique_ptr<TForm> target = NewForm("原有");
         target->Show();
         const DWORD style = static_cast<DWORD>(GetWindowLong(target->GetHandle(), GWL_STYLE));

@@ -18,6 +18,7 @@
 namespace {
 
 using testsupport::ReadInto;
+using testsupport::Replaced;
 using testsupport::Values;
 using testsupport::Written;
 
@@ -199,12 +200,6 @@ TEST_F(SkinMenuStreaming, ADamagedSkinnedMenuIsRefusedAndChangesNothing)
     source.SetUseSystemFont(false);
     source.FontCharset = 134;
     const String good = Written(&source);
-    const auto replaced = [&](const String& From, const String& To) {
-        String bytes = good;
-        const size_t at = bytes.find(From);
-        EXPECT_NE(at, String::npos) << From;
-        return at == String::npos ? bytes : bytes.replace(at, From.size(), To);
-    };
     const String style = "\x07UIStyle\x07\x05WinXP";
     const String charset = String("\x0B" "FontCharset\x03\x86\x00", 15);
     const struct {
@@ -212,11 +207,11 @@ TEST_F(SkinMenuStreaming, ADamagedSkinnedMenuIsRefusedAndChangesNothing)
         String Bytes;
         const char* Named;
     } cases[] = {
-        {"a style of no name", replaced(style, "\x07UIStyle\x07\x05WinYP"), "TsuiPopupMenu.UIStyle"},
-        {"a style as a number", replaced(style, "\x07UIStyle\x02\x02"), "TsuiPopupMenu.UIStyle"},
-        {"a character set past a byte", replaced(charset, String("\x0B" "FontCharset\x03\x00\x01", 15)),
+        {"a style of no name", Replaced(good, style, "\x07UIStyle\x07\x05WinYP"), "TsuiPopupMenu.UIStyle"},
+        {"a style as a number", Replaced(good, style, "\x07UIStyle\x02\x02"), "TsuiPopupMenu.UIStyle"},
+        {"a character set past a byte", Replaced(good, charset, String("\x0B" "FontCharset\x03\x00\x01", 15)),
          "TsuiPopupMenu.FontCharset"},
-        {"a system font switch as a text", replaced("\x0DUseSystemFont\x08", "\x0DUseSystemFont\x06\x01N"),
+        {"a system font switch as a text", Replaced(good, "\x0DUseSystemFont\x08", "\x0DUseSystemFont\x06\x01N"),
          "TsuiPopupMenu.UseSystemFont"},
     };
     std::vector<String> damaged;

@@ -8,6 +8,7 @@
 #include "platform/win/SysColors.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/extra/skin/SkinFixture.h"
+#include "tests/ui/foundation/PublishedValues.h"
 #include "ui/extra/skin/suiPanel.h"
 #include "ui/extra/skin/suiThemeFile.h"
 
@@ -321,9 +322,7 @@ TEST_F(SkinPanel, ADamagedStyleOrColourChangesNothing)
     const size_t colour = bytes.find(border);
     ASSERT_NE(colour, String::npos);
 
-    String noName = bytes;
-    const String styleName = String("\x09") + "BlueGlass";
-    noName.replace(noName.find(styleName), styleName.size(), String("\x06") + "Purple");
+    const String noName = testsupport::Replaced(bytes, String("\x09") + "BlueGlass", String("\x06") + "Purple");
     String text = bytes;
     text.replace(colour + border.size(), 1, String("\x06\x03") + "red");
     const struct {

@@ -4,6 +4,7 @@
 
 #include "platform/classes/Filer.h"
 #include "tests/ui/foundation/FormStreamCuts.h"
+#include "tests/ui/foundation/PublishedValues.h"
 #include "tests/ui/grid/filter/FilterTestSupport.h"
 #include "ui/grid/filter/cxFilterControl.h"
 
@@ -91,10 +92,8 @@ TEST_F(FilterControlStreamingTest, ItsLookAndDragCursorAreKeptAndACaptionIsRefus
     EXPECT_EQ(read.DragCursor, crNoDrop);
 
     const String cursor = String("\x0a" "DragCursor") + char(vaInt8) + char(crNoDrop);
-    String damaged = bytes;
-    const size_t at = damaged.find(cursor);
-    ASSERT_NE(at, String::npos);
-    damaged.replace(at, cursor.size(), String("\x07" "Caption") + char(vaString) + "\x02" "ab");
+    const String damaged =
+        testsupport::Replaced(bytes, cursor, String("\x07" "Caption") + char(vaString) + "\x02" "ab");
     TcxFilterControl target(nullptr);
     testsupport::ExpectReadRefused(damaged, &target, {"TcxFilterControl", "Caption"});
     EXPECT_EQ(target.GetLookAndFeel()->GetKind(), freshKind);
