@@ -149,11 +149,19 @@ TEST_F(PublishedControlLook, EachWindowedControlKeepsOnlyTheFrameDockingAndCapti
         {"TsuiTitleBar", skinned},
         {"TsuiForm", skinned},
         {"TdxDBEdit", editor},
+        {"TcxVerticalGrid", editor},
+        {"TdxNavBar", std::vector<String>{}},
+        {"TdxNavBarGroupControl", std::vector<String>{"BiDiMode", "Caption", "ParentBiDiMode"}},
     };
     TForm form(nullptr);
     std::set<String> seen;
     for (TClass cls : GetRegisteredClasses()) {
-        if (!cls->InheritsFrom(ClassOf<TWinControl>()) || !cls->CanCreate()) continue;
+        if (!cls->InheritsFrom(ClassOf<TComponent>()) || !cls->CanCreate()) continue;
+        // Some windowed controls are registered by a class that names no
+        // windowed ancestor: the control made says what it is.
+        std::unique_ptr<TComponent> control(CreateAs<TComponent>(cls, &form));
+        control->AfterCreate();
+        if (!dynamic_cast<TWinControl*>(control.get())) continue;
         const String name = cls->ClassName();
         SCOPED_TRACE(name);
         const auto entry = keeps.find(name);
@@ -161,8 +169,6 @@ TEST_F(PublishedControlLook, EachWindowedControlKeepsOnlyTheFrameDockingAndCapti
         seen.insert(name);
         if (!entry->second) continue;
         const std::vector<String>& kept = *entry->second;
-        std::unique_ptr<TComponent> control(CreateAs<TComponent>(cls, &form));
-        control->AfterCreate();
         control->SetName("Kept");
         const std::set<String> names = testsupport::PublishedNames(control.get());
         for (const String& extra : extras) {
