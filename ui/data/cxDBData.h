@@ -593,6 +593,15 @@ public:
     void RefreshExternalData();
     void UpdateFields();
     bool InUpdateFocusing = false;
+    // A view read while its dataset stayed closed had its fields bound to
+    // nothing: they are laid out once everything is read.
+    void Loaded() override;
+    // The dataset opened or closed while the view was read, which laid the
+    // fields out already.
+    void NoteActiveChanged()
+    {
+        if (IsLoading()) FStructureBuilt = true;
+    }
 
 private:
     void BindField(TcxDBDataField* AField);
@@ -651,4 +660,5 @@ private:
     std::vector<int> FKeyIndex;
     bool FKeyIndexValid = false;
     TBookmarkStr FGridBookmark;
+    bool FStructureBuilt = false;
 };

@@ -195,6 +195,13 @@ bool TcxDBDataController::BindDataField(TcxDBDataField* AField, const String& AN
     return false;
 }
 
+void TcxDBDataController::Loaded()
+{
+    if (!FStructureBuilt && DBProvider()->CanRecreateFields()) LayoutChanged(1);
+    TcxCustomDataController::Loaded();
+    FStructureBuilt = true;
+}
+
 void TcxDBDataController::SetKeyFieldNames(const String& AValue)
 {
     if (FKeyFieldNames == AValue) return;
@@ -237,7 +244,11 @@ void TcxDBDataController::BindFieldType(TcxDBDataField* AField)
         return;
     }
     TDataSet* ds = GetDataSet();
-    TField* f = ds && ds->GetActive() && !AField->FieldName.empty() ? ds->FindField(AField->FieldName) : nullptr;
+    // A closed dataset's persistent fields bind too: a view read while its
+    // dataset is closed knows its columns' fields and types before it opens.
+    // Fields made on opening go with the closing and are never bound closed.
+    const bool bindable = ds && (ds->GetActive() || !ds->GetDefaultFields());
+    TField* f = bindable && !AField->FieldName.empty() ? ds->FindField(AField->FieldName) : nullptr;
     if (f && !f->GetFieldName().empty() && AField->FieldName.empty()) f = nullptr;
     AField->BoundField = f;
     if (!(f && f->GetLookup() && !f->KeyFields.empty()) && !AField->OwnKeySubFields.empty()) FreeLookupKeys(AField);

@@ -847,6 +847,7 @@ void TcxDBDataLink::ActiveChanged()
     if (FProvider->IsDetailFirstRunning()) return;
     FProvider->FController->ActiveChanged(GetActive());
     FProvider->ClearEditing();
+    FProvider->DBController()->NoteActiveChanged();
 }
 
 void TcxDBDataLink::DataSetChanged()

@@ -8,10 +8,14 @@
 #include <vector>
 
 #include "platform/classes/Filer.h"
+#include "platform/classes/Streams.h"
+#include "platform/db/ClientDataSet.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/Fields.h"
 #include "tests/ui/foundation/PublishedValues.h"
 #include "tests/ui/grid/GridStreamingTestSupport.h"
 #include "ui/data/cxDBData.h"
+#include "ui/data/cxDataStorage.h"
 #include "ui/grid/cxGridDBDataBinding.h"
 
 namespace {
@@ -146,6 +150,66 @@ TEST_F(GridDBStreamingTest, ASummaryOfAFieldNoColumnShowsKeepsTheFieldsName)
     ASSERT_NE(readColumn, nullptr);
     EXPECT_EQ(readColumn->GetFieldName(), "");
     EXPECT_EQ(readColumn->GetItemLink(), Find<TcxGridDBColumn>("DBColDepth"));
+}
+
+// A view read onto a form whose data source stands over a dataset with
+// fields of its own: right after the read its columns are bound to those
+// fields and take their value types, whether the dataset was open while the
+// view was read or stayed closed.
+TEST_F(GridDBStreamingTest, ReadColumnsAreBoundToTheDatasetsFieldsRightAfterTheRead)
+{
+    struct TColumnCase {
+        const char* Name;
+        const char* FieldName;
+        TcxValueTypeClass Type;
+    };
+    const TColumnCase columns[] = {
+        {"DBColHole", "ZKNumber", cxValueTypeClass<TcxStringValueType>()},
+        {"DBColDepth", "Depth", cxValueTypeClass<TcxFloatValueType>()},
+        {"DBColLayers", "Layers", cxValueTypeClass<TcxIntegerValueType>()},
+    };
+    for (const TColumnCase& c : columns) {
+        TcxGridDBColumn* column = DBView->CreateColumn();
+        column->SetName(c.Name);
+        column->GetDataBinding()->SetFieldName(c.FieldName);
+    }
+    Data()->SetDataSource(Source);
+    const String bytes = Written();
+
+    for (bool open : {false, true}) {
+        SCOPED_TRACE(open ? "dataset open" : "dataset closed");
+        delete Other;
+        Other = new TForm(nullptr);
+        auto* holes = new TClientDataSet(Other);
+        auto* hole = new TStringField(nullptr);
+        hole->SetSize(10);
+        auto* depth = new TFloatField(nullptr);
+        auto* layers = new TIntegerField(nullptr);
+        const std::pair<TField*, const char*> fields[] = {{hole, "ZKNumber"}, {depth, "Depth"}, {layers, "Layers"}};
+        for (const auto& f : fields) {
+            f.first->SetFieldName(f.second);
+            f.first->SetDataSet(holes);
+        }
+        if (open) {
+            holes->CreateDataSet();
+            holes->AppendRecord({Variant("ZK1"), Variant(12.5), Variant(3)});
+        }
+        auto* source = new TDataSource(Other);
+        source->SetName("dsHoles");
+        source->SetDataSet(holes);
+
+        TStringStream stream(bytes);
+        stream.ReadComponent(Other);
+        ASSERT_EQ(ReadData()->GetDataSource(), source);
+        for (const TColumnCase& c : columns) {
+            SCOPED_TRACE(c.Name);
+            auto* column = Find<TcxGridDBColumn>(c.Name);
+            ASSERT_NE(column, nullptr);
+            EXPECT_EQ(column->GetDataBinding()->GetField(), holes->FindField(c.FieldName));
+            EXPECT_EQ(column->GetDataBinding()->GetValueTypeClass(), c.Type);
+        }
+        EXPECT_EQ(ReadData()->GetRecordCount(), open ? 1 : 0);
+    }
 }
 
 // Cut at every byte of its summary, a stream with a field's summary is
