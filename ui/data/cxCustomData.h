@@ -1016,6 +1016,9 @@ public:
     void SetDataItemFormat(int AItemIndex, TcxSummaryPosition APosition, const String& AFormat);
     void UnbindField(TcxCustomDataField* AField, bool& AChanged);
     void Changed(bool AItemOnly);
+    // A text around the items changed: their values stand, only what shows
+    // of them is redrawn (reported as the first item's change).
+    void NotifyDisplayChanged();
 
     TcxSummaryEvent OnSummary;
 
@@ -1053,12 +1056,18 @@ public:
     // Separator and a blank and put between BeginText and EndText.
     void GetGroupSummaryText(const Variant& AValues, String& AText) override;
 
-    String BeginText = "(";
-    String EndText = ")";
-    String Separator = ",";
+    const String& GetBeginText() const { return FBeginText; }
+    void SetBeginText(const String& Value);
+    const String& GetEndText() const { return FEndText; }
+    void SetEndText(const String& Value);
+    const String& GetSeparator() const { return FSeparator; }
+    void SetSeparator(const String& Value);
 
 private:
     TcxDataSummaryGroup* FOwner;
+    String FBeginText = "(";
+    String FEndText = ")";
+    String FSeparator = ",";
 };
 
 class TcxDataSummaryGroupItemLinks;

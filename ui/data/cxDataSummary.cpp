@@ -244,6 +244,11 @@ void TcxDataSummaryItems::Changed(bool AItemOnly)
     if (FSummary) FSummary->Changed(AItemOnly);
 }
 
+void TcxDataSummaryItems::NotifyDisplayChanged()
+{
+    if (Count() > 0) Items(0)->Changed(false);
+}
+
 String TcxDataSummaryItems::GetDefaultFormat(int AValueKind, TcxSummaryKind AKind, bool AIsFooter) const
 {
     if (AKind == skNone) return String();
@@ -273,12 +278,33 @@ TcxDataGroupSummaryItems::TcxDataGroupSummaryItems(TcxDataSummary* ASummary, Tcx
 {
     static const bool published = [] {
         using C = TcxDataGroupSummaryItems;
-        PublishField<C>("BeginText", &C::BeginText, String("("));
-        PublishField<C>("EndText", &C::EndText, String(")"));
-        PublishField<C>("Separator", &C::Separator, String(","));
+        PublishStr<C>("BeginText", &C::GetBeginText, &C::SetBeginText, String("("));
+        PublishStr<C>("EndText", &C::GetEndText, &C::SetEndText, String(")"));
+        PublishStr<C>("Separator", &C::GetSeparator, &C::SetSeparator, String(","));
         return true;
     }();
     (void)published;
+}
+
+void TcxDataGroupSummaryItems::SetBeginText(const String& Value)
+{
+    if (FBeginText == Value) return;
+    FBeginText = Value;
+    NotifyDisplayChanged();
+}
+
+void TcxDataGroupSummaryItems::SetEndText(const String& Value)
+{
+    if (FEndText == Value) return;
+    FEndText = Value;
+    NotifyDisplayChanged();
+}
+
+void TcxDataGroupSummaryItems::SetSeparator(const String& Value)
+{
+    if (FSeparator == Value) return;
+    FSeparator = Value;
+    NotifyDisplayChanged();
 }
 
 TPersistent* TcxDataGroupSummaryItems::GetOwner()
@@ -297,10 +323,10 @@ void TcxDataGroupSummaryItems::GetGroupSummaryText(const Variant& AValues, Strin
         if (item->GetPosition() != spGroup) continue;
         String text;
         item->FormatValue(VarArrayGet(AValues, {i}), false, text);
-        if (!AText.empty()) AText += Separator + " ";
+        if (!AText.empty()) AText += FSeparator + " ";
         AText += text;
     }
-    if (!AText.empty()) AText = BeginText + AText + EndText;
+    if (!AText.empty()) AText = FBeginText + AText + FEndText;
 }
 
 // ---- the summary ------------------------------------------------------------------------

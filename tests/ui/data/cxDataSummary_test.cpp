@@ -160,6 +160,41 @@ TEST(DataSummary, DefaultFormatsByKindValueAndPlace)
     EXPECT_EQ(s->GetGroupSummaryDisplayText(1), "(SUM=-6.00, COUNT=1)");
 }
 
+// The texts around a group row's summaries change what shows, not the
+// values: each setter redraws at once, and only when the text changes.
+TEST(DataSummary, GroupTextsRedrawTheGroupRows)
+{
+    TFixture f({cxValueTypeClass<TcxFloatValueType>(), cxValueTypeClass<TcxIntegerValueType>()});
+    f.Fill({{1.0, 1}, {2.0, 1}, {-6.0, 2}});
+    TcxDataSummary* s = f.DC.GetSummary();
+    TcxDataGroupSummaryItems* group = s->GetDefaultGroupSummaryItems();
+    f.DC.GetGroups()->ChangeGrouping(1, 0);
+    f.Events();
+    // No items: nothing shows, so nothing is redrawn.
+    group->SetBeginText("<");
+    EXPECT_EQ(f.Events(), "");
+    group->Add(f.Columns[0].get(), spGroup, skSum);
+    group->Add(nullptr, spGroup, skCount);
+    f.Events();
+    const struct {
+        void (TcxDataGroupSummaryItems::*Set)(const String&);
+        String Value;
+        String Shown;
+    } cases[] = {
+        {&TcxDataGroupSummaryItems::SetBeginText, "【", "【SUM=3.00, COUNT=2)"},
+        {&TcxDataGroupSummaryItems::SetEndText, "】", "【SUM=3.00, COUNT=2】"},
+        {&TcxDataGroupSummaryItems::SetSeparator, "；", "【SUM=3.00； COUNT=2】"},
+        {&TcxDataGroupSummaryItems::SetBeginText, "", "SUM=3.00； COUNT=2】"},
+    };
+    for (const auto& c : cases) {
+        (group->*c.Set)(c.Value);
+        EXPECT_EQ(f.Events(), "Layout") << c.Value;
+        EXPECT_EQ(s->GetGroupSummaryDisplayText(0), c.Shown) << c.Value;
+        (group->*c.Set)(c.Value);
+        EXPECT_EQ(f.Events(), "") << "unchanged " << c.Value;
+    }
+}
+
 TEST(DataSummary, FooterCountWithoutFieldCountsTheVisibleRecords)
 {
     TFixture f;

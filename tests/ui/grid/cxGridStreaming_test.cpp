@@ -481,7 +481,7 @@ String SummaryText(TcxDataSummary* ASummary)
         for (const TSummaryItemText& t : ItemTexts(AItems))
             out += "{" + IntToStr(t.Kind) + "," + IntToStr(t.Position) + "," + t.Format + "," + t.Column + "}";
         if (auto* group = dynamic_cast<TcxDataGroupSummaryItems*>(AItems))
-            out += "<" + group->BeginText + "|" + group->EndText + "|" + group->Separator + ">";
+            out += "<" + group->GetBeginText() + "|" + group->GetEndText() + "|" + group->GetSeparator() + ">";
         return out;
     };
     String out = "F" + items(ASummary->GetFooterSummaryItems()) + " D" + items(ASummary->GetDefaultGroupSummaryItems());
@@ -635,39 +635,39 @@ TEST_F(GridSummaryStreamingTest, GroupRowTextsAreReadBackWithTheirItems)
 {
     AddSummaries();
     TcxDataGroupSummaryItems* defaults = Summary()->GetDefaultGroupSummaryItems();
-    defaults->BeginText = "【";
-    defaults->EndText = "】";
-    defaults->Separator = "；";
+    defaults->SetBeginText("【");
+    defaults->SetEndText("】");
+    defaults->SetSeparator("；");
     TcxDataGroupSummaryItems* grouped = Summary()->GetSummaryGroups()->Items(0)->GetSummaryItems();
-    grouped->BeginText = "";
-    grouped->Separator = " |";
+    grouped->SetBeginText("");
+    grouped->SetSeparator(" |");
     const String bytes = Written();
     // Only the texts that differ from the usual ones are stored.
     EXPECT_TRUE(Holds(bytes, "SummaryGroups"));
     EXPECT_FALSE(Holds(bytes, "EndText" + String(1, char(vaString)) + "\x01)"));
     ReadBack(bytes);
     TcxDataGroupSummaryItems* readDefaults = ReadSummary()->GetDefaultGroupSummaryItems();
-    EXPECT_EQ(readDefaults->BeginText, "【");
-    EXPECT_EQ(readDefaults->EndText, "】");
-    EXPECT_EQ(readDefaults->Separator, "；");
+    EXPECT_EQ(readDefaults->GetBeginText(), "【");
+    EXPECT_EQ(readDefaults->GetEndText(), "】");
+    EXPECT_EQ(readDefaults->GetSeparator(), "；");
     EXPECT_EQ(ItemTexts(readDefaults), ItemTexts(defaults));
     TcxDataGroupSummaryItems* readGrouped = ReadSummary()->GetSummaryGroups()->Items(0)->GetSummaryItems();
-    EXPECT_EQ(readGrouped->BeginText, "");
-    EXPECT_EQ(readGrouped->EndText, ")");
-    EXPECT_EQ(readGrouped->Separator, " |");
+    EXPECT_EQ(readGrouped->GetBeginText(), "");
+    EXPECT_EQ(readGrouped->GetEndText(), ")");
+    EXPECT_EQ(readGrouped->GetSeparator(), " |");
     EXPECT_EQ(ItemTexts(readGrouped), ItemTexts(grouped));
 }
 
 // Texts of their own are kept even where there are no items to show them.
 TEST_F(GridSummaryStreamingTest, DefaultGroupTextsWithoutItemsAreStored)
 {
-    Summary()->GetDefaultGroupSummaryItems()->Separator = "/";
+    Summary()->GetDefaultGroupSummaryItems()->SetSeparator("/");
     const String bytes = Written();
     EXPECT_TRUE(Holds(bytes, "DataController.Summary.DefaultGroupSummaryItems.Separator"));
     EXPECT_FALSE(Holds(bytes, "BeginText"));
     ReadBack(bytes);
-    EXPECT_EQ(ReadSummary()->GetDefaultGroupSummaryItems()->Separator, "/");
-    EXPECT_EQ(ReadSummary()->GetDefaultGroupSummaryItems()->BeginText, "(");
+    EXPECT_EQ(ReadSummary()->GetDefaultGroupSummaryItems()->GetSeparator(), "/");
+    EXPECT_EQ(ReadSummary()->GetDefaultGroupSummaryItems()->GetBeginText(), "(");
     EXPECT_EQ(ReadSummary()->GetDefaultGroupSummaryItems()->Count(), 0);
 }
 
@@ -677,20 +677,20 @@ TEST_F(GridSummaryStreamingTest, DefaultGroupTextsWithoutItemsAreStored)
 TEST_F(GridSummaryStreamingTest, SummariesReadIntoTheFormThatHoldsThemReplaceItsOwn)
 {
     AddSummaries();
-    Summary()->GetSummaryGroups()->Items(0)->GetSummaryItems()->Separator = ";";
+    Summary()->GetSummaryGroups()->Items(0)->GetSummaryItems()->SetSeparator(";");
     const String written = SummaryText(Summary());
     const String bytes = Written();
     Summary()->GetFooterSummaryItems()->Clear();
     Summary()->GetFooterSummaryItems()->Add(Depth, spFooter, skMin);
     Summary()->GetSummaryGroups()->Add()->GetLinks()->Add(Depth);
-    Summary()->GetDefaultGroupSummaryItems()->EndText = "]";
+    Summary()->GetDefaultGroupSummaryItems()->SetEndText("]");
     ASSERT_NE(SummaryText(Summary()), written);
     TcxDataSummary* before = Summary();
     TStringStream in(bytes);
     in.ReadComponent(Form);
     EXPECT_EQ(Summary(), before);
     // The end text the stream leaves at its default stays as it was set.
-    Summary()->GetDefaultGroupSummaryItems()->EndText = ")";
+    Summary()->GetDefaultGroupSummaryItems()->SetEndText(")");
     EXPECT_EQ(SummaryText(Summary()), written);
     EXPECT_EQ(Summary()->GetFooterSummaryDisplayText(0), "合计 8.0");
 }
@@ -719,7 +719,7 @@ TEST_F(GridSummaryStreamingTest, AListHeldTwiceIsReadAsTheSecondSays)
 TEST_F(GridSummaryStreamingTest, AStreamWithSummariesCutAtEveryByteIsRefused)
 {
     AddSummaries();
-    Summary()->GetDefaultGroupSummaryItems()->EndText = "]";
+    Summary()->GetDefaultGroupSummaryItems()->SetEndText("]");
     const String bytes = Written();
     std::vector<std::pair<size_t, size_t>> values;
     for (const char* name :
