@@ -15,6 +15,7 @@
 #include "ui/editors/text/cxNavigator.h"
 #include "ui/editors/value/cxSpinEdit.h"
 #include "ui/foundation/cxStyles.h"
+#include "ui/grid/cxGridDataBinding.h"
 
 namespace {
 

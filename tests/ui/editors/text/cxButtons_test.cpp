@@ -15,6 +15,7 @@
 #include "tests/ui/foundation/ControlUtilsFixture.h"
 #include "tests/ui/foundation/PublishedValues.h"
 #include "ui/editors/text/cxButtons.h"
+#include "ui/foundation/cxLookAndFeels.h"
 
 namespace {
 
