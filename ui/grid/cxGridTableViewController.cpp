@@ -190,19 +190,27 @@ void TcxGridTableController::MakeItemVisible(TcxCustomGridTableItem* AItem)
 {
     TcxGridTableViewInfo* viewInfo = GetGridTableViewInfo();
     if (!AItem || AItem->GetVisibleIndex() == -1 || !viewInfo || !viewInfo->GetHeaderViewInfo()) return;
-    TcxGridHeaderViewInfo* header = viewInfo->GetHeaderViewInfo();
-    if (AItem->GetVisibleIndex() >= header->Count()) return;
+    if (AItem->GetVisibleIndex() >= viewInfo->GetHeaderViewInfo()->Count()) return;
     MakeFocusedRecordVisible();
-    auto bounds = [&] { return header->GetItem(AItem->GetVisibleIndex())->Bounds; };
+    // Bringing the row (or the columns) into view lays the grid out again,
+    // and the header's view info with it: it is asked for anew each time.
+    auto bounds = [&](TRect& R) {
+        TcxGridTableViewInfo* now = GetGridTableViewInfo();
+        TcxGridHeaderViewInfo* header = now ? now->GetHeaderViewInfo() : nullptr;
+        if (!header || AItem->GetVisibleIndex() >= header->Count()) return false;
+        R = header->GetItem(AItem->GetVisibleIndex())->Bounds;
+        return true;
+    };
     const TRect C = GetScrollableArea();
-    TRect R = bounds();
+    TRect R;
+    if (!bounds(R)) return;
     if (R.Width() >= C.Width()) {
         SetLeftPos(FLeftPos + R.left - C.left);
         return;
     }
     if (R.right > C.right) {
         SetLeftPos(FLeftPos + R.right - C.right);
-        R = bounds();
+        if (!bounds(R)) return;
     }
     if (R.left < C.left) SetLeftPos(FLeftPos - (C.left - R.left));
 }

@@ -130,6 +130,31 @@ TEST_F(GridTableViewControllerTest, WithCellSelectHomeAndEndMoveAlongTheRowAndCt
     EXPECT_EQ(View->GetController()->GetFocusedItem(), Columns[1]);
 }
 
+// A key that moves to another column while the focused row is scrolled out
+// of sight (the thumb dragged away) brings the row back before the column:
+// the rows laid out again, the header's cells are asked for afresh, not
+// through those of the layout before.
+TEST_F(GridTableViewControllerTest, EndWithTheFocusedRowScrolledAwayBringsBackRowAndColumn)
+{
+    FillRows(100);
+    View->GetOptionsSelection()->SetCellSelect(true);
+    View->GetController()->SetFocusedRecordIndex(1);
+    Columns[0]->Focus();
+    Relayout();
+    for (int pos : {90, 50}) {
+        SCOPED_TRACE(pos);
+        int track = pos;
+        Controller()->Scroll(sbVertical, scTrack, track);
+        Relayout();
+        ASSERT_GT(View->GetController()->GetTopRecordIndex(), 1);
+        Key(VK_END);
+        EXPECT_EQ(View->GetController()->GetFocusedItem(), Columns[2]);
+        EXPECT_EQ(Focused(), 1);
+        EXPECT_LE(View->GetController()->GetTopRecordIndex(), 1);
+        Key(VK_HOME);
+    }
+}
+
 TEST_F(GridTableViewControllerTest, PageDownMakesTheLastShownRowTheTopOne)
 {
     FillRows(100);
