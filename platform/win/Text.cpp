@@ -183,6 +183,7 @@ FontData::~FontData()
     olderLines.clear();
     rtlLines.clear();
     rtlOlderLines.clear();
+    spareLines.clear();
     glyphCache.reset();
     for (PangoItem* item : asciiItems)
         if (item) pango_item_free(item);
@@ -194,18 +195,30 @@ Line::Line(Line&& other) noexcept
     : layout(std::exchange(other.layout, nullptr)),
       runs(std::move(other.runs)),
       width(other.width),
-      ends(std::move(other.ends))
+      ends(std::move(other.ends)),
+      spareGlyphs(std::move(other.spareGlyphs))
 {
     other.runs.clear();
+    other.spareGlyphs.clear();
 }
 
 Line::~Line()
 {
+    Clear();
+    for (PangoGlyphString* glyphs : spareGlyphs) pango_glyph_string_free(glyphs);
+}
+
+void Line::Clear()
+{
     for (GlyphRun& run : runs) {
-        pango_glyph_string_free(run.glyphs);
+        spareGlyphs.push_back(run.glyphs);
         g_object_unref(run.font);
     }
+    runs.clear();
     if (layout) g_object_unref(layout);
+    layout = nullptr;
+    width = 0;
+    ends.clear();
 }
 
 namespace {
@@ -307,13 +320,23 @@ PangoItem* OneItem(FontData& f, const std::string& text)
 struct GlyphCache {
     struct Glyph {
         PangoGlyphInfo info{};
+        bool known = false;   // shaped alone already
         bool alone = false;   // shaped to one glyph set on the pen's position
+        // Its logical extents above and below the baseline, as pango
+        // measures them when it measures a string of glyphs.
+        int top = 0, bottom = 0;
     };
     struct Shaper {
         PangoFont* font = nullptr;   // a reference held
         PangoScript script = PANGO_SCRIPT_COMMON;
         PangoLanguage* language = nullptr;
         guint8 gravity = 0, flags = 0, level = 0;
+        // Printable ASCII, most of what a table shows, by index rather than
+        // by hash: every character and pair of a new text is looked up.
+        Glyph ascii[128];
+        // Printable ASCII pairs: 0 not yet shaped, 1 shape as they do alone, -1 not.
+        static constexpr int kPrintable = 0x7F - 0x20;
+        signed char asciiPairs[kPrintable * kPrintable] = {};
         std::unordered_map<char32_t, Glyph> glyphs;
         std::unordered_map<uint64_t, bool> pairs;   // shape side by side as they do alone
         ~Shaper() { g_object_unref(font); }
@@ -365,11 +388,17 @@ namespace {
 // the font's, without itemizing it character by character.
 GList* ItemizeMixed(FontData& f, const std::string& text);
 
-GList* ItemizeText(FontData& f, const std::string& text)
+bool PrintableAscii(const std::string& text)
 {
-    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
-    if (!ascii) return ItemizeMixed(f, text);
-    if (f.asciiState < 0) return ItemizeAll(f, text);
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
+// The font's item that a text of printable ASCII copies (its offset and
+// lengths aside), or nullptr when the text is not such a text or the font
+// keeps no items for them.
+PangoItem* AsciiItem(FontData& f, const std::string& text)
+{
+    if (!PrintableAscii(text) || f.asciiState < 0) return nullptr;
     if (f.asciiState == 0) {
         std::string all;
         for (char c = 0x20; c < 0x7F; ++c) all += c;
@@ -390,10 +419,18 @@ GList* ItemizeText(FontData& f, const std::string& text)
                            coversAscii(f.asciiItems[1]) && f.asciiItems[0]->analysis.script == PANGO_SCRIPT_LATIN &&
                            f.asciiItems[1]->analysis.script == PANGO_SCRIPT_COMMON;
         f.asciiState = alike ? 1 : -1;
-        if (!alike) return ItemizeAll(f, text);
+        if (!alike) return nullptr;
     }
     const bool letter = std::any_of(text.begin(), text.end(), [](char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; });
-    PangoItem* item = pango_item_copy(f.asciiItems[letter ? 0 : 1]);
+    return f.asciiItems[letter ? 0 : 1];
+}
+
+GList* ItemizeText(FontData& f, const std::string& text)
+{
+    if (!PrintableAscii(text)) return ItemizeMixed(f, text);
+    PangoItem* ascii = AsciiItem(f, text);
+    if (!ascii) return ItemizeAll(f, text);
+    PangoItem* item = pango_item_copy(ascii);
     item->offset = 0;
     item->length = static_cast<int>(text.size());
     item->num_chars = static_cast<int>(text.size());
@@ -510,33 +547,43 @@ bool SameGlyph(const PangoGlyphInfo& a, const PangoGlyphInfo& b)
            a.geometry.y_offset == b.geometry.y_offset && a.attr.is_cluster_start == b.attr.is_cluster_start;
 }
 
-const GlyphCache::Glyph& GlyphOf(GlyphCache::Shaper& s, const PangoAnalysis& analysis, char32_t c)
+GlyphCache::Glyph ShapeAlone(const GlyphCache::Shaper& s, const PangoAnalysis& analysis, char32_t c)
 {
-    auto it = s.glyphs.find(c);
-    if (it != s.glyphs.end()) return it->second;
-    if (s.glyphs.size() >= GlyphCache::kGlyphs) s.glyphs.clear();
     char utf8[8];
     const int n = g_unichar_to_utf8(static_cast<gunichar>(c), utf8);
     PangoGlyphString* one = pango_glyph_string_new();
     Shape(utf8, n, analysis, one);
     GlyphCache::Glyph g;
+    g.known = true;
     if (one->num_glyphs == 1 && one->log_clusters[0] == 0) {
         g.info = one->glyphs[0];
         g.alone = g.info.geometry.x_offset == 0 && g.info.geometry.y_offset == 0 && g.info.attr.is_cluster_start &&
                   !(g.info.glyph & PANGO_GLYPH_UNKNOWN_FLAG);
+        PangoRectangle logical;
+        pango_font_get_glyph_extents(s.font, g.info.glyph, nullptr, &logical);
+        g.top = logical.y;
+        g.bottom = logical.y + logical.height;
     }
     pango_glyph_string_free(one);
-    return s.glyphs.emplace(c, g).first->second;
+    return g;
 }
 
-// Whether two characters shape side by side to the glyphs they shape to alone.
-bool PairAlone(GlyphCache::Shaper& s, const PangoAnalysis& analysis, char32_t a, char32_t b, const PangoGlyphInfo& ga,
-               const PangoGlyphInfo& gb)
+const GlyphCache::Glyph& GlyphOf(GlyphCache::Shaper& s, const PangoAnalysis& analysis, char32_t c)
 {
-    const uint64_t key = (uint64_t{a} << 32) | b;
-    auto it = s.pairs.find(key);
-    if (it != s.pairs.end()) return it->second;
-    if (s.pairs.size() >= GlyphCache::kPairs) s.pairs.clear();
+    if (c < 0x80) {
+        GlyphCache::Glyph& g = s.ascii[c];
+        if (!g.known) g = ShapeAlone(s, analysis, c);
+        return g;
+    }
+    auto it = s.glyphs.find(c);
+    if (it != s.glyphs.end()) return it->second;
+    if (s.glyphs.size() >= GlyphCache::kGlyphs) s.glyphs.clear();
+    return s.glyphs.emplace(c, ShapeAlone(s, analysis, c)).first->second;
+}
+
+bool ShapePairAlone(const PangoAnalysis& analysis, char32_t a, char32_t b, const PangoGlyphInfo& ga,
+                    const PangoGlyphInfo& gb)
+{
     char utf8[16];
     const int na = g_unichar_to_utf8(static_cast<gunichar>(a), utf8);
     const int n = na + g_unichar_to_utf8(static_cast<gunichar>(b), utf8 + na);
@@ -545,13 +592,33 @@ bool PairAlone(GlyphCache::Shaper& s, const PangoAnalysis& analysis, char32_t a,
     const bool alone = two->num_glyphs == 2 && two->log_clusters[0] == 0 && two->log_clusters[1] == na &&
                        SameGlyph(two->glyphs[0], ga) && SameGlyph(two->glyphs[1], gb);
     pango_glyph_string_free(two);
+    return alone;
+}
+
+// Whether two characters shape side by side to the glyphs they shape to alone.
+bool PairAlone(GlyphCache::Shaper& s, const PangoAnalysis& analysis, char32_t a, char32_t b, const PangoGlyphInfo& ga,
+               const PangoGlyphInfo& gb)
+{
+    if (a >= 0x20 && a < 0x7F && b >= 0x20 && b < 0x7F) {
+        signed char& known = s.asciiPairs[(a - 0x20) * GlyphCache::Shaper::kPrintable + (b - 0x20)];
+        if (known == 0) known = ShapePairAlone(analysis, a, b, ga, gb) ? 1 : -1;
+        return known > 0;
+    }
+    const uint64_t key = (uint64_t{a} << 32) | b;
+    auto it = s.pairs.find(key);
+    if (it != s.pairs.end()) return it->second;
+    if (s.pairs.size() >= GlyphCache::kPairs) s.pairs.clear();
+    const bool alone = ShapePairAlone(analysis, a, b, ga, gb);
     s.pairs.emplace(key, alone);
     return alone;
 }
 
 // Puts the item together from its characters' glyphs; false, with Glyphs
 // untouched, when a character or a pair of them does not shape alone.
-bool ShapeFromGlyphs(FontData& f, const char* text, int length, const PangoAnalysis& analysis, PangoGlyphString* glyphs)
+// Logical: the item's logical extents, as pango_glyph_string_extents
+// measures them, from the extents its glyphs were found with.
+bool ShapeFromGlyphs(FontData& f, const char* text, int length, const PangoAnalysis& analysis, PangoGlyphString* glyphs,
+                     PangoRectangle* logical)
 {
     if (length <= 0) return false;
     if (!f.glyphCache) f.glyphCache = std::make_unique<GlyphCache>();
@@ -561,7 +628,7 @@ bool ShapeFromGlyphs(FontData& f, const char* text, int length, const PangoAnaly
     constexpr int kMost = 256;
     PangoGlyphInfo infos[kMost];
     int clusters[kMost];
-    int count = 0;
+    int count = 0, width = 0, top = 0, bottom = 0;
     char32_t before = 0;
     const std::string_view all(text, static_cast<size_t>(length));
     for (size_t i = 0; i < all.size();) {
@@ -584,22 +651,31 @@ bool ShapeFromGlyphs(FontData& f, const char* text, int length, const PangoAnaly
         if (count > 0 && !PairAlone(*s, analysis, before, c, infos[count - 1], g.info)) return false;
         infos[count] = g.info;
         clusters[count] = static_cast<int>(start);
+        width += g.info.geometry.width;
+        top = count ? std::min(top, g.top) : g.top;
+        bottom = count ? std::max(bottom, g.bottom) : g.bottom;
         ++count;
         before = c;
     }
-    pango_glyph_string_set_size(glyphs, count);
+    // Setting the size reallocates the arrays even when they are large
+    // enough, as they are in a line taken again.
+    if (count > glyphs->space) pango_glyph_string_set_size(glyphs, count);
+    else glyphs->num_glyphs = count;
     std::copy(infos, infos + count, glyphs->glyphs);
     std::copy(clusters, clusters + count, glyphs->log_clusters);
+    if (logical) *logical = PangoRectangle{0, top, width, bottom - top};
     return true;
 }
 
 }  // namespace
 
-void ShapeItem(FontData& f, const std::string& text, const PangoItem& item, PangoGlyphString* glyphs)
+void ShapeItem(FontData& f, const std::string& text, const PangoItem& item, PangoGlyphString* glyphs,
+               PangoRectangle* logical)
 {
-    if (!ShapeFromGlyphs(f, text.data() + item.offset, item.length, item.analysis, glyphs))
-        pango_shape_with_flags(text.data() + item.offset, item.length, text.data(), static_cast<int>(text.size()),
-                               &item.analysis, glyphs, PANGO_SHAPE_ROUND_POSITIONS);
+    if (ShapeFromGlyphs(f, text.data() + item.offset, item.length, item.analysis, glyphs, logical)) return;
+    pango_shape_with_flags(text.data() + item.offset, item.length, text.data(), static_cast<int>(text.size()),
+                           &item.analysis, glyphs, PANGO_SHAPE_ROUND_POSITIONS);
+    if (logical) pango_glyph_string_extents(glyphs, item.analysis.font, nullptr, logical);
 }
 
 GList* Itemize(FontData& f, const std::string& text) { return ItemizeText(f, text); }
@@ -608,29 +684,42 @@ namespace {
 
 bool ShapeRuns(FontData& f, const std::string& text, Line& line)
 {
-    GList* items = Itemize(f, text);
-    bool plain = true;
-    for (GList* it = items; it; it = it->next)
-        if (static_cast<PangoItem*>(it->data)->analysis.level % 2 != 0) plain = false;
     int x = 0, top = 0, bottom = 0;
-    for (GList* it = items; it; it = it->next) {
-        auto* item = static_cast<PangoItem*>(it->data);
-        if (plain) {
-            GlyphRun run;
+    auto addRun = [&](const PangoItem& item) {
+        GlyphRun run;
+        if (line.spareGlyphs.empty()) {
             run.glyphs = pango_glyph_string_new();
-            ShapeItem(f, text, *item, run.glyphs);
-            run.font = PANGO_FONT(g_object_ref(item->analysis.font));
-            PangoRectangle logical;
-            pango_glyph_string_extents(run.glyphs, run.font, nullptr, &logical);
-            top = line.runs.empty() ? logical.y : std::min(top, logical.y);
-            bottom = line.runs.empty() ? logical.y + logical.height : std::max(bottom, logical.y + logical.height);
-            for (int g = 0; g < run.glyphs->num_glyphs; ++g) run.glyphs->glyphs[g].geometry.x_offset += x;
-            x += logical.width;
-            line.runs.push_back(run);
+        } else {
+            run.glyphs = line.spareGlyphs.back();
+            line.spareGlyphs.pop_back();
         }
-        pango_item_free(item);
+        PangoRectangle logical;
+        ShapeItem(f, text, item, run.glyphs, &logical);
+        run.font = PANGO_FONT(g_object_ref(item.analysis.font));
+        top = line.runs.empty() ? logical.y : std::min(top, logical.y);
+        bottom = line.runs.empty() ? logical.y + logical.height : std::max(bottom, logical.y + logical.height);
+        for (int g = 0; g < run.glyphs->num_glyphs; ++g) run.glyphs->glyphs[g].geometry.x_offset += x;
+        x += logical.width;
+        line.runs.push_back(run);
+    };
+    if (const PangoItem* ascii = AsciiItem(f, text)) {
+        // One item, the font's: shaped as it stands, without a copy made and freed.
+        PangoItem item = *ascii;
+        item.offset = 0;
+        item.length = item.num_chars = static_cast<int>(text.size());
+        addRun(item);
+    } else {
+        GList* items = Itemize(f, text);
+        bool plain = true;
+        for (GList* it = items; it; it = it->next)
+            if (static_cast<PangoItem*>(it->data)->analysis.level % 2 != 0) plain = false;
+        for (GList* it = items; it; it = it->next) {
+            auto* item = static_cast<PangoItem*>(it->data);
+            if (plain) addRun(*item);
+            pango_item_free(item);
+        }
+        g_list_free(items);
     }
-    g_list_free(items);
     if (line.runs.empty()) return false;
     // The baseline lies as far below the top as the tallest run reaches above it.
     for (GlyphRun& run : line.runs)
@@ -649,19 +738,43 @@ Line& FontData::LineOf(const std::string& whole, bool rtl)
     const std::string& text = whole;
     auto& newer = rtl ? rtlLines : lines;
     auto& older = rtl ? rtlOlderLines : olderLines;
-    auto it = newer.find(text);
-    if (it != newer.end()) return it->second;
+    auto& newerHashes = rtl ? rtlLineHashes : lineHashes;
+    auto& olderHashes = rtl ? rtlOlderLineHashes : olderLineHashes;
+    const size_t hash = std::hash<std::string>{}(text);
+    if (newerHashes.MayHold(hash)) {
+        auto it = newer.find(text);
+        if (it != newer.end()) return it->second;
+    }
     // A line used again moves to the newer generation (its node, and so the
     // line in it, stays where it is in memory).
-    auto kept = older.find(text);
-    std::unordered_map<std::string, Line>::node_type node;
-    if (kept != older.end()) node = older.extract(kept);
-    if (newer.size() >= kLinesPerGeneration) {
-        older.clear();
-        std::swap(newer, older);
+    Lines::node_type node;
+    if (olderHashes.MayHold(hash)) {
+        auto kept = older.find(text);
+        if (kept != older.end()) node = older.extract(kept);
     }
+    if (newer.size() >= kLinesPerGeneration) {
+        // The older generation's lines become spares, the ones left over
+        // from the generation before them go: no more than a generation of
+        // spares stays.
+        spareLines.clear();
+        while (!older.empty()) spareLines.push_back(older.extract(older.begin()));
+        std::swap(newer, older);
+        std::swap(newerHashes, olderHashes);
+        newerHashes.Clear();
+    }
+    newerHashes.Add(hash);
     if (node) return newer.insert(std::move(node)).position->second;
-    Line line;
+    Lines::iterator placed;
+    if (spareLines.empty()) {
+        placed = newer.emplace(text, Line()).first;
+    } else {
+        node = std::move(spareLines.back());
+        spareLines.pop_back();
+        node.key() = text;
+        node.mapped().Clear();
+        placed = newer.insert(std::move(node)).position;
+    }
+    Line& line = placed->second;
     // A right-to-left paragraph is always laid out: its runs are reordered.
     if (rtl || !IsPlain(*this, text) || !ShapeRuns(*this, text, line)) {
         line.layout = MakeLayout(*this, text, rtl);
@@ -669,7 +782,7 @@ Line& FontData::LineOf(const std::string& whole, bool rtl)
         pango_layout_get_pixel_extents(line.layout, nullptr, &logical);
         line.width = logical.width;
     }
-    return newer.emplace(text, std::move(line)).first->second;
+    return line;
 }
 
 std::vector<int> FontData::Ends(const std::string& text, bool rtl)

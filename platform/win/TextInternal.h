@@ -4,6 +4,8 @@
 
 #include <pango/pangocairo.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -33,10 +35,13 @@ struct Line {
     Line& operator=(const Line&) = delete;
     Line& operator=(Line&&) = delete;
     ~Line();
+    // Empties it for another text; its glyph strings are kept to shape into.
+    void Clear();
     PangoLayout* layout = nullptr;
     std::vector<GlyphRun> runs;   // of a plain line
     int width = 0;                // logical width in pixels
     std::vector<int> ends;        // right edge of each code point (filled on demand)
+    std::vector<PangoGlyphString*> spareGlyphs;   // of the text it held before
 };
 
 struct GlyphCache;
@@ -56,9 +61,25 @@ struct FontData {
     // grid paged through a million rows), no more than two generations stay,
     // and the texts drawn again and again stay shaped.
     static constexpr size_t kLinesPerGeneration = 4096;
-    std::unordered_map<std::string, Line> lines, olderLines;
+    using Lines = std::unordered_map<std::string, Line>;
+    Lines lines, olderLines;
     // Lines of paragraphs read from right to left, kept the same way.
-    std::unordered_map<std::string, Line> rtlLines, rtlOlderLines;
+    Lines rtlLines, rtlOlderLines;
+    // The lines of the generation that went, emptied as new texts take
+    // them: paging through new texts would otherwise free a generation's
+    // strings, glyphs and nodes at once and allocate them again one by one.
+    std::vector<Lines::node_type> spareLines;
+    // The hashes of the texts each generation may hold, a bit for each: a
+    // text never shaped, as each text of a page paged to is, is found new
+    // without a search of the generations, whose nodes lie all over memory.
+    struct TextHashes {
+        static constexpr size_t kBits = size_t{1} << 16;
+        std::vector<uint64_t> words = std::vector<uint64_t>(kBits / 64);
+        bool MayHold(size_t hash) const { return (words[(hash & (kBits - 1)) >> 6] >> (hash & 63)) & 1; }
+        void Add(size_t hash) { words[(hash & (kBits - 1)) >> 6] |= uint64_t{1} << (hash & 63); }
+        void Clear() { std::fill(words.begin(), words.end(), 0); }
+    };
+    TextHashes lineHashes, olderLineHashes, rtlLineHashes, rtlOlderLineHashes;
     // How a text of printable ASCII itemizes in this font (Latin when it has
     // a letter, else Common): made once, when the font covers all of it alike.
     PangoItem* asciiItems[2] = {nullptr, nullptr};
@@ -95,7 +116,10 @@ GList* Itemize(FontData& f, const std::string& text);
 // part of shaping it. Two characters side by side are shaped together once
 // to find whether they shape as they do alone (a kerned pair does not);
 // an item holding such a pair, or any other character, is shaped by pango.
-void ShapeItem(FontData& f, const std::string& text, const PangoItem& item, PangoGlyphString* glyphs);
+// Logical (when asked): the item's logical extents in its font, as
+// pango_glyph_string_extents measures them.
+void ShapeItem(FontData& f, const std::string& text, const PangoItem& item, PangoGlyphString* glyphs,
+               PangoRectangle* logical = nullptr);
 // A pango layout of a text in a font, as the font's lines are shaped.
 PangoLayout* MakeLayout(FontData& f, const std::string& text, bool rtl = false);
 // The context text is shaped in: glyphs anti-aliased, or drawn in whole

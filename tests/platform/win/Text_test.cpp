@@ -635,17 +635,24 @@ TEST_F(TextCanvas, ShapedLinesDrawAndMeasureAsTheirLayoutsDo)
 }
 
 // Items put together from the glyphs their characters shaped to alone are
-// the glyphs pango shapes them to, in fonts of several sizes and weights:
-// the texts of a table's cells, every pair of printable ASCII characters
-// (kerned pairs among them), Chinese beside Latin, and texts holding a
-// character that must go to pango (a mark, a joiner, another script). Each
-// is shaped twice: once finding its glyphs, once from what was found.
+// the glyphs pango shapes them to, and measure the logical extents pango
+// measures, in fonts of several sizes and weights: the texts of a table's
+// cells, every pair of printable ASCII characters (kerned pairs among them),
+// Chinese beside Latin, and texts holding a character that must go to pango
+// (a mark, a joiner, another script, Arabic, Hebrew, an emoji, a tab), and
+// texts as long as the most put together and one character longer. Each is
+// shaped twice: once finding its glyphs, once from what was found.
 TEST_F(TextCanvas, ItemsShapedFromCachedGlyphsAreThoseShapedByPango)
 {
     std::vector<std::string> texts = {"ZK12", "钻孔位置 ZK17", "地形点", "12345.678", "-0.25", "45000.25 12:30",
                                       "AVAVA To Wa", "Type fjord ffi", "“引号”", "（全角）１２３", "句号。逗号，",
                                       "a\xcc\x81 e\xcc\x81", "x\xe2\x80\x8dy", "\xce\xb1\xce\xb2\xce\xb3 abc",
-                                      "\xe3\x80\x80gap", "混合 mixed 文字 123"};
+                                      "\xe3\x80\x80gap", "混合 mixed 文字 123",
+                                      "\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7 12",   // Arabic, joined
+                                      "\xd7\xa2\xd7\x91\xd7\xa8\xd7\x99\xd7\xaa abc", "\xf0\x9f\x98\x80 smile",
+                                      "\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd", "tab\there", "a\xe2\x80\x8b\xe2\x80\x8c" "b",
+                                      "2023-03-15 08:00", "", " ", std::string(256, '7'), std::string(257, '7'),
+                                      std::string(255, '8') + "\xcc\x81"};
     for (char a = 0x20; a < 0x7F; ++a)
         for (char b = 0x20; b < 0x7F; ++b) texts.push_back(std::string{a, b});
     int kerned = 0;   // ASCII pairs whose glyphs stand apart from where they stand alone
@@ -675,9 +682,16 @@ TEST_F(TextCanvas, ItemsShapedFromCachedGlyphsAreThoseShapedByPango)
                 PangoGlyphString* theirs = pango_glyph_string_new();
                 pango_shape_with_flags(text.data() + item->offset, item->length, text.data(),
                                        static_cast<int>(text.size()), &item->analysis, theirs, PANGO_SHAPE_ROUND_POSITIONS);
+                PangoRectangle theirExtents;
+                pango_glyph_string_extents(theirs, item->analysis.font, nullptr, &theirExtents);
                 for (int time = 0; time < 2; ++time) {
                     PangoGlyphString* ours = pango_glyph_string_new();
-                    gdi::ShapeItem(f, text, *item, ours);
+                    PangoRectangle ourExtents{-1, -1, -1, -1};
+                    gdi::ShapeItem(f, text, *item, ours, &ourExtents);
+                    EXPECT_EQ(ourExtents.x, theirExtents.x) << "time " << time;
+                    EXPECT_EQ(ourExtents.y, theirExtents.y) << "time " << time;
+                    EXPECT_EQ(ourExtents.width, theirExtents.width) << "time " << time;
+                    EXPECT_EQ(ourExtents.height, theirExtents.height) << "time " << time;
                     ASSERT_EQ(ours->num_glyphs, theirs->num_glyphs) << "time " << time;
                     for (int g = 0; g < ours->num_glyphs; ++g) {
                         const PangoGlyphInfo &o = ours->glyphs[g], &t = theirs->glyphs[g];
@@ -776,6 +790,68 @@ TEST_F(TextCanvas, TheCacheOfShapedLinesStaysBoundedOverAMillionTexts)
     EXPECT_GT(Width("常用的文字"), often);
     SelectObject(c.dc(), font);
     EXPECT_EQ(Width("常用的文字"), often);
+}
+
+// Once the generations of shaped lines have turned over, each new text is
+// shaped into a line another text held before, which may have had more or
+// fewer runs, or been a layout: every such text still draws the pixels and
+// measures the width of its own pango layout. The texts are those of a
+// table's cells (numbers, dates, codes, Chinese names, Chinese beside
+// Latin in several runs) and some that are laid out (a tab, Hebrew).
+TEST_F(TextCanvas, TextsShapedIntoReusedLinesDrawAsTheirLayouts)
+{
+    Obj fresh(MakeFont("宋体", -14));
+    constexpr int W = 240, H = 24;
+    Canvas ours(W, H), theirs(W, H);
+    SelectObject(ours.dc(), fresh);
+    SetBkMode(ours.dc(), TRANSPARENT);
+    gdi::FontData& f = gdi::FontOf(gdi::DCOf(ours.dc()));
+    auto same = [&] {
+        cairo_surface_flush(ours.surface());
+        cairo_surface_flush(theirs.surface());
+        const int stride = cairo_image_surface_get_stride(ours.surface());
+        return std::memcmp(cairo_image_surface_get_data(ours.surface()), cairo_image_surface_get_data(theirs.surface()),
+                           static_cast<size_t>(stride) * H) == 0;
+    };
+    auto textOf = [](int i) {
+        const std::string n = std::to_string(i);
+        switch (i % 8) {
+        case 0: return n + ".25";
+        case 1: return "ZK" + n;
+        case 2: return "钻孔位置 ZK" + n + " 点";
+        case 3: return "2023-03-15 " + n;
+        case 4: return "地形点" + n;
+        case 5: return "tab\t" + n;
+        case 6: return "\xd7\xa2\xd7\x91 " + n;
+        default: return "AVAVA To " + n;
+        }
+    };
+    // Two generations of texts used once: from here on the older one's lines are taken again.
+    const int turned = 2 * static_cast<int>(gdi::FontData::kLinesPerGeneration) + 1;
+    for (int i = 0; i < turned; ++i) f.Width(textOf(i));
+    ASSERT_FALSE(f.spareLines.empty());
+    for (int i = turned; i < turned + 400; ++i) {
+        const std::string text = textOf(i);
+        SCOPED_TRACE(text);
+        const size_t spares = f.spareLines.size();
+        ours.Clear(White);
+        TextOut(ours.dc(), 2, 4, text.c_str(), static_cast<int>(text.size()));
+        ASSERT_EQ(f.spareLines.size() + 1, spares);   // shaped into a line taken again
+        PangoLayout* layout = gdi::MakeLayout(f, text);
+        PangoRectangle logical;
+        pango_layout_get_pixel_extents(layout, nullptr, &logical);
+        EXPECT_EQ(f.Width(text), logical.width);
+        theirs.Clear(White);
+        cairo_t* cr = cairo_create(theirs.surface());
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_move_to(cr, 2, 4);
+        pango_cairo_show_layout(cr, layout);
+        cairo_destroy(cr);
+        g_object_unref(layout);
+        cairo_surface_mark_dirty(theirs.surface());
+        EXPECT_TRUE(same());
+    }
+    SelectObject(ours.dc(), GetStockObject(SYSTEM_FONT));
 }
 
 TEST_F(TextCanvas, PrefixUnderlinesTheMarkedCharacter)
