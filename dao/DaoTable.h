@@ -367,9 +367,12 @@ private:
     std::vector<Variant> CalculatedLookupValues(const Variant& SnapshotFields, const std::vector<TField*>& Results);
     String ReadFieldText(int Index, TFieldType Type, bool& RecordGone);
     TGetResult BrowseRecord(TDaoRecord* Rec, TGetMode GetMode);
-    // The cached value of data field Field in the buffer the state selects;
-    // null when there is none (no cursor or buffer, a field without a definition).
-    TDaoValue* DataFieldValue(TField* Field, size_t& Index);
+    // The record the state selects for data field Field and the field's
+    // place in it; null when there is none (no buffer, a field without a
+    // definition). A record bound to its row is left bound.
+    TDaoRecord* DataFieldRecord(TField* Field, size_t& Index);
+    // GetFieldData's answer from the cached value of field Index.
+    bool NativeOfValue(TDaoValue& Value, size_t Index, TValueBuffer* Buffer);
     // PeekFieldValue for a value that is not a cell of the row the active
     // record is bound to: out of line, so that the cell's read stays short.
     bool PeekKeptValue(TField* Field, TFieldValueRef& Value);

@@ -217,6 +217,8 @@ struct TDaoTable::TDaoRecord {
     // While bound: the first cell of the row, and how many fields it holds.
     const uint8_t* RowCells() const { return FRow; }
     size_t RowFields() const { return FRowKept; }
+    // How many values the record holds, bound or not.
+    size_t FieldCount() const { return FValues.size(); }
 
 private:
     void Spread();

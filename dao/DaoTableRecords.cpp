@@ -1194,16 +1194,28 @@ void TDaoTable::SetRecNo(int Value)
 
 // ---- field data ------------------------------------------------------------------------------------------------
 
-TDaoValue* TDaoTable::DataFieldValue(TField* Field, size_t& Index)
+TDaoTable::TDaoRecord* TDaoTable::DataFieldRecord(TField* Field, size_t& Index)
 {
     TRecordBuffer buf = GetActiveRecBuf();
     if (GetState() == dsOldValue && FEditCopy) buf = reinterpret_cast<TRecordBuffer>(FEditCopy.get());
     if (!buf) return nullptr;
     TDaoRecord* rec = RecordOf(buf);
     const int i = Field->GetFieldNo() - 1;
-    if (i < 0 || i >= static_cast<int>(rec->Values().size())) return nullptr;
+    if (i < 0 || i >= static_cast<int>(rec->FieldCount())) return nullptr;
     Index = static_cast<size_t>(i);
-    return &rec->Values()[Index];
+    return rec;
+}
+
+bool TDaoTable::NativeOfValue(TDaoValue& Value, size_t Index, TValueBuffer* Buffer)
+{
+    if (!Buffer) return !Value.IsNull();
+    const TFieldType type = FFieldTypes[Index];
+    if (type == ftString && Translation) {
+        String translated;
+        Translate(Value.Text(), translated, false);
+        return DaoTextToNative(translated, type, false, *Buffer);
+    }
+    return Value.Native(type, FGuidFields[Index], *Buffer);
 }
 
 bool TDaoTable::GetFieldData(TField* Field, TValueBuffer* Buffer)
@@ -1211,16 +1223,35 @@ bool TDaoTable::GetFieldData(TField* Field, TValueBuffer* Buffer)
     if (!FCursorOpen) return false;
     if (Field->FieldKind == fkCalculated || Field->FieldKind == fkLookup) return TDataSet::GetFieldData(Field, Buffer);
     size_t i = 0;
-    TDaoValue* value = DataFieldValue(Field, i);
-    if (!value) return false;
-    if (!Buffer) return !value->IsNull();
-    TFieldType type = FFieldTypes[i];
-    if (type == ftString && Translation) {
-        String translated;
-        Translate(value->Text(), translated, false);
-        return DaoTextToNative(translated, type, false, *Buffer);
+    TDaoRecord* rec = DataFieldRecord(Field, i);
+    if (!rec) return false;
+    if (!rec->RowCells()) return NativeOfValue(rec->Values()[i], i, Buffer);
+    // A record still bound to its row answers from the field's cell alone:
+    // IsNull or a Boolean or date read of one field would otherwise make
+    // every value of the record. A column the run lacks reads empty.
+    if (i >= rec->RowFields()) return false;
+    const TVarPackReader& run = *rec->Run;
+    const uint8_t* cell = rec->RowCells() + i * TVarPacker::CellSize;
+    const TFieldType type = FFieldTypes[i];
+    TFieldValueRef peek;
+    if (!(Translation && type == ftString) && DaoPeekCell(run, cell, type, peek)) {
+        // What Native makes of the same value cached.
+        switch (peek.Kind) {
+        case TFieldValueRef::fvNull: return false;
+        case TFieldValueRef::fvFloat:
+            if (Buffer) PutNative(*Buffer, peek.Float);
+            return true;
+        case TFieldValueRef::fvInteger:
+            if (Buffer) PutInteger(*Buffer, peek.Integer, type);
+            return true;
+        case TFieldValueRef::fvText:
+            if (Buffer) Buffer->assign(peek.Text.begin(), peek.Text.end());
+            return true;
+        }
     }
-    return value->Native(type, FGuidFields[i], *Buffer);
+    TDaoValue value;
+    DaoCacheCell(run, run.IndexOf(cell), type, value);
+    return NativeOfValue(value, i, Buffer);
 }
 
 bool TDaoTable::PeekFieldValue(TField* Field, TFieldValueRef& Value)
@@ -1245,22 +1276,22 @@ bool TDaoTable::PeekFieldValue(TField* Field, TFieldValueRef& Value)
 
 bool TDaoTable::PeekKeptValue(TField* Field, TFieldValueRef& Value)
 {
-    TDaoValue* value = nullptr;
+    TDaoRecord* rec = nullptr;
     size_t i = 0;
     if (GetState() == dsBrowse) {
         if (IsEmpty()) return false;
-        TDaoRecord* rec = RecordOf(ActiveBuffer());
+        rec = RecordOf(ActiveBuffer());
         i = static_cast<size_t>(Field->GetFieldNo() - 1);
-        if (!rec) return false;
-        std::vector<TDaoValue>& values = rec->Values();
-        if (i >= values.size()) return false;
-        value = &values[i];
+        if (!rec || i >= rec->FieldCount()) return false;
     } else {
-        value = DataFieldValue(Field, i);
-        if (!value) return false;
+        rec = DataFieldRecord(Field, i);
+        if (!rec) return false;
     }
+    // A value of a bound row that its cell does not answer in place is read
+    // through GetFieldData, which takes that one cell, not the whole record.
+    if (rec->RowCells()) return false;
     const TFieldType type = FFieldTypes[i];
-    return Field->GetDataType() == type && value->Peek(type, Value);
+    return Field->GetDataType() == type && rec->Values()[i].Peek(type, Value);
 }
 
 void TDaoTable::SetFieldData(TField* Field, const TValueBuffer* Buffer)

@@ -290,11 +290,11 @@ TEST_F(DaoEngineCallsTest, AnUnchangedEditIsUpdatedWithNothingAssigned)
     EXPECT_EQ(String::npos, sent.find("Value=")) << sent;
 }
 
-// A stored table opened sorted, filtered or both reads its rows once: one
-// recordset, opened from the statement the engine would have made of the
+// A stored table opened as it is, sorted, filtered or both reads its rows
+// once: one recordset, never requeried, opened from the statement the engine would have made of the
 // table's own recordset, with the rows in the order and under the condition
 // asked for, and editable as before.
-TEST_F(DaoEngineCallsTest, ASortedOrFilteredTableOpensOneRecordset)
+TEST_F(DaoEngineCallsTest, ATableOpensOneRecordsetSortedOrFilteredOrNot)
 {
     Exec("INSERT INTO Borehole (ZKNumber, Depth) VALUES (\"ZK0\", 9.5)");
     const struct {
@@ -304,6 +304,7 @@ TEST_F(DaoEngineCallsTest, ASortedOrFilteredTableOpensOneRecordset)
         int Type;
         std::vector<String> Rows;
     } cases[] = {
+        {"neither", "", "", dao::dbOpenDynaset, {"ZK1", "ZK2", "ZK3", "ZK0"}},
         {"sorted", "Depth DESC", "", dao::dbOpenDynaset, {"ZK0", "ZK3", "ZK2", "ZK1"}},
         {"filtered", "", "Depth > 2", dao::dbOpenDynaset, {"ZK2", "ZK3", "ZK0"}},
         {"sorted and filtered", "Depth", "Depth < 3", dao::dbOpenDynaset, {"ZK1", "ZK2"}},
@@ -321,8 +322,10 @@ TEST_F(DaoEngineCallsTest, ASortedOrFilteredTableOpensOneRecordset)
         t->Open();
         // (A table-type table also counts its records on a snapshot copy,
         // opened with its type alone: that is its count, not its rows.)
+        // Nor is its keyset read again by a requery.
         int opened = 0;
-        for (const TEngineCall& call : *calls) opened += SameText(call.Name, "OpenRecordset") && call.Args.size() != 1;
+        for (const TEngineCall& call : *calls)
+            opened += (SameText(call.Name, "OpenRecordset") && call.Args.size() != 1) || SameText(call.Name, "Requery");
         EXPECT_EQ(opened, 1) << c.Name;
         EXPECT_EQ(Column(t, "ZKNumber"), c.Rows) << c.Name;
         t->First();

@@ -385,6 +385,114 @@ TEST_F(DaoTableWalkTest, ARecordCopiedOrWrittenRightAfterAStepReadsAsFetched)
     for (size_t i = 0; i < seen[0].size(); ++i) ASSERT_EQ(seen[1][i], seen[0][i]) << "reading " << i;
 }
 
+// Every read through the native buffer (nullness, text, variant, number, of
+// every kind of field) answers what a walk fetching field by field answers,
+// read right after each step and each action: in the record shown and in the
+// other records a view holds, in a calculated field and a lookup field worked
+// out from the record, in an edit's old values, while a field is written,
+// after a cancel and a post, while inserting and after a delete.
+TEST_F(DaoTableWalkTest, ReadsThroughTheBufferAnswerAsAFetchByFieldRightAfterEachAction)
+{
+    const struct {
+        const char* Field;
+        Variant Value;
+    } writes[] = {
+        {"Flag", Variant(false)}, {"Day", VarFromDateTime(EncodeDate(1900, 3, 1))}, {"Name", Null()},
+        {"Amount", Variant(-0.5)}, {"Num", Variant(32767)}, {"Tm", Null()}, {"Elev", Variant(1e-300)},
+    };
+    std::vector<String> seen[2];
+    for (int plain = 0; plain < 2; ++plain) {
+        Afresh();
+        for (int i = 1; i <= 60; i += 3) Exec("INSERT INTO Borehole VALUES (\"ZK" + IntToStr(i) + "\", " + IntToStr(i) + ".5)");
+        TDaoTable* holes = NewTable("tableHoles", "Borehole");
+        holes->Open();
+        TDaoTable* t = new TWalkBufferedTable(owner.get());
+        t->SetDatabase(db);
+        t->SetSQLText(String("SELECT ") + kWalkColumns + " FROM Kinds");
+        if (plain) t->SetEncrypter(new TWalkSameEncrypter(t));
+        t->GetFieldDefs()->Update();
+        std::vector<TField*> data;
+        for (int i = 0; i < t->GetFieldDefs()->Count(); ++i) data.push_back(t->GetFieldDefs()->Items(i)->CreateField(t));
+        auto* sum = new TStringField(t);
+        sum->SetFieldName("Sum");
+        sum->SetSize(500);
+        sum->FieldKind = fkCalculated;
+        sum->SetDataSet(t);
+        auto* depth = new TFloatField(t);
+        depth->SetFieldName("Depth");
+        depth->FieldKind = fkLookup;
+        depth->KeyFields = "Name";
+        depth->SetLookupDataSet(holes);
+        depth->LookupKeyFields = "ZKNumber";
+        depth->LookupResultField = "Depth";
+        depth->SetDataSet(t);
+        t->OnCalcFields = [&](TDataSet*) {
+            String line;
+            for (TField* f : data) line += f->IsNull() ? String("|") : "|" + f->GetAsString();
+            sum->SetAsString(line);
+        };
+        t->Open();
+        TDataSource source(nullptr);
+        source.SetDataSet(t);
+        TDataLink view;
+        view.SetDataSource(&source);
+        view.SetBufferCount(40);
+        std::vector<String>& out = seen[plain];
+        // Edits the record shown, posted or cancelled by N.
+        auto edit = [&](int N) {
+            t->Edit();
+            String old;
+            for (TField* f : data) old += " " + VarToStrDef(f->GetOldValue(), "<null>");
+            out.push_back("old:" + old);
+            const auto& w = writes[static_cast<size_t>(N) % std::size(writes)];
+            t->FieldByName(w.Field)->SetAsVariant(w.Value);
+            out.push_back("written:" + WalkReadings(t));
+            if (N % 2) t->Post();
+            else t->Cancel();
+            out.push_back("after:" + WalkReadings(t));
+        };
+        t->First();
+        for (int n = 0; !t->GetEOF(); ++n) {
+            out.push_back(WalkReadings(t));
+            if (n % 23 == 0) {
+                String line;
+                const int active = view.GetActiveRecord();
+                for (int r = 0; r < view.GetRecordCount(); ++r) {
+                    view.SetActiveRecord(r);
+                    line += WalkReadings(t) + ";";
+                }
+                view.SetActiveRecord(active);
+                out.push_back("view:" + line);
+            }
+            if (n % 37 == 5 || n == 130) edit(n);
+            if (n == 300) {
+                t->Insert();
+                out.push_back("inserting:" + WalkReadings(t));
+                t->FieldByName("Name")->SetAsString("ZK4");
+                t->FieldByName("Day")->SetAsDateTime(EncodeDate(2024, 2, 29));
+                out.push_back("inserting:" + WalkReadings(t));
+                t->Cancel();
+                out.push_back("cancelled:" + WalkReadings(t));
+            }
+            if (n % 50 == 49) {
+                t->Delete();
+                out.push_back("deleted:" + WalkReadings(t));
+                continue;
+            }
+            t->Next();
+        }
+        out.push_back("last:" + WalkReadings(t));
+        edit(1);
+        view.SetDataSource(nullptr);
+        source.SetDataSet(nullptr);
+        delete t;
+        delete holes;
+    }
+    EXPECT_GT(seen[0].size(), size_t{kWalkRows});
+    ASSERT_EQ(seen[1].size(), seen[0].size());
+    for (size_t i = 0; i < seen[0].size(); ++i) ASSERT_EQ(seen[1][i], seen[0][i]) << "reading " << i;
+}
+
 // Walks over the same open table one after another, each a little way and
 // then back, see the rows as they are now: a run read by an earlier walk is
 // never served to a later one after something changed.
