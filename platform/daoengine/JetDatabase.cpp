@@ -334,6 +334,12 @@ std::shared_ptr<Database> Database::Open(const std::string& path, bool exclusive
     // the file again (the time then grows faster than the table). The cache
     // takes memory only as pages are read into it, up to this bound.
     sqlite3_exec(db->db_, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
+    // A statement that writes many rows inside a transaction keeps the pages
+    // it changes, to take itself back on failure; in a file of its own each
+    // page kept was a write to disk, a sixth of the time of the statement
+    // that renumbers a section's points. Sorts and scratch tables that
+    // outgrow the cache stay in memory too: a project's tables are small.
+    sqlite3_exec(db->db_, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
     if (!readOnly) {
         // A write-ahead log keeps a commit to one short append: the program posts
         // rows one by one outside transactions, and each must not cost a disk flush.
