@@ -30,14 +30,7 @@ protected:
             if (auto* s = dynamic_cast<TStringField*>(f)) s->SetSize(20);
             f->SetDataSet(layers);
         }
-        depth = new TFloatField(layers);
-        depth->SetFieldName("HoleDepth");
-        depth->FieldKind = fkLookup;
-        depth->KeyFields = "ZKNumber";
-        depth->SetLookupDataSet(holes);
-        depth->LookupKeyFields = "ZKNumber";
-        depth->LookupResultField = "Depth";
-        depth->SetDataSet(layers);
+        depth = AddLookupField(new TFloatField(layers), layers, "HoleDepth", "ZKNumber", holes, "ZKNumber", "Depth");
     }
 
     std::vector<String> Depths()

@@ -80,6 +80,22 @@ inline void RegisterEngineClassKey(const char* ProgId)
     reg.CreateKey(ProgId);
 }
 
+// Makes Field the lookup field Name of Table: the Result of the record of
+// Lookup whose LookupKey matches Key.
+template <typename TFieldClass>
+TFieldClass* AddLookupField(TFieldClass* Field, TDataSet* Table, const String& Name, const String& Key,
+                            TDataSet* Lookup, const String& LookupKey, const String& Result)
+{
+    Field->SetFieldName(Name);
+    Field->FieldKind = fkLookup;
+    Field->KeyFields = Key;
+    Field->SetLookupDataSet(Lookup);
+    Field->LookupKeyFields = LookupKey;
+    Field->LookupResultField = Result;
+    Field->SetDataSet(Table);
+    return Field;
+}
+
 class DaoFixture : public ::testing::Test {
 protected:
     DaoFixture() : hive("LORVANE_REGISTRY_DIR", dir.File("registry")) {}

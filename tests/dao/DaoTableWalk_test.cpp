@@ -75,6 +75,38 @@ String WalkReadings(TDataSet* T)
     return line;
 }
 
+// A view of many records of a table at once, as a grid holds them; it lets
+// go of the table when it goes.
+struct TManyRecordsView {
+    explicit TManyRecordsView(TDataSet* Table)
+    {
+        Source.SetDataSet(Table);
+        Link.SetDataSource(&Source);
+        Link.SetBufferCount(40);
+    }
+    ~TManyRecordsView()
+    {
+        Link.SetDataSource(nullptr);
+        Source.SetDataSet(nullptr);
+    }
+    TDataSource Source{nullptr};
+    TDataLink Link;
+};
+
+// What Read answers for each record View holds, the view left on the record
+// it stood on.
+String ViewReadings(TDataLink& View, const std::function<String()>& Read)
+{
+    String line;
+    const int active = View.GetActiveRecord();
+    for (int r = 0; r < View.GetRecordCount(); ++r) {
+        View.SetActiveRecord(r);
+        line += Read() + ";";
+    }
+    View.SetActiveRecord(active);
+    return line;
+}
+
 class DaoTableWalkTest : public DaoFixture {
 protected:
     // Rows of every kind of value, nulls in every column, texts in the
@@ -282,23 +314,10 @@ TEST_F(DaoTableWalkTest, RecordsAViewHoldsReadTheSameAfterTheirRunIsGone)
     for (int plain = 0; plain < 2; ++plain) {
         Afresh();
         TDaoTable* t = WalkTable(plain != 0, "");
-        TDataSource source(nullptr);
-        source.SetDataSet(t);
-        TDataLink view;
-        view.SetDataSource(&source);
-        view.SetBufferCount(40);
+        auto view = std::make_unique<TManyRecordsView>(t);
         t->First();
         for (int n = 0; !t->GetEOF(); ++n) {
-            if (n % 23 == 0) {
-                String line;
-                const int active = view.GetActiveRecord();
-                for (int r = 0; r < view.GetRecordCount(); ++r) {
-                    view.SetActiveRecord(r);
-                    line += Seen(t) + ";";
-                }
-                view.SetActiveRecord(active);
-                seen[plain].push_back(line);
-            }
+            if (n % 23 == 0) seen[plain].push_back(ViewReadings(view->Link, [t] { return Seen(t); }));
             if (n == 260) Exec("UPDATE Kinds SET Name = \"改\" WHERE ID = 2");
             if (n % 97 == 50) {
                 t->Edit();
@@ -310,8 +329,7 @@ TEST_F(DaoTableWalkTest, RecordsAViewHoldsReadTheSameAfterTheirRunIsGone)
             }
             t->Next();
         }
-        view.SetDataSource(nullptr);
-        source.SetDataSet(nullptr);
+        view.reset();
         delete t;
     }
     EXPECT_GT(seen[0].size(), size_t{kWalkRows / 23});
@@ -418,25 +436,14 @@ TEST_F(DaoTableWalkTest, ReadsThroughTheBufferAnswerAsAFetchByFieldRightAfterEac
         sum->SetSize(500);
         sum->FieldKind = fkCalculated;
         sum->SetDataSet(t);
-        auto* depth = new TFloatField(t);
-        depth->SetFieldName("Depth");
-        depth->FieldKind = fkLookup;
-        depth->KeyFields = "Name";
-        depth->SetLookupDataSet(holes);
-        depth->LookupKeyFields = "ZKNumber";
-        depth->LookupResultField = "Depth";
-        depth->SetDataSet(t);
+        AddLookupField(new TFloatField(t), t, "Depth", "Name", holes, "ZKNumber", "Depth");
         t->OnCalcFields = [&](TDataSet*) {
             String line;
             for (TField* f : data) line += f->IsNull() ? String("|") : "|" + f->GetAsString();
             sum->SetAsString(line);
         };
         t->Open();
-        TDataSource source(nullptr);
-        source.SetDataSet(t);
-        TDataLink view;
-        view.SetDataSource(&source);
-        view.SetBufferCount(40);
+        auto view = std::make_unique<TManyRecordsView>(t);
         std::vector<String>& out = seen[plain];
         // Edits the record shown, posted or cancelled by N.
         auto edit = [&](int N) {
@@ -454,16 +461,7 @@ TEST_F(DaoTableWalkTest, ReadsThroughTheBufferAnswerAsAFetchByFieldRightAfterEac
         t->First();
         for (int n = 0; !t->GetEOF(); ++n) {
             out.push_back(WalkReadings(t));
-            if (n % 23 == 0) {
-                String line;
-                const int active = view.GetActiveRecord();
-                for (int r = 0; r < view.GetRecordCount(); ++r) {
-                    view.SetActiveRecord(r);
-                    line += WalkReadings(t) + ";";
-                }
-                view.SetActiveRecord(active);
-                out.push_back("view:" + line);
-            }
+            if (n % 23 == 0) out.push_back("view:" + ViewReadings(view->Link, [t] { return WalkReadings(t); }));
             if (n % 37 == 5 || n == 130) edit(n);
             if (n == 300) {
                 t->Insert();
@@ -483,8 +481,7 @@ TEST_F(DaoTableWalkTest, ReadsThroughTheBufferAnswerAsAFetchByFieldRightAfterEac
         }
         out.push_back("last:" + WalkReadings(t));
         edit(1);
-        view.SetDataSource(nullptr);
-        source.SetDataSet(nullptr);
+        view.reset();
         delete t;
         delete holes;
     }
@@ -631,11 +628,7 @@ TEST_F(DaoTableWalkTest, FieldsReadInCalculationsAndFiltersAsThroughTheBuffer)
         };
         t->OnCalcFields = [&](TDataSet*) { sum->SetAsString(reading()); };
         t->Open();
-        TDataSource source(nullptr);
-        source.SetDataSet(t);
-        TDataLink view;
-        view.SetDataSource(&source);
-        view.SetBufferCount(40);
+        auto view = std::make_unique<TManyRecordsView>(t);
         std::vector<String>& out = seen[k];
         for (t->First(); !t->GetEOF(); t->Next()) {
             out.push_back(sum->GetAsString() + " shown " + reading());
@@ -656,8 +649,7 @@ TEST_F(DaoTableWalkTest, FieldsReadInCalculationsAndFiltersAsThroughTheBuffer)
         filtered->SetFilteredProp(true);
         for (t->First(); !t->GetEOF(); t->Next()) out.push_back("filtered " + sum->GetAsString());
         filtered->SetFilteredProp(false);
-        view.SetDataSource(nullptr);
-        source.SetDataSet(nullptr);
+        view.reset();
         delete t;
     }
     EXPECT_GT(seen[0].size(), size_t{2 * kWalkRows});
