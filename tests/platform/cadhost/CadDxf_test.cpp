@@ -11,6 +11,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <set>
 #include <sstream>
 
@@ -441,6 +444,139 @@ TEST(CadDxf, ASaveOfManyBuffersIsTheWholeTextMadeAtOnce)
     EXPECT_NE(image.find("\n  1\n" + Utf8ToGbk(textOf(537)) + "\n"), std::string::npos);
     EXPECT_NE(image.find("\n  1\n" + Utf8ToGbk(textOf(525)) + "\n"), std::string::npos);
     EXPECT_EQ(LoadDxf(file)->ModelSpace().size(), d->ModelSpace().size());
+}
+
+// Reals as a drawing may hold them, for the drawing below: hostile ones
+// first (signed zeros, values where the shortest form turns to an
+// exponent, 15 to 17 digits, halfway cases, the ends of the range,
+// subnormals, infinities and NaN), then coordinates as surveys give them,
+// then doubles of any bits.
+std::vector<double> HostileReals()
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<double> v = {0.0, -0.0, 1, -1, 0.5, 0.1, 0.2, 0.3, 1.0 / 3, 2.0 / 3, 0.30000000000000004,
+                             M_PI, -M_E, 1e6, 1e5, 123000, 1234567, 100000, 1e15, 1e16, 1e17, 1e21, 1e22, 1e23,
+                             9007199254740992.0, 9007199254740991.0, 4503599627370496.5, 4503599627370497.0,
+                             1e-3, 1e-4, 1e-5, 1.5e-5, 0.000123, 0.0009765625, 0.0009765624999999999,
+                             0.00098, 5e-324, -5e-324, 2.2250738585072014e-308, 2.2250738585072009e-308,
+                             1.7976931348623157e308, -1.7976931348623157e308, inf, -inf,
+                             std::numeric_limits<double>::quiet_NaN(), 5010.123456789012, 3300000.0000000005,
+                             500000.00000000006, 0.9999999999999999, 9.999999999999998, 99.99999999999999,
+                             1.0000000000000002, 123456789012345.6, 12345678901234.56, 0.1234567890123456,
+                             2.5, 0.125, 0.0625, 1e-7, 1e-10, 1e-300, 4.35, 0.45, -0.25, 125.5, 1e-2, 1e2};
+    for (int k = 0; k < 60; ++k) {
+        v.push_back(std::ldexp(1.0, k - 30));   // powers of two around one
+        v.push_back(std::ldexp(1.0, k - 30) * (1 + 0x1p-52));
+    }
+    std::mt19937_64 random(70);
+    for (int k = 0; k < 600; ++k) {
+        const uint64_t r = random();
+        v.push_back(500000 + static_cast<double>(r % 100000000) / 1000);   // to the millimetre
+        v.push_back(static_cast<double>(r % 1000000) / 100 - 5000);         // to the centimetre
+        v.push_back(static_cast<double>(r % 1000003) / 7);                  // to every digit
+        double bits;
+        std::memcpy(&bits, &r, sizeof bits);
+        v.push_back(bits);
+    }
+    return v;
+}
+
+// A drawing of every kind of entity whose reals are all those above.
+std::unique_ptr<TCadDrawing> RealsDrawing()
+{
+    const std::vector<double> reals = HostileReals();
+    size_t at = 0;
+    const auto r = [&] { return reals[at++ % reals.size()]; };
+    const auto p = [&] { return TCadPoint{r(), r(), r()}; };
+    auto d = std::make_unique<TCadDrawing>();
+    d->AddLinetype({"STEPS", "", {r(), -r(), 0, r()}});
+    d->AddTextStyle({"Narrow", "simfang.ttf", "", r(), r()});
+    TCadBlock& block = d->AddBlock("MARK", p());
+    while (at < reals.size()) {
+        auto line = std::make_unique<TCadLine>();
+        line->Start = p();
+        line->End = p();
+        line->LinetypeScale = r();
+        line->Linetype = "STEPS";
+        d->AddToBlock(block, std::move(line));
+        for (bool heavy : {false, true}) {
+            auto poly = std::make_unique<TCadPolyline>(heavy);
+            poly->Elevation = r();
+            for (int i = 0; i < 6; ++i) poly->AddVertex({r(), r(), i % 2 ? r() : 0}, i % 3 ? 0 : r(), i % 3 ? 0 : r());
+            d->Add(std::move(poly));
+        }
+        auto poly3d = std::make_unique<TCadPolyline3d>();
+        poly3d->Vertices = {p(), p(), p()};
+        d->Add(std::move(poly3d));
+        auto spline = std::make_unique<TCadSpline>();
+        spline->Curve.Degree = 2;
+        spline->Curve.ControlPoints = {p(), p(), p()};
+        spline->Curve.Weights = {r(), r(), r()};
+        spline->Curve.Knots = {r(), r(), r(), r(), r(), r()};
+        spline->FitPoints = {p(), p()};
+        d->Add(std::move(spline));
+        auto arc = std::make_unique<TCadArc>();
+        arc->Center = p();
+        arc->Radius = r();
+        arc->StartAngle = r();
+        arc->EndAngle = r();
+        d->Add(std::move(arc));
+        auto circle = std::make_unique<TCadCircle>();
+        circle->Center = p();
+        circle->Radius = r();
+        d->Add(std::move(circle));
+        auto text = std::make_unique<TCadText>();
+        text->Text = "高程 1";
+        text->InsertionPoint = p();
+        text->Height = r();
+        text->Rotation = r();
+        text->WidthFactor = r();
+        text->SetAlignment(cadtext::taMiddleCenter);
+        text->SetAnchorPoint(p());
+        d->Add(std::move(text));
+        auto point = std::make_unique<TCadPointEntity>();
+        point->Position = p();
+        d->Add(std::move(point));
+        auto insert = std::make_unique<TCadBlockReference>();
+        insert->Name = "MARK";
+        insert->InsertionPoint = p();
+        insert->XScale = r();
+        insert->YScale = r();
+        insert->ZScale = r();
+        insert->Rotation = r();
+        d->Add(std::move(insert));
+        auto hatch = std::make_unique<TCadHatch>();
+        hatch->PatternName = "ANSI31";
+        hatch->PatternAngle = r();
+        hatch->PatternScale = r();
+        hatch->Boundary = {p(), p(), p()};
+        hatch->PatternLines = {{r(), r(), r(), r(), r(), {r(), -r()}}};
+        hatch->Seed = p();
+        d->Add(std::move(hatch));
+    }
+    // A dimension draws its own picture: plain numbers keep it the same everywhere.
+    auto dim = std::make_unique<TCadAlignedDimension>();
+    dim->ExtLine1Point = {0, -3.5, 0};
+    dim->ExtLine2Point = {25, -3.5, 0};
+    dim->TextPosition = {12.5, -1.5, 0};
+    d->Add(std::move(dim));
+    return d;
+}
+
+// Every real of every kind of entity is written as it always was: the
+// saved file and the text made in memory are the bytes kept beside this
+// test, written before the numbers were made faster.
+TEST(CadDxf, RealsAreWrittenAsTheyAlwaysWere)
+{
+    testsupport::TempDir dir;
+    const std::unique_ptr<TCadDrawing> d = RealsDrawing();
+    const std::string expected = testsupport::ReadFileBytes(testsupport::SourceDir() + "/tests/fixtures/cad/reals.dxf");
+    const std::string image = DxfImage(*d);
+    EXPECT_TRUE(image == expected) << "the first difference is at byte "
+                                   << std::mismatch(image.begin(), image.end(), expected.begin(), expected.end()).first -
+                                          image.begin();
+    SaveDxf(*d, dir.File("reals.dxf"));
+    EXPECT_TRUE(testsupport::ReadFileBytes(dir.File("reals.dxf")) == expected);
 }
 
 }  // namespace
