@@ -22,6 +22,7 @@
 
 #include "platform/cadhost/CadDrawing.h"
 #include "platform/cadhost/CadDxf.h"
+#include "platform/cadhost/CadDxfNumber.h"
 #include "platform/cadhost/CadDxfText.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
@@ -150,8 +151,8 @@ public:
     {
         if (Counting()) return;
         PutCode(Code);
-        char* at = Room(kNumberRoom);
-        const char* end = std::to_chars(at, at + kNumberRoom - 3, Value).ptr;
+        char* at = Room(kRealRoom);
+        const char* end = dxfnumber::ShortestReal(at, at + dxfnumber::kRealRoom, Value);
         bool marked = false;
         for (const char* c = at; c < end && !marked; ++c) marked = *c == '.' || *c == 'e' || *c == 'E' || *c == 'n';
         char* out = const_cast<char*>(end);
@@ -183,7 +184,9 @@ public:
     }
 
 private:
-    static constexpr size_t kNumberRoom = 40;   // a double's shortest digits, ".0" and the line's end
+    static constexpr size_t kNumberRoom = 40;   // a number's digits and the line's end
+    // What ShortestReal may write to, ".0" and the line's end.
+    static constexpr size_t kRealRoom = dxfnumber::kRealRoom + 3;
     struct TLastText {
         bool Valid = false;
         String Text;

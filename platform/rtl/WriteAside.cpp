@@ -188,6 +188,14 @@ void AsideFile::write(const void* data, std::size_t size)
         }
         at += n;
         size -= static_cast<std::size_t>(n);
+        written_ += static_cast<std::size_t>(n);
+    }
+    // The disk starts on what is written while the rest is still being
+    // made, so that the sync at the end waits for the last part only.
+    // Only a hint: whatever fails in it, the sync reports.
+    if (written_ - started_ >= kEarlyWriteBack) {
+        (void)::sync_file_range(fd_, static_cast<off_t>(started_), 0, SYNC_FILE_RANGE_WRITE);
+        started_ = written_;
     }
 }
 

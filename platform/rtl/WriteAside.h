@@ -69,6 +69,10 @@ private:
     String named_;       // the name of a named file aside, empty when unnamed
     int fd_ = -1;
     int error_ = 0;
+    // Bytes written through write(), and how many of them the disk was
+    // told to start on; it is told again each time this many more are written.
+    std::size_t written_ = 0, started_ = 0;
+    static constexpr std::size_t kEarlyWriteBack = std::size_t(1) << 20;
 };
 
 // The common case: Bytes become the whole of FileName.

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -224,6 +226,83 @@ TEST(CadDxfNumber, PlainWholeNumbersAreReadOrDeclined)
         const char* end = dxfnumber::ReadPlainInteger(c.Text, c.Text + std::strlen(c.Text), v);
         EXPECT_EQ(end ? end - c.Text : -1, c.Taken);
         EXPECT_EQ(v, end ? c.Value : -1);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// What ShortestReal and std::to_chars write for V, given Room bytes.
+std::pair<std::string, std::string> Written(double V, long Room = dxfnumber::kRealRoom)
+{
+    char ours[128], theirs[128];
+    const char* end = dxfnumber::ShortestReal(ours, ours + Room, V);
+    const char* reference = std::to_chars(theirs, theirs + sizeof theirs, V).ptr;
+    return {std::string(ours, static_cast<size_t>(end - ours)), std::string(theirs, static_cast<size_t>(reference - theirs))};
+}
+
+// Values at the edges of the quick way (2^-10 and 2^53, powers of two,
+// whose doubles below lie nearer), where the exponent form becomes the
+// shorter (1e4 against 1e5, 0.001 against 0.0001), signed zeros, values
+// whose shortest form has 15, 16 or 17 digits or rounds up to a power of
+// ten, and the values the quick way leaves alone: all written as
+// std::to_chars writes them, with room for the quick way and without.
+TEST(CadDxfNumber, RealsAreWrittenAsToCharsWritesThem)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<double> values = {
+        0.0, -0.0, 1, -1, 0.5, 2, 0.1, 0.2, 0.3, 0.30000000000000004, 1.0 / 3, 2.0 / 3, -M_PI,
+        10000, 100000, 120000, 1200000, 12000000, 1e15, 1e16, -1e6, 123456789012345.6,
+        0.001, 0.0001, 0.00098, 0.000987654321, 0.0009765625, std::nextafter(0.0009765625, 0.0),
+        std::nextafter(0.0009765625, 1.0), 9007199254740992.0, 9007199254740991.0, 4503599627370496.0,
+        4503599627370495.5, 4503599627370497.0, std::nextafter(4503599627370496.0, 0.0),
+        0.9999999999999999, 9.999999999999998, 99.99999999999999, 999999.9999999999, 1.0000000000000002,
+        5009.996841892833, 5008.9940525156635, 500000.12345678904, 3300000.0000000005, 0.1234567890123456,
+        125.5, -0.25, 0.45, 4.35, 2.675, 1.005, 1e-5, 5e-324, 2.2250738585072014e-308,
+        1.7976931348623157e308, 1e300, inf, -inf, std::numeric_limits<double>::quiet_NaN()};
+    for (int e = -12; e <= 54; ++e) {
+        const double p = std::ldexp(1.0, e);
+        for (double v : {p, std::nextafter(p, 0.0), std::nextafter(p, inf), 3 * p})
+            values.push_back(v);
+    }
+    for (int e = -5; e <= 17; ++e) {
+        const double p = std::pow(10.0, e);
+        for (double v : {p, std::nextafter(p, 0.0), std::nextafter(p, inf), 5 * p, 9.5 * p})
+            values.push_back(v);
+    }
+    for (double v : values) {
+        for (long room : {dxfnumber::kRealRoom, dxfnumber::kRealRoom - 1, 25L}) {
+            const auto [ours, theirs] = Written(v, room);
+            EXPECT_EQ(ours, theirs) << "room " << room;
+        }
+    }
+}
+
+// Doubles of any bits, coordinates of a map in survey coordinates to the
+// last bit, and values of every number of digits up to 17 read from text:
+// each written as std::to_chars writes it.
+TEST(CadDxfNumber, RandomRealsAreWrittenAsToCharsWritesThem)
+{
+    std::mt19937_64 random(70);
+    long differ = 0;
+    for (int n = 0; n < 300000 && differ < 10; ++n) {
+        const uint64_t r = random();
+        double bits;
+        std::memcpy(&bits, &r, sizeof bits);
+        const int digits = 1 + static_cast<int>(random() % 17);
+        std::string text = std::to_string(random()).substr(0, static_cast<size_t>(digits));
+        text.insert(1 + random() % text.size(), ".");
+        const double read = Reference(text) * std::pow(10.0, static_cast<int>(random() % 12) - 4);
+        const double coordinate = 500000 + static_cast<double>(r % 1000000) / 3;
+        const double near = 3300000 + std::ldexp(static_cast<double>(r >> 40), -30);
+        for (double v : {bits, read, -coordinate, near}) {
+            const auto [ours, theirs] = Written(v);
+            if (ours != theirs) {
+                ++differ;
+                ADD_FAILURE() << ours << " written for " << theirs;
+            }
+        }
     }
 }
 

@@ -5,7 +5,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -444,6 +448,52 @@ TEST(CadDxf, ASaveOfManyBuffersIsTheWholeTextMadeAtOnce)
     EXPECT_NE(image.find("\n  1\n" + Utf8ToGbk(textOf(537)) + "\n"), std::string::npos);
     EXPECT_NE(image.find("\n  1\n" + Utf8ToGbk(textOf(525)) + "\n"), std::string::npos);
     EXPECT_EQ(LoadDxf(file)->ModelSpace().size(), d->ModelSpace().size());
+}
+
+// A save the disk stops midway, after megabytes went out and the disk was
+// set to work on them: the error names the file, the drawing that was
+// there stays whole and nothing is left beside it.
+TEST(CadDxf, ASaveTheDiskStopsMidwayKeepsTheDrawingThatWasThere)
+{
+    testsupport::TempDir dir;
+    const std::string file = dir.File("map.dxf");
+    SaveDxf(*SampleDrawing(), file);
+    const std::string before = testsupport::ReadFileBytes(file);
+    TCadDrawing big;
+    for (int k = 0; k < 700; ++k) {
+        auto p = std::make_unique<TCadPolyline>();
+        for (int i = 0; i < 250; ++i) p->Vertices.push_back({500000 + k + i / 7.0, 3300000 - i / 3.0, 0});
+        big.Add(std::move(p));
+    }
+    ASSERT_GT(DxfImage(big).size(), 6u << 20);
+
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Writes beyond 3 MB fail as a full disk's do.
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{3 << 20, 3 << 20};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::string message = "(nothing thrown)";
+        try {
+            SaveDxf(big, file);
+        } catch (const Exception& e) {
+            message = e.Message;
+        }
+        (void)!::write(report[1], message.data(), message.size());
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    std::string message;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;) message.append(buffer, static_cast<size_t>(n));
+    ::close(report[0]);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_EQ(message, "Cannot write file \"" + file + "\". File too large");
+    EXPECT_TRUE(testsupport::ReadFileBytes(file) == before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 }
 
 // Reals as a drawing may hold them, for the drawing below: hostile ones
