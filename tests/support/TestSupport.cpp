@@ -1,5 +1,10 @@
 #include "tests/support/TestSupport.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cxxabi.h>
 #include <exception>
@@ -22,6 +27,30 @@ TempDir::~TempDir()
 {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
+}
+
+std::string WithFilesUpTo(std::size_t Bytes, const std::function<std::string()>& Body)
+{
+    int report[2];
+    if (::pipe(report) != 0) return "(no pipe)";
+    const pid_t child = ::fork();
+    if (child < 0) return "(no child process)";
+    if (child == 0) {
+        ::close(report[0]);
+        ::signal(SIGXFSZ, SIG_IGN);   // the write fails instead of ending the process
+        const rlimit limit{Bytes, Bytes};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const std::string answer = Body();
+        (void)!::write(report[1], answer.data(), answer.size());
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    std::string answer;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, static_cast<std::size_t>(n));
+    ::close(report[0]);
+    ::waitpid(child, nullptr, 0);
+    return answer;
 }
 
 std::string ReadFileBytes(const std::string& path)

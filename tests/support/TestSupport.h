@@ -2,6 +2,7 @@
 // Helpers every test folder shares: temporary folders, file contents, the
 // environment, and what a call threw.
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -29,6 +30,11 @@ private:
 
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
+
+// What Body answers, run in a child process where a write that would make
+// a file larger than Bytes fails as on a full disk (EFBIG, "File too
+// large"), so that a failure midway is seen without filling a disk.
+std::string WithFilesUpTo(std::size_t Bytes, const std::function<std::string()>& Body);
 
 // The source tree and the program folder of the build under test.
 std::string SourceDir();

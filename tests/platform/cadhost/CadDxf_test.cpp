@@ -5,11 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -467,30 +463,15 @@ TEST(CadDxf, ASaveTheDiskStopsMidwayKeepsTheDrawingThatWasThere)
     }
     ASSERT_GT(DxfImage(big).size(), 6u << 20);
 
-    int report[2];
-    ASSERT_EQ(::pipe(report), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Writes beyond 3 MB fail as a full disk's do.
-        ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{3 << 20, 3 << 20};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        std::string message = "(nothing thrown)";
+    // Writes beyond 3 MB fail as a full disk's do.
+    const std::string message = testsupport::WithFilesUpTo(3 << 20, [&] {
         try {
             SaveDxf(big, file);
         } catch (const Exception& e) {
-            message = e.Message;
+            return e.Message;
         }
-        (void)!::write(report[1], message.data(), message.size());
-        ::_exit(0);
-    }
-    ::close(report[1]);
-    std::string message;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;) message.append(buffer, static_cast<size_t>(n));
-    ::close(report[0]);
-    ::waitpid(child, nullptr, 0);
+        return std::string("(nothing thrown)");
+    });
     EXPECT_EQ(message, "Cannot write file \"" + file + "\". File too large");
     EXPECT_TRUE(testsupport::ReadFileBytes(file) == before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);

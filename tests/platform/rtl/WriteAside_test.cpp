@@ -194,29 +194,14 @@ TEST(WriteAsideTest, ErrorsNameTheChosenFile)
               "Cannot create file \"" + missing + "\". No such file or directory");
 
     const std::string file = dir.File("big.sec");
-    int report[2];
-    ASSERT_EQ(::pipe(report), 0);
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{4096, 4096};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        std::string message = "(nothing thrown)";
+    const std::string message = testsupport::WithFilesUpTo(4096, [&] {
         try {
             aside::write_file(file, std::string(10000, 'x'));
         } catch (const EWriteError& e) {
-            message = e.Message;
+            return e.Message;
         }
-        (void)!::write(report[1], message.data(), message.size());
-        ::_exit(0);
-    }
-    ::close(report[1]);
-    std::string message;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;) message.append(buffer, static_cast<std::size_t>(n));
-    ::close(report[0]);
-    ::waitpid(child, nullptr, 0);
+        return std::string("(nothing thrown)");
+    });
     EXPECT_EQ(message, "Cannot write file \"" + file + "\". File too large");
     EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{});
 }
