@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <thread>
 
 #include "platform/rtl/Exceptions.h"
 
@@ -107,6 +108,19 @@ int open_unnamed(const String& folder)
     ::flock(fd, LOCK_EX);
     return fd;
 }
+
+// Closes Fd on a thread of its own, or here when none can be started.
+void close_later(int fd) noexcept
+{
+    try {
+        std::thread([fd] { ::close(fd); }).detach();
+    } catch (...) {
+        ::close(fd);
+    }
+}
+
+// Files from this size up are let go of after a save rather than in it.
+constexpr off_t kLargeFile = off_t(8) << 20;
 
 }  // namespace
 
@@ -226,8 +240,15 @@ void AsideFile::commit()
         }
         if (!named.empty()) err = 0;
     }
+    // A large file replaced is let go after the save: where the disk is
+    // told of every block freed, giving them back waits for the disk, and
+    // the person need not wait with it.
+    int replaced = -1;
+    if (err == 0 && why.empty() && st.st_size >= kLargeFile)
+        replaced = ::open(replaced_.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (err == 0 && why.empty() && ::rename(named.c_str(), replaced_.c_str()) != 0) err = errno;
     if (err != 0 || !why.empty()) {
+        if (replaced >= 0) ::close(replaced);
         if (!named.empty() && named != named_) ::unlink(named.c_str());
         error_ = err != 0 ? err : EEXIST;
         discard();
@@ -238,6 +259,7 @@ void AsideFile::commit()
     named_.clear();
     ::close(fd_);
     fd_ = -1;
+    if (replaced >= 0) close_later(replaced);
 }
 
 void AsideFile::discard() noexcept

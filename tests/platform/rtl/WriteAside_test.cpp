@@ -206,6 +206,22 @@ TEST(WriteAsideTest, ErrorsNameTheChosenFile)
     EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{});
 }
 
+// A file of many megabytes is let go of after the save that replaces it
+// (giving its blocks back may wait for the disk): the new bytes stand in
+// its place at once, alone in the folder, and are replaced again alike.
+TEST(WriteAsideTest, ALargeFileIsReplacedAsASmallOneIs)
+{
+    testsupport::TempDir dir;
+    const std::string file = dir.File("map.dxf");
+    testsupport::WriteFileBytes(file, std::string(9 << 20, 'o'));
+    for (char c : {'a', 'b'}) {
+        const std::string bytes(9 << 20, c);
+        aside::write_file(file, bytes);
+        EXPECT_TRUE(testsupport::ReadFileBytes(file) == bytes);
+        EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{"map.dxf"});
+    }
+}
+
 TEST(WriteAsideTest, CopyFileGoesThroughTheFileAside)
 {
     testsupport::TempDir dir;
