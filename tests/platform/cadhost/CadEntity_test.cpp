@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/cadhost/CadEntity.h"
-#include "tests/platform/cadhost/PolylineFields.h"
-
 // The class library's paragraph alignment names its centre taCenter too, with
 // another value; a file that includes both must still compile.
-enum TParagraphAlignment { taLeftJustify, taRightJustify, taCenter };
+#include "platform/cadhost/CadEntity.h"
+#include "platform/classes/Classes.h"
+#include "tests/platform/cadhost/PolylineFields.h"
 
 namespace {
 

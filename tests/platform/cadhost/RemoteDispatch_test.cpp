@@ -29,6 +29,7 @@
 #include "platform/cadhost/RemoteDispatch.h"
 #include "platform/cadhost/RemoteWire.h"
 #include "platform/ole/Automation.h"
+#include "platform/rtl/SysUtils.h"
 #include "tests/platform/cadhost/AutomationPoints.h"
 #include "tests/support/TestSupport.h"
 
