@@ -12,10 +12,11 @@
 // against writing its bytes, and a map with a stray line far from the
 // rest against the same map without it.
 //
-// A large map is read on as many threads as the program has processors
-// (at most four): every load runs pinned to one processor and again to two
-// (as many as CI has), and prints the processor time of all its threads
-// beside the time it took. Run it on two processors, e.g. `taskset -c 4,5`;
+// A large map is read, and saved, on as many threads as the program has
+// processors (at most four): every load runs pinned to one processor and
+// again to two (as many as CI has), and prints the processor time of all
+// its threads beside the time it took; the save, and its peak memory, take
+// every processor given. Run it on two processors, e.g. `taskset -c 4,5`;
 // everything else runs on the first of them.
 
 #include <benchmark/benchmark.h>
@@ -112,6 +113,9 @@ cpu_set_t& GivenCpus()
     }();
     return given;
 }
+
+// How many processors this program was given.
+int GivenCount() { return CPU_COUNT(&GivenCpus()); }
 
 // Pins this thread, and the threads it starts, to the first Count
 // processors given; false when fewer were given.
@@ -478,11 +482,15 @@ const std::string& SavedBytes()
     return bytes;
 }
 
+// The save on every processor given: it makes the entities' text on as
+// many threads.
 void BM_SaveDxf(benchmark::State& State)
 {
     const TCadDrawing& d = LargeDrawing();
     const std::string file = SavedFile();
+    PinTo(GivenCount());
     for (auto _ : State) SaveDxf(d, file);
+    PinTo(1);
     std::remove(file.c_str());
     State.counters["MB"] = static_cast<double>(SavedBytes().size()) / 1e6;
 }
@@ -546,10 +554,13 @@ int SavePeakMain(const char* File, const char* Out)
     return 0;
 }
 
+// On every processor given, as BM_SaveDxf: the buffers of every thread count.
 double SavePeakMegabytes()
 {
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    PinTo(GivenCount());
     FILE* p = ::popen(("'" + self + "' --save-peak '" + MapFile(kLarge) + "' '" + SavedFile() + "'").c_str(), "r");
+    PinTo(1);
     if (!p) return 0;
     long kb = 0;
     if (std::fscanf(p, "%ld", &kb) != 1) kb = 0;
@@ -653,7 +664,9 @@ void PrintRatios(benchsupport::TTimes& Times)
                   << " us, " << scan / later << " x faster than the box scan (goal: 1 or more)\n";
     if (const double save = benchsupport::RunTime(Times, "BM_SaveDxf"); save > 0) {
         const double mb = static_cast<double>(SavedBytes().size()) / 1e6;
-        std::cout << "saving the " << mb << " MB map: " << save << " ms, " << mb / save * 1000 << " MB/s";
+        std::cout << "saving the " << mb << " MB map on " << GivenCount()
+                  << (GivenCount() == 1 ? " processor: " : " processors: ") << save << " ms, " << mb / save * 1000
+                  << " MB/s";
         if (const double load = loadRun(kLarge, 1, 0).first; load > 0)
             std::cout << "; " << save / load << " x reading it (" << load << " ms; goal: 3 or less)";
         std::cout << "\n";

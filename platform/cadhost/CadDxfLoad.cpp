@@ -8,7 +8,6 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,6 +29,7 @@
 #include "platform/cadhost/CadDxfBuild.h"
 #include "platform/cadhost/CadDxfScan.h"
 #include "platform/cadhost/CadDxfText.h"
+#include "platform/cadhost/CadDxfThreads.h"
 #include "platform/rtl/DisplayText.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
@@ -1060,17 +1060,6 @@ std::unique_ptr<TCadDrawing> ReadInPieces(TMappedFile& Map, const String& FileNa
     return Finished(std::move(drawing), notes, notRead, Notes, Threads);
 }
 
-// The threads a read may use: the processors this program may run on (it
-// may have been given fewer than the machine has), at most four.
-int ReadingThreads()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    const int n = ::sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set)
-                                                                 : static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(n, 1, 4);
-}
-
 std::unique_ptr<TCadDrawing> ReadMapped(const String& FileName, std::vector<String>* Notes, const TDxfProgress& Progress,
                                         const TDxfPieces& Pieces)
 {
@@ -1078,7 +1067,7 @@ std::unique_ptr<TCadDrawing> ReadMapped(const String& FileName, std::vector<Stri
     TMappedFile map(FileName);
     if (Pieces.Joined) *Pieces.Joined = 0;
     const std::string_view bytes = map.Bytes();
-    const int threads = Pieces.Threads > 0 ? Pieces.Threads : ReadingThreads();
+    const int threads = Pieces.Threads > 0 ? Pieces.Threads : DxfThreads();
     if (threads > 1 && bytes.size() >= Pieces.SmallestFile) {
         const size_t pieceBytes =
             Pieces.PieceBytes > 0 ? Pieces.PieceBytes : std::max<size_t>(1u << 20, bytes.size() / (4 * threads));

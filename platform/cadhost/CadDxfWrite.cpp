@@ -7,7 +7,9 @@
 // saving a large map holds the drawing and that buffer, not the file's
 // text as well. The header's handle seed comes before every handle it must
 // be above, so the handles are counted first, by a pass that writes
-// nothing and steps over the entities.
+// nothing and steps over the entities. The entities of a large map's model
+// space, most of its text, are written on several threads, into a few
+// buffers more (CadDxfWrite.h).
 
 #include <dxflib/dl_dxf.h>
 
@@ -17,13 +19,17 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/cadhost/CadDrawing.h"
 #include "platform/cadhost/CadDxf.h"
 #include "platform/cadhost/CadDxfNumber.h"
 #include "platform/cadhost/CadDxfText.h"
+#include "platform/cadhost/CadDxfThreads.h"
+#include "platform/cadhost/CadDxfWrite.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/WriteAside.h"
@@ -52,9 +58,24 @@ public:
     TDxfWriter(uint64_t FirstFree, uint64_t Seed, TDxfSink Sink)
         : DL_WriterA("/dev/null", DL_Codes::AC1015), FNext(FirstFree), FSeed(Seed), FSink(std::move(Sink))
     {
-        if (FSink) FBuffer.reset(new char[kBuffer]);
-        FAt = FBuffer.get();
+        if (FSink) FOwned.reset(new char[kBuffer]);
+        FBegin = FAt = FOwned.get();
+        FEnd = FBegin + (FSink ? kBuffer : 0);
     }
+
+    // Writes from now on into Size bytes at Buffer, which Sink empties, the
+    // next handle of its own being Next: a writer kept for the entities a
+    // thread writes, one run of them after another.
+    void Bind(char* Buffer, size_t Size, uint64_t Next, TDxfSink Sink)
+    {
+        assert(Size >= kDxfSmallestChunk);
+        FBegin = FAt = Buffer;
+        FEnd = Buffer + Size;
+        FNext = Next;
+        FSink = std::move(Sink);
+    }
+    // The bytes written into the buffer and not yet handed on.
+    size_t Used() const { return static_cast<size_t>(FAt - FBegin); }
 
     void dxfReal(int Code, double Value) const override { Real(Code, Value); }
     void dxfInt(int Code, int Value) const override { Int(Code, Value); }
@@ -101,6 +122,8 @@ public:
     String FreeHandle() const { return Hex(FNext++); }
     // The handle given out last, plus one.
     uint64_t NextHandle() const { return FNext; }
+    // What empties the buffer.
+    const TDxfSink& Sink() const { return FSink; }
     void Text(int Code, const String& Value) const { Put(Code, EncodeDxfText(Value)); }
     // A text that is mostly the same as the last one given with this code
     // (an entity's layer, a text's style): encoded once.
@@ -138,7 +161,7 @@ public:
     {
         if (Counting()) return;
         if (Value.size() > kDxfMaxLine) RefuseLongLine(Value);
-        static_assert(kDxfMaxLine + 1 + 16 < kBuffer, "a group fits in the buffer");
+        static_assert(kDxfMaxLine + 1 + 16 < kDxfSmallestChunk, "a group fits in a buffer");
         PutCode(Code);
         char* at = Room(Value.size() + 1);
         std::memcpy(at, Value.data(), Value.size());
@@ -176,11 +199,10 @@ public:
     // Hands the buffered text on: at the end, or before a large value.
     void Flush() const
     {
-        const char* begin = FBuffer.get();
-        if (FAt == begin) return;
-        const size_t size = static_cast<size_t>(FAt - begin);
-        FAt = FBuffer.get();
-        FSink(begin, size);
+        if (FAt == FBegin) return;
+        const size_t size = Used();
+        FAt = FBegin;
+        FSink(FBegin, size);
     }
 
 private:
@@ -226,7 +248,7 @@ private:
     // At least Size bytes of room at FAt.
     char* Room(size_t Size) const
     {
-        if (static_cast<size_t>(FBuffer.get() + kBuffer - FAt) < Size) Flush();
+        if (static_cast<size_t>(FEnd - FAt) < Size) Flush();
         return FAt;
     }
 
@@ -258,8 +280,10 @@ private:
 
     mutable uint64_t FNext;
     const uint64_t FSeed;
-    const TDxfSink FSink;
-    std::unique_ptr<char[]> FBuffer;
+    TDxfSink FSink;
+    std::unique_ptr<char[]> FOwned;
+    char* FBegin = nullptr;
+    char* FEnd = nullptr;
     mutable char* FAt = nullptr;
     mutable std::unordered_map<int, uint64_t> FRemap;
     mutable std::unordered_map<uint64_t, uint64_t> FOwner;   // object: the dictionary that lists it
@@ -278,6 +302,42 @@ void Justification(int Alignment, int& H, int& V)
         const int row = (Alignment - cadtext::taTopLeft) / 3;   // top, middle, bottom
         H = (Alignment - cadtext::taTopLeft) % 3;
         V = 3 - row;
+    }
+}
+
+// The handles of its own that writing E takes: one for each record of a
+// vertex and one for the end of the sequence.
+size_t SubHandles(const TCadEntity& E)
+{
+    switch (E.Kind()) {
+    case TCadEntityKind::Polyline2d: return static_cast<const TCadPolyline&>(E).Vertices.size() + 1;
+    case TCadEntityKind::Polyline3d: return static_cast<const TCadPolyline3d&>(E).Vertices.size() + 1;
+    default: return 0;
+    }
+}
+
+// More than the text of E will take, nearly always. A vertex of a light
+// polyline is two or three groups; one of the other polylines is a record
+// of its own. A text's value may take seven bytes a character escaped, but
+// is never longer than a line.
+size_t TextBound(const TCadEntity& E)
+{
+    switch (E.Kind()) {
+    case TCadEntityKind::Polyline: return 512 + 96 * static_cast<const TCadPolyline&>(E).Vertices.size();
+    case TCadEntityKind::Polyline2d: return 512 + 256 * static_cast<const TCadPolyline&>(E).Vertices.size();
+    case TCadEntityKind::Polyline3d: return 512 + 256 * static_cast<const TCadPolyline3d&>(E).Vertices.size();
+    case TCadEntityKind::Text: return 512 + std::min(7 * static_cast<const TCadText&>(E).Text.size(), kDxfMaxLine + 1);
+    case TCadEntityKind::Spline: {
+        const auto& s = static_cast<const TCadSpline&>(E);
+        return 512 + 32 * (s.Curve.Knots.size() + 4 * s.Curve.ControlPoints.size() + 3 * s.FitPoints.size());
+    }
+    case TCadEntityKind::Hatch: {
+        const auto& h = static_cast<const TCadHatch&>(E);
+        size_t reals = 2 * h.Boundary.size();
+        for (const TCadPatternLine& l : h.PatternLines) reals += 6 + l.Dashes.size();
+        return 512 + 32 * reals;
+    }
+    default: return 512;
     }
 }
 
@@ -308,17 +368,6 @@ public:
     }
 
 private:
-    // The handles of its own that writing E takes: one for each record of
-    // a vertex and one for the end of the sequence.
-    static size_t SubHandles(const TCadEntity& E)
-    {
-        switch (E.Kind()) {
-        case TCadEntityKind::Polyline2d: return static_cast<const TCadPolyline&>(E).Vertices.size() + 1;
-        case TCadEntityKind::Polyline3d: return static_cast<const TCadPolyline3d&>(E).Vertices.size() + 1;
-        default: return 0;
-        }
-    }
-
     void Head(const char* Type, const TCadEntity& E, const char* SubClass)
     {
         w.Put(0, Type);
@@ -569,31 +618,120 @@ void WriteDimStyles(const TCadDrawing& D, const TDxfWriter& w)
 
 // More than the text of a drawing will take, nearly always: memory reserved
 // and never written costs nothing, and a text that outgrows it grows as
-// usual. A vertex of a light polyline is two or three groups; one of the
-// other polylines is a record of its own.
+// usual.
 size_t DxfSizeBound(const TCadDrawing& D)
 {
     size_t bytes = 256 * 1024;   // the header, tables and objects
-    const auto add = [&](const TCadEntity& E) {
-        bytes += 512;
-        if (E.Kind() == TCadEntityKind::Polyline)
-            bytes += 96 * static_cast<const TCadPolyline&>(E).Vertices.size();
-        else if (E.Kind() == TCadEntityKind::Polyline2d)
-            bytes += 256 * static_cast<const TCadPolyline&>(E).Vertices.size();
-        else if (E.Kind() == TCadEntityKind::Polyline3d)
-            bytes += 256 * static_cast<const TCadPolyline3d&>(E).Vertices.size();
-    };
     for (const auto& b : D.Blocks())
-        for (const auto& e : b->Entities) add(*e);
-    for (const auto& e : D.ModelSpace()) add(*e);
+        for (const auto& e : b->Entities) bytes += TextBound(*e);
+    for (const auto& e : D.ModelSpace()) bytes += TextBound(*e);
     // A very large drawing's text is let grow past a gigabyte rather than
     // asking for more at once than a small machine would grant.
     return std::min(bytes, size_t(1) << 30);
 }
 
+// What a writer bound to a buffer of a run throws when the buffer is full.
+struct TDxfBufferFull {};
+
+// A run of the entities of model space, [Begin, End), and the first handle
+// of its own it takes.
+struct TEntityRun {
+    size_t Begin = 0, End = 0;
+    uint64_t FirstHandle = 0;
+};
+
+// Where a run's text stopped when its buffer was full: the entity that did
+// not fit and the handle that entity takes first.
+struct TRunRest {
+    size_t From = 0;
+    uint64_t Handle = 0;
+};
+
+// Writes the entities of model space, the bulk of a large map's text, in
+// runs of about a buffer each on as many threads as Chunks allows. Each
+// run's first handle is known before any is written: only polylines of the
+// old kind take handles of their own, as many as their records. A run
+// whose text outgrows its buffer (a polyline of a million vertices) keeps
+// the entities that fit; the rest is written in its turn on this thread,
+// through the same buffer, so memory stays a few buffers whatever the map.
+// A small drawing is written on this thread alone, without a thread started.
+void WriteEntities(const std::vector<std::shared_ptr<TCadEntity>>& All, TDxfWriter& w, const TPictures& Pictures,
+                   const TDxfChunks& Chunks)
+{
+    const size_t chunk = std::max(Chunks.ChunkBytes ? Chunks.ChunkBytes : TDxfWriter::kBuffer, kDxfSmallestChunk);
+    std::vector<TEntityRun> runs;
+    size_t bytes = 0, runBytes = 0;
+    uint64_t handle = w.NextHandle();
+    for (size_t i = 0; i < All.size(); ++i) {
+        const size_t bound = TextBound(*All[i]);
+        if (runs.empty() || runBytes + bound > chunk) {
+            runs.push_back({i, i, handle});
+            runBytes = 0;
+        }
+        runs.back().End = i + 1;
+        runBytes += bound;
+        bytes += bound;
+        handle += SubHandles(*All[i]);
+    }
+    const int threads = Chunks.Threads > 0 ? Chunks.Threads : DxfThreads();
+    if (Chunks.Jobs) *Chunks.Jobs = 0;
+    if (Chunks.Spilled) *Chunks.Spilled = 0;
+    if (threads < 2 || bytes < Chunks.SmallestSection || runs.empty()) {
+        TEntityWriter entities(w, Pictures);
+        for (const auto& e : All) entities.Write(*e);
+        return;
+    }
+
+    w.Flush();
+    // A writer a thread, each made by its thread and kept from run to run.
+    std::vector<std::unique_ptr<TDxfWriter>> writers(static_cast<size_t>(threads));
+    const auto writerOf = [&](int Thread) -> TDxfWriter& {
+        auto& writer = writers[static_cast<size_t>(Thread)];
+        if (!writer) writer = std::make_unique<TDxfWriter>(0, 0, nullptr);
+        return *writer;
+    };
+    std::vector<TRunRest> rests(runs.size());
+    const TDxfSink full = [](const char*, size_t) { throw TDxfBufferFull(); };
+    const auto format = [&](int Thread, size_t Job, char* Buffer, size_t Size) {
+        const TEntityRun& run = runs[Job];
+        TDxfWriter& out = writerOf(Thread);
+        out.Bind(Buffer, Size, run.FirstHandle, full);
+        TEntityWriter entities(out, Pictures);
+        TRunRest& rest = rests[Job];
+        size_t used = 0;
+        try {
+            for (rest.From = run.Begin; rest.From < run.End; ++rest.From) {
+                used = out.Used();
+                rest.Handle = out.NextHandle();
+                entities.Write(*All[rest.From]);
+            }
+        } catch (const TDxfBufferFull&) {
+            return used;
+        }
+        return out.Used();
+    };
+    int spilled = 0;
+    const auto deliver = [&](size_t Job, char* Buffer, size_t Size, size_t Used) {
+        const TDxfSink& sink = w.Sink();
+        if (Used > 0) sink(Buffer, Used);
+        const TRunRest& rest = rests[Job];
+        if (rest.From == runs[Job].End) return;
+        ++spilled;
+        TDxfWriter& out = writerOf(0);
+        out.Bind(Buffer, Size, rest.Handle, sink);
+        TEntityWriter entities(out, Pictures);
+        for (size_t i = rest.From; i < runs[Job].End; ++i) entities.Write(*All[i]);
+        out.Flush();
+    };
+    FormatInOrder(runs.size(), threads, chunk, format, deliver);
+    w.SkipHandles(handle - w.NextHandle());
+    if (Chunks.Jobs) *Chunks.Jobs = static_cast<int>(runs.size());
+    if (Chunks.Spilled) *Chunks.Spilled = spilled;
+}
+
 // Writes the drawing through w: the whole file, or, w counting, only the
 // handles it takes.
-void WriteDxf(const TCadDrawing& D, TDxfWriter& w)
+void WriteDxf(const TCadDrawing& D, TDxfWriter& w, const TDxfChunks& Chunks)
 {
     DL_Dxf dxf;
     TPictures pictures;
@@ -676,41 +814,48 @@ void WriteDxf(const TCadDrawing& D, TDxfWriter& w)
     w.sectionEnd();
 
     w.sectionEntities();
-    for (const auto& e : D.ModelSpace()) entities.Write(*e);
+    if (w.Counting())
+        for (const auto& e : D.ModelSpace()) entities.Write(*e);
+    else
+        WriteEntities(D.ModelSpace(), w, pictures, Chunks);
     w.sectionEnd();
     dxf.writeObjects(w);
     dxf.writeObjectsEnd(w);
     w.dxfEOF();
 }
 
-void WriteDxf(const TCadDrawing& D, TDxfSink Sink)
+void WriteDxf(const TCadDrawing& D, TDxfSink Sink, const TDxfChunks& Chunks)
 {
     uint64_t seed;
     {
         TDxfWriter counting(D.HandleSeed(), 0, nullptr);
-        WriteDxf(D, counting);
+        WriteDxf(D, counting, Chunks);
         seed = counting.NextHandle();
     }
     TDxfWriter w(D.HandleSeed(), seed, std::move(Sink));
-    WriteDxf(D, w);
+    WriteDxf(D, w, Chunks);
     assert(w.NextHandle() == seed);
     w.Flush();
 }
 
 }  // namespace
 
-std::string DxfImage(const TCadDrawing& Drawing)
+std::string DxfImage(const TCadDrawing& Drawing) { return DxfImageInChunks(Drawing, {}); }
+
+std::string DxfImageInChunks(const TCadDrawing& Drawing, const TDxfChunks& Chunks)
 {
     std::string text;
     text.reserve(DxfSizeBound(Drawing));
-    WriteDxf(Drawing, [&](const char* Bytes, size_t Size) { text.append(Bytes, Size); });
+    WriteDxf(Drawing, [&](const char* Bytes, size_t Size) { text.append(Bytes, Size); }, Chunks);
     return text;
 }
 
-void SaveDxf(const TCadDrawing& Drawing, const String& FileName)
+void SaveDxf(const TCadDrawing& Drawing, const String& FileName) { SaveDxfInChunks(Drawing, FileName, {}); }
+
+void SaveDxfInChunks(const TCadDrawing& Drawing, const String& FileName, const TDxfChunks& Chunks)
 {
     aside::AsideFile out(FileName);
-    WriteDxf(Drawing, [&](const char* Bytes, size_t Size) { out.write(Bytes, Size); });
+    WriteDxf(Drawing, [&](const char* Bytes, size_t Size) { out.write(Bytes, Size); }, Chunks);
     out.commit();
 }
 

@@ -53,6 +53,13 @@ std::string WithFilesUpTo(std::size_t Bytes, const std::function<std::string()>&
     return answer;
 }
 
+std::size_t ThreadsRunning()
+{
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+    return n;
+}
+
 std::string ReadFileBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

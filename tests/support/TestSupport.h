@@ -36,6 +36,9 @@ void WriteFileBytes(const std::string& path, const std::string& bytes);
 // large"), so that a failure midway is seen without filling a disk.
 std::string WithFilesUpTo(std::size_t Bytes, const std::function<std::string()>& Body);
 
+// The threads this process runs now.
+std::size_t ThreadsRunning();
+
 // The source tree and the program folder of the build under test.
 std::string SourceDir();
 std::string ProgramDir();

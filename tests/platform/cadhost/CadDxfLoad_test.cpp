@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstring>
 #include <algorithm>
-#include <filesystem>
 #include <random>
 #include <thread>
 
@@ -509,14 +508,6 @@ TEST(CadDxfLoad, AReadTellsHowFarItCameAndStopsWhenTold)
     EXPECT_EQ(calls, 2);
 }
 
-// The threads of this process.
-size_t Threads()
-{
-    size_t n = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task")) ++n;
-    return n;
-}
-
 // Read in pieces on several threads, the read tells how far it came from
 // the loading thread alone, stops when told, and leaves no thread behind,
 // however it ends.
@@ -530,7 +521,7 @@ TEST(CadDxfLoad, AReadInPiecesTellsHowFarItCameAndLeavesNoThreadBehind)
     pieces.PieceBytes = 64u << 10;
     int joined = 0;
     pieces.Joined = &joined;
-    const size_t threads = Threads();
+    const size_t threads = testsupport::ThreadsRunning();
     const std::thread::id loading = std::this_thread::get_id();
     std::vector<double> told;
     auto d = LoadDxfInPieces(file, nullptr, [&](double Done) {
@@ -543,7 +534,7 @@ TEST(CadDxfLoad, AReadInPiecesTellsHowFarItCameAndLeavesNoThreadBehind)
     ASSERT_GE(told.size(), 2u);
     EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
     EXPECT_LE(told.back(), 1);
-    EXPECT_EQ(Threads(), threads);
+    EXPECT_EQ(testsupport::ThreadsRunning(), threads);
 
     // What is told does not hang on how fast the other threads run: a stop
     // asked at the second telling stops the read there, every time.
@@ -551,7 +542,7 @@ TEST(CadDxfLoad, AReadInPiecesTellsHowFarItCameAndLeavesNoThreadBehind)
         int calls = 0;
         EXPECT_THROW(LoadDxfInPieces(file, nullptr, [&](double) { return ++calls < 2; }, pieces), EAbort);
         EXPECT_EQ(calls, 2);
-        EXPECT_EQ(Threads(), threads);
+        EXPECT_EQ(testsupport::ThreadsRunning(), threads);
     }
 
     // A refusal in the last piece: every piece before it was read, and its
@@ -564,7 +555,7 @@ TEST(CadDxfLoad, AReadInPiecesTellsHowFarItCameAndLeavesNoThreadBehind)
     TDxfPieces whole;
     whole.SmallestFile = SIZE_MAX;
     EXPECT_EQ(refusal, dxftest::ReadOutcome(file, true, whole));
-    EXPECT_EQ(Threads(), threads);
+    EXPECT_EQ(testsupport::ThreadsRunning(), threads);
 }
 
 }  // namespace

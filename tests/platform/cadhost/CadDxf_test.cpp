@@ -20,6 +20,7 @@
 #include "platform/cadhost/CadDrawing.h"
 #include "platform/cadhost/CadDxf.h"
 #include "platform/cadhost/CadDxfBuild.h"
+#include "platform/cadhost/CadDxfWrite.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/platform/cadhost/DxfGroups.h"
 #include "tests/platform/cadhost/DxfPython.h"
@@ -608,6 +609,18 @@ TEST(CadDxf, RealsAreWrittenAsTheyAlwaysWere)
                                           image.begin();
     SaveDxf(*d, dir.File("reals.dxf"));
     EXPECT_TRUE(testsupport::ReadFileBytes(dir.File("reals.dxf")) == expected);
+
+    // The same bytes when its entities are made on threads, in buffers of
+    // the smallest size, a byte more, and of many entities each.
+    for (const size_t chunk : {kDxfSmallestChunk, kDxfSmallestChunk + 1, size_t(64) << 10})
+        for (const int threads : {2, 4}) {
+            int jobs = 0;
+            const TDxfChunks chunks{.SmallestSection = 0, .Threads = threads, .ChunkBytes = chunk, .Jobs = &jobs};
+            EXPECT_TRUE(DxfImageInChunks(*d, chunks) == expected) << chunk << " bytes on " << threads << " threads";
+            EXPECT_GT(jobs, 1);
+            SaveDxfInChunks(*d, dir.File("reals.dxf"), chunks);
+            EXPECT_TRUE(testsupport::ReadFileBytes(dir.File("reals.dxf")) == expected) << chunk << " bytes on " << threads << " threads";
+        }
 }
 
 }  // namespace
