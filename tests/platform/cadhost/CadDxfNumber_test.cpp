@@ -306,4 +306,115 @@ TEST(CadDxfNumber, RandomRealsAreWrittenAsToCharsWritesThem)
     }
 }
 
+// Where ways of this kind go wrong, each written as std::to_chars writes
+// it, alone and with a minus, with room for the quick way and without.
+TEST(CadDxfNumber, RealsAtTheEdgesOfTheShortestDigitsAreWrittenAsToCharsWritesThem)
+{
+    struct {
+        double Value;
+        const char* Text;
+    } cases[] = {
+        // 17 digits, as no 16 read back.
+        {5008.9940525156635, "5008.9940525156635"},
+        {500000.12345678906, "500000.12345678906"},
+        {3300000.0000000005, "3300000.0000000005"},
+        {0.30000000000000004, "0.30000000000000004"},
+        {1.0000000000000002, "1.0000000000000002"},
+        // One more digit: only the digits cut there lie within, or only the
+        // next above; both, and the nearer is taken; both exactly as near
+        // (V ends in a 5 one place further), and the even one is taken.
+        {883888.5336257672, "883888.5336257672"},
+        {920200.1872476145, "920200.1872476145"},
+        {3676186.4062998164, "3676186.4062998164"},
+        {2335056.6512723817, "2335056.6512723817"},
+        {3462260.53955078125, "3462260.5395507812"},
+        {2413505.65185546875, "2413505.6518554688"},
+        // One digit fewer: the multiple of ten below, the one above.
+        {2300881.604983414, "2300881.604983414"},
+        {2408875.661477502, "2408875.661477502"},
+        // Powers of two, whose lower neighbour is half as far as the upper,
+        // and the doubles below them.
+        {0.5, "0.5"},
+        {1024.0, "1024"},
+        {1023.9999999999999, "1023.9999999999999"},
+        {0.9999999999999999, "0.9999999999999999"},
+        {4503599627370496.0, "4503599627370496"},
+        {4503599627370495.5, "4503599627370495.5"},
+        // The quick way's edges: 2^-10 and the doubles beside it, 2^53 and
+        // the double below it.
+        {0.0009765625, "0.0009765625"},
+        {0.0009765624999999999, "0.0009765624999999999"},
+        {0.0009765625000000002, "0.0009765625000000002"},
+        {9007199254740992.0, "9007199254740992"},
+        {9007199254740991.0, "9007199254740991"},
+        // Rounded up across nines to fewer digits; the doubles just below
+        // powers of ten, whose next digit would carry.
+        {0.3, "0.3"},
+        {0.7, "0.7"},
+        {0.001, "0.001"},
+        {0.0009999999999999998, "0.0009999999999999998"},
+        {0.09999999999999999, "0.09999999999999999"},
+        {9.999999999999998, "9.999999999999998"},
+        {99999.99999999999, "99999.99999999999"},
+        {999999.9999999999, "999999.9999999999"},
+        // Where the exponent form becomes the shorter, and where it ties
+        // (the fixed form is kept).
+        {10000.0, "10000"},
+        {100000.0, "1e+05"},
+        {120000.0, "120000"},
+        {1200000.0, "1200000"},
+        {12000000.0, "1.2e+07"},
+        {12300000.0, "12300000"},
+        {1234567890000000.0, "1.23456789e+15"},
+        {9007199254740990.0, "9007199254740990"},
+        {0.00098, "0.00098"},
+        {0.000999, "0.000999"},
+        // An end of the span that is a short decimal itself (from 2^53 up;
+        // below, every end has more digits than the shortest): taken for an
+        // even significand, as from_chars rounds halfway to even, not for an
+        // odd one.
+        {4.7299999999999995e21, "4.73e+21"},
+        {4.7300000000000005e21, "4.730000000000001e+21"},
+    };
+    for (const auto& c : cases) {
+        for (const double v : {c.Value, -c.Value}) {
+            const std::string text = (v < 0 ? "-" : "") + std::string(c.Text);
+            for (long room : {dxfnumber::kRealRoom, dxfnumber::kRealRoom - 1}) {
+                const auto [ours, theirs] = Written(v, room);
+                EXPECT_EQ(ours, text) << "room " << room;
+                EXPECT_EQ(theirs, text);
+            }
+        }
+    }
+}
+
+// A million doubles of the quick way's magnitudes: of random bits from 2^-10
+// to 2^53, map coordinates in [1e5, 1e7), and those within a thousand
+// doubles of a power of ten or of two. Each written as std::to_chars writes it.
+TEST(CadDxfNumber, AMillionRealsOfAMapsMagnitudesAreWrittenAsToCharsWritesThem)
+{
+    std::mt19937_64 random(2026);
+    std::uniform_real_distribution<double> coordinate(1e5, 1e7);
+    const auto nearby = [&](double P) {
+        uint64_t bits = Bits(P) + random() % 2001 - 1000;
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        return v;
+    };
+    long differ = 0;
+    for (int n = 0; n < 250000 && differ < 10; ++n) {
+        const uint64_t r = random();
+        const double bits = std::ldexp(static_cast<double>(r >> 11 | uint64_t(1) << 52), static_cast<int>(r % 63) - 62);
+        const double ten = nearby(std::pow(10.0, static_cast<int>(random() % 19) - 3));
+        const double two = nearby(std::ldexp(1.0, static_cast<int>(random() % 63) - 10));
+        for (double v : {r & 1024 ? -bits : bits, coordinate(random), ten, two}) {
+            const auto [ours, theirs] = Written(v);
+            if (ours != theirs) {
+                ++differ;
+                ADD_FAILURE() << ours << " written for " << theirs;
+            }
+        }
+    }
+}
+
 }  // namespace
