@@ -88,6 +88,13 @@ void TFont::Assign(TPersistent* Source)
         return;
     }
     if (f == this) return;
+    // The handle holds all of the description but the colour. A canvas is
+    // given its cell's font for every cell it draws, nearly always the one
+    // it has: the handle made for it stays, and with it what the graphics
+    // layer keeps for the handle (the font's metrics and shaped texts,
+    // found again by a search each time a handle is made).
+    const bool sameHandle = FName == f->FName && FHeight == f->FHeight && FStyle == f->FStyle &&
+                            FCharset == f->FCharset && FPitch == f->FPitch && FOrientation == f->FOrientation;
     FName = f->FName;
     FHeight = f->FHeight;
     FColor = f->FColor;
@@ -96,6 +103,11 @@ void TFont::Assign(TPersistent* Source)
     FPitch = f->FPitch;
     FOrientation = f->FOrientation;
     PixelsPerInch = f->PixelsPerInch;
+    // The owner hears of it all the same (the colour may have changed).
+    if (sameHandle && FHandle && FOwnHandle) {
+        if (OnChange) OnChange(this);
+        return;
+    }
     Changed();
 }
 

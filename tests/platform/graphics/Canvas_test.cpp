@@ -155,6 +155,87 @@ TEST(Font, ChangesRemakeTheHandleAndTellTheOwner)
     EXPECT_TRUE(h.GetStyle().Contains(fsBold));
 }
 
+// A font assigned a description keeps its handle while the handle still
+// describes it (the colour is no part of it), and is made afresh for any
+// other; either way the owner hears of the change.
+TEST(Font, AssigningKeepsTheHandleOnlyWhileItDescribesTheFont)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TFont&)> change;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"nothing", [](TFont&) {}, true},
+        {"colour", [](TFont& f) { f.SetColor(clRed); }, true},
+        {"name", [](TFont& f) { f.SetName("宋体"); }, false},
+        {"height", [](TFont& f) { f.SetHeight(f.GetHeight() - 1); }, false},
+        {"style", [](TFont& f) { f.SetStyle({fsItalic}); }, false},
+        {"charset", [](TFont& f) { f.SetCharset(GB2312_CHARSET); }, false},
+        {"pitch", [](TFont& f) { f.SetPitch(fpFixed); }, false},
+        {"orientation", [](TFont& f) { f.SetOrientation(900); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFont shown, wanted;
+        shown.SetSize(10);
+        wanted.SetSize(10);
+        c.change(wanted);
+        const HFONT before = shown.GetHandle();
+        int changes = 0;
+        shown.OnChange = [&](TObject*) { ++changes; };
+        shown.Assign(&wanted);
+        EXPECT_EQ(changes, 1);
+        EXPECT_EQ(shown.GetColor(), wanted.GetColor());
+        const HFONT after = shown.GetHandle();
+        EXPECT_EQ(after == before, c.kept);
+        LOGFONT have, want;
+        ASSERT_GT(GetObject(after, sizeof(have), &have), 0);
+        ASSERT_GT(GetObject(wanted.GetHandle(), sizeof(want), &want), 0);
+        EXPECT_STREQ(have.lfFaceName, want.lfFaceName);
+        EXPECT_EQ(have.lfHeight, want.lfHeight);
+        EXPECT_EQ(have.lfWeight, want.lfWeight);
+        EXPECT_EQ(have.lfItalic, want.lfItalic);
+        EXPECT_EQ(have.lfCharSet, want.lfCharSet);
+        EXPECT_EQ(have.lfPitchAndFamily, want.lfPitchAndFamily);
+        EXPECT_EQ(have.lfEscapement, want.lfEscapement);
+    }
+}
+
+// A canvas given its font again in another colour draws its next text in
+// that colour with the handle it had selected.
+TEST(Font, ACanvasGivenItsFontInAnotherColourDrawsInThatColour)
+{
+    Paper p(60, 40);
+    TCanvas* c = p.c();
+    TFont black;
+    black.SetSize(24);
+    black.SetStyle({fsBold});
+    black.SetColor(clBlack);
+    c->SetFont(&black);
+    c->GetBrush()->SetStyle(bsClear);
+    c->TextOut(2, 2, "W");
+    const HGDIOBJ selected = GetCurrentObject(c->GetHandle(), OBJ_FONT);
+    TFont red;
+    red.Assign(&black);
+    red.SetColor(clRed);
+    c->GetBrush()->SetStyle(bsSolid);
+    c->GetBrush()->SetColor(clWhite);
+    c->FillRect(Rect(0, 0, 60, 40));
+    c->SetFont(&red);
+    c->GetBrush()->SetStyle(bsClear);
+    c->TextOut(2, 2, "W");
+    EXPECT_EQ(GetCurrentObject(c->GetHandle(), OBJ_FONT), selected);
+    int redPixels = 0, blackPixels = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x) {
+            redPixels += p.at(x, y) == RGB(255, 0, 0);
+            blackPixels += p.at(x, y) == RGB(0, 0, 0);
+        }
+    EXPECT_GT(redPixels, 0);
+    EXPECT_EQ(blackPixels, 0);
+}
+
 TEST(Canvas, FillFrameAndRectangleTouchExactPixels)
 {
     Paper p;
