@@ -597,14 +597,30 @@ bool TcxGridRowsViewInfo::RowsStacked()
     return true;
 }
 
+bool TcxGridRowsViewInfo::AnyColumnMergesCells()
+{
+    TcxGridTableView* view = GetGridView();
+    for (int i = 0; i < view->GetVisibleColumnCount(); ++i)
+        if (view->GetVisibleColumn(i)->CanCellMerging()) return true;
+    return false;
+}
+
 void TcxGridRowsViewInfo::CalculateCellMerging()
 {
+    // Every page laid out or paged to comes here: where no column merges
+    // and no cell was merged by the pass before (whose covering cells must
+    // get their own heights back), the pass would find nothing to do in
+    // any of the page's cells.
+    const bool merging = AnyColumnMergesCells();
+    if (!merging && !FCellsMayBeMerged) return;
     for (int i = 0; i < MeasuredCount && i < Count(); ++i)
         if (TcxCustomGridRecordViewInfo* item = GetItem(i)) static_cast<TcxCustomGridRowViewInfo*>(item)->CalculateCellMerging();
+    FCellsMayBeMerged = merging;
 }
 
 void TcxGridRowsViewInfo::ClearCellMerging()
 {
+    if (!FCellsMayBeMerged) return;
     for (auto& item : Items)
         if (item) static_cast<TcxCustomGridRowViewInfo*>(item.get())->ClearCellMerging();
 }

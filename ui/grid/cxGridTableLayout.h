@@ -197,8 +197,16 @@ private:
     // Whether the rows lie one below another (checked after a layout or a shift).
     bool RowsStacked();
 
+    // Whether a column in view merges its equal cells now.
+    bool AnyColumnMergesCells();
+
     bool FPaintingRows = false;
     std::vector<TcxGridDataCellViewInfo*> FPaintedMergingCells;
+    // Some cell may cover others, or may have covered others at the last
+    // pass and be taller than its row: set by a pass while a column merges,
+    // cleared by one after no column merges any more. Rows come in and go
+    // with no cell covering or covered.
+    bool FCellsMayBeMerged = false;
 };
 
 // ---- the common row --------------------------------------------------------------------

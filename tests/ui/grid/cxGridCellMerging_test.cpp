@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -266,6 +267,58 @@ TEST_F(GridCellMergingTest, ARunStartsAtTheTopRowShownAndFollowsTheScroll)
     ASSERT_EQ(Row(0)->GridRecord->GetIndex(), 2);
     EXPECT_EQ(RunsOf(0)[0].first, 0);
     EXPECT_EQ(RunsOf(0)[0].second, std::min(RowsInfo()->MeasuredCount, 6));
+}
+
+// The rows scrolled after the borehole column stops merging (its option
+// turned off, or the column hidden) or starts again: right after each step
+// its cells cover the rows they cover now, and a cell that covers none is
+// no taller than its own row.
+TEST_F(GridCellMergingTest, MergingStopsAndStartsAsTheRowsScroll)
+{
+    Grid->SetBounds(0, 0, 300, 120);
+    FillHoles(std::vector<std::optional<String>>(20, String("ZK1")));
+    auto* controller = static_cast<TcxGridTableController*>(View->GetController());
+    auto scroll = [controller](int ATop) { return [controller, ATop] { controller->SetTopRecordIndex(ATop); }; };
+    auto merging = [this](bool AOn) { return [this, AOn] { Hole->GetColumnOptions()->SetCellMerging(AOn); }; };
+    auto shown = [this](bool AOn) { return [this, AOn] { Hole->SetVisible(AOn); }; };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int top;
+        bool merged;
+    };
+    const Step steps[] = {
+        {"laid out merging", [] {}, 0, true},
+        {"scrolled while merging", scroll(2), 2, true},
+        {"merging turned off", merging(false), 2, false},
+        {"scrolled with no merging", scroll(5), 5, false},
+        {"merging turned on", merging(true), 5, true},
+        {"scrolled again", scroll(7), 7, true},
+        {"the column hidden", shown(false), 7, false},
+        {"scrolled with the column hidden", scroll(9), 9, false},
+        {"the column shown again", shown(true), 9, true},
+        {"scrolled back to the top", scroll(0), 0, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        ProcessPendingMessages();
+        ASSERT_EQ(Row(0)->GridRecord->GetIndex(), step.top);
+        const int rows = RowsInfo()->MeasuredCount;
+        ASSERT_GE(rows, 3);
+        const int column = Hole->GetVisible() ? Hole->GetVisibleIndex() : Depth->GetVisibleIndex();
+        Runs expected;
+        if (step.merged) expected.emplace_back(0, rows);
+        else
+            for (int i = 0; i < rows; ++i) expected.emplace_back(i, 1);
+        EXPECT_EQ(RunsOf(column), expected);
+        for (int i = 0; i < rows; ++i) {
+            const TRect cell = Cell(i, column)->Bounds, row = Row(i)->Bounds;
+            EXPECT_GE(cell.top, row.top) << i;
+            if (step.merged && i == 0) EXPECT_EQ(cell.bottom, Cell(rows - 1, column)->UnmergedBounds.bottom);
+            else EXPECT_LE(cell.bottom, row.bottom) << i;
+        }
+    }
 }
 
 TEST_F(GridCellMergingTest, APointInACoveredRowHitsThatRowsCell)
