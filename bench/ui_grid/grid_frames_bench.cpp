@@ -22,9 +22,11 @@
 // timed apart.
 
 #include <benchmark/benchmark.h>
+#include <cairo.h>
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <iterator>
@@ -44,6 +46,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
+#include "platform/win/Presenter.h"
 #include "platform/win/Text.h"
 #include "platform/win/Window.h"
 #include "ui/data/cxCustomData.h"
@@ -298,9 +301,78 @@ void PrintRatios(benchsupport::TTimes& t)
     }
 }
 
+// The window's pixels after each step of paging and jumping over both
+// tables, hashed, one line a step: two builds that print the same lines draw
+// the same frames. The steps page far enough that the text layout cache
+// turns over, reach both ends by keys and by the thumb, and page past them.
+int PrintFrameHashes()
+{
+    World();
+    auto hashOf = [] {
+        cairo_surface_t* s = GetWindowSurface(World().Form->GetHandle());
+        cairo_surface_flush(s);
+        const int h = cairo_image_surface_get_height(s), stride = cairo_image_surface_get_stride(s);
+        const auto* bytes = cairo_image_surface_get_data(s);
+        uint64_t hash = 14695981039346656037ull;
+        for (size_t i = 0; i < static_cast<size_t>(h) * stride; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+        return hash;
+    };
+    for (int rows : Sizes) {
+        TFrameGrid& g = GridOf(rows);
+        g.Top();
+        int step = 0;
+        auto print = [&](const char* what) {
+            std::printf("%d %3d %-12s top %7d %016llx\n", rows, step++, what, g.Controller()->GetTopRecordIndex(),
+                        static_cast<unsigned long long>(hashOf()));
+        };
+        auto key = [&](int vk, bool ctrl, const char* what) {
+            if (ctrl) Input::HoldModifiers(false, true, false);
+            Input::KeyPress(vk);
+            if (ctrl) Input::ReleaseModifiers();
+            g.Paint();
+            print(what);
+        };
+        print("top");
+        for (int i = 0; i < 30; ++i) key(VK_NEXT, false, "page_down");
+        for (int i = 0; i < 30; ++i) {
+            int pos = static_cast<int>((static_cast<long long>(i) * 7919 % 1000) * (rows - 100) / 1000);
+            g.Controller()->Scroll(sbVertical, scTrack, pos);
+            g.Paint();
+            print("thumb");
+        }
+        int last = rows - 1, first = 0;
+        g.Controller()->Scroll(sbVertical, scTrack, last);
+        g.Paint();
+        print("thumb_last");
+        key(VK_END, true, "ctrl_end");
+        key(VK_NEXT, false, "page_down");
+        key(VK_END, false, "end");
+        key(VK_PRIOR, false, "page_up");
+        key(VK_PRIOR, false, "page_up");
+        key(VK_HOME, false, "home");
+        key(VK_HOME, true, "ctrl_home");
+        key(VK_PRIOR, false, "page_up");
+        key(VK_NEXT, false, "page_down");
+        g.Controller()->Scroll(sbVertical, scTrack, first);
+        g.Paint();
+        print("thumb_first");
+        g.View->GetSite()->Invalidate();
+        g.Paint();
+        print("repaint");
+    }
+    gridbench::StopAll([] {
+        Kept<TFrameGrid>().reset();
+        Kept<TWorld>().reset();
+    });
+    return 0;
+}
+
 }  // namespace
 
+// --frame_hashes prints the hashes of frames (see PrintFrameHashes) instead
+// of timing them.
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::string(argv[1]) == "--frame_hashes") return PrintFrameHashes();
     return gridbench::RunGridBenchmarks<TFrameGrid>(argc, argv, World, Register, benchsupport::TRatioReporter::CpuTime, PrintRatios);
 }
