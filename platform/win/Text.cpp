@@ -183,7 +183,8 @@ FontData::~FontData()
     olderLines.clear();
     rtlLines.clear();
     rtlOlderLines.clear();
-    spareLines.clear();
+    retiredLines.clear();
+    rtlRetiredLines.clear();
     glyphCache.reset();
     for (PangoItem* item : asciiItems)
         if (item) pango_item_free(item);
@@ -196,29 +197,41 @@ Line::Line(Line&& other) noexcept
       runs(std::move(other.runs)),
       width(other.width),
       ends(std::move(other.ends)),
-      spareGlyphs(std::move(other.spareGlyphs))
+      spareRuns(std::move(other.spareRuns))
 {
     other.runs.clear();
-    other.spareGlyphs.clear();
+    other.spareRuns.clear();
 }
 
 Line::~Line()
 {
     Clear();
-    for (PangoGlyphString* glyphs : spareGlyphs) pango_glyph_string_free(glyphs);
+    for (GlyphRun& run : spareRuns) {
+        pango_glyph_string_free(run.glyphs);
+        g_object_unref(run.font);
+    }
 }
 
 void Line::Clear()
 {
-    for (GlyphRun& run : runs) {
-        spareGlyphs.push_back(run.glyphs);
-        g_object_unref(run.font);
-    }
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run) spareRuns.push_back(*run);
     runs.clear();
     if (layout) g_object_unref(layout);
     layout = nullptr;
     width = 0;
     ends.clear();
+}
+
+GlyphRun Line::TakeRun(PangoFont* font)
+{
+    if (spareRuns.empty()) return GlyphRun{PANGO_FONT(g_object_ref(font)), pango_glyph_string_new()};
+    GlyphRun run = spareRuns.back();
+    spareRuns.pop_back();
+    if (run.font != font) {
+        g_object_unref(run.font);
+        run.font = PANGO_FONT(g_object_ref(font));
+    }
+    return run;
 }
 
 namespace {
@@ -325,6 +338,9 @@ struct GlyphCache {
         // Its logical extents above and below the baseline, as pango
         // measures them when it measures a string of glyphs.
         int top = 0, bottom = 0;
+        // Whether the font has it, as pango_font_has_char answers: 0 not
+        // yet asked, 1 it has, -1 it has not.
+        signed char covered = 0;
     };
     struct Shaper {
         PangoFont* font = nullptr;   // a reference held
@@ -387,6 +403,7 @@ namespace {
 // script beside them) and Common when it holds none: its item is a copy of
 // the font's, without itemizing it character by character.
 GList* ItemizeMixed(FontData& f, const std::string& text);
+bool FontCovers(GlyphCache& cache, const PangoAnalysis& analysis, char32_t c);
 
 bool PrintableAscii(const std::string& text)
 {
@@ -518,7 +535,7 @@ GList* ItemizeMixed(FontData& f, const std::string& text)
                 const char32_t c = ((b & 0x0Fu) << 12) |
                                    ((static_cast<unsigned char>(text[static_cast<size_t>(i) + 1]) & 0x3Fu) << 6) |
                                    (static_cast<unsigned char>(text[static_cast<size_t>(i) + 2]) & 0x3Fu);
-                if (!pango_font_has_char(item->analysis.font, static_cast<gunichar>(c))) return ItemizeAll(f, text);
+                if (!FontCovers(cache, item->analysis, c)) return ItemizeAll(f, text);
                 i += 2;
             }
     GList* items = nullptr;
@@ -568,17 +585,37 @@ GlyphCache::Glyph ShapeAlone(const GlyphCache::Shaper& s, const PangoAnalysis& a
     return g;
 }
 
-const GlyphCache::Glyph& GlyphOf(GlyphCache::Shaper& s, const PangoAnalysis& analysis, char32_t c)
+// What is known of a character in the shaper's font, made when first asked.
+GlyphCache::Glyph& GlyphEntry(GlyphCache::Shaper& s, char32_t c)
 {
-    if (c < 0x80) {
-        GlyphCache::Glyph& g = s.ascii[c];
-        if (!g.known) g = ShapeAlone(s, analysis, c);
-        return g;
-    }
+    if (c < 0x80) return s.ascii[c];
     auto it = s.glyphs.find(c);
     if (it != s.glyphs.end()) return it->second;
     if (s.glyphs.size() >= GlyphCache::kGlyphs) s.glyphs.clear();
-    return s.glyphs.emplace(c, ShapeAlone(s, analysis, c)).first->second;
+    return s.glyphs.emplace(c, GlyphCache::Glyph()).first->second;
+}
+
+const GlyphCache::Glyph& GlyphOf(GlyphCache::Shaper& s, const PangoAnalysis& analysis, char32_t c)
+{
+    GlyphCache::Glyph& g = GlyphEntry(s, c);
+    if (!g.known) {
+        const signed char covered = g.covered;
+        g = ShapeAlone(s, analysis, c);
+        g.covered = covered;
+    }
+    return g;
+}
+
+// Whether the font of an item has a character; asked of each ideograph of
+// each text whose items are taken from a text like it, and answered by
+// fontconfig only once for each.
+bool FontCovers(GlyphCache& cache, const PangoAnalysis& analysis, char32_t c)
+{
+    GlyphCache::Shaper* s = cache.ShaperOf(analysis);
+    if (!s) return pango_font_has_char(analysis.font, static_cast<gunichar>(c));
+    GlyphCache::Glyph& g = GlyphEntry(*s, c);
+    if (g.covered == 0) g.covered = pango_font_has_char(s->font, static_cast<gunichar>(c)) ? 1 : -1;
+    return g.covered > 0;
 }
 
 bool ShapePairAlone(const PangoAnalysis& analysis, char32_t a, char32_t b, const PangoGlyphInfo& ga,
@@ -686,16 +723,9 @@ bool ShapeRuns(FontData& f, const std::string& text, Line& line)
 {
     int x = 0, top = 0, bottom = 0;
     auto addRun = [&](const PangoItem& item) {
-        GlyphRun run;
-        if (line.spareGlyphs.empty()) {
-            run.glyphs = pango_glyph_string_new();
-        } else {
-            run.glyphs = line.spareGlyphs.back();
-            line.spareGlyphs.pop_back();
-        }
+        GlyphRun run = line.TakeRun(item.analysis.font);
         PangoRectangle logical;
         ShapeItem(f, text, item, run.glyphs, &logical);
-        run.font = PANGO_FONT(g_object_ref(item.analysis.font));
         top = line.runs.empty() ? logical.y : std::min(top, logical.y);
         bottom = line.runs.empty() ? logical.y + logical.height : std::max(bottom, logical.y + logical.height);
         for (int g = 0; g < run.glyphs->num_glyphs; ++g) run.glyphs->glyphs[g].geometry.x_offset += x;
@@ -738,39 +768,38 @@ Line& FontData::LineOf(const std::string& whole, bool rtl)
     const std::string& text = whole;
     auto& newer = rtl ? rtlLines : lines;
     auto& older = rtl ? rtlOlderLines : olderLines;
-    auto& newerHashes = rtl ? rtlLineHashes : lineHashes;
-    auto& olderHashes = rtl ? rtlOlderLineHashes : olderLineHashes;
-    const size_t hash = std::hash<std::string>{}(text);
-    if (newerHashes.MayHold(hash)) {
-        auto it = newer.find(text);
+    auto& retired = rtl ? rtlRetiredLines : retiredLines;
+    auto& hashes = rtl ? rtlLineHashes : lineHashes;
+    const HashedText key{text, HashOfText(text)};
+    if (hashes.NewerMayHold(key.hash)) {
+        auto it = newer.find(key);
         if (it != newer.end()) return it->second;
     }
     // A line used again moves to the newer generation (its node, and so the
     // line in it, stays where it is in memory).
     Lines::node_type node;
-    if (olderHashes.MayHold(hash)) {
-        auto kept = older.find(text);
+    if (hashes.OlderMayHold(key.hash)) {
+        auto kept = older.find(key);
         if (kept != older.end()) node = older.extract(kept);
     }
     if (newer.size() >= kLinesPerGeneration) {
-        // The older generation's lines become spares, the ones left over
-        // from the generation before them go: no more than a generation of
-        // spares stays.
-        spareLines.clear();
-        while (!older.empty()) spareLines.push_back(older.extract(older.begin()));
+        // The older generation retires, its lines to be shaped into; those
+        // of the generation before it that no text took go: no more than a
+        // generation of them stays.
+        retired.clear();
+        std::swap(retired, older);
         std::swap(newer, older);
-        std::swap(newerHashes, olderHashes);
-        newerHashes.Clear();
+        hashes.Turn();
     }
-    newerHashes.Add(hash);
+    hashes.Add(key.hash);
     if (node) return newer.insert(std::move(node)).position->second;
     Lines::iterator placed;
-    if (spareLines.empty()) {
-        placed = newer.emplace(text, Line()).first;
+    if (retired.empty()) {
+        placed = newer.emplace(LineKey{text, key.hash}, Line()).first;
     } else {
-        node = std::move(spareLines.back());
-        spareLines.pop_back();
-        node.key() = text;
+        node = retired.extract(retired.begin());
+        node.key().text = text;
+        node.key().hash = key.hash;
         node.mapped().Clear();
         placed = newer.insert(std::move(node)).position;
     }
@@ -1031,7 +1060,9 @@ BOOL Output(HDC h, int x, int y, UINT options, const RECT* rect, const std::stri
     std::vector<Piece> pieces;
     if (!rtl && dx) pieces = PerCharacter(text, dx, f);
     else if (!rtl && dc->s.breakCount > 0 && dc->s.breakExtra != 0) pieces = Justified(text, dc->s.breakExtra, dc->s.breakCount);
-    int width = pieces.empty() ? f.Width(text, rtl) : PiecesWidth(f, pieces);
+    // Found once, measured and drawn: nothing in between shapes a line.
+    Line* whole = pieces.empty() ? &f.LineOf(text, rtl) : nullptr;
+    int width = whole ? whole->width : PiecesWidth(f, pieces);
 
     UINT align = dc->s.textAlign;
     if (align & TA_UPDATECP) {
@@ -1061,7 +1092,7 @@ BOOL Output(HDC h, int x, int y, UINT options, const RECT* rect, const std::stri
     cairo_translate(cr, sx, sy);
     if (rotated) cairo_rotate(cr, -f.angle);
     if (pieces.empty()) {
-        ShowLine(dc, cr, f, f.LineOf(text, rtl), dxLeft, dyTop);
+        ShowLine(dc, cr, f, *whole, dxLeft, dyTop);
     } else {
         int px = dxLeft;
         for (auto& p : pieces) {

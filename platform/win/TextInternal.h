@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -35,13 +36,52 @@ struct Line {
     Line& operator=(const Line&) = delete;
     Line& operator=(Line&&) = delete;
     ~Line();
-    // Empties it for another text; its glyph strings are kept to shape into.
+    // Empties it for another text; its runs are kept to shape into.
     void Clear();
+    // A run to shape an item in Font into: one the line held before, its
+    // glyph string and, when it was in the same font, its reference kept
+    // (most lines of a table are in one font), else a new one.
+    GlyphRun TakeRun(PangoFont* font);
     PangoLayout* layout = nullptr;
     std::vector<GlyphRun> runs;   // of a plain line
     int width = 0;                // logical width in pixels
     std::vector<int> ends;        // right edge of each code point (filled on demand)
-    std::vector<PangoGlyphString*> spareGlyphs;   // of the text it held before
+    // The runs of the text it held before, the first last, each holding
+    // its font.
+    std::vector<GlyphRun> spareRuns;
+};
+
+// A text as the cache of shaped lines keeps it, with its hash: a text is
+// hashed once, when it is asked for, and never again as its line moves
+// between generations or is looked for in both.
+struct LineKey {
+    std::string text;
+    size_t hash = 0;
+};
+struct HashedText {
+    std::string_view text;
+    size_t hash = 0;
+};
+inline size_t HashOfText(std::string_view text) { return std::hash<std::string_view>{}(text); }
+struct LineKeyHash {
+    using is_transparent = void;
+    // Cheap and never throwing, so that nodes keep no copy of the hash.
+    size_t operator()(const LineKey& k) const noexcept { return k.hash; }
+    size_t operator()(const HashedText& k) const noexcept { return k.hash; }
+    size_t operator()(std::string_view text) const noexcept { return HashOfText(text); }
+};
+struct LineKeyEqual {
+    using is_transparent = void;
+    static std::string_view TextOf(const LineKey& k) { return k.text; }
+    static std::string_view TextOf(const HashedText& k) { return k.text; }
+    static std::string_view TextOf(std::string_view text) { return text; }
+    template <typename A, typename B>
+    bool operator()(const A& a, const B& b) const
+    {
+        if constexpr (requires { a.hash == b.hash; })
+            if (a.hash != b.hash) return false;
+        return TextOf(a) == TextOf(b);
+    }
 };
 
 struct GlyphCache;
@@ -61,25 +101,39 @@ struct FontData {
     // grid paged through a million rows), no more than two generations stay,
     // and the texts drawn again and again stay shaped.
     static constexpr size_t kLinesPerGeneration = 4096;
-    using Lines = std::unordered_map<std::string, Line>;
+    using Lines = std::unordered_map<LineKey, Line, LineKeyHash, LineKeyEqual>;
     Lines lines, olderLines;
     // Lines of paragraphs read from right to left, kept the same way.
     Lines rtlLines, rtlOlderLines;
-    // The lines of the generation that went, emptied as new texts take
-    // them: paging through new texts would otherwise free a generation's
-    // strings, glyphs and nodes at once and allocate them again one by one.
-    std::vector<Lines::node_type> spareLines;
+    // The lines of the generation that went, taken out one by one as new
+    // texts are shaped into them: paging through new texts would otherwise
+    // free a generation's strings, glyphs and nodes at once and allocate
+    // them again one by one. Each is taken out when it is wanted, not all
+    // when their generation goes: taking a node out reads the next one,
+    // which the next new text then finds at hand.
+    Lines retiredLines, rtlRetiredLines;
     // The hashes of the texts each generation may hold, a bit for each: a
     // text never shaped, as each text of a page paged to is, is found new
     // without a search of the generations, whose nodes lie all over memory.
+    // The two generations' bits for a hash sit in one cache line (words
+    // alternate between them), so that a new text costs one read of memory
+    // for both, not one for each: a page's drawing has pushed both out.
     struct TextHashes {
         static constexpr size_t kBits = size_t{1} << 16;
-        std::vector<uint64_t> words = std::vector<uint64_t>(kBits / 64);
-        bool MayHold(size_t hash) const { return (words[(hash & (kBits - 1)) >> 6] >> (hash & 63)) & 1; }
-        void Add(size_t hash) { words[(hash & (kBits - 1)) >> 6] |= uint64_t{1} << (hash & 63); }
-        void Clear() { std::fill(words.begin(), words.end(), 0); }
+        std::vector<uint64_t> words = std::vector<uint64_t>(2 * kBits / 64);
+        size_t newer = 0;   // which of each pair of words is the newer generation's
+        static size_t Word(size_t hash) { return 2 * ((hash & (kBits - 1)) >> 6); }
+        bool NewerMayHold(size_t hash) const { return (words[Word(hash) + newer] >> (hash & 63)) & 1; }
+        bool OlderMayHold(size_t hash) const { return (words[Word(hash) + (newer ^ 1)] >> (hash & 63)) & 1; }
+        void Add(size_t hash) { words[Word(hash) + newer] |= uint64_t{1} << (hash & 63); }
+        // The newer generation becomes the older, and a new one starts empty.
+        void Turn()
+        {
+            newer ^= 1;
+            for (size_t i = newer; i < words.size(); i += 2) words[i] = 0;
+        }
     };
-    TextHashes lineHashes, olderLineHashes, rtlLineHashes, rtlOlderLineHashes;
+    TextHashes lineHashes, rtlLineHashes;
     // How a text of printable ASCII itemizes in this font (Latin when it has
     // a letter, else Common): made once, when the font covers all of it alike.
     PangoItem* asciiItems[2] = {nullptr, nullptr};

@@ -31,6 +31,18 @@ HFONT MakeFont(const char* face, LONG height, LONG weight = FW_NORMAL)
     return CreateFontIndirect(&lf);
 }
 
+// The logical width of a text's pango layout in the font, in whole pixels
+// as a layout rounds them, or in pango units.
+int LayoutWidth(gdi::FontData& f, const std::string& text, bool pixels = true)
+{
+    PangoLayout* layout = gdi::MakeLayout(f, text);
+    PangoRectangle logical;
+    if (pixels) pango_layout_get_pixel_extents(layout, nullptr, &logical);
+    else pango_layout_get_extents(layout, nullptr, &logical);
+    g_object_unref(layout);
+    return logical.width;
+}
+
 // A canvas with a 12-pixel font selected and transparent text.
 class TextCanvas : public testing::Test {
 protected:
@@ -660,13 +672,7 @@ TEST_F(TextCanvas, ItemsShapedFromCachedGlyphsAreThoseShapedByPango)
         Obj styled(MakeFont("宋体", height, weight));
         HGDIOBJ before = SelectObject(c.dc(), styled);
         gdi::FontData& f = gdi::FontOf(gdi::DCOf(c.dc()));
-        auto widthAlone = [&](const std::string& text) {
-            PangoLayout* layout = gdi::MakeLayout(f, text);
-            PangoRectangle logical;
-            pango_layout_get_extents(layout, nullptr, &logical);
-            g_object_unref(layout);
-            return logical.width;
-        };
+        auto widthAlone = [&](const std::string& text) { return LayoutWidth(f, text, false); };
         for (const std::string& text : texts) {
             SCOPED_TRACE(testing::Message() << '"' << text << "\" height " << height);
             if (text.size() == 2 && static_cast<unsigned char>(text[0]) < 0x80 &&
@@ -794,10 +800,11 @@ TEST_F(TextCanvas, TheCacheOfShapedLinesStaysBoundedOverAMillionTexts)
 
 // Once the generations of shaped lines have turned over, each new text is
 // shaped into a line another text held before, which may have had more or
-// fewer runs, or been a layout: every such text still draws the pixels and
-// measures the width of its own pango layout. The texts are those of a
-// table's cells (numbers, dates, codes, Chinese names, Chinese beside
-// Latin in several runs) and some that are laid out (a tab, Hebrew).
+// fewer runs, runs in other fonts, or been a layout: every such text still
+// draws the pixels and measures the width of its own pango layout. The
+// texts are those of a table's cells (numbers, dates, codes, Chinese names,
+// Chinese beside Latin in several runs), one with a run in a fallback font
+// (an emoji) and some that are laid out (a tab, Hebrew).
 TEST_F(TextCanvas, TextsShapedIntoReusedLinesDrawAsTheirLayouts)
 {
     Obj fresh(MakeFont("宋体", -14));
@@ -815,7 +822,8 @@ TEST_F(TextCanvas, TextsShapedIntoReusedLinesDrawAsTheirLayouts)
     };
     auto textOf = [](int i) {
         const std::string n = std::to_string(i);
-        switch (i % 8) {
+        switch (i % 9) {
+        case 8: return "\xf0\x9f\x98\x80 " + n;
         case 0: return n + ".25";
         case 1: return "ZK" + n;
         case 2: return "钻孔位置 ZK" + n + " 点";
@@ -829,14 +837,14 @@ TEST_F(TextCanvas, TextsShapedIntoReusedLinesDrawAsTheirLayouts)
     // Two generations of texts used once: from here on the older one's lines are taken again.
     const int turned = 2 * static_cast<int>(gdi::FontData::kLinesPerGeneration) + 1;
     for (int i = 0; i < turned; ++i) f.Width(textOf(i));
-    ASSERT_FALSE(f.spareLines.empty());
+    ASSERT_FALSE(f.retiredLines.empty());
     for (int i = turned; i < turned + 400; ++i) {
         const std::string text = textOf(i);
         SCOPED_TRACE(text);
-        const size_t spares = f.spareLines.size();
+        const size_t spares = f.retiredLines.size();
         ours.Clear(White);
         TextOut(ours.dc(), 2, 4, text.c_str(), static_cast<int>(text.size()));
-        ASSERT_EQ(f.spareLines.size() + 1, spares);   // shaped into a line taken again
+        ASSERT_EQ(f.retiredLines.size() + 1, spares);   // shaped into a line taken again
         PangoLayout* layout = gdi::MakeLayout(f, text);
         PangoRectangle logical;
         pango_layout_get_pixel_extents(layout, nullptr, &logical);
@@ -852,6 +860,59 @@ TEST_F(TextCanvas, TextsShapedIntoReusedLinesDrawAsTheirLayouts)
         EXPECT_TRUE(same());
     }
     SelectObject(ours.dc(), GetStockObject(SYSTEM_FONT));
+}
+
+// The moment the newer generation of shaped lines is full, a text of the
+// older one asked for again moves into the generation that starts, and the
+// rest of the older one retires: the text stays shaped, the texts of the
+// generation that was full go on being found, and each new text after it
+// (one of the retired generation among them) is shaped into a retired line,
+// one at a time, measuring as its layout does.
+TEST_F(TextCanvas, ALineUsedAgainAsItsGenerationTurnsOverStaysShaped)
+{
+    Obj fresh(MakeFont("宋体", -15));
+    SelectObject(c.dc(), fresh);
+    gdi::FontData& f = gdi::FontOf(gdi::DCOf(c.dc()));
+    constexpr size_t N = gdi::FontData::kLinesPerGeneration;
+    auto textOf = [](size_t i) { return (i % 2 ? "钻孔位置 ZK" : "") + std::to_string(i) + ".25"; };
+    auto layoutWidth = [&](const std::string& text) { return LayoutWidth(f, text); };
+    // New texts until the generations turn over, then one generation full
+    // and the next one line short of full, then full without turning over.
+    size_t next = 0;
+    do f.Width(textOf(next++));
+    while (f.lines.size() != 1);
+    const size_t turned = next - 1;   // the first text of the newer generation
+    while (f.lines.size() + 1 < N) f.Width(textOf(next++));
+    ASSERT_EQ(f.olderLines.size(), N);
+    ASSERT_EQ(f.lines.size(), N - 1);
+    f.Width(textOf(next++));
+    ASSERT_EQ(f.lines.size(), N);
+    ASSERT_TRUE(f.retiredLines.empty());
+
+    const std::string again = textOf(turned - 1);
+    EXPECT_EQ(f.Width(again), layoutWidth(again));
+    EXPECT_EQ(f.lines.size(), 1u);
+    EXPECT_EQ(f.lines.count(again), 1u);
+    EXPECT_EQ(f.olderLines.size(), N);
+    EXPECT_EQ(f.retiredLines.size(), N - 1);
+    EXPECT_EQ(gdi::CachedLineCount(c.dc()), N + 1);
+
+    // Found in the older generation, not shaped: no retired line taken.
+    EXPECT_EQ(f.Width(textOf(turned)), layoutWidth(textOf(turned)));
+    EXPECT_EQ(f.lines.count(textOf(turned)), 1u);
+    EXPECT_EQ(f.olderLines.size(), N - 1);
+    EXPECT_EQ(f.retiredLines.size(), N - 1);
+
+    size_t retired = N - 1;
+    for (const std::string& text : {textOf(1), textOf(2), textOf(next), std::string("\xf0\x9f\x98\x80 1")}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(f.Width(text), layoutWidth(text));
+        EXPECT_EQ(f.retiredLines.size(), --retired);
+        EXPECT_EQ(f.lines.count(text), 1u);
+    }
+    EXPECT_EQ(f.lines.size(), 6u);
+    EXPECT_EQ(gdi::CachedLineCount(c.dc()), 6 + (N - 1));
+    SelectObject(c.dc(), font);
 }
 
 TEST_F(TextCanvas, PrefixUnderlinesTheMarkedCharacter)
