@@ -186,6 +186,7 @@ FontData::~FontData()
     retiredLines.clear();
     rtlRetiredLines.clear();
     glyphCache.reset();
+    if (shaping) pango_glyph_string_free(shaping);
     for (PangoItem* item : asciiItems)
         if (item) pango_item_free(item);
     if (attrs) pango_attr_list_unref(attrs);
@@ -195,43 +196,47 @@ FontData::~FontData()
 Line::Line(Line&& other) noexcept
     : layout(std::exchange(other.layout, nullptr)),
       runs(std::move(other.runs)),
+      glyphs(std::move(other.glyphs)),
+      clusters(std::move(other.clusters)),
       width(other.width),
       ends(std::move(other.ends)),
-      spareRuns(std::move(other.spareRuns))
+      spareFonts(std::move(other.spareFonts))
 {
     other.runs.clear();
-    other.spareRuns.clear();
+    other.spareFonts.clear();
 }
 
 Line::~Line()
 {
     Clear();
-    for (GlyphRun& run : spareRuns) {
-        pango_glyph_string_free(run.glyphs);
-        g_object_unref(run.font);
-    }
+    for (PangoFont* font : spareFonts) g_object_unref(font);
 }
 
 void Line::Clear()
 {
-    for (auto run = runs.rbegin(); run != runs.rend(); ++run) spareRuns.push_back(*run);
+    // Only the fonts of the text just held are kept: those of the one
+    // before it that no run took are let go.
+    for (PangoFont* font : spareFonts) g_object_unref(font);
+    spareFonts.clear();
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run) spareFonts.push_back(run->font);
     runs.clear();
+    glyphs.clear();
+    clusters.clear();
     if (layout) g_object_unref(layout);
     layout = nullptr;
     width = 0;
     ends.clear();
 }
 
-GlyphRun Line::TakeRun(PangoFont* font)
+PangoFont* Line::TakeFont(PangoFont* font)
 {
-    if (spareRuns.empty()) return GlyphRun{PANGO_FONT(g_object_ref(font)), pango_glyph_string_new()};
-    GlyphRun run = spareRuns.back();
-    spareRuns.pop_back();
-    if (run.font != font) {
-        g_object_unref(run.font);
-        run.font = PANGO_FONT(g_object_ref(font));
+    if (!spareFonts.empty()) {
+        PangoFont* spare = spareFonts.back();
+        spareFonts.pop_back();
+        if (spare == font) return font;
+        g_object_unref(spare);
     }
-    return run;
+    return PANGO_FONT(g_object_ref(font));
 }
 
 namespace {
@@ -722,13 +727,16 @@ namespace {
 bool ShapeRuns(FontData& f, const std::string& text, Line& line)
 {
     int x = 0, top = 0, bottom = 0;
+    if (!f.shaping) f.shaping = pango_glyph_string_new();
     auto addRun = [&](const PangoItem& item) {
-        GlyphRun run = line.TakeRun(item.analysis.font);
         PangoRectangle logical;
-        ShapeItem(f, text, item, run.glyphs, &logical);
+        ShapeItem(f, text, item, f.shaping, &logical);
+        GlyphRun run{line.TakeFont(item.analysis.font), static_cast<int>(line.glyphs.size()), f.shaping->num_glyphs};
+        line.glyphs.insert(line.glyphs.end(), f.shaping->glyphs, f.shaping->glyphs + run.count);
+        line.clusters.insert(line.clusters.end(), f.shaping->log_clusters, f.shaping->log_clusters + run.count);
         top = line.runs.empty() ? logical.y : std::min(top, logical.y);
         bottom = line.runs.empty() ? logical.y + logical.height : std::max(bottom, logical.y + logical.height);
-        for (int g = 0; g < run.glyphs->num_glyphs; ++g) run.glyphs->glyphs[g].geometry.x_offset += x;
+        for (int g = run.start; g < run.start + run.count; ++g) line.glyphs[static_cast<size_t>(g)].geometry.x_offset += x;
         x += logical.width;
         line.runs.push_back(run);
     };
@@ -752,8 +760,7 @@ bool ShapeRuns(FontData& f, const std::string& text, Line& line)
     }
     if (line.runs.empty()) return false;
     // The baseline lies as far below the top as the tallest run reaches above it.
-    for (GlyphRun& run : line.runs)
-        for (int g = 0; g < run.glyphs->num_glyphs; ++g) run.glyphs->glyphs[g].geometry.y_offset -= top;
+    for (PangoGlyphInfo& glyph : line.glyphs) glyph.geometry.y_offset -= top;
     // In pixels as a layout's logical extents round them: out to whole pixels.
     line.width = static_cast<int>((int64_t{x} + PANGO_SCALE - 1) / PANGO_SCALE);
     return true;
@@ -976,9 +983,10 @@ void ShowLine(DC*, cairo_t* cr, FontData&, Line& line, double x, double y)
     }
     // Each run's glyphs hold their place on the line: every run starts from
     // the line's corner, as a layout draws its runs.
-    for (GlyphRun& run : line.runs) {
+    for (const GlyphRun& run : line.runs) {
         cairo_move_to(cr, x, y);
-        pango_cairo_show_glyph_string(cr, run.font, run.glyphs);
+        PangoGlyphString glyphs = line.GlyphsOf(run);
+        pango_cairo_show_glyph_string(cr, run.font, &glyphs);
     }
 }
 
@@ -1290,9 +1298,8 @@ int CountUnknownGlyphs(HDC h, const String& text)
     if (!dc) return -1;
     Line& line = FontOf(dc).LineOf(text);
     int unknown = 0;
-    for (const GlyphRun& run : line.runs)
-        for (int i = 0; i < run.glyphs->num_glyphs; ++i)
-            if (run.glyphs->glyphs[i].glyph & PANGO_GLYPH_UNKNOWN_FLAG) ++unknown;
+    for (const PangoGlyphInfo& glyph : line.glyphs)
+        if (glyph.glyph & PANGO_GLYPH_UNKNOWN_FLAG) ++unknown;
     if (!line.runs.empty()) return unknown;
     PangoLayoutIter* it = pango_layout_get_iter(line.layout);
     do {

@@ -16,12 +16,13 @@
 
 namespace gdi {
 
-// A run of glyphs in one font. Each glyph's offset already holds where the
-// run starts along its line and how far the baseline lies below the top, so
-// that every run of a line draws from the line's top-left corner.
+// A run of glyphs in one font: a stretch of its line's glyphs. Each glyph's
+// offset already holds where the run starts along its line and how far the
+// baseline lies below the top, so that every run of a line draws from the
+// line's top-left corner.
 struct GlyphRun {
-    PangoFont* font = nullptr;
-    PangoGlyphString* glyphs = nullptr;
+    PangoFont* font = nullptr;   // a reference held
+    int start = 0, count = 0;
 };
 
 // One shaped line of text in one font. A plain line (left to right, without
@@ -29,6 +30,10 @@ struct GlyphRun {
 // straight into its runs of glyphs, which costs less than half of what a
 // layout costs; the others are pango layouts, and a plain line gets one too
 // when where each of its characters ends is asked.
+// The glyphs of all runs lie in two arrays of the line itself: a new text
+// shaped into a line that held another reaches them straight from the
+// line, not through a glyph string for each run, each a read of memory
+// that a page's drawing has pushed out.
 struct Line {
     Line() = default;
     Line(Line&& other) noexcept;
@@ -36,19 +41,26 @@ struct Line {
     Line& operator=(const Line&) = delete;
     Line& operator=(Line&&) = delete;
     ~Line();
-    // Empties it for another text; its runs are kept to shape into.
+    // Empties it for another text; its arrays and the fonts of its runs are
+    // kept to shape into.
     void Clear();
-    // A run to shape an item in Font into: one the line held before, its
-    // glyph string and, when it was in the same font, its reference kept
-    // (most lines of a table are in one font), else a new one.
-    GlyphRun TakeRun(PangoFont* font);
+    // A reference to Font for a new run: one the line held before when it
+    // was in the same font (most lines of a table are in one font).
+    PangoFont* TakeFont(PangoFont* font);
+    // A run's glyphs as pango draws them, over the line's arrays: valid
+    // until the line changes.
+    PangoGlyphString GlyphsOf(const GlyphRun& run)
+    {
+        return PangoGlyphString{run.count, glyphs.data() + run.start, clusters.data() + run.start, run.count};
+    }
     PangoLayout* layout = nullptr;
     std::vector<GlyphRun> runs;   // of a plain line
+    std::vector<PangoGlyphInfo> glyphs;   // of its runs, one after another
+    std::vector<int> clusters;            // the byte of its item each glyph stands for
     int width = 0;                // logical width in pixels
     std::vector<int> ends;        // right edge of each code point (filled on demand)
-    // The runs of the text it held before, the first last, each holding
-    // its font.
-    std::vector<GlyphRun> spareRuns;
+    // The fonts of the runs of the text it held before, the first last.
+    std::vector<PangoFont*> spareFonts;
 };
 
 // A text as the cache of shaped lines keeps it, with its hash: a text is
@@ -142,6 +154,9 @@ struct FontData {
     // texts made only of characters that shape alone (see ShapeItem), and
     // the items of texts of ASCII and CJK ideographs (see Itemize).
     std::unique_ptr<GlyphCache> glyphCache;
+    // Where each item of a new line is shaped before its glyphs join the
+    // line's: one glyph string, used again and again.
+    PangoGlyphString* shaping = nullptr;
 
     // The shaped line of a text. An older generation goes when a line is
     // shaped, so the reference holds only until the next call that shapes a
