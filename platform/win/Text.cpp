@@ -809,6 +809,16 @@ Line& FontData::LineOf(const std::string& whole, bool rtl)
         node.key().hash = key.hash;
         node.mapped().Clear();
         placed = newer.insert(std::move(node)).position;
+        // The next new text takes the next retired line: what it will write
+        // is fetched while this one is drawn, not read piece by piece when
+        // that text comes.
+        if (!retired.empty()) {
+            const auto& [nextKey, next] = *retired.begin();
+            for (const void* p : {static_cast<const void*>(nextKey.text.data()), static_cast<const void*>(next.runs.data()),
+                                  static_cast<const void*>(next.glyphs.data()), static_cast<const void*>(next.clusters.data()),
+                                  static_cast<const void*>(next.spareFonts.data())})
+                __builtin_prefetch(p, 1);
+        }
     }
     Line& line = placed->second;
     // A right-to-left paragraph is always laid out: its runs are reordered.
