@@ -525,10 +525,7 @@ void TcxCustomGridRecordsViewInfo::FreeItem(int AIndex)
 {
     std::unique_ptr<TcxCustomGridRecordViewInfo>& item = Items.at(static_cast<size_t>(AIndex));
     if (!item) return;
-    if (SearchCell && item->GetCellViewInfoByItem(SearchCell->Item) == SearchCell) {
-        SearchCell = nullptr;
-        SearchCellKnown = false;
-    }
+    if (SearchCell && item->GetCellViewInfoByItem(SearchCell->Item) == SearchCell) ForgetSearchCell();
     item->BeforeDestruction();
     item.reset();
 }
@@ -551,7 +548,7 @@ void TcxCustomGridRecordsViewInfo::BeforeCalculate()
 void TcxCustomGridRecordsViewInfo::Recalculated()
 {
     GridViewInfo->UpdateMousePos();
-    SearchCellKnown = false;
+    ForgetSearchCell();
 }
 
 void TcxCustomGridRecordsViewInfo::CalculateBounds()
@@ -677,8 +674,7 @@ TcxCustomGridRecordViewInfo* TcxCustomGridRecordsViewInfo::CreateRecordViewInfo(
 void TcxCustomGridRecordsViewInfo::LeaveItemsTo(std::vector<std::unique_ptr<TcxCustomGridRecordViewInfo>>& ASpares)
 {
     // The layout goes: nothing of it is searched in any more.
-    SearchCell = nullptr;
-    SearchCellKnown = false;
+    ForgetSearchCell();
     for (auto& item : Items)
         if (item && item->CanBeReused()) {
             item->LeaveLayout();
@@ -693,10 +689,7 @@ void TcxCustomGridRecordsViewInfo::LeaveItem(int AIndex)
         FreeItem(AIndex);
         return;
     }
-    if (SearchCell && item->GetCellViewInfoByItem(SearchCell->Item) == SearchCell) {
-        SearchCell = nullptr;
-        SearchCellKnown = false;
-    }
+    if (SearchCell && item->GetCellViewInfoByItem(SearchCell->Item) == SearchCell) ForgetSearchCell();
     item->LeaveLayout();
     GridViewInfo->KeepSpareRecordViewInfo(std::move(item));
 }

@@ -384,7 +384,7 @@ public:
     virtual void BeforeCalculate();
     virtual void Recalculated();
     virtual void AfterOffset() {}
-    virtual void BeforeOffset() { SearchCellKnown = false; }
+    virtual void BeforeOffset() { ForgetSearchCell(); }
     virtual void CalculateBounds();
     virtual void GetAreaBounds(TRect& R);
     virtual void GetContentAreaBounds(TRect& R) { R = Bounds; }
@@ -429,8 +429,15 @@ public:
     TRect Bounds{};
     TRect ContentBounds{};
     TcxCustomGridTableViewInfo* GridViewInfo;
+    // Known or nil: a cell shifted out of view sideways is freed, and the
+    // searched cell is forgotten with the layout it was found in.
     TcxGridTableDataCellViewInfo* SearchCell = nullptr;
     bool SearchCellKnown = false;
+    void ForgetSearchCell()
+    {
+        SearchCell = nullptr;
+        SearchCellKnown = false;
+    }
     std::vector<std::unique_ptr<TcxCustomGridRecordViewInfo>> Items;
     int ShiftDistance = 0;
     int VisibleCount = 0;

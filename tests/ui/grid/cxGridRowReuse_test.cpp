@@ -272,6 +272,34 @@ TEST_F(GridRowReuseTest, ASidewaysShiftMovesTheHorizontalThumbWithTheRows)
     EXPECT_EQ(Controller()->GetLeftPos(), 0);
 }
 
+// The cell being searched in lies in a column shifted out of view, which
+// frees it; a page down from the last row shown then takes the rows away
+// before anything is laid out, and must not ask the freed cell which item
+// it showed.
+TEST_F(GridRowReuseTest, ASearchedCellShiftedOutOfViewIsNotReachedWhenItsRowLeaves)
+{
+    Name->SetWidth(260);
+    Kind->SetWidth(240);
+    View->GetTableOptionsBehavior()->SetIncSearch(true);
+    Relayout();
+    const int last = Controller()->GetLastVisibleRecordIndex();
+    Controller()->SetFocusedRecordIndex(last);
+    Number->SetFocused(true);
+    ProcessPendingMessages();
+    Input::Type(std::to_string(last));
+    ProcessPendingMessages();
+    ASSERT_TRUE(Controller()->IsIncSearching());
+    ASSERT_EQ(Controller()->GetFocusedRecordIndex(), last);
+    TcxGridTableDataCellViewInfo* searched = Layout()->GetRecordsViewInfo()->GetSearchCell();
+    ASSERT_NE(searched, nullptr);
+    ASSERT_EQ(searched->Item, Number);
+    Controller()->SetLeftPos(200);
+    ASSERT_GT(Controller()->GetLeftPos(), Number->GetWidth()) << "the number column is still in view";
+    Press(VK_NEXT);
+    EXPECT_GT(Top(), 0);
+    EXPECT_TRUE(testsupport::ShowsWhatAFullRepaintShows(Form->GetHandle(), "searched, shifted and paged"));
+}
+
 struct TReuseCase {
     const char* Name;
     std::function<void(GridRowReuseTest&)> Setup;   // before the first page down
