@@ -2,6 +2,7 @@
 
 #include "ui/foundation/cxDateUtils.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -75,8 +76,16 @@ String GetLocaleText(unsigned LCType)
 
 void NormalizeDateText(String& S)
 {
-    const std::u32string separator = ToCodePoints(GetLocaleText(LOCALE_SDATE));
-    if (separator.empty()) return;
+    const String bytes = GetLocaleText(LOCALE_SDATE);
+    if (bytes.empty()) return;
+    // Every date cell laid out reads its text through here. A separator of
+    // one byte below 0x80 never stands inside a character of several bytes:
+    // it is replaced where it stands, the text not decoded and made again.
+    if (static_cast<unsigned char>(bytes[0]) < 0x80) {
+        std::replace(S.begin(), S.end(), bytes[0], ' ');
+        return;
+    }
+    const std::u32string separator = ToCodePoints(bytes);
     std::u32string text = ToCodePoints(S);
     for (char32_t& c : text)
         if (c == separator[0]) c = U' ';

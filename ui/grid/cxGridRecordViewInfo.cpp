@@ -663,7 +663,11 @@ bool TcxGridTableDataCellViewInfo::GetShowEndEllipsis()
     return GetTableView()->GetTableOptionsView()->GetCellEndEllipsis();
 }
 
-void TcxGridTableDataCellViewInfo::GetText(String& AText) { AText = FTextViewInfo ? FTextViewInfo->Text : String(); }
+void TcxGridTableDataCellViewInfo::GetText(String& AText)
+{
+    if (FTextComesAfterParams && &AText == &Text) return;
+    AText = FTextViewInfo ? FTextViewInfo->Text : String();
+}
 
 void TcxGridTableDataCellViewInfo::GetViewParams(TcxViewParams& AParams)
 {
@@ -715,7 +719,11 @@ void TcxGridTableDataCellViewInfo::BeforeRecalculation()
 void TcxGridTableDataCellViewInfo::Calculate(int ALeft, int ATop, int AWidth, int AHeight)
 {
     SelectedKnown = false;
-    TcxGridTableCellViewInfo::Calculate(ALeft, ATop, AWidth, AHeight);
+    FTextComesAfterParams = true;
+    {
+        auto textAfter = guard::on_exit([this] { FTextComesAfterParams = false; });
+        TcxGridTableCellViewInfo::Calculate(ALeft, ATop, AWidth, AHeight);
+    }
     CalculateEditViewInfo(EditViewInfo.get(), GridViewInfo->GetMousePos());
     GetText(Text);
     if (!GridViewInfo->GetIsInternalUse() && IsEditing()) GetTableController()->GetEditingController()->PlaceEdit();

@@ -158,6 +158,10 @@ private:
     // EditViewInfo made anew, and what it is as a text editor's (nil when not).
     void SetEditViewInfo(TcxCustomEditViewInfo* AEditViewInfo);
     TcxCustomTextEditViewInfo* FTextViewInfo = nullptr;
+    // While Calculate takes the params: the text the editor view info holds
+    // then is the one it was laid out with before (another record's, in a
+    // row taken anew), and Calculate puts the new one in after.
+    bool FTextComesAfterParams = false;
 };
 
 // ---- the record ------------------------------------------------------------------------

@@ -725,9 +725,14 @@ int TcxCustomGridRowViewInfo::GetLevel() const { return GridRecord ? GridRecord-
 
 int TcxCustomGridRowViewInfo::GetSeparatorWidth() { return HasSeparator() ? GetRowsViewInfo()->GetSeparatorWidth() : 0; }
 
+bool TcxCustomGridRowViewInfo::MayHaveFooters()
+{
+    return FootersViewInfo || GetGridView()->GetOptionsView()->GetGroupFooters() != gfInvisible;
+}
+
 int TcxCustomGridRowViewInfo::GetFootersHeight()
 {
-    int height = GetFootersViewInfo()->GetHeight() + GetSeparatorWidth();
+    int height = (MayHaveFooters() ? GetFootersViewInfo()->GetHeight() : 0) + GetSeparatorWidth();
     if (HasLastHorzGridLine()) height += GetGridTableViewInfo()->GetGridLineWidth();
     return height;
 }
@@ -795,6 +800,7 @@ bool TcxCustomGridRowViewInfo::HasFooter(int AIndex)
 
 void TcxCustomGridRowViewInfo::CalculateFooters()
 {
+    if (!MayHaveFooters()) return;
     GetFootersViewInfo()->Calculate(Bounds.left, Bounds.bottom - GetFootersHeight());
 }
 

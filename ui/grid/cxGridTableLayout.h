@@ -276,6 +276,11 @@ public:
 protected:
     // Puts the footers under the row's own content.
     void CalculateFooters();
+
+private:
+    // Without group footers no row has one: a row laid out then makes no
+    // footers view info only to learn that it holds none.
+    bool MayHaveFooters();
 };
 
 // A level indent of a row: a click there neither focuses nor selects.

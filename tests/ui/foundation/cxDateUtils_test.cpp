@@ -293,6 +293,10 @@ TEST_F(DateUtilsTest, NormalizingUsesTheLocaleSeparator)
     s = "5.3.2024-x";
     NormalizeDateText(s);
     EXPECT_EQ(s, "5 3 2024-x");
+    // Characters of several bytes beside the separators stay whole.
+    s = "5.3月.2024年.";
+    NormalizeDateText(s);
+    EXPECT_EQ(s, "5 3月 2024年 ");
 }
 
 TEST_F(DateUtilsTest, DateFormatTextWithFourDigitYears)

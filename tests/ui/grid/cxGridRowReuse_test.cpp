@@ -404,6 +404,25 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    [](T& t) { t.Press(VK_NEXT); }},
         TReuseCase{"ThumbDragged", nullptr, [](T& t) { t.DragThumb(40); }},
+        // Group footers under the last row of each group: a row laid out
+        // without footers (none where none show) and then for a record that
+        // closes a group takes its footer.
+        TReuseCase{"GroupFooters",
+                   [](T& t) {
+                       t.Kind->SetGroupIndex(0);
+                       t.Data()->GetGroups()->FullExpand();
+                       t.View->GetOptionsView()->SetGroupFooters(gfVisibleWhenExpanded);
+                   },
+                   [](T& t) { t.View->GetOptionsView()->SetGroupFooters(gfInvisible); }},
+        TReuseCase{"GroupFootersAlwaysShown",
+                   [](T& t) {
+                       t.Kind->SetGroupIndex(0);
+                       t.Data()->GetGroups()->FullExpand();
+                   },
+                   [](T& t) {
+                       t.View->GetOptionsView()->SetGroupFooters(gfAlwaysVisible);
+                       t.Rows()->GetRowRecord(t.Top() + 1)->SetExpanded(false);
+                   }},
         TReuseCase{"CtrlEnd", nullptr,
                    [](T& t) {
                        Input::HoldModifiers(false, true, false);
