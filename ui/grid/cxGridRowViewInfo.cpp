@@ -374,9 +374,9 @@ void TcxGridDataRowViewInfo::LeaveLayout()
     for (auto& cell : CellViewInfos)
         if (cell) cell->LeaveLayout();
     FreeSpareCells();
-    // Kept by their columns' places, for GetCell to take again.
-    FSpareCells = std::move(CellViewInfos);
-    CellViewInfos.clear();
+    // Kept by their columns' places, for GetCell to take again; each list
+    // keeps its room for the next layout.
+    FSpareCells.swap(CellViewInfos);
     // The preview's height is its record's: it is made again with the row.
     if (PreviewViewInfo) PreviewViewInfo->BeforeDestruction();
     PreviewViewInfo.reset();

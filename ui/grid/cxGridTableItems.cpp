@@ -8,6 +8,8 @@
 #include "ui/foundation/cxEdit.h"
 #include "ui/foundation/cxEditProperties.h"
 #include "ui/foundation/cxEditStyle.h"
+#include "ui/editors/text/cxDropDownEdit.h"
+#include "ui/editors/text/cxTextEdit.h"
 #include "ui/grid/cxGridCommon.h"
 #include "ui/grid/cxGridDataBinding.h"
 #include "ui/grid/cxGridEditing.h"
@@ -772,11 +774,45 @@ void TcxCustomGridTableItem::FreeEditViewData(TcxCustomEditViewData*& AEditViewD
     ReleaseEditStyle();
 }
 
+namespace {
+
+// The view data of a text editor, and of a drop-down one, keep nothing of a
+// value they drew but what a cell sets before it draws the next (its paint
+// options, content margins and line count): the cells of a column can take
+// them one after another. Those of other editors keep states of their own.
+bool IsShareableEditViewData(TcxCustomEditViewData* AViewData)
+{
+    const TClass cls = AViewData->ClassType();
+    return cls == ClassOf<TcxCustomTextEditViewData>() || cls == ClassOf<TcxCustomDropDownEditViewData>();
+}
+
+}  // namespace
+
 TcxCustomEditViewData* TcxCustomGridTableItem::GetEditViewData(TcxCustomEditProperties* AProperties, bool& AIsNew)
 {
-    AIsNew = OnGetProperties || !FEditViewData || AProperties != FPropertiesValue;
-    if (AIsNew) return CreateEditViewData(AProperties);
+    AIsNew = OnGetProperties || AProperties != FPropertiesValue || !AProperties;
+    if (!AIsNew && !FEditViewData && FGridView && FGridView->SharesEditViewData()) {
+        TcxCustomEditViewData* made = CreateEditViewData(AProperties);
+        if (!IsShareableEditViewData(made)) {
+            AIsNew = true;
+            return made;
+        }
+        FEditViewData = made;
+    }
+    if (AIsNew || !FEditViewData) {
+        AIsNew = true;
+        return CreateEditViewData(AProperties);
+    }
+    // As it was made, for the settings the cell makes before it draws.
+    FEditViewData->PaintOptions = 0;
+    FEditViewData->MaxRowCount = cxEditUnboundedExtent;
+    FEditViewData->ContentParams.ContentMargins = TRect{};
     return FEditViewData;
+}
+
+void TcxCustomGridTableItem::ReleaseSharedEditViewData()
+{
+    if (FEditViewData) FreeEditViewData(FEditViewData);
 }
 
 void TcxCustomGridTableItem::InitStyle(TcxCustomEditStyle* AStyle, const TcxViewParams& AParams, bool AIsFocusedRecord)

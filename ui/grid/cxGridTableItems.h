@@ -314,6 +314,8 @@ public:
     void FreeEditViewData(TcxCustomEditViewData*& AEditViewData);
     // Fresh when OnGetProperties is set or no shared one exists: AIsNew says so.
     TcxCustomEditViewData* GetEditViewData(TcxCustomEditProperties* AProperties, bool& AIsNew);
+    // The view data shared while the view shares them, freed when it stops.
+    void ReleaseSharedEditViewData();
 
     // ---- focus and editing ----
     void SetEditing(bool Value);

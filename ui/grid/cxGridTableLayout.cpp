@@ -572,6 +572,9 @@ void TcxGridRowsViewInfo::Calculate()
     BeforeCalculate();
     CalculateBounds();
     if (NewItemRowViewInfo) NewItemRowViewInfo->Calculate(ContentBounds.left, Bounds.top);
+    TcxGridTableView* view = GetGridView();
+    view->BeginSharingEditViewData();
+    auto stopSharing = guard::on_exit([view] { view->EndSharingEditViewData(); });
     CalculateVisibleCount();
     if (GridViewInfo->CalculateDown)
         for (int i = 0; i < MeasuredCount; ++i) GetRow(i)->Calculate(GetItemLeftBound(i), GetItemTopBound(i));

@@ -196,6 +196,12 @@ TcxCustomGridTableOptionsView* TcxCustomGridTableView::GetTableOptionsView() con
 
 // ---- items -----------------------------------------------------------------------------
 
+void TcxCustomGridTableView::EndSharingEditViewData()
+{
+    if (FEditViewDataSharing == 0 || --FEditViewDataSharing > 0) return;
+    for (TcxCustomGridTableItem* item : FItems) item->ReleaseSharedEditViewData();
+}
+
 int TcxCustomGridTableView::IndexOfItem(TcxCustomGridTableItem* AItem) const
 {
     auto it = std::find(FItems.begin(), FItems.end(), AItem);

@@ -203,6 +203,14 @@ public:
     bool StoreFilter = false;
     bool StoreSummaries = false;
 
+    // While the rows of a layout or of a shift are laid out, the cells of a
+    // column draw their text editor through one view data, made for the
+    // first cell and freed after the last, not one made and freed per cell.
+    // Nested passes share the outermost one's.
+    void BeginSharingEditViewData() { ++FEditViewDataSharing; }
+    void EndSharingEditViewData();
+    bool SharesEditViewData() const { return FEditViewDataSharing > 0; }
+
     // ---- items ----
     int GetItemCount() const { return static_cast<int>(FItems.size()); }
     TcxCustomGridTableItem* GetItem(int Index) const { return FItems.at(static_cast<size_t>(Index)); }
@@ -354,4 +362,5 @@ private:
     std::unique_ptr<TcxCustomGridTableOptionsCustomize> FOptionsCustomize;
     std::vector<TcxCustomGridTableItem*> FVisibleItems;
     bool FDestroyingItems = false;
+    int FEditViewDataSharing = 0;
 };

@@ -716,6 +716,9 @@ void TcxCustomGridRecordsViewInfo::Offset(int ADelta)
     if (ADelta > 0) ShiftDistance = GetShiftDistance(ADelta);
     // The record view infos that leave stand for those that come in.
     auto freeSpares = guard::on_exit([this] { GridViewInfo->FreeSpareRecordViewInfos(); });
+    TcxCustomGridTableView* view = GetTableView();
+    view->BeginSharingEditViewData();
+    auto stopSharing = guard::on_exit([view] { view->EndSharingEditViewData(); });
     for (int i = 0; i < shift; ++i) LeaveItem(ADelta > 0 ? i : count - 1 - i);
     if (ADelta > 0) {
         std::rotate(Items.begin(), Items.begin() + shift, Items.end());

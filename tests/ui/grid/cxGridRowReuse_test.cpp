@@ -18,6 +18,7 @@
 #include "platform/win/Window.h"
 #include "tests/support/FullRepaint.h"
 #include "tests/ui/grid/GridTableViewTestSupport.h"
+#include "ui/editors/text/cxTextEdit.h"
 #include "ui/editors/value/cxCheckBox.h"
 #include "ui/foundation/cxControl.h"
 #include "ui/foundation/cxScrollBar.h"
@@ -298,6 +299,46 @@ TEST_F(GridRowReuseTest, ASearchedCellShiftedOutOfViewIsNotReachedWhenItsRowLeav
     Press(VK_NEXT);
     EXPECT_GT(Top(), 0);
     EXPECT_TRUE(testsupport::ShowsWhatAFullRepaintShows(Form->GetHandle(), "searched, shifted and paged"));
+}
+
+// The cells of a column laid out in one pass draw their texts through one
+// editor view data: each cell must come out as it does laid out alone, with
+// a view data of its own. Rows as high as their texts measure each cell first
+// (as a measure, not a drawing), and long names end in an ellipsis.
+TEST_F(GridRowReuseTest, CellsLaidOutTogetherDrawAsCellsLaidOutAlone)
+{
+    View->GetOptionsView()->SetCellAutoHeight(true);
+    View->GetOptionsView()->SetCellEndEllipsis(true);
+    Name->SetWidth(48);
+    Relayout();
+    Press(VK_NEXT);
+    Press(VK_NEXT);
+    ASSERT_GT(Top(), 0);
+    auto shown = [this] {
+        std::vector<std::string> out;
+        for (TcxCustomGridRecordViewInfo* row : ShownRows()) {
+            auto* dataRow = dynamic_cast<TcxGridDataRowViewInfo*>(row);
+            if (!dataRow) continue;
+            for (auto& cell : dataRow->CellViewInfos) {
+                auto* text = cell ? dynamic_cast<TcxCustomTextEditViewInfo*>(cell->EditViewInfo.get()) : nullptr;
+                if (!text) continue;
+                const TRect r = text->TextRect;
+                out.push_back(std::to_string(row->GridRecord->GetIndex()) + "/" + cell->Item->GetCaption() + ": " +
+                              text->Text + " flags " + std::to_string(text->DrawTextFlags) + " options " +
+                              std::to_string(text->PaintOptions) + " lines " + std::to_string(text->MaxLineCount) +
+                              " text " + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+                              std::to_string(r.right) + "," + std::to_string(r.bottom) + " row " +
+                              std::to_string(row->Bounds.Height()));
+            }
+        }
+        return out;
+    };
+    const std::vector<std::string> together = shown();
+    ASSERT_FALSE(together.empty());
+    for (TcxCustomGridRecordViewInfo* row : ShownRows()) row->Recalculate();
+    const std::vector<std::string> alone = shown();
+    ASSERT_EQ(together.size(), alone.size());
+    for (size_t i = 0; i < together.size(); ++i) EXPECT_EQ(together[i], alone[i]);
 }
 
 struct TReuseCase {
