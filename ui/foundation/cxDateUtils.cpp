@@ -39,7 +39,10 @@ bool UseSystemFormats()
 
 // The locale's reading of a date text: blanks may stand between the numbers of
 // the date as well as the date separator (a normalized text has only blanks).
-TDateTime TextToDateByLocale(String Text)
+// Every date cell laid out reads its text through here: a text that is no
+// date answers false rather than throwing, and the text is put together in
+// place.
+bool TryTextToDateByLocale(String Text, TDateTime& Date)
 {
     NormalizeDateText(Text);
     const String separator = GetLocaleText(LOCALE_SDATE);
@@ -53,12 +56,15 @@ TDateTime TextToDateByLocale(String Text)
         while (k < Text.size() && Text[k] >= '0' && Text[k] <= '9') ++k;
         if (k == j || (k < Text.size() && Text[k] != ' ')) break;
         if (numbers > 0) date += separator;
-        date += Text.substr(j, k - j);
+        date.append(Text, j, k - j);
         ++numbers;
         i = k;
     }
-    if (numbers >= 2) Text = date + Text.substr(i);
-    return Variant(Text).AsDateTime();
+    if (numbers >= 2) {
+        date.append(Text, i);
+        Text = std::move(date);
+    }
+    return TryStrToDateTime(Text, Date);
 }
 
 }  // namespace
@@ -267,7 +273,13 @@ bool TextToDateEx(const String& Text, TDateTime& Date)
         if (text.empty()) return false;
         // The words are read before the date separators become blanks: where the
         // separator is a minus sign, "今天-2" would otherwise lose its offset.
-        if (!SmartTextToDate(text, Date)) Date = UseSystemFormats() ? StrToDateTime(text) : TextToDateByLocale(text);
+        if (!SmartTextToDate(text, Date)) {
+            if (UseSystemFormats()) Date = StrToDateTime(text);
+            else if (!TryTextToDateByLocale(text, Date)) {
+                Date = cxNullDate;
+                return false;
+            }
+        }
         if (!(Date > -2147483648.0 && Date < 2147483647.0)) return false;
         int year = 0, month = 0, day = 0;
         DecodeDate(Date, year, month, day);
@@ -281,8 +293,14 @@ bool TextToDateEx(const String& Text, TDateTime& Date)
 bool TryTextToDateTime(const String& Text, bool UseLocaleFormats, TDateTime& Date)
 {
     Date = cxNullDate;
+    if (UseLocaleFormats) {
+        TDateTime read = cxNullDate;
+        if (!TryTextToDateByLocale(Text, read)) return false;
+        Date = read;
+        return true;
+    }
     try {
-        Date = UseLocaleFormats ? TextToDateByLocale(Text) : StrToDateTime(Text);
+        Date = StrToDateTime(Text);
         return true;
     } catch (const Exception&) {
         Date = cxNullDate;

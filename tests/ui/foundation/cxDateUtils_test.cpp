@@ -195,6 +195,7 @@ TEST_F(DateUtilsTest, TryTextToDateTime)
         {"2024 3 5", false, false, cxNullDate},
         {"x", true, false, cxNullDate},
         {"x", false, false, cxNullDate},
+        {"2024-3-5 25:00", true, false, cxNullDate},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(String(c.text) + (c.locale ? " locale" : " library"));
