@@ -1,8 +1,9 @@
 // Writing reals as a save writes them: ShortestReal against std::to_chars
 // and against the ShortestReal saves had before (kept below, unchanged, as
 // the baseline), on coordinates of a map in survey coordinates to the last
-// bit (near 500000 and 3300000) and on reals of random bits from 2^-10 to
-// 2^53, each written after the one before as lines of a file. Prints the
+// bit (near 500000 and 3300000), on the same typed with none to three
+// decimals, as surveyed points are, and on reals of random bits from 2^-10
+// to 2^53, each written after the one before as lines of a file. Prints the
 // time per real and the ratios of the same run. Run it pinned to one
 // processor, e.g. `taskset -c 5`, with --benchmark_repetitions=5.
 
@@ -13,6 +14,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -216,12 +219,12 @@ inline char* BaselineShortestReal(char* At, char* End, double V)
 namespace {
 
 constexpr int kReals = 1 << 16;
-enum TReals { kMap, kRandom };
-const char* const kSetNames[] = {"map coordinates", "random reals"};
+enum TReals { kMap, kRandom, kTyped };
+const char* const kSetNames[] = {"map coordinates", "random reals", "typed map coordinates"};
 
 const std::vector<double>& Reals(int Set)
 {
-    static const std::vector<double> sets[2] = {
+    static const std::vector<double> sets[3] = {
         [] {
             std::mt19937_64 random(500000);
             std::uniform_real_distribution<double> east(500000, 520000), north(3300000, 3320000);
@@ -239,6 +242,17 @@ const std::vector<double>& Reals(int Set)
                 const uint64_t r = random();
                 v.push_back(std::ldexp(static_cast<double>(r >> 11 | uint64_t(1) << 52), -62 + static_cast<int>(r % 63)) *
                             (r & 1024 ? -1 : 1));
+            }
+            return v;
+        }(),
+        [] {
+            std::mt19937_64 random(936);
+            std::uniform_real_distribution<double> east(500000, 520000), north(3300000, 3320000);
+            std::vector<double> v;
+            char text[32];
+            for (int i = 0; i < kReals; ++i) {
+                std::snprintf(text, sizeof text, "%.*f", i % 4, i % 2 ? north(random) : east(random));
+                v.push_back(std::strtod(text, nullptr));
             }
             return v;
         }(),
@@ -276,13 +290,13 @@ void BM_ToChars(benchmark::State& State)
 {
     WriteAll(State, [](char* At, double V) { return std::to_chars(At, At + dxfnumber::kRealRoom, V).ptr; });
 }
-BENCHMARK(BM_ShortestReal)->Arg(kMap)->Arg(kRandom)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BaselineShortestReal)->Arg(kMap)->Arg(kRandom)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ToChars)->Arg(kMap)->Arg(kRandom)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShortestReal)->Arg(kMap)->Arg(kRandom)->Arg(kTyped)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BaselineShortestReal)->Arg(kMap)->Arg(kRandom)->Arg(kTyped)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ToChars)->Arg(kMap)->Arg(kRandom)->Arg(kTyped)->Unit(benchmark::kMicrosecond);
 
 void PrintRatios(benchsupport::TTimes& Times)
 {
-    for (int set : {kMap, kRandom}) {
+    for (int set : {kMap, kRandom, kTyped}) {
         const std::string arg = "/" + std::to_string(set);
         const double ours = Times["BM_ShortestReal" + arg], before = Times["BM_BaselineShortestReal" + arg],
                      library = Times["BM_ToChars" + arg];

@@ -3,13 +3,21 @@
 // that read back as V, the nearest such when there are two, fixed or with an
 // exponent, whichever is shorter. A map's coordinates are written this way
 // in a save millions of times, so the magnitudes they have are done here
-// with a few multiplications; the rest is left to std::to_chars.
+// with a few multiplications; the rest is left to std::to_chars. A save
+// writes them with a point where they would have none (ShortestRealWithPoint),
+// known here without looking at the characters again.
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 
 namespace dxfnumber {
+
+// The room ShortestReal needs from where it writes to the end it is given
+// to write quickly; with less it leaves the work to std::to_chars.
+constexpr long kRealRoom = 64;
 
 namespace shortest {
 
@@ -67,24 +75,43 @@ inline constexpr auto kScales = [] {
     return t;
 }();
 
-// C without its trailing zeros, K less by their number (C not zero). Times
-// the inverse of 5 modulo 2^64, a multiple 10t of ten becomes 2t and any
-// other number an odd one or one above 2^64 / 5: turned right by a bit, t
-// itself or a number above 2^64 / 10. No division, and none to wait for.
-inline void DropTrailingZeros(uint64_t& C, int& K)
+// Whether C is a multiple of 10^N; if it is, C becomes C / 10^N, without a
+// branch. Times the inverse of 5^N modulo 2^64, a multiple 10^N t becomes
+// 2^N t, turned right by N bits t itself, at most 2^64 / 10^N; any other
+// number leaves a bit among the lowest N, turned to the top, or becomes a
+// number above 2^64 / 5^N: turned, above 2^64 / 10^N either way.
+template <int N>
+inline int DropZeros(uint64_t& C)
 {
-    constexpr uint64_t kInverseOfFive = [] {
-        uint64_t inverse = 5;   // right in its lowest 3 bits; each step doubles that
-        for (int i = 0; i < 5; ++i) inverse *= 2 - 5 * inverse;
+    constexpr uint64_t kFives = [] {
+        uint64_t f = 1;
+        for (int i = 0; i < N; ++i) f *= 5;
+        return f;
+    }();
+    constexpr uint64_t kInverse = [] {
+        uint64_t inverse = kFives;   // right in its lowest 3 bits; each step doubles that
+        for (int i = 0; i < 5; ++i) inverse *= 2 - kFives * inverse;
         return inverse;
     }();
-    static_assert(kInverseOfFive * 5 == 1);
-    for (;;) {
-        const uint64_t q = C * kInverseOfFive, turned = (q >> 1) | (q << 63);
-        if (turned > UINT64_MAX / 10) return;
-        C = turned;
-        --K;
-    }
+    static_assert(kInverse * kFives == 1);
+    const uint64_t turned = std::rotr(C * kInverse, N);
+    const bool multiple = turned <= UINT64_MAX / (kFives << N);
+    C = multiple ? turned : C;
+    return multiple;
+}
+
+// C without its trailing zeros, K less by their number (C not zero, ending
+// in at most 15 zeros). The digits of a real to its last bit seldom end in a
+// zero: one test, and a branch seldom taken. Those of a value of a few
+// decimals end in many, as many as the decimals it lacks: taken by eights,
+// fours, twos and ones, the same steps for every count.
+inline void DropTrailingZeros(uint64_t& C, int& K)
+{
+    if (!DropZeros<1>(C)) return;
+    K -= 1 + 8 * DropZeros<8>(C);
+    K -= 4 * DropZeros<4>(C);
+    K -= 2 * DropZeros<2>(C);
+    K -= DropZeros<1>(C);
 }
 
 // The number of digits of X, not zero: from its bits, log10(2) being about 1233 / 4096.
@@ -111,13 +138,19 @@ inline void PutEightDigits(char* P, uint32_t X)
     PutFourDigits(P + 4, X - 10000 * high);
 }
 
-// The Width (1 to 16) digits of X, led by zeros, at P; zeros follow them up
-// to the 8th, 12th or 16th byte: the fewest runs of four that hold them.
-inline void PutDigits(char* P, uint64_t X, int Width)
+// The Width (1 to 16) digits of X, led by zeros, at P, and zeros after them
+// up to the 8th byte, or for more than eight digits up to the 12th or the
+// 16th, whichever holds Most (Width at most Most). Above eight digits the
+// way is chosen by Most, not by Width: a map's coordinates written to the
+// last bit need a changing number of the digits their magnitude gives
+// (Most), and a choice by that number would be guessed wrong as often; a
+// coordinate of a few decimals needs eight or fewer every time. Inline
+// whatever the compiler judges: a save calls it twice for every coordinate.
+[[gnu::always_inline]] inline void PutDigits(char* P, uint64_t X, int Width, int Most)
 {
     if (Width <= 8) {
         PutEightDigits(P, static_cast<uint32_t>(X * kPowerOfTen.P[8 - Width]));
-    } else if (Width <= 12) {
+    } else if (Most <= 12) {
         const uint64_t y = X * kPowerOfTen.P[12 - Width], high = y / 10000;
         PutEightDigits(P, static_cast<uint32_t>(high));
         PutFourDigits(P + 8, static_cast<uint32_t>(y - 10000 * high));
@@ -127,6 +160,7 @@ inline void PutDigits(char* P, uint64_t X, int Width)
         PutEightDigits(P + 8, static_cast<uint32_t>(y - 100000000 * high));
     }
 }
+inline void PutDigits(char* P, uint64_t X, int Width) { PutDigits(P, X, Width, Width); }
 
 // The N (1 to 17) digits of C at P.
 inline void PutSignificant(char* P, uint64_t C, int N)
@@ -152,14 +186,29 @@ inline char* PutScientific(char* P, uint64_t C, int N, int Exponent)
     return e + 4;
 }
 
-}  // namespace shortest
+// ".0" at P, after the digits of a whole number: a reader then takes it
+// as a real. Answers its end.
+inline char* MarkWhole(char* P)
+{
+    P[0] = '.';
+    P[1] = '0';
+    return P + 2;
+}
 
-// The room ShortestReal needs from where it writes to the end it is given
-// to write quickly; with less it leaves the work to std::to_chars.
-constexpr long kRealRoom = 64;
+// std::to_chars, and with Point ".0" after a number it wrote without a
+// point or an exponent ("inf" and "nan" are left as they are).
+template <bool Point>
+inline char* Library(char* At, char* End, double V)
+{
+    char* end = std::to_chars(At, End, V).ptr;
+    if (Point && std::none_of(At, end, [](char C) { return C == '.' || C == 'e' || C == 'n'; })) end = MarkWhole(end);
+    return end;
+}
 
-// The characters std::to_chars(At, End, V) writes. Returns their end; with
-// kRealRoom bytes before End it may write more than it returns.
+// The characters std::to_chars(At, End, V) writes, with Point ".0" after
+// those of a whole number written without an exponent. Returns their end;
+// with kRealRoom bytes before End it may write more than it returns (and
+// with Point two more past End).
 //
 // For 2^-10 <= |V| < 2^53, V = M / 2^Shift with Shift at most 62, and the
 // reals that read back as V lie within half a unit of M of it. With K
@@ -175,22 +224,22 @@ constexpr long kRealRoom = 64;
 // rounds halfway to even) changes nothing. And the lower neighbour of a
 // power of two lies half as far, but a power of two here has at most K
 // digits after the point: they are V's own, and what comes out.
-inline char* ShortestReal(char* At, char* End, double V)
+template <bool Point>
+inline char* Write(char* At, char* End, double V)
 {
-    using namespace shortest;
-    if (End - At < kRealRoom) return std::to_chars(At, End, V).ptr;
+    if (End - At < kRealRoom) return Library<Point>(At, End, V);
     uint64_t bits;
     std::memcpy(&bits, &V, sizeof bits);
     const int biased = static_cast<int>(bits >> 52) & 0x7FF;
     const uint64_t stored = bits & ((uint64_t(1) << 52) - 1);
     const int shift = 1075 - biased;
     if (shift < 0 || shift > 62) {
-        if ((bits << 1) != 0) return std::to_chars(At, End, V).ptr;
+        if ((bits << 1) != 0) return Library<Point>(At, End, V);
         // Zero, and a minus zero keeps its sign.
         char* p = At;
         if (bits >> 63) *p++ = '-';
         *p++ = '0';
-        return p;
+        return Point ? MarkWhole(p) : p;
     }
     const uint64_t m = stored | (uint64_t(1) << 52);
     const uint64_t scale = kScales.Scale[shift];
@@ -216,7 +265,7 @@ inline char* ShortestReal(char* At, char* End, double V)
     k -= coarse;
     DropTrailingZeros(c, k);
 
-    // Digits are written in runs of 4 to 16 bytes, past the end as well:
+    // Digits are written in words of 8 or 16 bytes, past the end as well:
     // End leaves room for them.
     char* p = At;
     *p = '-';
@@ -227,9 +276,9 @@ inline char* ShortestReal(char* At, char* End, double V)
         // within reach would have been the shorter. So the digits split there
         // without a division.
         const int n = kScales.Digits[shift] + (whole >= kScales.Ten[shift]);
-        PutDigits(p, whole, n);
+        PutDigits(p, whole, n, kScales.Digits[shift] + 1);
         p[n] = '.';
-        PutDigits(p + n + 1, c - whole * kPowerOfTen.P[k], k);
+        PutDigits(p + n + 1, c - whole * kPowerOfTen.P[k], k, kScales.K[shift]);
         return p + n + 1 + k;
     }
     const int n = DigitCount(c);
@@ -244,7 +293,22 @@ inline char* ShortestReal(char* At, char* End, double V)
     // A whole number: its zeros written out unless the exponent form is shorter.
     if (-k > 4 + (n > 1)) return PutScientific(p, c, n, n - k - 1);
     PutDigits(p, c * kPowerOfTen.P[-k], n - k);
-    return p + n - k;
+    return Point ? MarkWhole(p + n - k) : p + n - k;
 }
+
+}  // namespace shortest
+
+// The characters std::to_chars(At, End, V) writes. Returns their end; with
+// kRealRoom bytes before End it may write more than it returns.
+inline char* ShortestReal(char* At, char* End, double V) { return shortest::Write<false>(At, End, V); }
+
+// The room ShortestRealWithPoint may write to.
+constexpr long kRealWithPointRoom = kRealRoom + 2;
+
+// What ShortestReal writes, with ".0" after a whole number written without
+// an exponent (zero among them), as a real is written where a reader must
+// take it as one: "12.0", "-0.0", "1e+16". Writes within kRealWithPointRoom
+// bytes at At; returns the end of the characters.
+inline char* ShortestRealWithPoint(char* At, double V) { return shortest::Write<true>(At, At + kRealRoom, V); }
 
 }  // namespace dxfnumber

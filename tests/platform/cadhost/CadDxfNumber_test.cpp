@@ -242,6 +242,22 @@ std::pair<std::string, std::string> Written(double V, long Room = dxfnumber::kRe
     return {std::string(ours, static_cast<size_t>(end - ours)), std::string(theirs, static_cast<size_t>(reference - theirs))};
 }
 
+// What ShortestRealWithPoint writes for V, within the room it is given.
+std::string WrittenWithPoint(double V)
+{
+    char out[dxfnumber::kRealWithPointRoom];
+    return std::string(out, dxfnumber::ShortestRealWithPoint(out, V));
+}
+
+// Whether Ours, written with a point for V, is Theirs (what std::to_chars
+// writes) read as a real: Theirs itself when it has a point or an exponent,
+// else Theirs and ".0".
+bool IsTheRealOf(const std::string& Ours, const std::string& Theirs)
+{
+    if (Theirs.find_first_of(".en") != std::string::npos) return Ours == Theirs;
+    return Ours == Theirs + ".0";
+}
+
 // Values at the edges of the quick way (2^-10 and 2^53, powers of two,
 // whose doubles below lie nearer), where the exponent form becomes the
 // shorter (1e4 against 1e5, 0.001 against 0.0001), signed zeros, values
@@ -298,9 +314,10 @@ TEST(CadDxfNumber, RandomRealsAreWrittenAsToCharsWritesThem)
         const double near = 3300000 + std::ldexp(static_cast<double>(r >> 40), -30);
         for (double v : {bits, read, -coordinate, near}) {
             const auto [ours, theirs] = Written(v);
-            if (ours != theirs) {
+            const std::string real = WrittenWithPoint(v);
+            if (ours != theirs || !IsTheRealOf(real, theirs)) {
                 ++differ;
-                ADD_FAILURE() << ours << " written for " << theirs;
+                ADD_FAILURE() << ours << " and " << real << " written for " << theirs;
             }
         }
     }
@@ -329,6 +346,13 @@ TEST(CadDxfNumber, RealsAtTheEdgesOfTheShortestDigitsAreWrittenAsToCharsWritesTh
         {2335056.6512723817, "2335056.6512723817"},
         {3462260.53955078125, "3462260.5395507812"},
         {2413505.65185546875, "2413505.6518554688"},
+        // The same with the one digit the span of 2^50 to 2^51 gives: a
+        // quarter lies as near to two tenths as to three, three quarters to
+        // seven and to eight.
+        {1125899906842624.25, "1125899906842624.2"},
+        {1125899906842624.75, "1125899906842624.8"},
+        {1125899906842625.25, "1125899906842625.2"},
+        {2251799813685247.75, "2251799813685247.8"},
         // One digit fewer: the multiple of ten below, the one above.
         {2300881.604983414, "2300881.604983414"},
         {2408875.661477502, "2408875.661477502"},
@@ -409,9 +433,101 @@ TEST(CadDxfNumber, AMillionRealsOfAMapsMagnitudesAreWrittenAsToCharsWritesThem)
         const double two = nearby(std::ldexp(1.0, static_cast<int>(random() % 63) - 10));
         for (double v : {r & 1024 ? -bits : bits, coordinate(random), ten, two}) {
             const auto [ours, theirs] = Written(v);
-            if (ours != theirs) {
+            const std::string real = WrittenWithPoint(v);
+            if (ours != theirs || !IsTheRealOf(real, theirs)) {
                 ++differ;
-                ADD_FAILURE() << ours << " written for " << theirs;
+                ADD_FAILURE() << ours << " and " << real << " written for " << theirs;
+            }
+        }
+    }
+}
+
+// A real written where a reader must take it as one: a whole number, zero
+// and a minus zero among them, gets a point and a zero; one with a point or
+// an exponent, and infinities and NaN, are written as they are. On either
+// side of the quick way's edges (2^-10, 2^53) and of the exponent form.
+TEST(CadDxfNumber, RealsWrittenWithAPointReadBackAsReals)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct {
+        double Value;
+        const char* Text;
+    } cases[] = {
+        {0.0, "0.0"},
+        {-0.0, "-0.0"},
+        {1, "1.0"},
+        {-12, "-12.0"},
+        {0.5, "0.5"},
+        {10000, "10000.0"},
+        {100000, "1e+05"},
+        {120000, "120000.0"},
+        {12000000, "1.2e+07"},
+        {500123.456, "500123.456"},
+        {4503599627370496.0, "4503599627370496.0"},
+        {4503599627370495.5, "4503599627370495.5"},
+        {9007199254740991.0, "9007199254740991.0"},
+        {9007199254740992.0, "9007199254740992.0"},
+        {9007199254740994.0, "9007199254740994.0"},
+        {1e16, "1e+16"},
+        {1e22, "1e+22"},
+        {0.0009765625, "0.0009765625"},
+        {0.0009765624999999999, "0.0009765624999999999"},
+        {1e-5, "1e-05"},
+        {5e-324, "5e-324"},
+        {inf, "inf"},
+        {-inf, "-inf"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WrittenWithPoint(c.Value), c.Text);
+    EXPECT_EQ(WrittenWithPoint(std::numeric_limits<double>::quiet_NaN()), "nan");
+}
+
+// Values of every number of digits before the point (1 to 16) and after it
+// (none to as many as 17 digits leave), as a map's coordinates are typed
+// and read: their digits end in every number of zeros the fewest digits are
+// cut from, and the digits after the point fall on either side of the 8
+// and 12 where the way of writing them changes. Of each, digits that count
+// up, nines that round up across the point when a digit is lost, and a
+// last digit 5; each, its neighbours a double away and their negatives
+// written as std::to_chars writes them, and with a point as a real.
+TEST(CadDxfNumber, RealsOfEveryCountOfDigitsAndDecimalsAreWrittenAsToCharsWritesThem)
+{
+    for (int whole = 1; whole <= 16; ++whole)
+        for (int decimals = 0; whole + decimals <= 17; ++decimals)
+            for (const char* digits : {"12345678901234567", "99999999999999999", "30000000000000005"}) {
+                std::string text(digits, static_cast<size_t>(whole + decimals));
+                if (decimals > 0) text.insert(static_cast<size_t>(whole), ".");
+                const double read = Reference(text);
+                for (const double v : {read, std::nextafter(read, 0.0), std::nextafter(read, 1e300)})
+                    for (const double value : {v, -v}) {
+                        const auto [ours, theirs] = Written(value);
+                        EXPECT_EQ(ours, theirs) << text;
+                        EXPECT_PRED2(IsTheRealOf, WrittenWithPoint(value), theirs) << text;
+                    }
+            }
+}
+
+// Map coordinates typed with none to six decimals, of up to nine whole
+// digits, read as a file reads them, and the doubles beside each: written
+// as std::to_chars writes them, and with a point as a real.
+TEST(CadDxfNumber, CoordinatesOfAFewDecimalsAreWrittenAsToCharsWritesThem)
+{
+    std::mt19937_64 random(936);
+    long differ = 0;
+    for (int n = 0; n < 200000 && differ < 10; ++n) {
+        const uint64_t r = random();
+        const int decimals = static_cast<int>(r % 7);
+        std::string text = std::to_string(r / 7 % 1000000000);
+        if (decimals > 0) {
+            const std::string fraction = std::to_string(1000000 + random() % 1000000);
+            text += "." + fraction.substr(1, static_cast<size_t>(decimals));
+        }
+        const double read = Reference(text);
+        for (const double v : {read, std::nextafter(read, 0.0), std::nextafter(read, 1e300), -read}) {
+            const auto [ours, theirs] = Written(v);
+            const std::string real = WrittenWithPoint(v);
+            if (ours != theirs || !IsTheRealOf(real, theirs)) {
+                ++differ;
+                ADD_FAILURE() << ours << " and " << real << " written for " << theirs << " (" << text << ")";
             }
         }
     }
