@@ -149,9 +149,7 @@ public:
     {
         if (Counting()) return;
         if (H.Number() == 0) return Put(Code, H.str());
-        PutCode(Code);
-        char* at = Room(kNumberRoom);
-        char* end = HexDigits(at, H.Number());
+        char* end = HexDigits(CodeLine(Room(kCodeRoom + kNumberRoom), Code), H.Number());
         *end++ = '\n';
         FAt = end;
     }
@@ -161,36 +159,26 @@ public:
     {
         if (Counting()) return;
         if (Value.size() > kDxfMaxLine) RefuseLongLine(Value);
-        static_assert(kDxfMaxLine + 1 + 16 < kDxfSmallestChunk, "a group fits in a buffer");
-        PutCode(Code);
-        char* at = Room(Value.size() + 1);
+        static_assert(kDxfMaxLine + 1 + kCodeRoom < kDxfSmallestChunk, "a group fits in a buffer");
+        char* at = CodeLine(Room(kCodeRoom + Value.size() + 1), Code);
         std::memcpy(at, Value.data(), Value.size());
         at[Value.size()] = '\n';
         FAt = at + Value.size() + 1;
     }
     // A real in the fewest digits that read back as the same number, with
-    // a point where those digits have none (a real reads as one).
+    // a point where those digits have none (a real reads as one). The bulk
+    // of a map's text: one look for room serves the group's two lines.
     void Real(int Code, double Value) const
     {
         if (Counting()) return;
-        PutCode(Code);
-        char* at = Room(kRealRoom);
-        const char* end = dxfnumber::ShortestReal(at, at + dxfnumber::kRealRoom, Value);
-        bool marked = false;
-        for (const char* c = at; c < end && !marked; ++c) marked = *c == '.' || *c == 'e' || *c == 'E' || *c == 'n';
-        char* out = const_cast<char*>(end);
-        if (!marked) {
-            *out++ = '.';
-            *out++ = '0';
-        }
-        *out++ = '\n';
-        FAt = out;
+        char* end = dxfnumber::ShortestRealWithPoint(CodeLine(Room(kCodeRoom + kRealRoom), Code), Value);
+        *end++ = '\n';
+        FAt = end;
     }
     void Int(int Code, long long Value) const
     {
         if (Counting()) return;
-        PutCode(Code);
-        char* at = Room(kNumberRoom);
+        char* at = CodeLine(Room(kCodeRoom + kNumberRoom), Code);
         char* end = std::to_chars(at, at + kNumberRoom - 1, Value).ptr;
         *end++ = '\n';
         FAt = end;
@@ -207,8 +195,9 @@ public:
 
 private:
     static constexpr size_t kNumberRoom = 40;   // a number's digits and the line's end
-    // What ShortestReal may write to, ".0" and the line's end.
-    static constexpr size_t kRealRoom = dxfnumber::kRealRoom + 3;
+    static constexpr size_t kCodeRoom = 16;     // a group code's line
+    // What ShortestRealWithPoint may write to, and the line's end.
+    static constexpr size_t kRealRoom = dxfnumber::kRealWithPointRoom + 1;
     struct TLastText {
         bool Valid = false;
         String Text;
@@ -252,31 +241,38 @@ private:
         return FAt;
     }
 
-    void PutCode(int Code) const
+    // The line of group code Code at At, right-aligned in three places as
+    // printf's "%3d" puts it; answers its end. Every code a file takes is
+    // below 1000 but for the few of extended data: the line of each is
+    // copied whole from a table, not made again for every group.
+    static char* CodeLine(char* At, int Code)
     {
-        char* at = Room(16);
-        if (Code >= 0 && Code < 10) {
-            at[0] = ' ';
-            at[1] = ' ';
-            at[2] = static_cast<char>('0' + Code);
-            at += 3;
-        } else if (Code >= 10 && Code < 100) {
-            at[0] = ' ';
-            at[1] = static_cast<char>('0' + Code / 10);
-            at[2] = static_cast<char>('0' + Code % 10);
-            at += 3;
-        } else {
-            // Three places or more; a negative code, never written, still
-            // comes out as printf would right-align it.
-            char digits[16];
-            char* end = std::to_chars(digits, digits + sizeof digits, Code).ptr;
-            for (long pad = 3 - (end - digits); pad > 0; --pad) *at++ = ' ';
-            std::memcpy(at, digits, static_cast<size_t>(end - digits));
-            at += end - digits;
+        if (Code >= 0 && Code < 1000) {
+            std::memcpy(At, kCodeLines.Line[Code], 4);
+            return At + 4;
         }
-        *at++ = '\n';
-        FAt = at;
+        // Four places or more; a negative code, never written, still comes
+        // out as printf would right-align it.
+        char digits[16];
+        char* end = std::to_chars(digits, digits + sizeof digits, Code).ptr;
+        for (long pad = 3 - (end - digits); pad > 0; --pad) *At++ = ' ';
+        std::memcpy(At, digits, static_cast<size_t>(end - digits));
+        At += end - digits;
+        *At++ = '\n';
+        return At;
     }
+    static constexpr auto kCodeLines = [] {
+        struct {
+            char Line[1000][4];
+        } t{};
+        for (int code = 0; code < 1000; ++code) {
+            t.Line[code][0] = code < 100 ? ' ' : static_cast<char>('0' + code / 100);
+            t.Line[code][1] = code < 10 ? ' ' : static_cast<char>('0' + code / 10 % 10);
+            t.Line[code][2] = static_cast<char>('0' + code % 10);
+            t.Line[code][3] = '\n';
+        }
+        return t;
+    }();
 
     mutable uint64_t FNext;
     const uint64_t FSeed;
