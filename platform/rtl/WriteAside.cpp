@@ -7,9 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <random>
+#include <system_error>
 #include <thread>
 
 #include "platform/rtl/Exceptions.h"
@@ -124,6 +127,60 @@ constexpr off_t kLargeFile = off_t(8) << 20;
 
 }  // namespace
 
+// Syncs the file aside, each time it is asked, up to where it was asked,
+// until it is stopped. A flush that fails keeps its error for the commit:
+// the system reports a failed write-back to one sync only, and the sync at
+// the end would not hear of it again.
+struct AsideFile::Flusher {
+    explicit Flusher(int fd) : fd_(fd), thread_([this] { run(); }) {}
+    ~Flusher() { stop(); }
+
+    void ask(std::size_t upto)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            asked_ = upto;
+        }
+        wake_.notify_one();
+    }
+
+    // Waits for the flush under way, if any; the first error any met.
+    int stop() noexcept
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        if (thread_.joinable()) thread_.join();
+        return error_;
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stopping_ || asked_ > flushed_; });
+            if (stopping_) return;
+            const std::size_t upto = asked_;
+            lock.unlock();
+            const int err = ::fdatasync(fd_) == 0 ? 0 : errno;
+            lock.lock();
+            if (err != 0 && error_ == 0) error_ = err;
+            flushed_ = upto;
+        }
+    }
+
+    const int fd_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::size_t asked_ = 0, flushed_ = 0;
+    bool stopping_ = false;
+    int error_ = 0;
+    std::thread thread_;   // last: it starts once the rest is set
+};
+
 AsideFile::AsideFile(const String& target, Temporary how) : target_(target), replaced_(target)
 {
     if (target.empty()) cannot_create(target_, std::strerror(ENOENT));
@@ -211,6 +268,30 @@ void AsideFile::write(const void* data, std::size_t size)
         (void)::sync_file_range(fd_, static_cast<off_t>(started_), 0, SYNC_FILE_RANGE_WRITE);
         started_ = written_;
     }
+    if (written_ - flush_asked_ >= kEarlyFlush) ask_flush();
+}
+
+void AsideFile::ask_flush()
+{
+    flush_asked_ = written_;
+    if (!flusher_ && !no_flusher_) {
+        try {
+            flusher_ = std::make_unique<Flusher>(fd_);
+        } catch (const std::system_error&) {
+            // No thread to spare: the sync at the end does it all.
+            no_flusher_ = true;
+            return;
+        }
+    }
+    if (flusher_) flusher_->ask(written_);
+}
+
+int AsideFile::stop_flusher() noexcept
+{
+    if (!flusher_) return 0;
+    const int err = flusher_->stop();
+    flusher_.reset();
+    return err;
 }
 
 void AsideFile::fail(int err)
@@ -225,6 +306,7 @@ void AsideFile::commit()
         return;
     }
     int err = error_;
+    if (const int flushed = stop_flusher(); err == 0) err = flushed;
     if (err == 0 && ::fsync(fd_) != 0) err = errno;
     // The target may have changed since the file aside was made.
     struct stat st {};
@@ -264,6 +346,8 @@ void AsideFile::commit()
 
 void AsideFile::discard() noexcept
 {
+    // Its thread syncs through the handle: it stops before the handle goes.
+    (void)stop_flusher();
     if (fd_ < 0) return;
     if (!named_.empty()) ::unlink(named_.c_str());
     named_.clear();

@@ -22,6 +22,7 @@
 // \"<target>\". <reason>" when bytes do not reach it (a full disk among them).
 
 #include <cstddef>
+#include <memory>
 #include <string_view>
 
 #include "platform/rtl/System.h"
@@ -73,6 +74,18 @@ private:
     // told to start on; it is told again each time this many more are written.
     std::size_t written_ = 0, started_ = 0;
     static constexpr std::size_t kEarlyWriteBack = std::size_t(1) << 20;
+    // A disk that keeps what it is given in a cache of its own (a virtual
+    // one most of all) takes, at the sync, as long as it needs to put all of
+    // it down: so a large file is synced in steps on a thread of its own
+    // while the rest is still being made, and the sync at the end waits for
+    // the last step only. Flush_asked_ is how many bytes it was last asked for.
+    struct Flusher;
+    std::unique_ptr<Flusher> flusher_;
+    bool no_flusher_ = false;   // none could be started: the end syncs all
+    std::size_t flush_asked_ = 0;
+    static constexpr std::size_t kEarlyFlush = std::size_t(8) << 20;
+    void ask_flush();
+    int stop_flusher() noexcept;
 };
 
 // The common case: Bytes become the whole of FileName.

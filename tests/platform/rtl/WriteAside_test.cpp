@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -220,6 +221,66 @@ TEST(WriteAsideTest, ALargeFileIsReplacedAsASmallOneIs)
         EXPECT_TRUE(testsupport::ReadFileBytes(file) == bytes);
         EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{"map.dxf"});
     }
+}
+
+// A file of many megabytes is synced in steps on a thread of its own while
+// it is written: the thread starts at the step's first byte, not before, and
+// is gone whichever way the file ends (put in place, dropped, or refused
+// when the disk fills after a step), the bytes whole or the target untouched.
+TEST(WriteAsideTest, ALargeFileIsSyncedInStepsByAThreadThatEndsWithIt)
+{
+    constexpr std::size_t kStep = std::size_t(8) << 20;   // the file's first sync step
+    testsupport::TempDir dir;
+    const std::string file = dir.File("map.dxf");
+    const std::size_t before = testsupport::ThreadsRunning();
+    std::string bytes(2 * kStep + 4096, 'x');
+    for (std::size_t i = 0; i < bytes.size(); i += 4093) bytes[i] = static_cast<char>('a' + i % 26);
+
+    for (const bool commit : {true, false}) {
+        SCOPED_TRACE(commit ? "put in place" : "dropped");
+        std::filesystem::remove(file);
+        {
+            AsideFile out(file);
+            out.write(bytes.data(), kStep - 1);
+            EXPECT_EQ(testsupport::ThreadsRunning(), before);
+            out.write(bytes.data() + kStep - 1, 1);
+            EXPECT_EQ(testsupport::ThreadsRunning(), before + 1);
+            for (std::size_t at = kStep; at < bytes.size(); at += 1 << 20)
+                out.write(bytes.data() + at, std::min<std::size_t>(1 << 20, bytes.size() - at));
+            if (commit) {
+                out.commit();
+                EXPECT_EQ(testsupport::ThreadsRunning(), before);
+            }
+        }
+        EXPECT_EQ(testsupport::ThreadsRunning(), before);
+        if (commit) {
+            EXPECT_TRUE(testsupport::ReadFileBytes(file) == bytes);
+            EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{"map.dxf"});
+        } else {
+            EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{});
+        }
+    }
+
+    testsupport::WriteFileBytes(file, "old");
+    const std::string outcome = testsupport::WithFilesUpTo(kStep + (2 << 20), [&] {
+        std::string message = "(nothing thrown)";
+        std::size_t flushing = 0;
+        try {
+            AsideFile out(file);
+            for (std::size_t at = 0; at < bytes.size(); at += 1 << 20) {
+                out.write(bytes.data() + at, std::min<std::size_t>(1 << 20, bytes.size() - at));
+                flushing = std::max(flushing, testsupport::ThreadsRunning());
+            }
+            out.commit();
+        } catch (const EWriteError& e) {
+            message = e.Message;
+        }
+        return message + "; threads " + std::to_string(flushing) + ", then " +
+               std::to_string(testsupport::ThreadsRunning());
+    });
+    EXPECT_EQ(outcome, "Cannot write file \"" + file + "\". File too large; threads 2, then 1");
+    EXPECT_EQ(testsupport::ReadFileBytes(file), "old");
+    EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{"map.dxf"});
 }
 
 TEST(WriteAsideTest, CopyFileGoesThroughTheFileAside)
