@@ -258,6 +258,19 @@ bool IsTheRealOf(const std::string& Ours, const std::string& Theirs)
     return Ours == Theirs + ".0";
 }
 
+// Whether V is written as std::to_chars writes it, and with a point as a
+// real; a failure names both texts and, when given, what V was read from.
+// Counts into Differ, so that a broken writer stops a long loop early.
+void ExpectWrittenAsToChars(double V, long& Differ, const std::string& ReadFrom = "")
+{
+    const auto [ours, theirs] = Written(V);
+    const std::string real = WrittenWithPoint(V);
+    if (ours == theirs && IsTheRealOf(real, theirs)) return;
+    ++Differ;
+    ADD_FAILURE() << ours << " and " << real << " written for " << theirs
+                  << (ReadFrom.empty() ? "" : " (" + ReadFrom + ")");
+}
+
 // Values at the edges of the quick way (2^-10 and 2^53, powers of two,
 // whose doubles below lie nearer), where the exponent form becomes the
 // shorter (1e4 against 1e5, 0.001 against 0.0001), signed zeros, values
@@ -312,14 +325,7 @@ TEST(CadDxfNumber, RandomRealsAreWrittenAsToCharsWritesThem)
         const double read = Reference(text) * std::pow(10.0, static_cast<int>(random() % 12) - 4);
         const double coordinate = 500000 + static_cast<double>(r % 1000000) / 3;
         const double near = 3300000 + std::ldexp(static_cast<double>(r >> 40), -30);
-        for (double v : {bits, read, -coordinate, near}) {
-            const auto [ours, theirs] = Written(v);
-            const std::string real = WrittenWithPoint(v);
-            if (ours != theirs || !IsTheRealOf(real, theirs)) {
-                ++differ;
-                ADD_FAILURE() << ours << " and " << real << " written for " << theirs;
-            }
-        }
+        for (double v : {bits, read, -coordinate, near}) ExpectWrittenAsToChars(v, differ);
     }
 }
 
@@ -431,14 +437,7 @@ TEST(CadDxfNumber, AMillionRealsOfAMapsMagnitudesAreWrittenAsToCharsWritesThem)
         const double bits = std::ldexp(static_cast<double>(r >> 11 | uint64_t(1) << 52), static_cast<int>(r % 63) - 62);
         const double ten = nearby(std::pow(10.0, static_cast<int>(random() % 19) - 3));
         const double two = nearby(std::ldexp(1.0, static_cast<int>(random() % 63) - 10));
-        for (double v : {r & 1024 ? -bits : bits, coordinate(random), ten, two}) {
-            const auto [ours, theirs] = Written(v);
-            const std::string real = WrittenWithPoint(v);
-            if (ours != theirs || !IsTheRealOf(real, theirs)) {
-                ++differ;
-                ADD_FAILURE() << ours << " and " << real << " written for " << theirs;
-            }
-        }
+        for (double v : {r & 1024 ? -bits : bits, coordinate(random), ten, two}) ExpectWrittenAsToChars(v, differ);
     }
 }
 
@@ -522,14 +521,8 @@ TEST(CadDxfNumber, CoordinatesOfAFewDecimalsAreWrittenAsToCharsWritesThem)
             text += "." + fraction.substr(1, static_cast<size_t>(decimals));
         }
         const double read = Reference(text);
-        for (const double v : {read, std::nextafter(read, 0.0), std::nextafter(read, 1e300), -read}) {
-            const auto [ours, theirs] = Written(v);
-            const std::string real = WrittenWithPoint(v);
-            if (ours != theirs || !IsTheRealOf(real, theirs)) {
-                ++differ;
-                ADD_FAILURE() << ours << " and " << real << " written for " << theirs << " (" << text << ")";
-            }
-        }
+        for (const double v : {read, std::nextafter(read, 0.0), std::nextafter(read, 1e300), -read})
+            ExpectWrittenAsToChars(v, differ, text);
     }
 }
 
